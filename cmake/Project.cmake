@@ -1,0 +1,59 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+set(TRUCKGAME_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+
+# Adds every CMakeLists.txt found below the given top-level folders.
+function(truckgame_add_folders)
+  foreach(top ${ARGN})
+    file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${TRUCKGAME_ROOT}/${top}/CMakeLists.txt)
+    list(SORT lists)
+    foreach(list_file ${lists})
+      get_filename_component(dir ${list_file} DIRECTORY)
+      add_subdirectory(${dir})
+    endforeach()
+  endforeach()
+endfunction()
+
+function(truckgame_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# truckgame_library(<target> [DEPS <targets...>])
+# A static library of every .cpp in the calling folder; includes are rooted at the repository.
+function(truckgame_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${TRUCKGAME_ROOT})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  truckgame_warnings(${target})
+endfunction()
+
+# truckgame_tests(<name> DEPS <targets...>)
+# One GoogleTest program from every .cpp in the calling folder, registered with ctest.
+function(truckgame_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${TRUCKGAME_ROOT})
+  target_compile_definitions(${name} PRIVATE TRUCKGAME_SOURCE_DIR="${TRUCKGAME_ROOT}")
+  truckgame_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "TRUCKGAME_SOURCE_DIR=${TRUCKGAME_ROOT}")
+endfunction()
+
+# truckgame_benchmark(<name> SOURCES <files...> DEPS <targets...>)
+function(truckgame_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  target_include_directories(${name} PRIVATE ${TRUCKGAME_ROOT})
+  truckgame_warnings(${name})
+endfunction()
+
+if(TRUCKGAME_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,41 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+// The engine log: levelled messages, a global on/off switch and a message event.
+// Thread-safe: receive threads and workers may log at any time.
+enum class LogType { Log, Warning, Error, Exception };
+
+// The name of a log type as listeners receive it ("Log", "Warning", "Error", "Exception").
+std::string_view LogTypeName(LogType type);
+
+class Debug {
+public:
+    // Listener arguments: text, stack text (empty here), type.
+    using MessageListener = std::function<void(const std::string&, const std::string&, LogType)>;
+
+    static void Log(std::string_view text);
+    static void LogWarning(std::string_view text);
+    static void LogError(std::string_view text);
+    static void LogException(std::string_view text);
+    static void Write(LogType type, std::string_view text);
+
+    // When off, nothing is printed or raised (the game switches the log off outside developer mode).
+    static void SetEnabled(bool enabled);
+    static bool Enabled();
+
+    // When on, messages are also printed to standard error.
+    static void SetPrintToConsole(bool print);
+
+    // Adds a listener of the message event; returns an id for RemoveListener.
+    static int AddListener(MessageListener listener);
+    static void RemoveListener(int id);
+};
+
+// Tagged helpers for engine and game code: "[Tag] text".
+namespace Log {
+void Info(std::string_view tag, std::string_view text);
+void Warning(std::string_view tag, std::string_view text);
+void Error(std::string_view tag, std::string_view text);
+}  // namespace Log
