@@ -1,0 +1,54 @@
+#include "engine/crypto/Utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(Utf8, DecodesValidTextOfEveryLength) {
+    const std::string text = "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x9A\x9A";  // A, e acute, euro sign, truck
+    EXPECT_EQ(Utf8::Decode(AsBytes(text)), std::u32string(U"A\u00E9\u20AC\U0001F69A"));
+    EXPECT_TRUE(Utf8::IsValid(AsBytes(text)));
+    EXPECT_EQ(Utf8::Sanitize(text), text);
+}
+
+TEST(Utf8, ReplacesEachMaximalInvalidSubpartWithOneReplacementCharacter) {
+    struct Case {
+        const char* why;
+        std::string bytes;
+        std::u32string decoded;
+    };
+    const Case cases[] = {
+        {"stray continuation byte", "a\x80z", U"a\uFFFDz"},
+        {"two stray continuation bytes", "\x80\xBF", U"\uFFFD\uFFFD"},
+        {"truncated 3-byte sequence counts once", "\xE2\x82z", U"\uFFFDz"},
+        {"truncated at the end", "a\xF0\x9F\x9A", U"a\uFFFD"},
+        {"overlong 2-byte form", "\xC0\xAF", U"\uFFFD\uFFFD"},
+        {"overlong 3-byte form", "\xE0\x80\xAF", U"\uFFFD\uFFFD\uFFFD"},
+        {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"invalid lead bytes", "\xF5\xFF", U"\uFFFD\uFFFD"},
+        {"lead followed by ASCII",
+         "\xC3"
+         "A",
+         U"\uFFFDA"},
+        {"highest code point is valid", "\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(Utf8::Decode(AsBytes(c.bytes)), c.decoded);
+        const std::string sanitized = Utf8::Sanitize(c.bytes);
+        EXPECT_TRUE(Utf8::IsValid(AsBytes(sanitized)));
+        EXPECT_EQ(Utf8::Decode(AsBytes(sanitized)), c.decoded) << "sanitising keeps the same characters";
+    }
+}
+
+TEST(Utf8, AppendReplacesCodePointsThatHaveNoEncoding) {
+    std::string text;
+    Utf8::Append(text, 0xD800);
+    Utf8::Append(text, 0x110000);
+    EXPECT_EQ(text, "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+}  // namespace
