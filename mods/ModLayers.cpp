@@ -1,0 +1,81 @@
+#include "mods/ModLayers.h"
+
+#include "mods/CompressionExtension.h"
+#include "mods/EncryptionExtension.h"
+#include "mods/ModJson.h"
+
+#include "engine/crypto/Base64.h"
+
+namespace Orvex {
+
+namespace {
+
+ModLayers::Unpacked Failed(ModLayer layer, std::string error, std::string detail) {
+    ModLayers::Unpacked result;
+    result.failedLayer = layer;
+    result.error = std::move(error);
+    result.detail = std::move(detail);
+    return result;
+}
+
+}  // namespace
+
+ModTextResult ModLayers::Pack(std::string_view json, const Options& options) {
+    std::string text(json);
+    if (options.compression) {
+        const CryptoResult packed = CompressionExtension::Compress(text);
+        if (!packed) return ModTextResult::Failure("compression failed: " + packed.error);
+        text = Base64::Encode(packed.bytes);
+    }
+    if (options.encryption) {
+        ModTextResult encrypted = EncryptionExtension::AESEncryption(text, options.keyText);
+        if (!encrypted) return ModTextResult::Failure("encryption failed: " + encrypted.error);
+        text = std::move(encrypted.text);
+    }
+    return ModTextResult::Success(std::move(text));
+}
+
+ModLayers::Unpacked ModLayers::Unpack(std::string_view fileText, const Options& options) {
+    std::string text(fileText);
+    if (options.encryption) {
+        ModTextResult plain = EncryptionExtension::AESDecryption(text, options.keyText);
+        if (!plain) return Failed(ModLayer::Encryption, "Decryption failed!", plain.error);
+        text = std::move(plain.text);
+    }
+    if (options.compression) {
+        const CryptoResult packed = Base64::Decode(text);
+        if (!packed) {
+            return Failed(ModLayer::Compression, "gzip layer failed: not Base64 text", packed.error);
+        }
+        ModTextResult inflated = CompressionExtension::DecompressToString(packed.bytes);
+        if (!inflated)
+            return Failed(ModLayer::Compression, "gzip layer failed: " + inflated.error, inflated.error);
+        text = std::move(inflated.text);
+    }
+    Unpacked result;
+    result.text = std::move(text);
+    result.ok = true;
+    return result;
+}
+
+ModLayers::Read ModLayers::ReadMod(std::string_view fileText, const Options& options) {
+    Read result;
+    Unpacked unpacked = Unpack(fileText, options);
+    if (!unpacked) {
+        result.failedLayer = unpacked.failedLayer;
+        result.error = std::move(unpacked.error);
+        result.detail = std::move(unpacked.detail);
+        return result;
+    }
+    ModJson::ReadResult parsed = ModJson::Read(unpacked.text);
+    if (!parsed) {
+        result.failedLayer = ModLayer::Json;
+        result.error = "JSON layer failed: " + parsed.error;
+        result.detail = std::move(parsed.error);
+        return result;
+    }
+    result.root = std::move(parsed.root);
+    return result;
+}
+
+}  // namespace Orvex
