@@ -1,0 +1,21 @@
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Whole-file reads and crash-safe whole-file writes.
+class AtomicFile {
+public:
+    // Replaces the file's content: writes "<file>.tmp", flushes it to disk, renames it over the file and
+    // flushes the folder. Readers see the old content or the new one, never a mix, even after a crash.
+    // Creates missing folders. On failure the old file is untouched and error (if given) says why.
+    static bool Write(const std::filesystem::path& file, std::string_view content,
+                      std::string* error = nullptr);
+
+    // Reads the whole file. Nothing when it is missing, unreadable or larger than maxBytes; error says which
+    // (empty when the file or its folder simply does not exist).
+    static std::optional<std::string> Read(const std::filesystem::path& file, std::size_t maxBytes,
+                                           std::string* error = nullptr);
+};

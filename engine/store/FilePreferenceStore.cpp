@@ -1,0 +1,225 @@
+#include "engine/store/FilePreferenceStore.h"
+
+#include "engine/core/Log.h"
+#include "engine/crypto/Utf8.h"
+#include "engine/store/AtomicFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+namespace {
+
+constexpr const char* Tag = "PlayerPrefs";
+constexpr int FormatVersion = 1;
+
+// JSON has no NaN or infinities; they are kept as these texts in the floats section.
+constexpr std::pair<std::string_view, float> SpecialFloats[] = {
+    {"NaN", std::numeric_limits<float>::quiet_NaN()},
+    {"Infinity", std::numeric_limits<float>::infinity()},
+    {"-Infinity", -std::numeric_limits<float>::infinity()},
+};
+
+std::string CleanText(std::string_view text) {
+    return Utf8::IsValid(AsBytes(text)) ? std::string(text) : Utf8::Sanitize(text);
+}
+
+nlohmann::json FloatToJson(float value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    return static_cast<double>(value);  // exact: every float is a double
+}
+
+std::optional<float> FloatFromJson(const nlohmann::json& node) {
+    if (node.is_string()) {
+        for (const auto& [text, value] : SpecialFloats) {
+            if (node.get_ref<const std::string&>() == text) return value;
+        }
+        return std::nullopt;
+    }
+    if (!node.is_number()) return std::nullopt;
+    const double value = node.get<double>();
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(value);
+}
+
+std::optional<int> IntFromJson(const nlohmann::json& node) {
+    if (node.is_number_unsigned()) {
+        const auto value = node.get<std::uint64_t>();
+        if (value > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+        return static_cast<int>(value);
+    }
+    if (!node.is_number_integer()) return std::nullopt;
+    const auto value = node.get<std::int64_t>();
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+FilePreferenceStore::FilePreferenceStore(std::filesystem::path file) : file(std::move(file)) {
+    std::lock_guard lock(mutex);
+    Load();
+}
+
+void FilePreferenceStore::Load() {
+    std::string error;
+    const std::optional<std::string> text = AtomicFile::Read(file, MaxFileBytes, &error);
+    if (!text) {
+        if (!error.empty()) MoveAside(error);
+        return;
+    }
+    const nlohmann::json root = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    if (root.is_discarded() || !root.is_object()) return MoveAside("not a JSON object");
+    if (root.value("format", 0) != FormatVersion) return MoveAside("unknown format");
+
+    Entries loaded;
+    struct Section {
+        const char* name;
+        std::optional<Value> (*read)(const nlohmann::json&);
+    };
+    const Section sections[] = {
+        {"ints",
+         [](const nlohmann::json& n) -> std::optional<Value> {
+             auto v = IntFromJson(n);
+             return v ? std::optional<Value>(*v) : std::nullopt;
+         }},
+        {"floats",
+         [](const nlohmann::json& n) -> std::optional<Value> {
+             auto v = FloatFromJson(n);
+             return v ? std::optional<Value>(*v) : std::nullopt;
+         }},
+        {"strings",
+         [](const nlohmann::json& n) -> std::optional<Value> {
+             if (!n.is_string()) return std::nullopt;
+             return Value(n.get<std::string>());
+         }},
+    };
+    for (const Section& section : sections) {
+        const auto it = root.find(section.name);
+        if (it == root.end()) continue;
+        if (!it->is_object())
+            return MoveAside(std::string("section \"") + section.name + "\" is not an object");
+        for (const auto& [key, node] : it->items()) {
+            std::optional<Value> value = section.read(node);
+            if (!value)
+                return MoveAside(std::string("a value in \"") + section.name + "\" has the wrong type");
+            if (!loaded.emplace(key, std::move(*value)).second) return MoveAside("a key appears twice");
+        }
+    }
+    entries = std::move(loaded);
+}
+
+void FilePreferenceStore::MoveAside(const std::string& why) {
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+    std::filesystem::path aside = file;
+    aside += ".damaged-" + std::to_string(seconds.count());
+    std::error_code error;
+    std::filesystem::rename(file, aside, error);
+    if (error) {
+        Log::Error(Tag, file.string() + " is damaged (" + why +
+                            ") and cannot be moved aside: " + error.message() + "; starting empty");
+    } else {
+        Log::Error(Tag, file.string() + " is damaged (" + why + "); moved to " + aside.string() +
+                            ", starting empty");
+    }
+    entries.clear();
+}
+
+bool FilePreferenceStore::WriteLocked() {
+    nlohmann::json root = {{"format", FormatVersion},
+                           {"ints", nlohmann::json::object()},
+                           {"floats", nlohmann::json::object()},
+                           {"strings", nlohmann::json::object()}};
+    for (const auto& [key, value] : entries) {
+        if (const int* number = std::get_if<int>(&value)) {
+            root["ints"][key] = *number;
+        } else if (const float* real = std::get_if<float>(&value)) {
+            root["floats"][key] = FloatToJson(*real);
+        } else {
+            root["strings"][key] = std::get<std::string>(value);
+        }
+    }
+    std::string error;
+    // Texts were made valid UTF-8 when set, so the strict writer cannot throw here.
+    if (!AtomicFile::Write(file, root.dump(1, '\t'), &error)) {
+        dirty = true;
+        if (!failureLogged) Log::Error(Tag, "cannot save the preferences: " + error);
+        failureLogged = true;
+        return false;
+    }
+    dirty = false;
+    failureLogged = false;
+    return true;
+}
+
+bool FilePreferenceStore::Set(std::string_view key, Value value) {
+    std::lock_guard lock(mutex);
+    const std::string cleanKey = CleanText(key);
+    const auto it = entries.find(cleanKey);
+    // An unchanged value needs no write unless an earlier one failed. NaN never equals itself: it is written.
+    if (it != entries.end() && it->second == value && !dirty) return true;
+    entries.insert_or_assign(cleanKey, std::move(value));
+    return WriteLocked();
+}
+
+int FilePreferenceStore::GetInt(std::string_view key, int defaultValue) {
+    std::lock_guard lock(mutex);
+    const auto it = entries.find(CleanText(key));
+    const int* value = it == entries.end() ? nullptr : std::get_if<int>(&it->second);
+    return value ? *value : defaultValue;
+}
+
+float FilePreferenceStore::GetFloat(std::string_view key, float defaultValue) {
+    std::lock_guard lock(mutex);
+    const auto it = entries.find(CleanText(key));
+    const float* value = it == entries.end() ? nullptr : std::get_if<float>(&it->second);
+    return value ? *value : defaultValue;
+}
+
+std::string FilePreferenceStore::GetString(std::string_view key, std::string_view defaultValue) {
+    std::lock_guard lock(mutex);
+    const auto it = entries.find(CleanText(key));
+    const std::string* value = it == entries.end() ? nullptr : std::get_if<std::string>(&it->second);
+    return value ? *value : std::string(defaultValue);
+}
+
+bool FilePreferenceStore::SetInt(std::string_view key, int value) {
+    return Set(key, value);
+}
+bool FilePreferenceStore::SetFloat(std::string_view key, float value) {
+    return Set(key, value);
+}
+bool FilePreferenceStore::SetString(std::string_view key, std::string_view value) {
+    return Set(key, CleanText(value));
+}
+
+bool FilePreferenceStore::HasKey(std::string_view key) {
+    std::lock_guard lock(mutex);
+    return entries.find(CleanText(key)) != entries.end();
+}
+
+bool FilePreferenceStore::DeleteKey(std::string_view key) {
+    std::lock_guard lock(mutex);
+    const auto it = entries.find(CleanText(key));
+    if (it == entries.end()) return !dirty || WriteLocked();
+    entries.erase(it);
+    return WriteLocked();
+}
+
+bool FilePreferenceStore::DeleteAll() {
+    std::lock_guard lock(mutex);
+    entries.clear();
+    return WriteLocked();
+}
+
+bool FilePreferenceStore::Save() {
+    std::lock_guard lock(mutex);
+    return !dirty || WriteLocked();
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include "engine/store/PreferenceStore.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <variant>
+
+// The plain preference store kept in one JSON file. Every change is written through at once with an
+// atomic replace (temporary file, fsync, rename, fsync of the folder), so a killed process never loses
+// a change whose setter returned true, and a crash mid-write leaves the previous file whole.
+// - A file that cannot be read as a store (bad JSON, wrong shape, too large) is renamed to
+//   "<file>.damaged-<seconds since 1970>" with one logged error, and the store starts empty.
+// - Texts are kept as UTF-8: invalid sequences in keys and values become U+FFFD when set.
+// - A failed write is logged once (until a write succeeds again); the next change or Save retries.
+// Thread-safe; values are never logged.
+class FilePreferenceStore final : public PreferenceStore {
+public:
+    // Largest file read back; anything larger is treated as damaged.
+    static constexpr std::size_t MaxFileBytes = 16 * 1024 * 1024;
+
+    // Opens the store kept in the file, loading it when it exists. The folder must exist or be creatable.
+    explicit FilePreferenceStore(std::filesystem::path file);
+
+    const std::filesystem::path& File() const { return file; }
+
+    int GetInt(std::string_view key, int defaultValue) override;
+    float GetFloat(std::string_view key, float defaultValue) override;
+    std::string GetString(std::string_view key, std::string_view defaultValue) override;
+    bool SetInt(std::string_view key, int value) override;
+    bool SetFloat(std::string_view key, float value) override;
+    bool SetString(std::string_view key, std::string_view value) override;
+    bool HasKey(std::string_view key) override;
+    bool DeleteKey(std::string_view key) override;
+    bool DeleteAll() override;
+    bool Save() override;
+
+private:
+    using Value = std::variant<int, float, std::string>;
+    using Entries = std::map<std::string, Value, std::less<>>;
+
+    void Load();
+    void MoveAside(const std::string& why);
+    bool Set(std::string_view key, Value value);
+    bool WriteLocked();
+
+    std::filesystem::path file;
+    std::mutex mutex;
+    Entries entries;
+    bool dirty = false;  // memory holds changes the file does not
+    bool failureLogged = false;
+};
