@@ -1,6 +1,10 @@
 #pragma once
 #include "mods/ArrayType.h"
 
+#include "engine/core/Color.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
 #include "engine/crypto/Base64.h"
 
 #include <array>
@@ -43,6 +47,10 @@ public:
 
     void ConvertFromInt(std::span<const int> array, std::size_t index);
     void ConvertFromFloat(std::span<const float> array, std::size_t index);
+    void ConvertFromVector2(std::span<const Vector2> array, std::size_t index);        // x, y
+    void ConvertFromVector3(std::span<const Vector3> array, std::size_t index);        // x, y, z
+    void ConvertFromQuaternion(std::span<const Quaternion> array, std::size_t index);  // x, y, z, w
+    void ConvertFromColor(std::span<const Color> array, std::size_t index);            // r, g, b, a
 
     // Word writers: the number's four bytes, least significant first, copied to the write position.
     void ConvertInt32ToBytes(std::int32_t value);
@@ -78,6 +86,10 @@ public:
 
     bool ConvertToInt(std::vector<int>& list);
     bool ConvertToFloat(std::vector<float>& list);
+    bool ConvertToVector2(std::vector<Vector2>& list);
+    bool ConvertToVector3(std::vector<Vector3>& list);
+    bool ConvertToQuaternion(std::vector<Quaternion>& list);
+    bool ConvertToColor(std::vector<Color>& list);
 
     // Word readers at the read position; nothing once the block has no whole word left.
     std::optional<std::int32_t> ConvertBytesToInt32();
@@ -88,8 +100,12 @@ public:
     // ---- one-call helpers ----
     static std::string PackFloats(std::span<const float> values);
     static std::string PackInts(std::span<const int> values);
+    static std::string PackVector2s(std::span<const Vector2> values);  // ArrayType::Vector2, mesh uv
+    static std::string PackVector3s(std::span<const Vector3> values);  // ArrayType::Vector3, mesh vertices
     static std::optional<std::vector<float>> UnpackFloats(std::string_view text);
     static std::optional<std::vector<int>> UnpackInts(std::string_view text);
+    static std::optional<std::vector<Vector2>> UnpackVector2s(std::string_view text);
+    static std::optional<std::vector<Vector3>> UnpackVector3s(std::string_view text);
 
 private:
     std::vector<std::uint8_t> block;

@@ -13,6 +13,28 @@ TEST(PackedArray, WritesTheDocumentedBlocks) {
     const std::vector<float> vector = {1.0f, 2.0f, 3.0f};
     EXPECT_EQ(PackedArray::PackFloats(vector), "AAAAgD8AAABAAABAQA==");
     EXPECT_EQ(PackedArray::PackFloats({}), "AA==");
+    const std::vector<Vector3> vertices = {{1.0f, 2.0f, 3.0f}};
+    EXPECT_EQ(PackedArray::PackVector3s(vertices), "BQAAgD8AAABAAABAQA==");
+}
+
+TEST(PackedArray, MeshArraysReadWholeElementsOnly) {
+    const auto one = PackedArray::UnpackVector3s("BQAAgD8AAABAAABAQA==");
+    ASSERT_TRUE(one.has_value());
+    ASSERT_EQ(one->size(), 1u);
+    EXPECT_EQ((*one)[0].z, 3.0f);
+    // The same block cut to two floats holds no whole vertex; as Vector2 it holds one.
+    const std::string twoFloats = Base64::Encode(Bytes{5, 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40});
+    EXPECT_TRUE(PackedArray::UnpackVector3s(twoFloats)->empty());
+    ASSERT_EQ(PackedArray::UnpackVector2s(twoFloats)->size(), 1u);
+    EXPECT_TRUE(PackedArray::UnpackVector3s("BQ==")->empty()) << "a one-byte block is an empty vertex list";
+
+    const std::vector<Vector2> uv = {{0.0f, 1.0f}, {0.5f, 0.25f}};
+    const auto back = PackedArray::UnpackVector2s(PackedArray::PackVector2s(uv));
+    ASSERT_EQ(back->size(), 2u);
+    EXPECT_EQ((*back)[1].x, 0.5f);
+    EXPECT_EQ((*back)[1].y, 0.25f);
+    EXPECT_EQ(Base64::Decode(PackedArray::PackVector2s(uv)).bytes[0], 4)
+        << "uv arrays carry ArrayType Vector2";
 }
 
 TEST(PackedArray, WordsAreLittleEndianTwosComplementAndIeeeSingles) {
