@@ -1,7 +1,8 @@
 #include "mods/CompressionExtension.h"
 
+#include "mods/ModUtf8.h"
+
 #include "engine/crypto/Gzip.h"
-#include "engine/crypto/Utf8.h"
 #include "engine/store/Settings.h"
 
 namespace Orvex {
@@ -18,8 +19,7 @@ ModTextResult CompressionExtension::DecompressToString(ByteSpan compressedString
                                                        std::size_t maxOutputBytes) {
     CryptoResult inflated = Gzip::Decompress(compressedString, maxOutputBytes);
     if (!inflated) return ModTextResult::Failure(inflated.error);
-    if (Utf8::IsValid(inflated.bytes)) return ModTextResult::Success(TextOf(inflated.bytes));
-    return ModTextResult::Success(Utf8::Sanitize(ByteSpan(inflated.bytes)));
+    return ModTextResult::Success(ModUtf8::ToText(inflated.bytes));
 }
 
 std::size_t CompressionExtension::OutputCapBytes() {

@@ -1,9 +1,10 @@
 #include "mods/EncryptionExtension.h"
 
+#include "mods/ModUtf8.h"
+
 #include "engine/crypto/Aes.h"
 #include "engine/crypto/Base64.h"
 #include "engine/crypto/Md5.h"
-#include "engine/crypto/Utf8.h"
 
 namespace Orvex {
 
@@ -22,8 +23,7 @@ ModTextResult EncryptionExtension::AESDecryption(std::string_view inputData, std
     if (!cipher) return ModTextResult::Failure("not Base64 text: " + cipher.error);
     const CryptoResult plain = Aes::DecryptCbc(*digest, *digest, cipher.bytes);
     if (!plain) return ModTextResult::Failure(plain.error);
-    if (Utf8::IsValid(plain.bytes)) return ModTextResult::Success(TextOf(plain.bytes));
-    return ModTextResult::Success(Utf8::Sanitize(ByteSpan(plain.bytes)));
+    return ModTextResult::Success(ModUtf8::ToText(plain.bytes));
 }
 
 }  // namespace Orvex

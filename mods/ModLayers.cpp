@@ -36,9 +36,10 @@ ModTextResult ModLayers::Pack(std::string_view json, const Options& options) {
 }
 
 ModLayers::Unpacked ModLayers::Unpack(std::string_view fileText, const Options& options) {
-    std::string text(fileText);
+    std::string text;
+    if (!options.encryption) text = std::string(fileText);
     if (options.encryption) {
-        ModTextResult plain = EncryptionExtension::AESDecryption(text, options.keyText);
+        ModTextResult plain = EncryptionExtension::AESDecryption(fileText, options.keyText);
         if (!plain) return Failed(ModLayer::Encryption, "Decryption failed!", plain.error);
         text = std::move(plain.text);
     }
