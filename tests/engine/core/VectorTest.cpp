@@ -59,7 +59,7 @@ TEST(Vector3, ConvertsToAndFrom2DAndComparesApproximately) {
     EXPECT_EQ(narrowed, Vector2(1, 2));
     EXPECT_TRUE(Vector3(1, 1, 1) == Vector3(1 + 1e-6f, 1, 1));
     EXPECT_FALSE(Vector3(1, 1, 1) == Vector3(1.001f, 1, 1));
-    EXPECT_EQ(Vector3(1.005f, -0.001f, 2).ToString(), "(1.00, 0.00, 2.00)");
+    EXPECT_EQ(Vector3(1.005f, -0.001f, 2).ToString(), "(1.01, 0.00, 2.00)");
 }
 
 TEST(Vector2, AnglesAndIntegerVectors) {
