@@ -2,12 +2,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/crypto/Aes.h"
+#include "engine/crypto/AesCbcCipher.h"
 #include "engine/crypto/Base64.h"
 #include "engine/crypto/Pbkdf2.h"
 #include "engine/crypto/Utf8.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/Settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -21,6 +23,7 @@ namespace {
 constexpr const char* Tag = "EncryptedPrefs";
 constexpr std::size_t KeyBytes = 32;
 constexpr std::size_t MaxCachedKeys = 8;
+constexpr std::size_t MaxCachedNames = 256;
 
 struct StoreState {
     std::mutex mutex;
@@ -28,8 +31,14 @@ struct StoreState {
     std::string password;
     std::string salt;
     bool encryptFailureLogged = false;
-    // Derived AES keys by (password, IV). Cleared when full; a handful of pairs is all a process sees.
-    std::map<std::pair<std::string, Bytes>, Bytes> keys;
+    // Ciphers keyed with the derived AES key, by (password, IV). Cleared when full; a handful of pairs
+    // is all a process sees.
+    std::map<std::pair<std::string, Bytes>, AesCbcCipher> ciphers;
+    AesCbcCipher* lastCipher = nullptr;  // the entry of ciphers used last, for the fast path
+    std::string lastPassword;
+    Bytes lastIv;
+    // Enciphered key names under the current pair: the same name always gives the same stored key.
+    std::map<std::string, std::string, std::less<>> names;
 };
 
 StoreState& State() {
@@ -42,14 +51,24 @@ struct Outcome {
     std::string error;
 };
 
-std::optional<Bytes> DerivedKey(StoreState& state, ByteSpan iv) {
+AesCbcCipher* CipherFor(StoreState& state, ByteSpan iv) {
+    // Nearly every call uses the current pair: skip the map (and its key copies) for it.
+    if (state.lastCipher && state.lastPassword == state.password && std::ranges::equal(state.lastIv, iv)) {
+        return state.lastCipher;
+    }
     auto cacheKey = std::make_pair(state.password, Bytes(iv.begin(), iv.end()));
-    if (auto it = state.keys.find(cacheKey); it != state.keys.end()) return it->second;
-    auto key = Pbkdf2::HmacSha1(AsBytes(state.password), iv, EncryptedPrefs::KeyDerivationRounds, KeyBytes);
-    if (!key) return std::nullopt;
-    if (state.keys.size() >= MaxCachedKeys) state.keys.clear();
-    state.keys.emplace(std::move(cacheKey), *key);
-    return key;
+    auto it = state.ciphers.find(cacheKey);
+    if (it == state.ciphers.end()) {
+        const auto key =
+            Pbkdf2::HmacSha1(AsBytes(state.password), iv, EncryptedPrefs::KeyDerivationRounds, KeyBytes);
+        if (!key) return nullptr;
+        if (state.ciphers.size() >= MaxCachedKeys) state.ciphers.clear();
+        it = state.ciphers.emplace(std::move(cacheKey), AesCbcCipher(*key)).first;
+    }
+    state.lastCipher = &it->second;
+    state.lastPassword = state.password;
+    state.lastIv.assign(iv.begin(), iv.end());
+    return state.lastCipher;
 }
 
 void EnsureOpen(StoreState& state) {
@@ -58,14 +77,15 @@ void EnsureOpen(StoreState& state) {
     state.password = Settings::GetString("profileStore.password");
     state.salt = Settings::GetString("profileStore.salt");
     state.opened = true;
+    state.names.clear();
 }
 
 Outcome EncipherLocked(StoreState& state, std::string_view text) {
     const ByteSpan iv = AsBytes(state.salt);
     if (iv.size() != Aes::BlockSize) return {std::nullopt, "the salt must be 16 bytes in UTF-8"};
-    const auto key = DerivedKey(state, iv);
-    if (!key) return {std::nullopt, "key derivation failed"};
-    const CryptoResult cipher = Aes::EncryptCbc(*key, iv, AsBytes(text));
+    AesCbcCipher* aes = CipherFor(state, iv);
+    if (!aes) return {std::nullopt, "key derivation failed"};
+    const CryptoResult cipher = aes->Encrypt(iv, AsBytes(text));
     if (!cipher) return {std::nullopt, cipher.error};
     Bytes stored(iv.begin(), iv.end());
     stored.insert(stored.end(), cipher.bytes.begin(), cipher.bytes.end());
@@ -79,9 +99,9 @@ Outcome DecipherLocked(StoreState& state, std::string_view stored) {
     const ByteSpan all(decoded.bytes);
     if (all.size() < Aes::BlockSize) return {std::nullopt, "stored text is shorter than its IV"};
     const ByteSpan iv = all.first(Aes::BlockSize);
-    const auto key = DerivedKey(state, iv);
-    if (!key) return {std::nullopt, "key derivation failed"};
-    const CryptoResult plain = Aes::DecryptCbc(*key, iv, all.subspan(Aes::BlockSize));
+    AesCbcCipher* aes = CipherFor(state, iv);
+    if (!aes) return {std::nullopt, "key derivation failed"};
+    const CryptoResult plain = aes->Decrypt(iv, all.subspan(Aes::BlockSize));
     if (!plain) return {std::nullopt, plain.error};
     return {Utf8::Sanitize(ByteSpan(plain.bytes)), {}};
 }
@@ -94,6 +114,16 @@ std::optional<std::string> EncipherForUse(StoreState& state, std::string_view te
         state.encryptFailureLogged = true;
     }
     return outcome.text;
+}
+
+// The stored key of a key name, from the cache when it was enciphered before under this pair.
+std::optional<std::string> StoredKey(StoreState& state, std::string_view name) {
+    if (auto it = state.names.find(name); it != state.names.end()) return it->second;
+    auto stored = EncipherForUse(state, name);
+    if (!stored) return std::nullopt;
+    if (state.names.size() >= MaxCachedNames) state.names.clear();
+    state.names.emplace(std::string(name), *stored);
+    return stored;
 }
 
 std::string_view TrimWhitespace(std::string_view text) {
@@ -124,7 +154,7 @@ std::optional<std::string> ReadEntry(std::string_view key) {
     StoreState& state = State();
     std::lock_guard lock(state.mutex);
     EnsureOpen(state);
-    const auto storedKey = EncipherForUse(state, key);
+    const auto storedKey = StoredKey(state, key);
     if (!storedKey || !PlayerPrefs::HasKey(*storedKey)) return std::nullopt;
     Outcome outcome = DecipherLocked(state, PlayerPrefs::GetString(*storedKey, ""));
     if (!outcome.text) Log::Error(Tag, "Decrypt Exception: " + outcome.error);
@@ -140,13 +170,14 @@ void EncryptedPrefs::Initialize(std::string_view password, std::string_view salt
     state.salt = std::string(salt);
     state.opened = true;
     state.encryptFailureLogged = false;
+    state.names.clear();
 }
 
 bool EncryptedPrefs::SetString(std::string_view key, std::string_view value) {
     StoreState& state = State();
     std::lock_guard lock(state.mutex);
     EnsureOpen(state);
-    const auto storedKey = EncipherForUse(state, key);
+    const auto storedKey = StoredKey(state, key);
     const auto storedValue = storedKey ? EncipherForUse(state, value) : std::nullopt;
     if (!storedKey || !storedValue) return false;
     return PlayerPrefs::SetString(*storedKey, *storedValue);
@@ -184,7 +215,7 @@ bool EncryptedPrefs::HasKey(std::string_view key) {
     StoreState& state = State();
     std::lock_guard lock(state.mutex);
     EnsureOpen(state);
-    const auto storedKey = EncipherForUse(state, key);
+    const auto storedKey = StoredKey(state, key);
     return storedKey && PlayerPrefs::HasKey(*storedKey);
 }
 
@@ -192,7 +223,7 @@ bool EncryptedPrefs::DeleteKey(std::string_view key) {
     StoreState& state = State();
     std::lock_guard lock(state.mutex);
     EnsureOpen(state);
-    const auto storedKey = EncipherForUse(state, key);
+    const auto storedKey = StoredKey(state, key);
     return storedKey && PlayerPrefs::DeleteKey(*storedKey);
 }
 
@@ -233,7 +264,9 @@ void EncryptedPrefs::CloseForTests() {
     state.opened = false;
     state.password.clear();
     state.salt.clear();
-    state.keys.clear();
+    state.ciphers.clear();
+    state.lastCipher = nullptr;
+    state.names.clear();
     state.encryptFailureLogged = false;
 }
 

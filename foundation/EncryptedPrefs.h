@@ -16,7 +16,8 @@ namespace Orvex {
 // - A stored value that does not decipher reads as the caller's default, with one logged error
 //   ("Decrypt Exception: ..."). A value that cannot be enciphered is not written, and reads give the
 //   default ("Encrypt Exception: ...", logged once per pair). Nothing is ever written in the clear.
-// - The derived AES key is cached per password and IV; the password and salt are never logged.
+// - The derived AES key is cached per password and IV, and each key name's stored form per pair (both
+//   are pure functions of their inputs); the password and salt are never logged.
 // Main thread only (calls are serialised, but the profile's load-modify-save is not atomic).
 class EncryptedPrefs {
 public:

@@ -4,7 +4,8 @@
 
 #include <cstddef>
 
-// AES in CBC mode with PKCS#7 padding, for 128-bit (16-byte) and 256-bit (32-byte) keys.
+// One-shot AES in CBC mode with PKCS#7 padding, for 128-bit (16-byte) and 256-bit (32-byte) keys
+// (AesCbcCipher keeps a key ready for many texts).
 // - The IV is always 16 bytes; a wrong key or IV size is a failure, not a guess.
 // - Decryption fails (with a reason) on a ciphertext that is not whole blocks or whose padding is wrong,
 //   which is also what a wrong key usually produces.

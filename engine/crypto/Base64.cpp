@@ -19,28 +19,23 @@ constexpr auto DecodeTable = MakeDecodeTable();
 }  // namespace
 
 std::string Base64::Encode(ByteSpan bytes) {
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
+    std::string text((bytes.size() + 2) / 3 * 4, '=');
+    char* out = text.data();
     std::size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
+    for (; i + 3 <= bytes.size(); i += 3, out += 4) {
         const std::uint32_t group = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-        text += Alphabet[(group >> 18) & 63];
-        text += Alphabet[(group >> 12) & 63];
-        text += Alphabet[(group >> 6) & 63];
-        text += Alphabet[group & 63];
+        out[0] = Alphabet[(group >> 18) & 63];
+        out[1] = Alphabet[(group >> 12) & 63];
+        out[2] = Alphabet[(group >> 6) & 63];
+        out[3] = Alphabet[group & 63];
     }
+    // The last one or two bytes; the "=" padding is already in place.
     const std::size_t rest = bytes.size() - i;
-    if (rest == 1) {
-        const std::uint32_t group = bytes[i] << 16;
-        text += Alphabet[(group >> 18) & 63];
-        text += Alphabet[(group >> 12) & 63];
-        text += "==";
-    } else if (rest == 2) {
-        const std::uint32_t group = (bytes[i] << 16) | (bytes[i + 1] << 8);
-        text += Alphabet[(group >> 18) & 63];
-        text += Alphabet[(group >> 12) & 63];
-        text += Alphabet[(group >> 6) & 63];
-        text += '=';
+    if (rest > 0) {
+        const std::uint32_t group = (bytes[i] << 16) | (rest == 2 ? bytes[i + 1] << 8 : 0);
+        out[0] = Alphabet[(group >> 18) & 63];
+        out[1] = Alphabet[(group >> 12) & 63];
+        if (rest == 2) out[2] = Alphabet[(group >> 6) & 63];
     }
     return text;
 }
@@ -51,9 +46,9 @@ CryptoResult Base64::Decode(std::string_view text) {
     if (!text.empty() && text.back() == '=')
         padding = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
 
-    Bytes bytes;
-    bytes.reserve(text.size() / 4 * 3);
     const std::size_t dataLength = text.size() - padding;
+    Bytes bytes(dataLength * 6 / 8);
+    std::size_t written = 0;
     std::uint32_t group = 0;
     int bits = 0;
     for (std::size_t i = 0; i < dataLength; ++i) {
@@ -67,7 +62,7 @@ CryptoResult Base64::Decode(std::string_view text) {
         bits += 6;
         if (bits >= 8) {
             bits -= 8;
-            bytes.push_back(static_cast<std::uint8_t>((group >> bits) & 0xFF));
+            bytes[written++] = static_cast<std::uint8_t>((group >> bits) & 0xFF);
         }
     }
     // Leftover bits (4 with "==", 2 with "=") must be zero in a canonical encoding.

@@ -62,6 +62,7 @@ std::u32string Utf8::Decode(ByteSpan bytes) {
 }
 
 std::string Utf8::Sanitize(ByteSpan bytes) {
+    if (IsValid(bytes)) return TextOf(bytes);
     std::string text;
     text.reserve(bytes.size());
     while (!bytes.empty()) {

@@ -1,5 +1,7 @@
 #include "engine/crypto/Aes.h"
 
+#include "engine/crypto/AesCbcCipher.h"
+
 #include "tests/engine/crypto/HexText.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +80,12 @@ TEST(Aes, ReportsBadInputInsteadOfGuessing) {
     otherKey[0] ^= 1;
     Bytes truncated(cipher.begin(), cipher.end() - 1);
 
+    // The first block of a two-block ciphertext decrypts to exactly the 16 bytes given: a chosen last block.
+    auto firstBlockOf = [&](std::string_view sixteen) {
+        const Bytes both = Aes::EncryptCbc(key, iv, AsBytes(sixteen)).bytes;
+        return Bytes(both.begin(), both.begin() + 16);
+    };
+    using namespace std::string_view_literals;
     struct Case {
         const char* why;
         CryptoResult result;
@@ -88,6 +96,9 @@ TEST(Aes, ReportsBadInputInsteadOfGuessing) {
         {"ciphertext not whole blocks", Aes::DecryptCbc(key, iv, truncated)},
         {"empty ciphertext", Aes::DecryptCbc(key, iv, Bytes())},
         {"wrong key gives bad padding", Aes::DecryptCbc(otherKey, iv, cipher)},
+        {"padding bytes disagree", Aes::DecryptCbc(key, iv, firstBlockOf("twelve bytes\x05\x05\x05\x04"))},
+        {"padding count of 0", Aes::DecryptCbc(key, iv, firstBlockOf("fifteen bytes..\x00"sv))},
+        {"padding count above 16", Aes::DecryptCbc(key, iv, firstBlockOf("fifteen bytes..\x11"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -95,6 +106,40 @@ TEST(Aes, ReportsBadInputInsteadOfGuessing) {
         EXPECT_FALSE(c.result.error.empty());
         EXPECT_TRUE(c.result.bytes.empty());
     }
+}
+
+TEST(AesCbcCipher, AKeyedCipherStaysCorrectAcrossTextsIvsAndFailures) {
+    const Bytes key = FromHex(Key256), iv = FromHex(NistIv);
+    const Bytes otherIv = [&] {
+        Bytes changed = iv;
+        changed[15] ^= 0x5A;
+        return changed;
+    }();
+    AesCbcCipher cipher(key);
+    ASSERT_TRUE(cipher.Valid());
+    const CryptoResult nist = cipher.Encrypt(iv, FromHex(NistPlain));
+    ASSERT_TRUE(nist);
+    EXPECT_EQ(ToHex(ByteSpan(nist.bytes).first(64)),
+              "f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d"
+              "39f23369a9d9bacfa530e26304231461b2eb05e2c39be9fcda6c19078c6a9d1b");
+
+    // A failed decryption must not leave state behind for the next text.
+    Bytes damaged = nist.bytes;
+    damaged.back() ^= 1;
+    EXPECT_FALSE(cipher.Decrypt(iv, damaged));
+    for (const std::string_view text :
+         {"", "x", "exactly 16 bytes", "a text longer than two cipher blocks"}) {
+        SCOPED_TRACE(text);
+        for (const Bytes* vector : {&iv, &otherIv}) {
+            const CryptoResult encrypted = cipher.Encrypt(*vector, AsBytes(text));
+            ASSERT_TRUE(encrypted);
+            EXPECT_EQ(encrypted.bytes, Aes::EncryptCbc(key, *vector, AsBytes(text)).bytes);
+            const CryptoResult decrypted = cipher.Decrypt(*vector, encrypted.bytes);
+            ASSERT_TRUE(decrypted);
+            EXPECT_EQ(TextOf(decrypted.bytes), text);
+        }
+    }
+    EXPECT_FALSE(AesCbcCipher(Bytes(20, 1)).Valid());
 }
 
 }  // namespace
