@@ -1,0 +1,330 @@
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneInternals.h"
+
+namespace {
+float SafeDivide(float value, float by) {
+    return std::fabs(by) > 1e-20f ? value / by : 0.0f;
+}
+
+}  // namespace
+
+// ----- hierarchy -----
+
+Ref<Transform> Transform::parent() const {
+    return Ref<Transform>(parentPtr);
+}
+
+Ref<Transform> Transform::root() const {
+    const Transform* t = this;
+    while (t->parentPtr != nullptr) t = t->parentPtr;
+    return Ref<Transform>(const_cast<Transform*>(t));
+}
+
+Ref<Transform> Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) {
+        Log::Error("Transform",
+                   "child index " + std::to_string(index) + " out of bounds on \"" + name() + "\"");
+        return {};
+    }
+    return Ref<Transform>(children[std::size_t(index)]);
+}
+
+int Transform::GetSiblingIndex() const {
+    GameObject* g = Owner();
+    if (g == nullptr) return 0;
+    if (parentPtr != nullptr) {
+        const auto& list = parentPtr->children;
+        return int(std::find(list.begin(), list.end(), this) - list.begin());
+    }
+    if (auto* scene = SceneInternals::FindScene(SceneInternals::SceneHandleOf(*g))) {
+        const auto& roots = scene->roots;
+        return int(std::find(roots.begin(), roots.end(), g) - roots.begin());
+    }
+    return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    GameObject* g = Owner();
+    if (g == nullptr || !IsAlive()) return;
+    auto move = [index](auto& list, auto* item) {
+        auto it = std::find(list.begin(), list.end(), item);
+        if (it == list.end()) return;
+        list.erase(it);
+        const std::size_t at = std::size_t(std::clamp(index, 0, int(list.size())));
+        list.insert(list.begin() + std::ptrdiff_t(at), item);
+    };
+    if (parentPtr != nullptr) {
+        move(parentPtr->children, this);
+    } else if (auto* scene = SceneInternals::FindScene(SceneInternals::SceneHandleOf(*g))) {
+        move(scene->roots, g);
+    }
+    changed = true;
+}
+
+Ref<Transform> Transform::Find(std::string_view path) const {
+    const Transform* at = this;
+    std::size_t start = 0;
+    while (at != nullptr && start <= path.size()) {
+        const std::size_t end = path.find('/', start);
+        const std::string_view segment =
+            path.substr(start, end == std::string_view::npos ? path.npos : end - start);
+        if (segment.empty()) {
+            if (path.empty()) break;
+            return {};
+        }
+        const Transform* next = nullptr;
+        for (const Transform* child : at->children) {
+            if (child->name() == segment) {
+                next = child;
+                break;
+            }
+        }
+        at = next;
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return Ref<Transform>(const_cast<Transform*>(at));
+}
+
+bool Transform::IsChildOf(Ref<Transform> ancestor) const {
+    const Transform* a = ancestor.Get();
+    if (a == nullptr) return false;
+    for (const Transform* t = this; t != nullptr; t = t->parentPtr)
+        if (t == a) return true;
+    return false;
+}
+
+void Transform::DetachChildren() {
+    const std::vector<Transform*> list = children;
+    for (Transform* child : list) child->SetParent(Ref<Transform>(), true);
+}
+
+void Transform::DetachFromParent() {
+    if (parentPtr != nullptr) {
+        std::erase(parentPtr->children, this);
+        parentPtr = nullptr;
+    } else if (Owner() != nullptr) {
+        SceneInternals::RemoveRoot(*Owner());
+    }
+}
+
+void Transform::SetParent(Ref<Transform> newParent, bool worldPositionStays) {
+    GameObject* g = Owner();
+    if (g == nullptr || !IsAlive()) return;
+    Transform* target = newParent.Get();
+    if (target == parentPtr) return;
+    if (target != nullptr && target->IsChildOf(Ref<Transform>(this))) {
+        Log::Error("Transform", "\"" + name() + "\" cannot be parented to itself or to one of its children");
+        return;
+    }
+    const Vector3 worldPosition = position();
+    const Quaternion worldRotationNow = rotation();
+    const Vector3 worldScale = lossyScale();
+    const std::int32_t sceneHandle = SceneInternals::SceneHandleOf(*g);
+
+    DetachFromParent();
+    if (target != nullptr) {
+        parentPtr = target;
+        target->children.push_back(this);
+        SceneInternals::SetSceneOfTree(*g, SceneInternals::SceneHandleOf(*target->Owner()));
+    } else {
+        SceneInternals::AddRoot(*g, sceneHandle);
+    }
+    if (worldPositionStays) {
+        if (target != nullptr) {
+            localPositionValue = target->InverseTransformPoint(worldPosition);
+            localRotationValue = Quaternion::Inverse(target->rotation()) * worldRotationNow;
+            const Vector3 parentScale = target->lossyScale();
+            localScaleValue = {SafeDivide(worldScale.x, parentScale.x),
+                               SafeDivide(worldScale.y, parentScale.y),
+                               SafeDivide(worldScale.z, parentScale.z)};
+        } else {
+            localPositionValue = worldPosition;
+            localRotationValue = worldRotationNow;
+            localScaleValue = worldScale;
+        }
+    }
+    MarkDirty();
+    SceneInternals::RefreshActive(*g);
+}
+
+// ----- pose -----
+
+void Transform::MarkDirty() {
+    // Every descendant's world pose depends on this one; hasChanged turns on for all of them.
+    worldDirty = true;
+    inverseDirty = true;
+    changed = true;
+    OnTransformChanged();
+    for (Transform* child : children) child->MarkDirty();
+}
+
+void Transform::UpdateWorld() const {
+    if (!worldDirty) return;
+    const Matrix4x4 local = Matrix4x4::TRS(localPositionValue, localRotationValue, localScaleValue);
+    if (parentPtr != nullptr) {
+        parentPtr->UpdateWorld();
+        worldMatrix = parentPtr->worldMatrix * local;
+        worldRotation = parentPtr->worldRotation * localRotationValue;
+    } else {
+        worldMatrix = local;
+        worldRotation = localRotationValue;
+    }
+    worldDirty = false;
+}
+
+void Transform::SetLocalPosition(Vector3 value) {
+    localPositionValue = value;
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(Quaternion value) {
+    localRotationValue = value.Normalized();
+    MarkDirty();
+}
+
+void Transform::SetLocalScale(Vector3 value) {
+    localScaleValue = value;
+    MarkDirty();
+}
+
+void Transform::SetLocalPositionAndRotation(Vector3 position, Quaternion rotation) {
+    localPositionValue = position;
+    localRotationValue = rotation.Normalized();
+    MarkDirty();
+}
+
+Vector3 Transform::position() const {
+    UpdateWorld();
+    return {worldMatrix.m[12], worldMatrix.m[13], worldMatrix.m[14]};
+}
+
+void Transform::SetPosition(Vector3 value) {
+    localPositionValue = parentPtr != nullptr ? parentPtr->InverseTransformPoint(value) : value;
+    MarkDirty();
+}
+
+Quaternion Transform::rotation() const {
+    UpdateWorld();
+    return worldRotation;
+}
+
+void Transform::SetRotation(Quaternion value) {
+    const Quaternion q = value.Normalized();
+    localRotationValue =
+        parentPtr != nullptr ? (Quaternion::Inverse(parentPtr->rotation()) * q).Normalized() : q;
+    MarkDirty();
+}
+
+void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
+    SetPosition(position);
+    SetRotation(rotation);
+}
+
+Vector3 Transform::lossyScale() const {
+    // The world scale along the object's own axes: world rotation removed from the matrix.
+    UpdateWorld();
+    const Quaternion inverse = Quaternion::Inverse(worldRotation);
+    const Vector3 x = inverse * Vector3(worldMatrix.m[0], worldMatrix.m[1], worldMatrix.m[2]);
+    const Vector3 y = inverse * Vector3(worldMatrix.m[4], worldMatrix.m[5], worldMatrix.m[6]);
+    const Vector3 z = inverse * Vector3(worldMatrix.m[8], worldMatrix.m[9], worldMatrix.m[10]);
+    return {x.x, y.y, z.z};
+}
+
+const Matrix4x4& Transform::localToWorldMatrix() const {
+    UpdateWorld();
+    return worldMatrix;
+}
+
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+    UpdateWorld();
+    if (inverseDirty) {
+        inverseWorldMatrix = worldMatrix.Inverse();
+        inverseDirty = false;
+    }
+    return inverseWorldMatrix;
+}
+
+// ----- movement -----
+
+void Transform::Translate(Vector3 translation, Space relativeTo) {
+    SetPosition(position() + (relativeTo == Space::Self ? TransformDirection(translation) : translation));
+}
+
+void Transform::Translate(Vector3 translation, Ref<Transform> relativeTo) {
+    const Transform* frame = relativeTo.Get();
+    SetPosition(position() + (frame != nullptr ? frame->TransformDirection(translation) : translation));
+}
+
+void Transform::Rotate(Vector3 eulers, Space relativeTo) {
+    const Quaternion turn = Quaternion::Euler(eulers);
+    if (relativeTo == Space::Self) {
+        SetLocalRotation(localRotationValue * turn);
+    } else {
+        SetRotation(turn * rotation());
+    }
+}
+
+void Transform::Rotate(Vector3 axis, float angle, Space relativeTo) {
+    const Quaternion turn = Quaternion::AngleAxis(angle, axis);
+    if (relativeTo == Space::Self) {
+        SetLocalRotation(localRotationValue * turn);
+    } else {
+        SetRotation(turn * rotation());
+    }
+}
+
+void Transform::RotateAround(Vector3 point, Vector3 axis, float angle) {
+    const Quaternion turn = Quaternion::AngleAxis(angle, axis);
+    const Vector3 offset = position() - point;
+    SetPosition(point + turn * offset);
+    SetRotation(turn * rotation());
+}
+
+void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp) {
+    const Vector3 direction = worldPosition - position();
+    if (direction.SqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(direction, worldUp));
+}
+
+void Transform::LookAt(Ref<Transform> target, Vector3 worldUp) {
+    if (const Transform* t = target.Get()) LookAt(t->position(), worldUp);
+}
+
+// ----- replacing a game object's Transform by a subclass -----
+
+void SceneInternals::ReplaceTransform(GameObject& g, std::unique_ptr<Component> replacement) {
+    Transform* old = g.transformPtr;
+    auto* fresh = static_cast<Transform*>(replacement.get());
+    fresh->owner = &g;
+    fresh->localPositionValue = old->localPositionValue;
+    fresh->localRotationValue = old->localRotationValue;
+    fresh->localScaleValue = old->localScaleValue;
+    fresh->parentPtr = old->parentPtr;
+    fresh->children = std::move(old->children);
+    old->children.clear();
+    for (Transform* child : fresh->children) child->parentPtr = fresh;
+    if (fresh->parentPtr != nullptr)
+        std::replace(fresh->parentPtr->children.begin(), fresh->parentPtr->children.end(), old, fresh);
+    // The new Transform takes over the old one's handle slot and id, so existing handles follow it.
+    auto& slot = RefDetail::slots[old->slotIndex];
+    slot.object = fresh;
+    fresh->slotIndex = old->slotIndex;
+    fresh->slotGeneration = old->slotGeneration;
+    fresh->instanceId = old->instanceId;
+    old->slotIndex = RefDetail::NoSlot;
+    old->parentPtr = nullptr;
+    old->owner = nullptr;
+    g.transformPtr = fresh;
+    std::unique_ptr<Component> previous = std::move(g.components[0]);
+    g.components[0] = std::move(replacement);
+    previous.reset();
+    fresh->MarkDirty();
+}
