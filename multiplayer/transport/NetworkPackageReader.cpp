@@ -1,0 +1,391 @@
+// The receiving half of NetworkPackage: framing of byte runs, the peer's vocabulary and delivery.
+#include "multiplayer/transport/BuiltInCommands.h"
+#include "multiplayer/transport/NetValueJson.h"
+#include "multiplayer/transport/NetworkPackage.h"
+#include "multiplayer/transport/ValueDecoder.h"
+#include "multiplayer/transport/WireNumbers.h"
+
+namespace Orvex::MP {
+
+namespace W = WireNumbers;
+
+namespace {
+bool MatchesAt(std::span<const std::uint8_t> body, std::span<const std::uint8_t> pattern, std::size_t at) {
+    if (at + pattern.size() > body.size()) return false;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (body[at + i] != pattern[i]) return false;
+    }
+    return true;
+}
+
+// Data-store addresses come from the peer: only plain https addresses are followed.
+bool AcceptableAddress(const std::string& address) {
+    if (address.size() > 2048 || address.rfind("https://", 0) != 0 || address.size() == 8) return false;
+    for (const char c : address) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b <= 0x20 || b == 0x7F) return false;
+    }
+    return true;
+}
+}  // namespace
+
+NetworkPackage::CommandKind NetworkPackage::KindOf(std::string_view name) {
+    using namespace CommandNames;
+    if (name == SplitByteSet) return CommandKind::SplitByteSet;
+    if (name == CommandIdSet) return CommandKind::CommandIdSet;
+    if (name == CommandIdSetLength) return CommandKind::CommandIdSetLength;
+    if (name == CommandIsUseObjectId) return CommandKind::CommandIsUseObjectId;
+    if (name == ObjectIdSet) return CommandKind::ObjectIdSet;
+    if (name == ObjectIdSetLength) return CommandKind::ObjectIdSetLength;
+    if (name == DataTypeSet) return CommandKind::DataTypeSet;
+    if (name == DataTypeSetLength) return CommandKind::DataTypeSetLength;
+    if (name == FloatPrecision) return CommandKind::FloatPrecision;
+    if (name == CommandNames::DataStore) return CommandKind::DataStore;
+    return CommandKind::Ordinary;
+}
+
+// ---- Framing ----------------------------------------------------------------------------------
+
+bool NetworkPackage::ReceiveBegin(std::span<const std::uint8_t> run) {
+    packetCount = 0;
+    packetIndex = 0;
+    cursor = 0;
+    referenceTimeMs = clock->NowMs();
+    lastReceiveError.clear();
+    if (run.empty()) return true;
+
+    const std::size_t heldBefore = prevWaitPackage.size();
+    std::span<const std::uint8_t> src = run;
+    if (!prevWaitPackage.empty()) {
+        joined.assign(prevWaitPackage.begin(), prevWaitPackage.end());
+        joined.insert(joined.end(), run.begin(), run.end());
+        src = joined;
+    }
+
+    std::size_t pos = 0;
+    int complete = 0;
+    while (pos < src.size()) {
+        const std::size_t remaining = src.size() - pos;
+        const std::size_t length = remaining >= 2 ? (src[pos] | (src[pos + 1] << 8)) : 0;
+        if (remaining >= 3 && length < 3) {
+            // Shorter than its own length field and delay byte: the framing is lost, so the rest of
+            // the run cannot be split; it is dropped rather than read or held back.
+            lastReceiveError = "framing error: packet length " + std::to_string(length) + " at byte " +
+                               std::to_string(pos) + " of the run; the rest of the run is dropped";
+            LogLine(true, lastReceiveError);
+            prevWaitPackage.clear();
+            packetCount = complete;
+            return complete > 0;
+        }
+        if (remaining < 3 || length > remaining) {
+            if (DeveloperMode) {
+                std::string line =
+                    "ERR MISSING BYTES \n_ReceiveParse_MergedPackageCount: " + std::to_string(complete + 1) +
+                    "\ni: " + std::to_string(complete) + "\nlSum: " + std::to_string(pos + length) +
+                    "\nlSumPrev: " + std::to_string(pos) +
+                    "\ncommandBytes_firstLength: " + std::to_string(run.size()) +
+                    "\ncommandBytes.length: " + std::to_string(src.size()) +
+                    "\nprevWaitPackage.length: " + std::to_string(heldBefore);
+                line += W::PrintByteArray(std::span<const std::uint8_t>(src.data(), heldBefore), -1,
+                                          "\nprevWaitPackage: ");
+                line += W::PrintByteArray(src, -1, "\ncommandBytes: ");
+                LogLine(false, line);
+            }
+            std::vector<std::uint8_t> tail(src.begin() + static_cast<std::ptrdiff_t>(pos), src.end());
+            prevWaitPackage.swap(tail);
+            packetCount = complete;
+            return complete > 0;
+        }
+        if (bodies.size() <= static_cast<std::size_t>(complete)) {
+            bodies.emplace_back();
+            bodyDelays.push_back(0);
+        }
+        bodies[static_cast<std::size_t>(complete)].assign(
+            src.begin() + static_cast<std::ptrdiff_t>(pos + 3),
+            src.begin() + static_cast<std::ptrdiff_t>(pos + length));
+        bodyDelays[static_cast<std::size_t>(complete)] = src[pos + 2];
+        ++complete;
+        pos += length;
+    }
+    prevWaitPackage.clear();
+    packetCount = complete;
+    return true;
+}
+
+bool NetworkPackage::NextPacket() {
+    if (packetIndex + 1 < packetCount) {
+        ++packetIndex;
+        cursor = 0;
+        referenceTimeMs = clock->NowMs();
+        return true;
+    }
+    cursor = packetCount > 0 ? bodies[static_cast<std::size_t>(packetIndex)].size() : 0;
+    return false;
+}
+
+bool NetworkPackage::DropPacket(const std::string& reason) {
+    lastReceiveError = reason;
+    LogLine(true, "dropped a malformed packet: " + reason);
+    return NextPacket();
+}
+
+void NetworkPackage::DelayCheck(int delayMs) {
+    if (delayMs < 1) return;
+    const std::int64_t elapsed = clock->NowMs() - referenceTimeMs;
+    if (delayMs <= elapsed) return;
+    LogLine(false, "Delay: " + std::to_string(elapsed));
+    // The reader also runs on the main thread for data-store deliveries; that thread never sleeps.
+    if (std::this_thread::get_id() != mainThreadId) clock->SleepMs(static_cast<int>(elapsed) + 1);
+}
+
+// ---- Reading ----------------------------------------------------------------------------------
+
+bool NetworkPackage::ReceiveParse(bool /*copyArrayToDictionary*/) {
+    if (deliveredLastCall) {
+        std::swap(PrevReceive_Command, Receive_Command);
+        PrevReceive_ObjectId = Receive_ObjectId;
+        std::swap(PrevReceive_Data, Receive_Data);
+        std::swap(PrevReceive_DataType, Receive_DataType);
+        PrevReceive_DataLength = Receive_DataLength;
+        deliveredLastCall = false;
+    }
+    Receive_Command.clear();
+    Receive_DataType.clear();
+    Receive_ObjectId = 0;
+    Receive_DataLength = 0;
+    Receive_Data = std::monostate{};
+    lastReceiveError.clear();
+
+    if (DataStore && DataStore->HasDownloads()) {
+        DeliverDownloaded();
+        return true;
+    }
+    if (packetCount == 0) return false;
+
+    const std::span<const std::uint8_t> body(bodies[static_cast<std::size_t>(packetIndex)]);
+    if (cursor >= body.size()) return NextPacket();
+    const std::size_t start = cursor;
+    bool separatorPresent = false;
+    bool declared = false;
+
+    if (cursor == 0) {
+        DelayCheck(bodyDelays[static_cast<std::size_t>(packetIndex)]);
+        const std::uint8_t first = body[0];
+        if (first == 255) {
+            std::string error;
+            if (!ApplySnapshot(body, error)) return DropPacket(error);
+            return NextPacket();
+        }
+        const auto declaration = remoteCommandIds.find(first);
+        if (declaration != remoteCommandIds.end() && declaration->second.kind == CommandKind::SplitByteSet) {
+            std::size_t end = 1;
+            while (end < body.size() && body[end] != 13) ++end;
+            if (end >= body.size()) return DropPacket("separator declaration without its closing byte 13");
+            remoteSplit.assign(body.begin() + 1, body.begin() + static_cast<std::ptrdiff_t>(end));
+            cursor = end + 1;
+            separatorPresent = !remoteSplit.empty();
+            declared = true;
+        }
+    }
+    if (!declared)
+        separatorPresent =
+            !remoteSplit.empty() && W::SearchByteArray(body, remoteSplit, static_cast<int>(cursor)) >= 0;
+
+    if (body.size() - cursor < 2) {
+        // Too short for a command: the rest of the body is skipped.
+        if (cursor != start) return true;
+        return NextPacket();
+    }
+
+    if (cursor + static_cast<std::size_t>(remoteCommandIdWidth) > body.size()) {
+        return DropPacket("command id runs past the end of the packet");
+    }
+    const std::int32_t commandId =
+        W::Byte2Int32(body.subspan(cursor, static_cast<std::size_t>(remoteCommandIdWidth)));
+    cursor += static_cast<std::size_t>(remoteCommandIdWidth);
+    const auto command = remoteCommandIds.find(commandId);
+    if (command == remoteCommandIds.end()) {
+        std::string line = "ERR MISSING REMOTE COMMAND ID \ncommandId: " + std::to_string(commandId) +
+                           "\nIndx: " + std::to_string(cursor) +
+                           "\nLength: " + std::to_string(remoteCommandIdWidth);
+        if (DeveloperMode) {
+            line += W::PrintByteArray(body.subspan(cursor - static_cast<std::size_t>(remoteCommandIdWidth),
+                                                   static_cast<std::size_t>(remoteCommandIdWidth)),
+                                      -1, "\nPackage: ");
+            line += W::PrintByteArray(body, -1, "\ncommandBytes: ");
+        }
+        LogLine(true, line);
+        return true;
+    }
+    const RemoteCommand& remote = command->second;
+    const auto flag = remoteCommandFlags.find(remote.name);
+    if (flag == remoteCommandFlags.end()) {
+        return DropPacket("command \"" + remote.name + "\" has no object flag");
+    }
+    std::int32_t wireObjectId = 0;
+    if (flag->second) {
+        if (cursor + static_cast<std::size_t>(remoteObjectIdWidth) > body.size()) {
+            return DropPacket("object id runs past the end of the packet");
+        }
+        wireObjectId = W::Byte2Int32(body.subspan(cursor, static_cast<std::size_t>(remoteObjectIdWidth)));
+        cursor += static_cast<std::size_t>(remoteObjectIdWidth);
+    }
+    if (cursor + static_cast<std::size_t>(remoteDataTypeWidth) > body.size()) {
+        return DropPacket("data type id runs past the end of the packet");
+    }
+    const std::int32_t typeId =
+        W::Byte2Int32(body.subspan(cursor, static_cast<std::size_t>(remoteDataTypeWidth)));
+    cursor += static_cast<std::size_t>(remoteDataTypeWidth);
+    const auto typeEntry = remoteDataTypeIds.find(typeId);
+    if (typeEntry == remoteDataTypeIds.end()) {
+        return DropPacket("data type id " + std::to_string(typeId) + " is not known");
+    }
+
+    // The value runs to the separator; where the separator also starts one byte later, the later
+    // occurrence ends it, since the value's last byte may equal the separator's first.
+    const std::size_t regionStart = cursor;
+    std::size_t regionEnd = body.size();
+    cursor = body.size();
+    if (separatorPresent) {
+        int at = W::SearchByteArray(body, remoteSplit, static_cast<int>(regionStart));
+        if (at >= 0) {
+            while (MatchesAt(body, remoteSplit, static_cast<std::size_t>(at) + 1)) ++at;
+            regionEnd = static_cast<std::size_t>(at);
+            cursor = regionEnd + remoteSplit.size();
+        }
+    }
+    const auto region = body.subspan(regionStart, regionEnd - regionStart);
+
+    const bool delivered = remote.kind == CommandKind::Ordinary || remote.kind == CommandKind::SplitByteSet;
+    NetValue& target = delivered ? Receive_Data : decoded;
+    int count = 0;
+    std::string error;
+    if (!ValueDecoder::Decode(typeEntry->second.type, region, remoteFloatPrecision, target, count, error)) {
+        target = std::monostate{};
+        return DropPacket("\"" + remote.name + "\" value: " + error);
+    }
+
+    if (!delivered) {
+        if (remote.kind == CommandKind::DataStore) {
+            ApplyDataStoreNotice(wireObjectId, typeEntry->second.type);
+        } else {
+            ApplyAnnouncement(remote.kind, wireObjectId, typeEntry->second.type);
+        }
+        return true;
+    }
+    Receive_Command = remote.name;
+    if (wireObjectId != 0) {
+        const auto object = remoteObjectIds.find(wireObjectId);
+        if (object != remoteObjectIds.end()) Receive_ObjectId = object->second;
+    }
+    Receive_DataType = typeEntry->second.name;
+    Receive_DataLength = count;
+    Store(Receive_Data);
+    deliveredLastCall = true;
+    return true;
+}
+
+void NetworkPackage::ApplyAnnouncement(CommandKind kind, std::int32_t wire, ValueType type) {
+    auto reject = [&](const std::string& why) { LogLine(true, "announcement ignored: " + why); };
+    auto width = [&](int& field, const char* what) {
+        if (type != ValueType::Int) return;
+        const std::int32_t v = std::get<std::int32_t>(decoded);
+        if (v < 1 || v > W::MaxIdWidth) return reject(std::string(what) + " width " + std::to_string(v));
+        field = v;
+    };
+    switch (kind) {
+        case CommandKind::CommandIdSet:
+            if (type != ValueType::String || remoteCommandIds.count(wire) != 0) return;
+            if (remoteCommandIds.size() >= MaxRemoteEntries) return reject("too many command ids");
+            remoteCommandIds[wire] =
+                RemoteCommand{std::get<std::string>(decoded), KindOf(std::get<std::string>(decoded))};
+            return;
+        case CommandKind::CommandIdSetLength:
+            return width(remoteCommandIdWidth, "command id");
+        case CommandKind::CommandIsUseObjectId: {
+            if (type != ValueType::Bool) return;
+            const auto named = remoteCommandIds.find(wire);
+            if (named == remoteCommandIds.end()) return;  // a flag for an unknown id changes nothing
+            if (remoteCommandFlags.size() >= MaxRemoteEntries &&
+                remoteCommandFlags.count(named->second.name) == 0) {
+                return reject("too many object flags");
+            }
+            remoteCommandFlags[named->second.name] = std::get<bool>(decoded);
+            return;
+        }
+        case CommandKind::ObjectIdSet:
+            if (type != ValueType::Int || remoteObjectIds.count(wire) != 0) return;
+            if (remoteObjectIds.size() >= MaxRemoteObjectIds) return reject("too many object ids");
+            remoteObjectIds[wire] = std::get<std::int32_t>(decoded);
+            return;
+        case CommandKind::ObjectIdSetLength:
+            return width(remoteObjectIdWidth, "object id");
+        case CommandKind::DataTypeSet: {
+            if (type != ValueType::String || remoteDataTypeIds.count(wire) != 0) return;
+            if (remoteDataTypeIds.size() >= MaxRemoteEntries) return reject("too many data types");
+            const std::string& name = std::get<std::string>(decoded);
+            remoteDataTypeIds[wire] = RemoteType{name, TypeFromName(name)};
+            return;
+        }
+        case CommandKind::DataTypeSetLength:
+            return width(remoteDataTypeWidth, "data type id");
+        case CommandKind::FloatPrecision: {
+            if (type != ValueType::Int) return;
+            const std::int32_t v = std::get<std::int32_t>(decoded);
+            if (v < 0 || v > W::MaxFloatPrecision) return reject("float precision " + std::to_string(v));
+            remoteFloatPrecision = v;
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void NetworkPackage::ApplyDataStoreNotice(std::int32_t wire, ValueType type) {
+    const auto object = remoteObjectIds.find(wire);
+    if (object == remoteObjectIds.end()) return;
+    const std::int32_t notice = object->second;
+    if (notice == 12) {
+        if (type == ValueType::Int && DataStore) DataStore->BatchOpened(std::get<std::int32_t>(decoded));
+        return;
+    }
+    if (notice != 1 && notice != 11 && notice != 99) return;
+    if (type != ValueType::String) return;
+    const std::string& address = std::get<std::string>(decoded);
+    if (!AcceptableAddress(address)) {
+        LogLine(true, "\"Data-Store\" notice " + std::to_string(notice) + " ignored: not an https address");
+        return;
+    }
+    if (notice == 99) {
+        DataStoreUrl = address;
+        if (DataStore) DataStore->BaseAddressChanged(address);
+    } else if (DataStore) {
+        if (notice == 1) {
+            DataStore->ReadSingle(address);
+        } else {
+            DataStore->ReadMulti(address);
+        }
+    }
+}
+
+void NetworkPackage::DeliverDownloaded() {
+    std::optional<DataStoreEntry> entry = DataStore->TakeDownloaded();
+    if (!entry) return;
+    const ValueType type = TypeFromName(entry->typeName);
+    std::optional<NetValue> value = NetValueJson::FromJsonText(entry->valueJson, type);
+    if (!value) {
+        LogLine(true, "stored command \"" + entry->command + "\" dropped: its value is not readable as " +
+                          entry->typeName);
+        return;
+    }
+    Receive_Command = std::move(entry->command);
+    Receive_ObjectId = entry->objectId;
+    Receive_Data = std::move(*value);
+    Receive_DataType = std::move(entry->typeName);
+    // The count comes from the value itself, so that it always matches what is delivered.
+    Receive_DataLength = ElementCount(Receive_Data);
+    Store(Receive_Data);
+    deliveredLastCall = true;
+}
+
+}  // namespace Orvex::MP

@@ -1,0 +1,430 @@
+// The sending half of NetworkPackage: announcements, encoding, the size check and packet layout.
+#include "multiplayer/transport/BuiltInCommands.h"
+#include "multiplayer/transport/NetValueJson.h"
+#include "multiplayer/transport/NetworkPackage.h"
+#include "multiplayer/transport/ValueEncoder.h"
+#include "multiplayer/transport/WireNumbers.h"
+
+#include <algorithm>
+
+namespace Orvex::MP {
+
+namespace W = WireNumbers;
+using ValueEncoder::Placement;
+
+namespace {
+// Room kept in every packet for the announcements of one more command, so that they can always be
+// queued in front of it even when ordinary commands have filled the packet.
+constexpr std::size_t AnnouncementReserve = 2048;
+// Packets up to this length get a returned array of their own length.
+constexpr std::size_t CachedReturnLength = 4096;
+
+std::uint64_t Pow255(int exponent) {
+    std::uint64_t value = 1;
+    for (int i = 0; i < exponent; ++i) value *= 255u;
+    return value;
+}
+
+bool IsExemptBuiltIn(std::string_view command) {
+    return command == CommandNames::DataStore || command == CommandNames::LatencyTest ||
+           command == CommandNames::DummyCommand;
+}
+}  // namespace
+
+void NetworkPackage::CommandBegin() {
+    prevPackageDelayMs = 0;
+    packet.clear();
+    fullPre.clear();
+    packetListIndex = 0;
+    packetListCount = 0;
+    scratch.clear();
+    lastWriteError.clear();
+    if (DataStore) DataStore->PacketBegun();
+}
+
+void NetworkPackage::WriteFailure(const std::string& text) {
+    lastWriteError = text;
+    LogLine(true, text);
+}
+
+// ---- Adding -----------------------------------------------------------------------------------
+
+int NetworkPackage::CommandAdd(std::string_view command, std::int32_t objectId, const NetValue& value,
+                               bool system) {
+    return std::visit([&](const auto& v) { return AddValue(command, objectId, v, system); }, value);
+}
+int NetworkPackage::CommandAdd(std::string_view command, std::int32_t objectId, std::int32_t value,
+                               bool system) {
+    return AddValue(command, objectId, value, system);
+}
+int NetworkPackage::CommandAdd(std::string_view command, std::int32_t objectId, float value, bool system) {
+    return AddValue(command, objectId, value, system);
+}
+int NetworkPackage::CommandAdd(std::string_view command, std::int32_t objectId, bool value, bool system) {
+    return AddValue(command, objectId, value, system);
+}
+int NetworkPackage::CommandAdd(std::string_view command, std::int32_t objectId, const char* value,
+                               bool system) {
+    return AddValue(command, objectId, std::string(value ? value : ""), system);
+}
+int NetworkPackage::CommandAdd(std::string_view command, std::int32_t objectId, const std::string& value,
+                               bool system) {
+    return AddValue(command, objectId, value, system);
+}
+int NetworkPackage::CommandAdd(std::string_view command, std::int32_t objectId, const Vector2& value,
+                               bool system) {
+    return AddValue(command, objectId, value, system);
+}
+int NetworkPackage::CommandAdd(std::string_view command, std::int32_t objectId, const Vector3& value,
+                               bool system) {
+    return AddValue(command, objectId, value, system);
+}
+int NetworkPackage::CommandAdd(std::string_view command, std::int32_t objectId, const Quaternion& value,
+                               bool system) {
+    return AddValue(command, objectId, value, system);
+}
+
+template <class T>
+int NetworkPackage::AddValue(std::string_view command, std::int32_t objectId, const T& value, bool system) {
+    constexpr ValueType type = ValueTypeOf<T>;
+    constexpr Placement placement = ValueEncoder::PlacementOf(type);
+    if constexpr (placement == Placement::NotEncoded) {
+        return 0;
+    } else {
+        if (!system) QueueAnnouncements(command, objectId);
+        const std::int32_t typeId = DataTypeId(type);
+        const std::int32_t commandId = WriteIds(command, objectId, typeId, system);
+        if (commandId == 0) {
+            WriteFailure("CommandAdd: \"" + std::string(command) +
+                         "\" has no command id and no announcement");
+            return 0;
+        }
+        std::span<const std::uint8_t> extra;
+        if constexpr (placement == Placement::InPlace) {
+            ValueEncoder::AppendValue(scratch, value, localFloatPrecision);
+        } else if constexpr (placement == Placement::Extra) {
+            if (!ValueEncoder::ExtraValue(value, extraStorage, extra)) {
+                WriteFailure("CommandAdd: \"" + std::string(command) +
+                             "\" holds a text longer than 65535 bytes");
+                return 0;
+            }
+        }
+        const std::size_t length = scratch.size();
+        if (!system) {
+            switch (SizeCheck(command, length + extra.size())) {
+                case SizeDecision::Queue:
+                    break;
+                case SizeDecision::FlushThenReadd: {
+                    flushing = true;
+                    SendThePackageQuickly();
+                    flushing = false;
+                    AddValue(command, objectId, value, false);
+                    return 0;
+                }
+                case SizeDecision::Divert:
+                    return Divert(command, objectId, NetValue(value));
+            }
+        }
+        if (!PacketListAdd(commandId, system ? 0 : objectId, extra, system)) return 0;
+        return static_cast<int>(length);
+    }
+}
+
+void NetworkPackage::QueueAnnouncements(std::string_view command, std::int32_t objectId) {
+    auto it = localCommands.find(command);
+    if (it == localCommands.end()) {
+        std::int32_t n = static_cast<std::int32_t>(localCommands.size()) + 1;
+        while (W::DeniedFirstByteCheck(static_cast<std::uint8_t>(n & 0xFF)) ||
+               localUsedCommandIds.count(n) != 0)
+            ++n;
+        it = localCommands.emplace(std::string(command), LocalCommand{n, -1}).first;
+        localCommandOrder.emplace_back(command);
+        localUsedCommandIds.insert(n);
+        const int width = W::NumberByteRequiredCalc(n);
+        // The new id travels in the object-id field of "CommandId-Set" and "Command-Is-Use-ObjectId".
+        if (width > localObjectIdWidth) {
+            AddValue(CommandNames::ObjectIdSetLength, 0, static_cast<std::int32_t>(width), true);
+            localObjectIdWidth = width;
+        }
+        if (width > localCommandIdWidth) {
+            AddValue(CommandNames::CommandIdSetLength, 0, static_cast<std::int32_t>(width), true);
+            localCommandIdWidth = width;
+        }
+        AddValue(CommandNames::CommandIdSet, n, std::string(command), true);
+    }
+    const std::int8_t flag = objectId != 0 ? 1 : 0;
+    if (it->second.flag != flag) {
+        if (it->second.flag < 0) localFlagOrder.emplace_back(command);
+        it->second.flag = flag;
+        AddValue(CommandNames::CommandIsUseObjectId, it->second.id, flag == 1, true);
+    }
+    if (flag == 1 && localObjectIds.find(objectId) == localObjectIds.end()) {
+        const auto m = static_cast<std::int32_t>(localObjectIds.size()) + 1;
+        localObjectIds.emplace(objectId, m);
+        localObjectOrder.push_back(objectId);
+        const int width = W::NumberByteRequiredCalc(m);
+        if (width > localObjectIdWidth) {
+            AddValue(CommandNames::ObjectIdSetLength, 0, static_cast<std::int32_t>(width), true);
+            localObjectIdWidth = width;
+        }
+        AddValue(CommandNames::ObjectIdSet, m, objectId, true);
+    }
+}
+
+std::int32_t NetworkPackage::DataTypeId(ValueType type) {
+    std::int32_t& id = localDataTypeIds[static_cast<std::size_t>(type)];
+    if (id != 0) return id;
+    const auto t = static_cast<std::int32_t>(localDataTypeOrder.size()) + 1;
+    id = t;
+    localDataTypeOrder.push_back(type);
+    const int width = W::NumberByteRequiredCalc(t);
+    if (width > localObjectIdWidth) {
+        AddValue(CommandNames::ObjectIdSetLength, 0, static_cast<std::int32_t>(width), true);
+        localObjectIdWidth = width;
+    }
+    const int countWidth = W::NumberByteRequiredCalc(static_cast<std::int32_t>(localDataTypeOrder.size()));
+    if (countWidth > localDataTypeWidth) {
+        AddValue(CommandNames::DataTypeSetLength, 0, static_cast<std::int32_t>(countWidth), true);
+        localDataTypeWidth = countWidth;
+    }
+    AddValue(CommandNames::DataTypeSet, t, std::string(TypeName(type)), true);
+    return t;
+}
+
+std::int32_t NetworkPackage::WriteIds(std::string_view command, std::int32_t objectId, std::int32_t typeId,
+                                      bool system) {
+    scratch.clear();
+    const auto it = localCommands.find(command);
+    if (it == localCommands.end()) return 0;
+    ValueEncoder::AppendNumberField(scratch, W::Magnitude(it->second.id), localCommandIdWidth);
+    if (it->second.flag == 1) {
+        std::int32_t wire = objectId;
+        if (!system) {
+            const auto found = localObjectIds.find(objectId);
+            if (found != localObjectIds.end()) wire = found->second;
+        }
+        ValueEncoder::AppendNumberField(scratch, W::Magnitude(wire), localObjectIdWidth);
+    }
+    ValueEncoder::AppendNumberField(scratch, W::Magnitude(typeId), localDataTypeWidth);
+    return it->second.id;
+}
+
+NetworkPackage::SizeDecision NetworkPackage::SizeCheck(std::string_view command, std::size_t length) const {
+    const auto separatorLength = static_cast<std::int64_t>(localSplit.size());
+    const std::int64_t expected = static_cast<std::int64_t>(fullPre.size()) +
+                                  packetListCount * (separatorLength > 0 ? separatorLength : 1) + 8;
+    if (static_cast<std::int64_t>(length) + separatorLength + expected < BigPackageByteLength) {
+        return SizeDecision::Queue;
+    }
+    if (IsExemptBuiltIn(command) ||
+        std::find(DataStore_DontUse_CommandList.begin(), DataStore_DontUse_CommandList.end(), command) !=
+            DataStore_DontUse_CommandList.end()) {
+        return SizeDecision::Queue;
+    }
+    if (expected >= BigPackageByteLength) {
+        // The packet is full already: send it and start the command in a new one. A flush that
+        // leaves the packet as it was would repeat for ever, so a second one queues instead.
+        if (!SendThePackageQuickly || flushing) return SizeDecision::Queue;
+        return SizeDecision::FlushThenReadd;
+    }
+    return SizeDecision::Divert;
+}
+
+int NetworkPackage::Divert(std::string_view command, std::int32_t objectId, const NetValue& value) {
+    if (!DataStore) {
+        WriteFailure("CommandAdd: \"" + std::string(command) +
+                     "\" does not fit into the packet and no data store is set; not sent");
+        return 0;
+    }
+    DataStoreEntry entry;
+    entry.command = std::string(command);
+    entry.objectId = objectId;
+    entry.valueJson = NetValueJson::ToJsonText(value);
+    entry.typeName = std::string(VariableDetectType(value));
+    entry.elementCount = ElementCount(value);
+    if (const auto opened = DataStore->Divert(std::move(entry))) {
+        AddValue(CommandNames::DataStore, 12, static_cast<std::int32_t>(*opened), false);
+    }
+    return 0;
+}
+
+std::size_t NetworkPackage::EstimatedPacketBytes(std::size_t moreBytes) const {
+    // Head, a declaration, the commands, a separator after each and the largest padding, with one
+    // byte of room for a separator that grows while the packet is finished.
+    const std::size_t separator = std::max<std::size_t>(localSplit.size(), 1) + 1;
+    return 3 + 2 + separator + fullPre.size() + moreBytes +
+           (static_cast<std::size_t>(packetListIndex) + 1) * separator + 18;
+}
+
+bool NetworkPackage::PacketListAdd(std::int32_t commandId, std::int32_t objectId,
+                                   std::span<const std::uint8_t> extra, bool system) {
+    const std::size_t total = scratch.size() + extra.size();
+    const std::size_t limit = system ? W::MaxPacketBytes : W::MaxPacketBytes - AnnouncementReserve;
+    if (EstimatedPacketBytes(total) > limit) {
+        // Send what is queued first, so that no packet ever runs past the format's 65535 bytes.
+        if (!system && SendThePackageQuickly && packetListIndex > 0 && !flushing) {
+            std::vector<std::uint8_t> bytes(scratch);
+            bytes.insert(bytes.end(), extra.begin(), extra.end());
+            flushing = true;
+            SendThePackageQuickly();
+            flushing = false;
+            scratch = std::move(bytes);
+            extra = {};
+        }
+        if (EstimatedPacketBytes(total) > limit) {
+            WriteFailure("MultiPlayer Error ('Array.Copy' " + std::to_string(packetListIndex) +
+                         "): " + std::to_string(total) + " bytes do not fit into the packet after " +
+                         std::to_string(fullPre.size()) + " queued bytes; command not queued");
+            return false;
+        }
+    }
+    if (slots.size() <= static_cast<std::size_t>(packetListIndex)) slots.emplace_back();
+    Slot& slot = slots[static_cast<std::size_t>(packetListIndex)];
+    slot.offset = fullPre.size();
+    slot.length = static_cast<std::int32_t>(total);
+    slot.commandId = commandId;
+    slot.objectId = objectId;
+    fullPre.insert(fullPre.end(), scratch.begin(), scratch.end());
+    fullPre.insert(fullPre.end(), extra.begin(), extra.end());
+    ++packetListIndex;
+    ++packetListCount;
+    return true;
+}
+
+// ---- Removing and precision -------------------------------------------------------------------
+
+int NetworkPackage::CommandRemove_ObjectId(std::int32_t objectId) {
+    if (objectId == 0) return 0;
+    int removed = 0;
+    for (int s = 0; s < packetListIndex; ++s) {
+        Slot& slot = slots[static_cast<std::size_t>(s)];
+        if (slot.length != 0 && slot.objectId == objectId) {
+            slot.length = 0;
+            --packetListCount;
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+int NetworkPackage::CommandRemove_Command(std::string_view command) {
+    if (command.empty()) return 0;
+    const auto it = localCommands.find(command);
+    if (it == localCommands.end()) return 0;
+    int removed = 0;
+    for (int s = 0; s < packetListIndex; ++s) {
+        Slot& slot = slots[static_cast<std::size_t>(s)];
+        if (slot.length != 0 && slot.commandId == it->second.id) {
+            slot.length = 0;
+            --packetListCount;
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+void NetworkPackage::FloatPrecisionSet(int precision) {
+    if (precision < 0 || precision > W::MaxFloatPrecision) {
+        WriteFailure("FloatPrecisionSet: precision " + std::to_string(precision) + " is outside 0 to 7");
+        return;
+    }
+    if (precision == localFloatPrecision) return;
+    localFloatPrecision = precision;
+    AddValue(CommandNames::FloatPrecision, 0, static_cast<std::int32_t>(precision), false);
+}
+
+// ---- Finishing --------------------------------------------------------------------------------
+
+std::span<const std::uint8_t> NetworkPackage::GenerateRandomSplitBytes(int length) {
+    std::vector<std::uint8_t>& bytes = randomCache[length];
+    bytes.resize(static_cast<std::size_t>(length));
+    for (std::uint8_t& b : bytes) {
+        do {
+            b = random->NextByte();
+        } while (W::DeniedFirstByteCheck(b));
+    }
+    return bytes;
+}
+
+std::span<const std::uint8_t> NetworkPackage::CommandFinish(bool ifPrevSplitByteSameNotAdd) {
+    const std::span<const std::uint8_t> commands(fullPre);
+    bool firstPass = true;
+    int replacements = 0;
+    bool declare = false;
+    for (;;) {
+        // Keep the separator while it does not occur in the commands, else draw until one does not;
+        // every 255^L draws the length grows by one.
+        if (!localSplit.empty() && W::SearchByteArray(commands, localSplit) < 0) {
+            declare = !(firstPass && ifPrevSplitByteSameNotAdd);
+        } else {
+            int length = std::max<int>(1, static_cast<int>(localSplit.size()));
+            std::uint64_t x = 1;
+            for (;;) {
+                if (length < 8 && x % Pow255(length) == 0) ++length;
+                const auto drawn = GenerateRandomSplitBytes(length);
+                localSplit.assign(drawn.begin(), drawn.end());
+                if (W::SearchByteArray(commands, localSplit) < 0) break;
+                ++x;
+            }
+            declare = true;
+        }
+
+        packet.clear();
+        packet.push_back(0);
+        packet.push_back(0);
+        packet.push_back(static_cast<std::uint8_t>(
+            prevPackageDelayMs >= 0 && prevPackageDelayMs < 256 ? prevPackageDelayMs : 0));
+        if (declare) {
+            packet.push_back(1);
+            packet.insert(packet.end(), localSplit.begin(), localSplit.end());
+            packet.push_back(13);
+        }
+        int separatorsWritten = 0;
+        for (int s = 0; s < packetListIndex; ++s) {
+            const Slot& slot = slots[static_cast<std::size_t>(s)];
+            if (slot.length == 0) continue;
+            const auto begin = fullPre.begin() + static_cast<std::ptrdiff_t>(slot.offset);
+            packet.insert(packet.end(), begin, begin + slot.length);
+            if (s != packetListIndex - 1) {
+                packet.insert(packet.end(), localSplit.begin(), localSplit.end());
+                ++separatorsWritten;
+            }
+        }
+        // A separator of 2 or more bytes may also form across a command and its separator: recount,
+        // and draw a replacement when the count is off.
+        if (packetListIndex >= 2 && localSplit.size() >= 2) {
+            const int count = W::CountOverlapping(packet, localSplit);
+            if (count != separatorsWritten + (declare ? 1 : 0)) {
+                const int length = replacements == 0 ? 1 : static_cast<int>(localSplit.size()) + 1;
+                const auto drawn = GenerateRandomSplitBytes(length);
+                localSplit.assign(drawn.begin(), drawn.end());
+                ++replacements;
+                firstPass = false;
+                continue;
+            }
+        }
+        break;
+    }
+
+    std::size_t total = packet.size();
+    auto writeLength = [&]() {
+        packet[0] = static_cast<std::uint8_t>(total & 0xFF);
+        packet[1] = static_cast<std::uint8_t>((total >> 8) & 0xFF);
+    };
+    writeLength();
+    while (W::DeniedFirstByteCheck(packet[0]) && total <= W::MaxPacketBytes) {
+        packet.push_back(0);
+        ++total;
+        writeLength();
+    }
+    if (total > W::MaxPacketBytes) {
+        WriteFailure("CommandFinish: the packet would be " + std::to_string(total) +
+                     " bytes long, more than the format's 65535; not sent");
+        return {};
+    }
+    std::vector<std::uint8_t>& out = total <= CachedReturnLength ? returnCache[total] : largeReturn;
+    out.assign(packet.begin(), packet.end());
+    return out;
+}
+
+}  // namespace Orvex::MP

@@ -1,0 +1,80 @@
+#include "multiplayer/transport/Utf8Text.h"
+
+namespace Orvex::MP {
+
+namespace {
+// Length of the valid UTF-8 sequence starting at i, or 0 when it is invalid.
+std::size_t ValidSequenceLength(std::span<const std::uint8_t> b, std::size_t i) {
+    const std::uint8_t c = b[i];
+    if (c < 0x80) return 1;
+    std::size_t need = 0;
+    std::uint8_t lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        need = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        need = 2;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;  // no UTF-16 surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        need = 3;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + need >= b.size()) return 0;  // cut short by the end of the text
+    for (std::size_t k = 1; k <= need; ++k) {
+        const std::uint8_t t = b[i + k];
+        const std::uint8_t low = k == 1 ? lo : 0x80;
+        const std::uint8_t high = k == 1 ? hi : 0xBF;
+        if (t < low || t > high) return 0;
+    }
+    return need + 1;
+}
+}  // namespace
+
+std::string Utf8Sanitize(std::span<const std::uint8_t> bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::size_t n = ValidSequenceLength(bytes, i);
+        if (n == 0) {
+            text += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        text.append(reinterpret_cast<const char*>(bytes.data() + i), n);
+        i += n;
+    }
+    return text;
+}
+
+int JsonNestingDepth(std::string_view text) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > deepest) deepest = depth;
+        } else if (c == ']' || c == '}') {
+            if (depth > 0) --depth;
+        }
+    }
+    return deepest;
+}
+
+}  // namespace Orvex::MP

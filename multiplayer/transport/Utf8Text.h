@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace Orvex::MP {
+
+// Text received from a peer as UTF-8: invalid sequences become U+FFFD, as a standard decoder reads
+// them, so what the codec hands on is always valid UTF-8 (JSON writers downstream rely on it).
+std::string Utf8Sanitize(std::span<const std::uint8_t> bytes);
+
+// The deepest nesting of JSON arrays and objects in a text, counted outside strings.
+int JsonNestingDepth(std::string_view text);
+
+}  // namespace Orvex::MP

@@ -1,0 +1,95 @@
+#include "multiplayer/transport/WireNumbers.h"
+
+#include <cmath>
+
+namespace Orvex::MP::WireNumbers {
+
+namespace {
+// 2^31 as a float: the first magnitude the format cannot carry.
+constexpr float TwoPow31 = 2147483648.0f;
+
+int ClampPrecision(int precision) {
+    return precision < 0 ? 0 : precision > MaxFloatPrecision ? MaxFloatPrecision : precision;
+}
+}  // namespace
+
+int NumberByteRequiredCalc(std::span<const std::uint8_t> bytes) {
+    return ByteCount(static_cast<std::uint32_t>(Byte2Int32(bytes)));
+}
+
+std::int32_t Number2Int(float x) {
+    const float a = std::fabs(x);
+    if (!(a == a)) return 0;  // NaN
+    if (a >= TwoPow31) return 2147483647;
+    return static_cast<std::int32_t>(a);
+}
+
+std::int32_t Number2Fraction2Int(float x, int precision) {
+    const float a = std::fabs(x);
+    if (!(a < TwoPow31)) return 0;  // NaN, infinities and magnitudes without an integer part
+    const float fraction = (a - static_cast<float>(Number2Int(x))) *
+                           static_cast<float>(DecimalLength[ClampPrecision(precision)]);
+    return static_cast<std::int32_t>(fraction);
+}
+
+float FloatFormatter(float x, int precision) {
+    if (!(std::fabs(x) < TwoPow31)) return x;
+    const float whole = std::trunc(x);
+    const float scale = static_cast<float>(DecimalLength[ClampPrecision(precision)]);
+    return whole + std::trunc((x - whole) * scale) / scale;
+}
+
+std::uint8_t NumberSpecs(float x, int precision) {
+    if (x == 0.0f || !(x == x)) return 0;
+    const int integerBytes = ByteCount(static_cast<std::uint32_t>(Number2Int(x)));
+    const int fractionBytes = ByteCount(static_cast<std::uint32_t>(Number2Fraction2Int(x, precision)));
+    return static_cast<std::uint8_t>((x < 0.0f ? 128 : 0) + 16 * integerBytes + fractionBytes);
+}
+
+std::int32_t Byte2Int32(std::span<const std::uint8_t> bytes) {
+    std::uint32_t value = 0;
+    const std::size_t n = bytes.size() < 4 ? bytes.size() : 4;
+    for (std::size_t i = 0; i < n; ++i) value += bytes[i] * Byte2Int32Multiplier[i];
+    return static_cast<std::int32_t>(value);
+}
+
+int SearchByteArray(std::span<const std::uint8_t> src, std::span<const std::uint8_t> pattern, int pos) {
+    const int srcLength = static_cast<int>(src.size());
+    const int patternLength = static_cast<int>(pattern.size());
+    if (patternLength == 0 || pos < 0) return -1;
+    const std::uint8_t first = pattern[0];
+    for (int start = pos; start <= srcLength - patternLength; ++start) {
+        if (src[start] != first) continue;
+        int k = patternLength - 1;
+        while (k > 0 && src[start + k] == pattern[k]) --k;
+        if (k == 0) return start;
+    }
+    return -1;
+}
+
+int CountOverlapping(std::span<const std::uint8_t> src, std::span<const std::uint8_t> pattern) {
+    int count = 0;
+    int at = SearchByteArray(src, pattern, 0);
+    while (at >= 0) {
+        ++count;
+        at = SearchByteArray(src, pattern, at + 1);
+    }
+    return count;
+}
+
+std::string PrintByteArray(std::span<const std::uint8_t> bytes, int count, std::string_view prefix) {
+    std::size_t n = count < 0 ? bytes.size() : static_cast<std::size_t>(count);
+    if (n > bytes.size()) n = bytes.size();
+    if (n == 0 && !bytes.empty()) n = 1;
+    std::string text(prefix);
+    text += "new byte[] { ";
+    for (std::size_t i = 0; i < n; ++i) {
+        text += std::to_string(bytes[i]);
+        text += ", ";
+    }
+    text.resize(text.size() - 2);
+    text += " }";
+    return text;
+}
+
+}  // namespace Orvex::MP::WireNumbers
