@@ -7,8 +7,8 @@
 namespace TextMetrics {
 namespace {
 
-constexpr std::array<std::string_view, 9> RichTags = {"b", "i", "color", "size", "material", "quad", "u", "s",
-                                                      "sub"};
+constexpr std::array<std::string_view, 9> RichTags = {"b",    "i", "color", "size", "material",
+                                                      "quad", "u", "s",     "sub"};
 
 bool IsRichTag(std::string_view inner) {
     if (!inner.empty() && inner.front() == '/') inner.remove_prefix(1);
@@ -17,7 +17,9 @@ bool IsRichTag(std::string_view inner) {
     return std::find(RichTags.begin(), RichTags.end(), name) != RichTags.end();
 }
 
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // Widths of the lines of a paragraph wrapped at wrapWidth, in characters times the advance.
 void WrapParagraph(std::string_view paragraph, float advance, float wrapWidth, std::vector<float>& lines) {
@@ -87,8 +89,9 @@ Size Measure(std::string_view text, float fontSize, float lineSpacing, float wra
     std::size_t start = 0;
     while (true) {
         const std::size_t newline = text.find('\n', start);
-        WrapParagraph(text.substr(start, newline == std::string_view::npos ? std::string_view::npos : newline - start),
-                      advance, wrapWidth, lines);
+        WrapParagraph(
+            text.substr(start, newline == std::string_view::npos ? std::string_view::npos : newline - start),
+            advance, wrapWidth, lines);
         if (newline == std::string_view::npos) break;
         start = newline + 1;
     }

@@ -35,7 +35,8 @@ TEST(TextMetrics, MeasuresLinesAndWraps) {
 
 TEST(TextMetrics, BestFitPicksTheLargestSizeThatFits) {
     // 600 x 100 bar with margins 12: 576 x 76, sizes 12..32 as the snackbar asks.
-    EXPECT_EQ(TextMetrics::BestFitSize("Short", 12, 32, 576, 76, 1.0f, true), 32) << "short text takes the max";
+    EXPECT_EQ(TextMetrics::BestFitSize("Short", 12, 32, 576, 76, 1.0f, true), 32)
+        << "short text takes the max";
     const std::string longText(1000, 'x');
     EXPECT_EQ(TextMetrics::BestFitSize(longText, 12, 32, 576, 76, 1.0f, true), 12) << "nothing fits: the min";
     // 40 characters on one line are 20 x size wide: 560 at 28 fits 576, 580 at 29 does not.

@@ -1,0 +1,27 @@
+#include "engine/ui/CanvasScaler.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+
+float CanvasScaler::ComputeScaleFactor() const {
+    const Vector2 screen = Canvas::ScreenSize();
+    switch (uiScaleMode) {
+        case ScaleMode::ConstantPixelSize:
+            return scaleFactor;
+        case ScaleMode::ScaleWithScreenSize:
+            return CanvasScaleMath::ScaleWithScreenSize(screen.x, screen.y, referenceResolution.x,
+                                                        referenceResolution.y, screenMatchMode,
+                                                        matchWidthOrHeight);
+        case ScaleMode::ConstantPhysicalSize:
+            return CanvasScaleMath::ConstantPhysicalSize(Canvas::ScreenDpi(), fallbackScreenDPI,
+                                                         physicalUnit);
+    }
+    return 1.0f;
+}
+
+void CanvasScaler::Apply() {
+    const Ref<Canvas> canvas = GetComponent<Canvas>();
+    if (!canvas || !canvas->isRootCanvas() || canvas->renderMode == RenderMode::WorldSpace) return;
+    canvas->SetScaleFactor(ComputeScaleFactor());
+    canvas->referencePixelsPerUnit = referencePixelsPerUnit;
+}

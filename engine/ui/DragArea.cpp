@@ -1,0 +1,42 @@
+#include "engine/ui/DragArea.h"
+
+#include "engine/runtime/Time.h"
+#include "engine/ui/PointerEventData.h"
+
+Vector2 DragArea::Delta() const {
+    return frame == Time::frameCount() ? accumulated * sensitivity : Vector2::zero;
+}
+
+void DragArea::OnPointerDown(PointerEventData& eventData) {
+    // A second finger on the area is ignored while the first holds it.
+    if (pressed) return;
+    pressed = true;
+    pointerId = eventData.pointerId;
+}
+
+void DragArea::OnDrag(PointerEventData& eventData) {
+    if (!pressed || eventData.pointerId != pointerId) return;
+    const int now = Time::frameCount();
+    if (frame != now) {
+        frame = now;
+        accumulated = Vector2::zero;
+    }
+    accumulated += eventData.delta;
+}
+
+void DragArea::OnPointerUp(PointerEventData& eventData) {
+    if (eventData.pointerId != pointerId) return;
+    pressed = false;
+    frame = -1;
+    accumulated = Vector2::zero;
+}
+
+void DragArea::OnInitializePotentialDrag(PointerEventData& eventData) {
+    eventData.useDragThreshold = false;
+}
+
+void DragArea::OnDisable() {
+    pressed = false;
+    frame = -1;
+    accumulated = Vector2::zero;
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include "engine/ui/LayoutGroup.h"
+
+// A row or column of children: spacing between them, and per axis whether the group sets the
+// children's sizes (control), whether children grow into spare space (force expand) and whether
+// their scale counts.
+class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
+public:
+    float spacing = 0.0f;
+    bool childForceExpandWidth = true;
+    bool childForceExpandHeight = true;
+    bool childControlWidth = true;
+    bool childControlHeight = true;
+    bool childScaleWidth = false;
+    bool childScaleHeight = false;
+    bool reverseArrangement = false;
+
+protected:
+    void AppendSettings(std::vector<float>& out) const override;
+    // Sizes this group needs along an axis.
+    void CalcAlongAxis(int axis, bool isVertical);
+    // Places the children along an axis.
+    void SetChildrenAlongAxis(int axis, bool isVertical);
+
+private:
+    void ChildSizes(int axis, std::vector<struct ChildAxis>& out) const;
+};

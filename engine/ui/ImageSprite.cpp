@@ -1,0 +1,9 @@
+#include "engine/ui/ImageSprite.h"
+
+namespace ImageSprite {
+
+Info Describe(const Ref<Sprite>&) {
+    return {};
+}
+
+}  // namespace ImageSprite

@@ -1,0 +1,18 @@
+#pragma once
+#include "engine/scene/Ref.h"
+
+class RectTransform;
+
+// Rebuilds layouts: sizes requested bottom-up, rectangles set top-down, horizontal then vertical.
+//
+// - MarkLayoutForRebuild queues the outermost layout group above the rectangle (or the rectangle
+//   itself when it has a layout controller); queued layouts rebuild once in the UI frame step.
+// - ForceRebuildLayoutImmediate rebuilds a rectangle's layout now (for code that reads sizes at
+//   once after changing content).
+namespace LayoutRebuilder {
+void MarkLayoutForRebuild(Ref<RectTransform> rect);
+void ForceRebuildLayoutImmediate(Ref<RectTransform> rect);
+// Rebuilds everything queued; layouts queued while rebuilding wait for the next call.
+void RebuildPending();
+bool HasPending();
+}  // namespace LayoutRebuilder

@@ -1,0 +1,9 @@
+#include "engine/ui/Mask.h"
+
+#include "engine/scene/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
+
+bool Mask::IsRaycastLocationValid(Vector2 screenPoint, const Ref<Camera>& eventCamera) const {
+    const Ref<RectTransform> rect = GetComponent<RectTransform>();
+    return !rect || RectTransformUtility::RectangleContainsScreenPoint(*rect, screenPoint, eventCamera);
+}

@@ -1,0 +1,14 @@
+#include "engine/ui/OnScreenControls.h"
+
+namespace OnScreenControls {
+
+Action<>& OnUpdate() {
+    static Action<> update;
+    return update;
+}
+
+void RaiseUpdate() {
+    OnUpdate()();
+}
+
+}  // namespace OnScreenControls

@@ -1,0 +1,9 @@
+#pragma once
+#include "engine/ui/Shadow.h"
+
+// Four shadow copies, one towards each diagonal, that draw an outline around the graphic.
+class Outline : public Shadow {
+public:
+    int CopyCount() const override { return 4; }
+    Vector2 CopyOffset(int index) const override;
+};

@@ -1,0 +1,48 @@
+#include "engine/ui/UiFrame.h"
+
+#include <vector>
+
+#include "engine/runtime/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/OnScreenControls.h"
+#include "engine/ui/Selectable.h"
+
+namespace UiFrame {
+
+void Step() {
+    // Copies: the steps below may enable or disable components.
+    const std::vector<Ref<Canvas>> canvases = Canvas::ActiveCanvases();
+    for (const Ref<Canvas>& canvas : canvases) {
+        if (!canvas) continue;
+        if (const Ref<CanvasScaler> scaler = canvas->GetComponent<CanvasScaler>();
+            scaler && scaler->isActiveAndEnabled())
+            scaler->Apply();
+        canvas->FitScreen();
+    }
+    const std::vector<Ref<Selectable>> selectables = Selectable::AllSelectables();
+    for (const Ref<Selectable>& s : selectables)
+        if (s) s->RefreshTransition();
+    const std::vector<Ref<LayoutGroup>> groups = LayoutGroup::ActiveGroups();
+    for (const Ref<LayoutGroup>& g : groups)
+        if (g) g->CheckForChanges();
+    LayoutRebuilder::RebuildPending();
+    OnScreenControls::RaiseUpdate();
+}
+
+void EnsureInstalled() {
+    static const bool installed = [] {
+        Engine::AddHook(EngineHook::InputBeginFrame, [](float) {
+            if (const Ref<EventSystem> system = EventSystem::current()) system->ProcessInput();
+        });
+        Engine::AddHook(EngineHook::Drawing, [](float) { Step(); });
+        return true;
+    }();
+    (void)installed;
+}
+
+}  // namespace UiFrame

@@ -1,0 +1,74 @@
+#include "UiFixture.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectTransformUtility.h"
+
+namespace {
+
+std::string TopHit(Vector2 point) {
+    std::vector<RaycastResult> hits;
+    EventSystem::current()->RaycastAll(point, hits);
+    return hits.empty() ? "none" : hits.front().gameObject->name();
+}
+
+}  // namespace
+
+TEST_F(UiTest, ScreenPointsMapIntoNestedScaledAndRotatedRectangles) {
+    const Ref<RectTransform> panel = MakeImage("Panel", {540, 1170}, {400, 400});
+    panel->SetLocalScale({2, 2, 1});
+    const Ref<RectTransform> child = MakeRect("Child", panel, {50, 0}, {20, 20});
+    child->SetLocalEulerAngles({0, 0, 90});
+    const auto local =
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(*child, {540 + 100, 1170 + 10});
+    ASSERT_TRUE(local.has_value());
+    // 10 screen pixels up is 5 panel units up, which the child's 90-degree turn makes its +x.
+    EXPECT_NEAR(local->x, 5, 1e-3f);
+    EXPECT_NEAR(local->y, 0, 1e-3f);
+    EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(*child, {640, 1170 + 19}));
+    EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(*child, {640, 1170 + 21}));
+    const Rect screen = RectTransformUtility::ScreenRect(*panel);
+    EXPECT_NEAR(screen.x, 140, 1e-3f);
+    EXPECT_NEAR(screen.width, 800, 1e-3f);
+}
+
+TEST_F(UiTest, TopmostRaycastTargetWins) {
+    MakeImage("Back", {300, 300}, {200, 200});
+    MakeImage("Front", {350, 300}, {200, 200});  // later sibling: drawn on top
+    const Ref<RectTransform> ghost = MakeImage("Ghost", {300, 300}, {50, 50});
+    ghost->GetComponent<Image>()->raycastTarget = false;
+    EXPECT_EQ(TopHit({300, 300}), "Front") << "a later sibling is on top; a non-target is skipped";
+    EXPECT_EQ(TopHit({220, 300}), "Back");
+    EXPECT_EQ(TopHit({900, 900}), "none");
+
+    const Ref<Canvas> popup = MakeCanvas("Popup", 5);
+    MakeImage("Dialog", {300, 300}, {100, 100}, popup->transform());
+    EXPECT_EQ(TopHit({300, 300}), "Dialog") << "a canvas with a higher sorting order is above";
+    popup->sortingOrder = -1;
+    EXPECT_EQ(TopHit({300, 300}), "Front") << "and below with a lower one";
+}
+
+TEST_F(UiTest, AlphaGroupsAndMasksDecideWhatPointersReach) {
+    MakeImage("Below", {300, 300}, {400, 400});
+    const Ref<RectTransform> overlay = MakeImage("Overlay", {300, 300}, {400, 400});
+    const Ref<CanvasGroup> group = overlay->gameObject()->AddComponent<CanvasGroup>();
+    const Ref<RectTransform> inner = MakeImage("Inner", {300, 300}, {100, 100}, overlay);
+    EXPECT_EQ(TopHit({300, 300}), "Inner");
+
+    group->blocksRaycasts = false;
+    EXPECT_EQ(TopHit({300, 300}), "Below") << "a group that does not block lets pointers through its subtree";
+    const Ref<CanvasGroup> own = inner->gameObject()->AddComponent<CanvasGroup>();
+    own->ignoreParentGroups = true;
+    EXPECT_EQ(TopHit({300, 300}), "Inner") << "unless a group below ignores its parents";
+    own->ignoreParentGroups = false;
+    group->blocksRaycasts = true;
+
+    // A mask clips hits of children that stick out of it.
+    const Ref<RectTransform> viewport = MakeImage("Viewport", {800, 800}, {100, 100});
+    viewport->gameObject()->AddComponent<Mask>();
+    MakeImage("Content", {800, 900}, {100, 300}, viewport);
+    EXPECT_EQ(TopHit({800, 820}), "Content");
+    EXPECT_EQ(TopHit({800, 1000}), "none") << "outside the mask nothing is hit";
+
+    overlay->gameObject()->SetActive(false);
+    EXPECT_EQ(TopHit({300, 300}), "Below") << "inactive objects are not hit";
+}
