@@ -10,7 +10,9 @@ bool Scene::IsValid() const {
 const std::string& Scene::name() const {
     static const std::string none;
     const SceneInternals::SceneRecord* r = SceneInternals::FindScene(sceneHandle);
-    return r != nullptr ? r->name : none;
+    if (r != nullptr) return r->name;
+    const std::string* unloaded = SceneInternals::UnloadedSceneName(sceneHandle);
+    return unloaded != nullptr ? *unloaded : none;
 }
 
 bool Scene::isLoaded() const {

@@ -8,7 +8,8 @@
 class GameObject;
 
 // A handle to a scene owned by the SceneManager. It stays a valid value after the scene is
-// unloaded: `IsValid()` and `isLoaded()` then read false and the root list is empty.
+// unloaded: `IsValid()` and `isLoaded()` then read false, the root list is empty and the name
+// still reads.
 class Scene {
 public:
     Scene() = default;

@@ -35,6 +35,7 @@ struct SceneInternals {
     static void AddRoot(GameObject& object, std::int32_t sceneHandle, int index = -1);
     static void SetSceneOfTree(GameObject& object, std::int32_t sceneHandle);
     static void ForgetScene(std::int32_t handle);
+    static const std::string* UnloadedSceneName(std::int32_t handle);
     static void ResetScenes();
 
     // Lifecycle.

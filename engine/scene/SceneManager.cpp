@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/scene/SceneInternals.h"
@@ -23,6 +24,7 @@ struct State {
     std::vector<PendingLoad> pending;
     SceneManager::SceneSource source;
     std::vector<std::string> buildList;
+    std::unordered_map<std::int32_t, std::string> unloadedNames;  // so old handles still read their name
 };
 
 State& S() {
@@ -152,9 +154,17 @@ void SceneInternals::SetSceneOfTree(GameObject& object, std::int32_t sceneHandle
 
 void SceneInternals::ForgetScene(std::int32_t handle) {
     State& s = S();
+    if (const Record* r = FindScene(handle); r != nullptr && handle != KeepAliveScene)
+        s.unloadedNames[handle] = r->name;
     std::erase_if(s.scenes, [&](const std::unique_ptr<Record>& r) { return r->handle == handle; });
     if (s.active == handle)
         s.active = s.scenes.empty() ? CreateSceneRecord("Untitled").handle : s.scenes.front()->handle;
+}
+
+const std::string* SceneInternals::UnloadedSceneName(std::int32_t handle) {
+    const auto& names = S().unloadedNames;
+    const auto it = names.find(handle);
+    return it != names.end() ? &it->second : nullptr;
 }
 
 void SceneInternals::ResetScenes() {
