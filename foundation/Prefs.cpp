@@ -1,5 +1,6 @@
 #include "foundation/Prefs.h"
 
+#include "engine/core/Log.h"
 #include "engine/store/PlayerPrefs.h"
 
 #include <optional>
@@ -129,6 +130,10 @@ void Prefs::SetRecordText(std::string_view prefix, int id, std::string_view json
 
 std::string Prefs::GetRecordText(std::string_view prefix, int id) {
     return PlayerPrefs::GetString(RecordKey(prefix, id), "");
+}
+
+void Prefs::ReportBadRecord(const std::string& key, const std::string& why) {
+    Log::Error("Prefs", "the record under " + key + " does not parse: " + why);
 }
 
 void Prefs::ClearCacheForTests() {

@@ -1,6 +1,7 @@
 #include "foundation/Prefs.h"
 
 #include "engine/store/PlayerPrefs.h"
+#include "tests/foundation/LogRecorder.h"
 #include "tests/foundation/RecordingPreferenceStore.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +238,48 @@ TEST_F(PrefsTest, GamePadBindingsAndTruckRecordsUseTheirKeyFormats) {
     EXPECT_EQ(Prefs::GetRecordText(Prefs::RecordBars, 1), "") << "a missing record reads as empty text";
     Prefs::SetRecordText(Prefs::RecordWheels, 3, R"({"wheels":[]})");
     EXPECT_EQ(store->entries.at("VEHICLE_WHEELS_0_3"), Stored(std::string(R"({"wheels":[]})")));
+}
+
+// A stand-in for a truck configuration record.
+struct GearBoxRecord {
+    std::string name;
+    int gears = 12;
+    float finalDrive = 3.5f;
+    bool operator==(const GearBoxRecord&) const = default;
+    static void Reflect(TypeBuilder<GearBoxRecord>& type) {
+        type.Field("name", &GearBoxRecord::name)
+            .Field("gears", &GearBoxRecord::gears)
+            .Field("finalDrive", &GearBoxRecord::finalDrive);
+    }
+};
+
+TEST_F(PrefsTest, TruckRecordsAreStoredAsTheJsonOfTheirFields) {
+    GearBoxRecord record{"Twelve-speed", 12, 2.5f};
+    Prefs::TruckGearBoxes(4, record);
+    const auto& text = std::get<std::string>(store->entries.at("VEHICLE_GEARBOX_0_4"));
+    EXPECT_EQ(Json::parse(text), Json({{"name", "Twelve-speed"}, {"gears", 12}, {"finalDrive", 2.5}}));
+    EXPECT_EQ(Prefs::TruckGearBoxes<GearBoxRecord>(4), record);
+    EXPECT_EQ(Prefs::GetVehicle<GearBoxRecord>(4), GearBoxRecord{}) << "another prefix, another key";
+
+    struct Case {
+        const char* why;
+        std::string stored;
+        GearBoxRecord expected;
+        std::size_t errors;
+    };
+    const Case cases[] = {
+        {"not JSON gives a default record", "{\"name\": ", GearBoxRecord{}, 1},
+        {"a field that does not convert keeps its default",
+         R"({"name": "Six", "gears": "many", "finalDrive": 4})", GearBoxRecord{"Six", 12, 4.0f}, 1},
+        {"empty text is a missing record", "", GearBoxRecord{}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        store->entries["VEHICLE_BARS_0_1"] = c.stored;
+        LogRecorder log;
+        EXPECT_EQ(Prefs::TruckBars<GearBoxRecord>(1), c.expected);
+        EXPECT_EQ(log.errors.size(), c.errors);
+    }
 }
 
 }  // namespace
