@@ -1,0 +1,68 @@
+#pragma once
+#include "engine/scene/Object.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/ReflectionCodec.h"
+#include "engine/scene/TypeRegistry.h"
+
+#include <string>
+#include <type_traits>
+
+class GameObject;
+
+// Handles to engine objects. Stored as
+//   {"$ref": "Root/Child"}                               a game object by its path in the tree
+//   {"$ref": "Root/Child", "$component": "Orvex.Wheel"}  a component on it (optional "$index": n
+//                                                        among several of that type)
+//   {"$id": "7"}                                         an object carrying that "id" in the file
+//   {"$asset": "Trucks/Truck01"}                         an asset by resource path or catalogue GUID
+//   null                                                 an empty handle
+// Only the tree being loaded (the context's resolver) can turn these into objects; without one
+// a stored reference is an error and the handle stays empty.
+template <class T>
+struct ValueTraits<Ref<T>> {
+    static_assert(std::is_base_of_v<Object, T>, "handles point to engine objects");
+
+    static bool Matches(Object& object) { return dynamic_cast<T*>(&object) != nullptr; }
+    static ReferenceRequest Request() {
+        const TypeInfo* info = TypeRegistry::Global().Find(typeid(T));
+        return ReferenceRequest{typeid(T), info ? info->FullName() : std::string(),
+                                std::is_same_v<T, GameObject>, &Matches};
+    }
+    static ValueKind Kind() { return ValueKind::Reference; }
+    static std::string Name() {
+        const TypeInfo* info = TypeRegistry::Global().Find(typeid(T));
+        return "Ref<" + (info ? info->FullName() : std::string("Object")) + ">";
+    }
+    static Json Write(Ref<T>& value, JsonWriteContext& context) {
+        T* target = value.Get();
+        if (!target || !context.references) return nullptr;
+        return context.references->Write(*target);
+    }
+    static bool Read(Ref<T>& value, const Json& json, JsonReadContext& context) {
+        if (json.is_null()) {
+            value.Reset();
+            return true;
+        }
+        if (!json.is_object()) {
+            context.Fail("expected a reference, found " + DescribeJson(json));
+            return false;
+        }
+        if (!context.references) {
+            context.Fail("references cannot be resolved here");
+            return false;
+        }
+        Object* found = nullptr;
+        if (!context.references->Resolve(json, Request(), context, found)) return false;
+        if (!found) {
+            value.Reset();
+            return true;
+        }
+        T* typed = dynamic_cast<T*>(found);
+        if (!typed) {
+            context.Fail("the referenced object is not a " + Name());
+            return false;
+        }
+        value = Ref<T>(typed);
+        return true;
+    }
+};

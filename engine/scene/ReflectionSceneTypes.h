@@ -1,0 +1,8 @@
+#pragma once
+
+class TypeRegistry;
+
+// Registers the scene's own types: GameObject, Component, Behaviour, Transform, RectTransform.
+// Run it through TypeRegistry::Global().Use(RegisterSceneTypes) before registering a component
+// (every component's base chain starts here) and before loading scene data.
+void RegisterSceneTypes(TypeRegistry& registry);
