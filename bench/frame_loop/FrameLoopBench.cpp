@@ -1,0 +1,66 @@
+// Cost of the frame loop per behaviour, against a plain virtual-call loop as the floor.
+// Budget: under 50 ns per behaviour per frame for 10,000 behaviours and 1,000 routines.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/runtime/Engine.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
+
+namespace {
+constexpr int Behaviours = 10000;
+constexpr int Routines = 1000;
+
+class Spinner : public Behaviour {
+public:
+    void Update() override { angle += 0.5f; }
+    Coroutine Tick() {
+        for (;;) {
+            co_await NextFrame{};
+            ++ticks;
+        }
+    }
+    float angle = 0.0f;
+    int ticks = 0;
+};
+
+void FrameOfBehaviours(benchmark::State& state) {
+    Engine::Reset();
+    std::vector<Ref<Spinner>> spinners;
+    for (int i = 0; i < Behaviours; ++i) spinners.push_back(GameObject::Create("S")->AddComponent<Spinner>());
+    for (int i = 0; i < Routines; ++i)
+        spinners[std::size_t(i)]->StartCoroutine(spinners[std::size_t(i)]->Tick());
+    Engine::Tick(0.0f);  // starts
+    for (auto _ : state) Engine::Tick(0.0f);
+    state.counters["ns_per_behaviour"] = benchmark::Counter(
+        double(state.iterations()) * Behaviours, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    Engine::Reset();
+}
+BENCHMARK(FrameOfBehaviours)->Unit(benchmark::kMicrosecond);
+
+// The floor: the same number of virtual calls on heap objects, nothing else.
+struct Plain {
+    virtual ~Plain() = default;
+    virtual void Update() = 0;
+};
+struct PlainSpinner : Plain {
+    void Update() override { angle += 0.5f; }
+    float angle = 0.0f;
+};
+
+void PlainVirtualLoop(benchmark::State& state) {
+    std::vector<std::unique_ptr<Plain>> objects;
+    for (int i = 0; i < Behaviours; ++i) objects.push_back(std::make_unique<PlainSpinner>());
+    for (auto _ : state) {
+        for (auto& o : objects) o->Update();
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_behaviour"] = benchmark::Counter(
+        double(state.iterations()) * Behaviours, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(PlainVirtualLoop)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+BENCHMARK_MAIN();

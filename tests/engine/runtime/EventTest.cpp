@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "engine/runtime/Action.h"
+#include "engine/runtime/Event.h"
+#include "tests/engine/scene/EngineTestSupport.h"
+
+namespace {
+class Events : public EngineTest {};
+
+std::vector<std::string>& Calls() {
+    return EngineTest::Trace();
+}
+
+void FreeListener(int value) {
+    Calls().push_back("free " + std::to_string(value));
+}
+
+class Listener : public Behaviour {
+public:
+    void OnValue(int value) { Calls().push_back(name() + " " + std::to_string(value)); }
+};
+}  // namespace
+
+TEST_F(Events, PersistentListenersRunFirstThenCodeListenersInTheOrderAdded) {
+    auto a = GameObject::Create("A")->AddComponent<Listener>();
+    auto b = GameObject::Create("B")->AddComponent<Listener>();
+    Event<int> event;
+    event.AddListener([](int v) { Calls().push_back("code1 " + std::to_string(v)); });
+    event.AddPersistentListener(b, "OnValue", [b](int v) { b->OnValue(v); });
+    event.AddListener(a.Get(), &Listener::OnValue);
+    event.AddPersistentCall(a, "OnValue", "42", [a] { a->OnValue(42); });
+    event.Invoke(1);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"B 1", "A 42", "code1 1", "A 1"}));
+    EXPECT_EQ(event.PersistentCount(), 2u);
+    EXPECT_EQ(event.PersistentMethodName(1), "OnValue");
+    EXPECT_EQ(event.PersistentArgument(1), "42");
+    EXPECT_EQ(event.PersistentTarget(0), Ref<Object>(b));
+}
+
+TEST_F(Events, ListenersOfDestroyedTargetsAreSkipped) {
+    auto a = GameObject::Create("A")->AddComponent<Listener>();
+    auto b = GameObject::Create("B")->AddComponent<Listener>();
+    Event<int> event;
+    event.AddPersistentListener(a, "OnValue", [a](int v) { a->OnValue(v); });
+    event.AddListener(b.Get(), &Listener::OnValue);
+    Object::DestroyImmediate(a->gameObject());
+    Object::DestroyImmediate(b->gameObject());
+    errors.clear();
+    event.Invoke(3);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(errors.empty()) << "skipping is silent, no call goes through an empty handle";
+}
+
+TEST_F(Events, RemoveAllListenersKeepsThePersistentOnes) {
+    Event<int> event;
+    auto a = GameObject::Create("A")->AddComponent<Listener>();
+    event.AddPersistentListener(a, "OnValue", [a](int v) { a->OnValue(v); });
+    event.AddListener(FreeListener);
+    event.RemoveAllListeners();
+    event.Invoke(5);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"A 5"}));
+    EXPECT_EQ(event.ListenerCount(), 0u);
+}
+
+TEST_F(Events, ListenersAreRemovedByIdByFunctionOrByTargetAndMethod) {
+    auto a = GameObject::Create("A")->AddComponent<Listener>();
+    Event<int> event;
+    const auto id = event.AddListener([](int) { Calls().push_back("lambda"); });
+    event.AddListener(FreeListener);
+    event.AddListener(a.Get(), &Listener::OnValue);
+    event.RemoveListener(id);
+    event.RemoveListener(FreeListener);
+    event.RemoveListener(a.Get(), &Listener::OnValue);
+    event.Invoke(1);
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(Events, AddingAndRemovingDuringARaiseIsSafe) {
+    Event<int> event;
+    Event<int>::Id second = 0;
+    Event<int>::Id self = 0;
+    self = event.AddListener([&](int) {
+        Calls().push_back("first");
+        event.RemoveListener(self);    // itself
+        event.RemoveListener(second);  // a later one: not called in this raise
+        event.AddListener([](int) { Calls().push_back("added"); });
+    });
+    second = event.AddListener([](int) { Calls().push_back("second"); });
+    event.AddListener([](int) { Calls().push_back("third"); });
+    event.Invoke(0);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"first", "third"}));
+    Calls().clear();
+    event.Invoke(0);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"third", "added"}));
+}
+
+TEST_F(Events, AListenerMayClearTheEventAndRaiseItAgain) {
+    Event<> event;
+    int depth = 0;
+    event.AddListener([&] {
+        if (++depth == 1) event.Invoke();
+    });
+    event.AddListener([&] { event.RemoveAllListeners(); });
+    event.AddListener([] { Calls().push_back("never"); });
+    event.Invoke();
+    EXPECT_EQ(depth, 2);
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST(Actions, MulticastAddRemoveAssignAndInvokeWhenSet) {
+    std::vector<std::string> calls;
+    Action<int> action;
+    EXPECT_FALSE(action);
+    action(1);  // nothing set: nothing happens
+    const auto a = action += [&](int v) { calls.push_back("a" + std::to_string(v)); };
+    action += [&](int v) { calls.push_back("b" + std::to_string(v)); };
+    action(2);
+    action -= a;
+    action(3);
+    action = [&](int v) { calls.push_back("only" + std::to_string(v)); };
+    action.Invoke(4);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a2", "b2", "b3", "only4"}));
+    action = nullptr;
+    EXPECT_FALSE(action);
+}
