@@ -17,13 +17,17 @@ ModTextResult EncryptionExtension::AESEncryption(std::string_view inputData, std
 }
 
 ModTextResult EncryptionExtension::AESDecryption(std::string_view inputData, std::string_view key) {
-    const auto digest = Md5::Hash(AsBytes(key));
-    if (!digest) return ModTextResult::Failure("MD5 is not available");
-    const CryptoResult cipher = Base64::Decode(inputData);
-    if (!cipher) return ModTextResult::Failure("not Base64 text: " + cipher.error);
-    const CryptoResult plain = Aes::DecryptCbc(*digest, *digest, cipher.bytes);
+    const CryptoResult plain = AESDecryptionBytes(inputData, key);
     if (!plain) return ModTextResult::Failure(plain.error);
     return ModTextResult::Success(ModUtf8::ToText(plain.bytes));
+}
+
+CryptoResult EncryptionExtension::AESDecryptionBytes(std::string_view inputData, std::string_view key) {
+    const auto digest = Md5::Hash(AsBytes(key));
+    if (!digest) return CryptoResult::Failure("MD5 is not available");
+    const CryptoResult cipher = Base64::Decode(inputData);
+    if (!cipher) return CryptoResult::Failure("not Base64 text: " + cipher.error);
+    return Aes::DecryptCbc(*digest, *digest, cipher.bytes);
 }
 
 }  // namespace Orvex

@@ -1,6 +1,8 @@
 #pragma once
 #include "mods/ModTextResult.h"
 
+#include "engine/crypto/CryptoResult.h"
+
 #include <string_view>
 
 namespace Orvex {
@@ -15,6 +17,8 @@ public:
     // The plaintext (invalid UTF-8 sequences become U+FFFD). Fails on text that is not Base64,
     // ciphertext that is not whole blocks, and bad padding, which a wrong key nearly always gives.
     static ModTextResult AESDecryption(std::string_view inputData, std::string_view key);
+    // The same, giving the plaintext's bytes unchecked (for a caller that parses them further).
+    static CryptoResult AESDecryptionBytes(std::string_view inputData, std::string_view key);
 };
 
 }  // namespace Orvex

@@ -3,6 +3,7 @@
 #include "mods/CompressionExtension.h"
 #include "mods/EncryptionExtension.h"
 #include "mods/ModJson.h"
+#include "mods/ModUtf8.h"
 
 #include "engine/crypto/Base64.h"
 
@@ -36,25 +37,28 @@ ModTextResult ModLayers::Pack(std::string_view json, const Options& options) {
 }
 
 ModLayers::Unpacked ModLayers::Unpack(std::string_view fileText, const Options& options) {
-    std::string text;
-    if (!options.encryption) text = std::string(fileText);
+    // The decrypted bytes stay bytes when the gzip layer follows: its Base64 step checks them.
+    CryptoResult decrypted;
+    std::string_view text = fileText;
     if (options.encryption) {
-        ModTextResult plain = EncryptionExtension::AESDecryption(fileText, options.keyText);
-        if (!plain) return Failed(ModLayer::Encryption, "Decryption failed!", plain.error);
-        text = std::move(plain.text);
+        decrypted = EncryptionExtension::AESDecryptionBytes(fileText, options.keyText);
+        if (!decrypted) return Failed(ModLayer::Encryption, "Decryption failed!", decrypted.error);
+        text =
+            std::string_view(reinterpret_cast<const char*>(decrypted.bytes.data()), decrypted.bytes.size());
     }
+    Unpacked result;
     if (options.compression) {
         const CryptoResult packed = Base64::Decode(text);
-        if (!packed) {
-            return Failed(ModLayer::Compression, "gzip layer failed: not Base64 text", packed.error);
-        }
+        if (!packed) return Failed(ModLayer::Compression, "gzip layer failed: not Base64 text", packed.error);
         ModTextResult inflated = CompressionExtension::DecompressToString(packed.bytes);
         if (!inflated)
             return Failed(ModLayer::Compression, "gzip layer failed: " + inflated.error, inflated.error);
-        text = std::move(inflated.text);
+        result.text = std::move(inflated.text);
+    } else if (options.encryption) {
+        result.text = ModUtf8::ToText(decrypted.bytes);
+    } else {
+        result.text = std::string(fileText);
     }
-    Unpacked result;
-    result.text = std::move(text);
     result.ok = true;
     return result;
 }
