@@ -1,0 +1,71 @@
+#include "GameOptions.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+template <class T>
+std::optional<T> Number(const std::string& text) {
+    T value{};
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+const char* GameOptions::Usage() {
+    return "usage: truckgame [--frames N] [--seconds S] [--data-dir DIR] [--assets DIR] [--log]\n"
+           "  --frames N      stop after N frames\n"
+           "  --seconds S     stop after S seconds\n"
+           "  --data-dir DIR  persistent data folder (default $XDG_DATA_HOME/truckgame or "
+           "~/.local/share/truckgame)\n"
+           "  --assets DIR    assets folder\n"
+           "  --log           print the engine log\n"
+           "Without --frames or --seconds the game runs until interrupted.\n";
+}
+
+std::optional<GameOptions> GameOptions::Parse(const std::vector<std::string>& arguments, std::string& error) {
+    GameOptions options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& name = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (name == "--log") {
+            options.log = true;
+        } else if (name == "--help" || name == "-h") {
+            options.help = true;
+        } else if (name == "--frames" || name == "--seconds" || name == "--data-dir" || name == "--assets") {
+            if (!hasValue) {
+                error = name + " needs a value";
+                return std::nullopt;
+            }
+            const std::string& value = arguments[++i];
+            if (name == "--frames") {
+                options.frames = Number<long long>(value);
+                if (!options.frames || *options.frames < 0) {
+                    error = "--frames needs a whole number from 0, not \"" + value + "\"";
+                    return std::nullopt;
+                }
+            } else if (name == "--seconds") {
+                options.seconds = Number<double>(value);
+                if (!options.seconds || !std::isfinite(*options.seconds) || *options.seconds < 0) {
+                    error = "--seconds needs a number from 0, not \"" + value + "\"";
+                    return std::nullopt;
+                }
+            } else if (value.empty()) {
+                error = name + " needs a folder";
+                return std::nullopt;
+            } else if (name == "--data-dir") {
+                options.dataDir = value;
+            } else {
+                options.assets = value;
+            }
+        } else {
+            error = "unknown option \"" + name + "\"";
+            return std::nullopt;
+        }
+    }
+    return options;
+}

@@ -1,0 +1,94 @@
+// The game: boots the engine, loads the scene "Start" and runs the frame loop headless until the
+// frame or time limit, or until SIGINT/SIGTERM.
+#include "GameOptions.h"
+#include "GameTypes.h"
+#include "engine/assets/AssetSystem.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/Folders.h"
+#include "engine/store/Settings.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::atomic<bool> interrupted{false};
+
+void OnSignal(int) {
+    interrupted.store(true);
+}
+
+void InstallSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = &OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// Without --log only warnings and errors reach the terminal.
+void PrintProblems() {
+    Debug::AddListener([](const std::string& text, const std::string&, LogType type) {
+        if (type != LogType::Log)
+            std::fprintf(stderr, "%s: %s\n", std::string(LogTypeName(type)).c_str(), text.c_str());
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = GameOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::fprintf(stderr, "truckgame: %s\n%s", error.c_str(), GameOptions::Usage());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(GameOptions::Usage(), stdout);
+        return 0;
+    }
+    if (options->log) {
+        Debug::SetPrintToConsole(true);
+    } else {
+        PrintProblems();
+    }
+    if (options->assets) Folders::SetAssets(*options->assets);
+    if (options->dataDir) Folders::SetPersistentData(*options->dataDir);
+    Settings::Load(Folders::Assets() / "config" / "settings.json");
+
+    AssetSystem::Install();
+    RegisterGameTypes();
+    InstallSignalHandlers();
+
+    SceneManager::LoadScene("Start");
+    const auto started = std::chrono::steady_clock::now();
+    bool checkedStart = false;
+    bool startMissing = false;
+    const auto stop = [&] {
+        if (!checkedStart && Time::frameCount() > 0) {
+            checkedStart = true;
+            startMissing = SceneManager::GetActiveScene().name() != "Start";
+        }
+        if (startMissing || interrupted.load()) return true;
+        if (options->frames && Time::frameCount() >= *options->frames) return true;
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        return options->seconds && elapsed >= *options->seconds;
+    };
+    const int frameRate = int(Settings::GetInt("game.frameRate", 60));
+    const std::int64_t frames = Engine::Run(stop, frameRate);
+    if (startMissing) {
+        Log::Error("Game",
+                   "the scene \"Start\" did not load from " + (Folders::Assets() / "scenes").string());
+        return 1;
+    }
+    Log::Info("Game", "stopped after " + std::to_string(frames) + " frames");
+    return 0;
+}
