@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
 
 namespace {

@@ -26,8 +26,7 @@ void HorizontalOrVerticalLayoutGroup::ChildSizes(int axis, std::vector<ChildAxis
     for (RectTransform* child : rectChildren) {
         ChildAxis c;
         if (control) {
-            c.sizes = {LayoutUtility::GetMinSize(*child, axis), LayoutUtility::GetPreferredSize(*child, axis),
-                       LayoutUtility::GetFlexibleSize(*child, axis)};
+            c.sizes = LayoutUtility::GetSizes(*child, axis);
         } else {
             const float size = child->sizeDelta()[axis];
             c.sizes = {size, size, 0.0f};

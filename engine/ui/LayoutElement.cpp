@@ -1,5 +1,6 @@
 #include "engine/ui/LayoutElement.h"
 
+#include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/LayoutRebuilder.h"
 

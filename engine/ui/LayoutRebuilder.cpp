@@ -6,6 +6,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/ui/LayoutCache.h"
 #include "engine/ui/LayoutInterfaces.h"
 
 namespace LayoutRebuilder {
@@ -16,65 +17,41 @@ std::vector<Ref<RectTransform>>& Pending() {
     return pending;
 }
 
-bool Counts(Component* component) {
-    auto* behaviour = dynamic_cast<Behaviour*>(component);
-    return behaviour == nullptr || behaviour->isActiveAndEnabled();
-}
-
-template <class Interface>
-bool Has(const GameObject& object) {
-    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
-        Component* component = object.GetComponentAt(i).Get();
-        if (dynamic_cast<Interface*>(component) != nullptr && Counts(component)) return true;
-    }
-    return false;
-}
-
 // Children first, then the object; children are reached only through layout groups.
 template <class Call>
 void Calculate(RectTransform& rect, Call&& call) {
-    GameObject& object = *rect.Owner();
+    const GameObject& object = *rect.Owner();
     if (!object.activeInHierarchy()) return;
-    if (Has<ILayoutGroup>(object)) {
+    const LayoutComponents& components = LayoutCache::Of(object);
+    if (components.hasGroup) {
         for (int i = 0; i < rect.childCount(); ++i) {
             if (auto* child = dynamic_cast<RectTransform*>(rect.GetChild(i).Get())) Calculate(*child, call);
         }
     }
-    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
-        Component* component = object.GetComponentAt(i).Get();
-        if (auto* element = dynamic_cast<ILayoutElement*>(component); element != nullptr && Counts(component))
-            call(*element);
-    }
+    for (ILayoutElement* element : LayoutCache::Of(object).elements) call(*element);
 }
 
 // The object's self controllers, then its groups, then the children's.
 template <class Call>
 void Control(RectTransform& rect, Call&& call) {
-    GameObject& object = *rect.Owner();
+    const GameObject& object = *rect.Owner();
     if (!object.activeInHierarchy()) return;
-    bool any = false;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
-            Component* component = object.GetComponentAt(i).Get();
-            auto* controller = dynamic_cast<ILayoutController*>(component);
-            if (controller == nullptr || !Counts(component)) continue;
-            const bool self = dynamic_cast<ILayoutSelfController*>(component) != nullptr;
-            if ((pass == 0) != self) continue;
-            call(*controller);
-            any = true;
-        }
-    }
-    if (!any) return;
+    const LayoutComponents& components = LayoutCache::Of(object);
+    if (!components.hasController) return;
+    for (ILayoutController* controller : components.selfControllers) call(*controller);
+    for (ILayoutController* controller : components.groupControllers) call(*controller);
     for (int i = 0; i < rect.childCount(); ++i) {
         if (auto* child = dynamic_cast<RectTransform*>(rect.GetChild(i).Get())) Control(*child, call);
     }
 }
 
 void Rebuild(RectTransform& rect) {
+    LayoutCache::BeginRebuild();
     Calculate(rect, [](ILayoutElement& e) { e.CalculateLayoutInputHorizontal(); });
     Control(rect, [](ILayoutController& c) { c.SetLayoutHorizontal(); });
     Calculate(rect, [](ILayoutElement& e) { e.CalculateLayoutInputVertical(); });
     Control(rect, [](ILayoutController& c) { c.SetLayoutVertical(); });
+    LayoutCache::EndRebuild();
 }
 
 int Depth(const Transform& t) {
@@ -90,10 +67,11 @@ void MarkLayoutForRebuild(Ref<RectTransform> rect) {
     if (root == nullptr || root->Owner() == nullptr) return;
     while (true) {
         auto* parent = dynamic_cast<RectTransform*>(root->parent().Get());
-        if (parent == nullptr || parent->Owner() == nullptr || !Has<ILayoutGroup>(*parent->Owner())) break;
+        if (parent == nullptr || parent->Owner() == nullptr || !LayoutCache::Of(*parent->Owner()).hasGroup)
+            break;
         root = parent;
     }
-    if (root == rect.Get() && !Has<ILayoutController>(*root->Owner())) return;
+    if (root == rect.Get() && !LayoutCache::Of(*root->Owner()).hasController) return;
     auto& pending = Pending();
     const Ref<RectTransform> handle(root);
     if (std::find(pending.begin(), pending.end(), handle) == pending.end()) pending.push_back(handle);

@@ -3,29 +3,20 @@
 #include <algorithm>
 #include <climits>
 
-#include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/ui/LayoutCache.h"
 #include "engine/ui/LayoutInterfaces.h"
 
 namespace LayoutUtility {
 namespace {
 
-bool Counts(Component* component) {
-    auto* behaviour = dynamic_cast<Behaviour*>(component);
-    return behaviour == nullptr || behaviour->isActiveAndEnabled();
-}
-
+// Highest priority with an opinion wins; equal priorities take the largest value.
 template <class Getter>
-float LayoutProperty(const RectTransform& rect, Getter getter, float fallback) {
-    const GameObject* object = rect.Owner();
-    if (object == nullptr) return fallback;
-    float value = fallback;
+float Property(const LayoutComponents& components, Getter getter) {
+    float value = 0.0f;
     int bestPriority = INT_MIN;
-    for (std::size_t i = 0; i < object->ComponentCount(); ++i) {
-        Component* component = object->GetComponentAt(i).Get();
-        const auto* element = dynamic_cast<const ILayoutElement*>(component);
-        if (element == nullptr || !Counts(component)) continue;
+    for (const ILayoutElement* element : components.elements) {
         const int priority = element->layoutPriority();
         if (priority < bestPriority) continue;
         const float property = getter(*element);
@@ -40,38 +31,41 @@ float LayoutProperty(const RectTransform& rect, Getter getter, float fallback) {
     return value;
 }
 
+LayoutMath::AxisSizes SizesOf(const LayoutComponents& c, int axis) {
+    LayoutMath::AxisSizes sizes;
+    if (axis == 0) {
+        sizes.min = Property(c, [](const ILayoutElement& e) { return e.minWidth(); });
+        sizes.preferred = Property(c, [](const ILayoutElement& e) { return e.preferredWidth(); });
+        sizes.flexible = Property(c, [](const ILayoutElement& e) { return e.flexibleWidth(); });
+    } else {
+        sizes.min = Property(c, [](const ILayoutElement& e) { return e.minHeight(); });
+        sizes.preferred = Property(c, [](const ILayoutElement& e) { return e.preferredHeight(); });
+        sizes.flexible = Property(c, [](const ILayoutElement& e) { return e.flexibleHeight(); });
+    }
+    sizes.preferred = std::max(sizes.min, sizes.preferred);
+    return sizes;
+}
+
 }  // namespace
 
+LayoutMath::AxisSizes GetSizes(const RectTransform& rect, int axis) {
+    const GameObject* object = rect.Owner();
+    if (object == nullptr) return {};
+    return SizesOf(LayoutCache::Of(*object), axis);
+}
+
 float GetMinSize(const RectTransform& rect, int axis) {
-    return axis == 0 ? LayoutProperty(
-                           rect, [](const ILayoutElement& e) { return e.minWidth(); }, 0.0f)
-                     : LayoutProperty(
-                           rect, [](const ILayoutElement& e) { return e.minHeight(); }, 0.0f);
+    return GetSizes(rect, axis).min;
 }
-
 float GetPreferredSize(const RectTransform& rect, int axis) {
-    const float preferred =
-        axis == 0 ? LayoutProperty(
-                        rect, [](const ILayoutElement& e) { return e.preferredWidth(); }, 0.0f)
-                  : LayoutProperty(
-                        rect, [](const ILayoutElement& e) { return e.preferredHeight(); }, 0.0f);
-    return std::max(GetMinSize(rect, axis), preferred);
+    return GetSizes(rect, axis).preferred;
 }
-
 float GetFlexibleSize(const RectTransform& rect, int axis) {
-    return axis == 0 ? LayoutProperty(
-                           rect, [](const ILayoutElement& e) { return e.flexibleWidth(); }, 0.0f)
-                     : LayoutProperty(
-                           rect, [](const ILayoutElement& e) { return e.flexibleHeight(); }, 0.0f);
+    return GetSizes(rect, axis).flexible;
 }
 
 bool IgnoresLayout(const GameObject& object) {
-    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
-        Component* component = object.GetComponentAt(i).Get();
-        const auto* ignorer = dynamic_cast<const ILayoutIgnorer*>(component);
-        if (ignorer != nullptr && Counts(component) && ignorer->ignoreLayout()) return true;
-    }
-    return false;
+    return LayoutCache::Of(object).ignoresLayout;
 }
 
 }  // namespace LayoutUtility

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/ui/LayoutMath.h"
 
 class RectTransform;
 class GameObject;
@@ -7,6 +8,8 @@ class GameObject;
 // among the enabled ILayoutElement components with an opinion (>= 0), the highest priority
 // wins and equal priorities take the largest value. Preferred is never below min.
 namespace LayoutUtility {
+// Min, preferred and flexible in one scan of the object's elements.
+LayoutMath::AxisSizes GetSizes(const RectTransform& rect, int axis);
 float GetMinSize(const RectTransform& rect, int axis);
 float GetPreferredSize(const RectTransform& rect, int axis);
 float GetFlexibleSize(const RectTransform& rect, int axis);

@@ -1,5 +1,6 @@
 #include "engine/ui/Mask.h"
 
+#include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 
