@@ -1,5 +1,7 @@
 #include "mods/ModJson.h"
 
+#include "mods/ModType.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -233,6 +235,32 @@ TEST(ModJson, NonFiniteFrictionSurvivesAsItsName) {
     const auto read = ModJson::Read(text);
     ASSERT_TRUE(read) << read.error;
     EXPECT_EQ(read.root->physicMaterials[0].dynamicFriction, std::numeric_limits<float>::infinity());
+}
+
+}  // namespace
+}  // namespace Orvex
+
+namespace Orvex {
+namespace {
+
+TEST(ModType, FilesHoldTheMemberNames) {
+    struct Case {
+        ModType type;
+        int number;
+        const char* name;
+    };
+    const Case cases[] = {{ModType::Vehicle, 0, "Vehicle"},
+                          {ModType::Trailer, 1, "Trailer"},
+                          {ModType::TrafficVehicle, 2, "TrafficVehicle"},
+                          {ModType::TrafficTrailer, 3, "TrafficTrailer"},
+                          {ModType::Map, 4, "Map"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(static_cast<int>(c.type), c.number);
+        EXPECT_EQ(ModTypeName(c.type), c.name);
+        EXPECT_EQ(ParseModType(c.name), c.type);
+    }
+    EXPECT_FALSE(ParseModType("vehicle").has_value()) << "names compare exactly";
+    EXPECT_FALSE(ParseModType("4").has_value()) << "files hold names, not numbers";
 }
 
 }  // namespace
