@@ -65,7 +65,8 @@ bool AtomicFile::Write(const std::filesystem::path& file, std::string_view conte
     std::filesystem::path temporary = file;
     temporary += ".tmp";
     {
-        FileDescriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        FileDescriptor out(
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
         if (!out.Valid()) return Fail(error, "cannot create", temporary);
         if (!WriteAll(out.Get(), content)) return Fail(error, "cannot write", temporary);
         if (::fsync(out.Get()) != 0) return Fail(error, "cannot flush", temporary);
