@@ -3,6 +3,7 @@
 #include "engine/assets/Template.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Log.h"
+#include "engine/scene/ReflectionScalars.h"
 #include "engine/scene/SceneData.h"
 #include "engine/scene/SceneInternals.h"
 #include "engine/store/Folders.h"
@@ -144,7 +145,7 @@ Ref<Object> Resources::LoadAs(std::type_index type, std::string_view requested) 
     AddBuiltInLoaders();
     const auto path = CleanPath(requested);
     if (!path) {
-        Log::Error("Resources", "\"" + std::string(requested) + "\" is not a resource path");
+        Log::Error("Resources", ReflectionText::Quote(requested) + " is not a resource path");
         return {};
     }
     bool known = false;
@@ -165,7 +166,7 @@ Ref<Object> Resources::LoadAny(std::string_view requested) {
     AddBuiltInLoaders();
     const auto path = CleanPath(requested);
     if (!path) {
-        Log::Error("Resources", "\"" + std::string(requested) + "\" is not a resource path");
+        Log::Error("Resources", ReflectionText::Quote(requested) + " is not a resource path");
         return {};
     }
     for (const auto& loader : State().loaders) {

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneData.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace {
 
@@ -62,14 +63,26 @@ Ref<GameObject> InstantiateTemplate(const Json& tree, std::string_view source, R
 namespace InstantiateDetail {
 
 Ref<Component> Counterpart(const Component& original, GameObject& copy) {
-    const GameObject* owner = original.Owner();
-    if (!owner) return {};
-    for (std::size_t i = 0; i < owner->ComponentCount(); ++i) {
-        if (owner->GetComponentAt(i).Get() == &original) {
-            return i < copy.ComponentCount() ? copy.GetComponentAt(i) : Ref<Component>();
+    // Only components of registered types are copied, so count places among those.
+    const auto place = [](const GameObject& object, const Component* wanted, std::size_t wantedPlace,
+                          std::size_t& foundPlace) -> Component* {
+        std::size_t registered = 0;
+        for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+            Component* component = object.GetComponentAt(i).Get();
+            if (!component || !TypeRegistry::Global().TypeOf(*component)) continue;
+            if (component == wanted || (!wanted && registered == wantedPlace)) {
+                foundPlace = registered;
+                return component;
+            }
+            ++registered;
         }
-    }
-    return {};
+        return nullptr;
+    };
+    const GameObject* owner = original.Owner();
+    std::size_t originalPlace = 0;
+    if (!owner || !place(*owner, &original, 0, originalPlace)) return {};
+    std::size_t unused = 0;
+    return Ref<Component>(place(copy, nullptr, originalPlace, unused));
 }
 
 }  // namespace InstantiateDetail

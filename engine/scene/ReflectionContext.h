@@ -65,7 +65,7 @@ public:
 // found so far, a nesting cap, and the reference resolver of the tree being built.
 class JsonReadContext {
 public:
-    static constexpr int MaxDepth = 64;
+    static constexpr int MaxDepth = 128;
 
     explicit JsonReadContext(InputOrigin origin = InputOrigin::Game) : origin(origin) {}
 

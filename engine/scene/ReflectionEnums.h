@@ -48,7 +48,7 @@ struct ValueTraits<E> {
             }
         }
         if (const auto number = ReflectionText::ToInt64(trimmed)) return StoreNumber(value, *number, context);
-        context.Fail("\"" + std::string(trimmed) + "\" is not a member of " + Name());
+        context.Fail(ReflectionText::Quote(trimmed) + " is not a member of " + Name());
         return false;
     }
 

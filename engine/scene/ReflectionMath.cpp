@@ -64,7 +64,7 @@ bool ParseComponents(std::string_view text, std::size_t count, double* out, cons
         while (end < rest.size() && rest[end] != ',' && rest[end] != ' ' && rest[end] != '\t') ++end;
         const auto number = ReflectionText::ToDouble(rest.substr(0, end));
         if (!number || found == count) {
-            context.Fail("\"" + std::string(text) + "\" is not a " + typeName);
+            context.Fail(ReflectionText::Quote(text) + " is not a " + typeName);
             return false;
         }
         out[found++] = *number;
@@ -73,7 +73,7 @@ bool ParseComponents(std::string_view text, std::size_t count, double* out, cons
         if (!rest.empty() && rest.front() == ',') rest.remove_prefix(1);
     }
     if (found != count) {
-        context.Fail("\"" + std::string(text) + "\" is not a " + typeName);
+        context.Fail(ReflectionText::Quote(text) + " is not a " + typeName);
         return false;
     }
     return true;

@@ -70,6 +70,16 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
+std::string Quote(std::string_view text) {
+    // Built by appending: g++ 12 warns falsely about "\"" + std::string(...) at -O3.
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
 std::optional<double> ToDouble(std::string_view text) {
     const std::string_view trimmed = Trim(text);
     if (trimmed == "NaN") return std::nan("");

@@ -20,6 +20,8 @@ std::optional<std::int64_t> ToInt64(std::string_view text);
 std::optional<std::uint64_t> ToUInt64(std::string_view text);
 std::optional<bool> ToBool(std::string_view text);
 std::string_view Trim(std::string_view text);
+// The text in double quotes, for messages.
+std::string Quote(std::string_view text);
 // The integer a JSON value holds, if it holds one (integral floats such as 3.0 included).
 std::optional<std::int64_t> JsonInt64(const Json& json);
 std::optional<std::uint64_t> JsonUInt64(const Json& json);

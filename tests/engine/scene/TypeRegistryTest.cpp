@@ -496,8 +496,8 @@ TEST_F(TypeRegistryTest, StoreHooksRunAroundWritingAndReading) {
 
 TEST_F(TypeRegistryTest, CapsTheNestingOfRecursiveRecords) {
     std::string deep;
-    for (int i = 0; i < 200; ++i) deep += R"({"children":[)";
-    for (int i = 0; i < 200; ++i) deep += "]}";
+    for (int i = 0; i < 300; ++i) deep += R"({"children":[)";
+    for (int i = 0; i < 300; ++i) deep += "]}";
     Node root;
     JsonReadContext read;
     EXPECT_FALSE(CodecOf<Node>().Read(&root, Json::parse(deep), read));
