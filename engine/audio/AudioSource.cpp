@@ -1,0 +1,134 @@
+#include "engine/audio/AudioSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/Time.h"
+
+namespace {
+struct ListenerState {
+    float volume = 1.0f;
+    bool paused = false;
+};
+ListenerState& Listener() {
+    static ListenerState* state = [] {
+        auto* made = new ListenerState();
+        Engine::AddHook(EngineHook::Reset, [made](float) { *made = ListenerState(); });
+        return made;
+    }();
+    return *state;
+}
+}  // namespace
+
+float AudioListener::volume() {
+    return Listener().volume;
+}
+void AudioListener::SetVolume(float value) {
+    Listener().volume = std::clamp(value, 0.0f, 1.0f);
+}
+bool AudioListener::pause() {
+    return Listener().paused;
+}
+void AudioListener::SetPause(bool value) {
+    Listener().paused = value;
+}
+
+float AudioSource::ClipLength() const {
+    const AudioClip* c = clip.Get();
+    return c != nullptr ? c->length() : 0.0f;
+}
+
+void AudioSource::Play() {
+    if (!isActiveAndEnabled()) return;
+    position = 0.0;
+    delay = 0.0;
+    playing = clip ? true : false;
+    paused = false;
+}
+
+void AudioSource::PlayDelayed(float delaySeconds) {
+    Play();
+    delay = std::max(0.0, double(delaySeconds));
+}
+
+void AudioSource::PlayOneShot(Ref<AudioClip> shot, float volumeScale) {
+    (void)volumeScale;
+    if (!isActiveAndEnabled() || !shot) return;
+    const double pitchAbs = std::max(std::abs(double(pitch)), 1e-6);
+    oneShotsLeft.push_back(double(shot->length()) / pitchAbs);
+}
+
+void AudioSource::Stop() {
+    playing = false;
+    paused = false;
+    position = 0.0;
+    delay = 0.0;
+    oneShotsLeft.clear();
+}
+
+void AudioSource::Pause() {
+    if (playing) paused = true;
+}
+
+void AudioSource::UnPause() {
+    paused = false;
+}
+
+bool AudioSource::isPlaying() const {
+    return (playing && !paused) || !oneShotsLeft.empty();
+}
+
+void AudioSource::SetTime(float seconds) {
+    position = std::clamp(double(seconds), 0.0, double(ClipLength()));
+}
+
+int AudioSource::timeSamples() const {
+    const AudioClip* c = clip.Get();
+    return c != nullptr ? int(std::llround(position * c->frequency)) : 0;
+}
+
+void AudioSource::SetTimeSamples(int samples) {
+    if (const AudioClip* c = clip.Get()) SetTime(float(double(std::max(samples, 0)) / c->frequency));
+}
+
+void AudioSource::OnEnable() {
+    if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDisable() {
+    Stop();
+}
+
+void AudioSource::Update() {
+    if (AudioListener::pause()) return;
+    double step = Time::deltaTime();
+    for (double& left : oneShotsLeft) left -= step;
+    std::erase_if(oneShotsLeft, [](double left) { return left <= 0.0; });
+    if (!playing || paused) return;
+    if (delay > 0.0) {
+        const double waited = std::min(delay, step);
+        delay -= waited;
+        step -= waited;
+    }
+    position += step * double(pitch);
+    const double length = ClipLength();
+    if (length <= 0.0) {
+        playing = false;
+        position = 0.0;
+    } else if (position >= length) {
+        if (loop) {
+            position = std::fmod(position, length);
+        } else {
+            playing = false;
+            position = 0.0;
+        }
+    } else if (position < 0.0) {
+        // Negative pitch plays backwards and wraps (looping) or ends at the start.
+        if (loop)
+            position = std::fmod(position, length) + length;
+        else
+            playing = false, position = 0.0;
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Vector3.h"
+#include "engine/render/ParticleModules.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Behaviour.h"
+
+// A particle emitter. Headless it simulates particle counts on the game clock (or the unscaled one
+// with `main.useUnscaledTime`), scaled by `main.simulationSpeed`:
+// - while playing and emitting, `emission.rateOverTime` particles per second and
+//   `emission.rateOverDistance` per unit the object moves are born (fractions carry over frames);
+// - each particle lives `main.startLifetime` seconds; at most `main.maxParticles` live at once;
+// - a system that does not loop stops emitting after `main.duration`; it stays playing while
+//   particles live. Play on awake starts it when it is first enabled.
+class ParticleSystem final : public Behaviour {
+public:
+    ParticleSystem() { SetFrameSteps(FrameSteps::Update); }
+
+    ParticleMainModule main;
+    ParticleEmissionModule emission;
+    ParticleShapeModule shape;
+    ParticleVelocityOverLifetimeModule velocityOverLifetime;
+    ParticleNoiseModule noise;
+    ParticleTrailModule trails;
+    ParticleCollisionModule collision;
+
+    void Play();
+    void Stop(ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
+    void Pause() { paused = true; }
+    void Clear() { ages.clear(); }
+    // Births `count` particles at once, playing or not (up to maxParticles).
+    void Emit(int count);
+    // Advances by `seconds` without waiting for frames.
+    void Simulate(float seconds);
+
+    bool isPlaying() const { return playing && !paused; }
+    bool isEmitting() const { return emitting && !paused; }
+    bool isPaused() const { return paused; }
+    bool isStopped() const { return !playing; }
+    int particleCount() const { return int(ages.size()); }
+    float time() const { return float(playTime); }
+
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    void Step(double seconds);
+    void Birth(int count);
+
+    struct Age {
+        double age;
+        double lifetime;
+    };
+    std::vector<Age> ages;
+    double playTime = 0.0;
+    double pendingBirths = 0.0;
+    Vector3 lastPosition{};
+    bool playing = false;
+    bool emitting = false;
+    bool paused = false;
+    bool startedOnce = false;
+};
+
+// Draws a particle system's particles (and their trails with `trailMaterial`).
+class ParticleSystemRenderer final : public Renderer {
+public:
+    enum class RenderMode : std::uint8_t { Billboard, Stretch, HorizontalBillboard, VerticalBillboard, Mesh };
+    ParticleSystemRenderer() = default;
+    RenderMode renderMode = RenderMode::Billboard;
+    Ref<Material> trailMaterial;
+    float lengthScale = 2.0f;
+    float velocityScale = 0.0f;
+    float maxParticleSize = 0.5f;
+};

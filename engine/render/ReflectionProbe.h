@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/core/Vector3.h"
+#include "engine/scene/Behaviour.h"
+
+class Cubemap;
+class Texture;
+
+enum class ReflectionProbeMode : std::uint8_t { Baked, Realtime, Custom };
+enum class ReflectionProbeRefreshMode : std::uint8_t { OnAwake, EveryFrame, ViaScripting };
+
+// Captures the surroundings into a cubemap that nearby renderers reflect.
+// `RenderProbe()` captures once on demand (headless it counts: `RenderCount`).
+class ReflectionProbe final : public Behaviour {
+public:
+    ReflectionProbe() { SetFrameSteps(FrameSteps::None); }
+    float intensity = 1.0f;
+    ReflectionProbeMode mode = ReflectionProbeMode::Baked;
+    ReflectionProbeRefreshMode refreshMode = ReflectionProbeRefreshMode::OnAwake;
+    Vector3 size{10, 10, 10};
+    Vector3 center{};
+    int resolution = 128;
+    bool boxProjection = false;
+    float blendDistance = 1.0f;
+    int importance = 1;
+    Ref<Texture> customBakedTexture;
+
+    // Returns the render id (counts up from 1).
+    int RenderProbe() { return ++renderCount; }
+    int RenderCount() const { return renderCount; }
+
+private:
+    int renderCount = 0;
+};
