@@ -2,6 +2,19 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
+
+namespace {
+
+// A whole float as an int; out-of-range values saturate and NaN reads 0 instead of being undefined.
+int SaturatedInt(float whole) {
+    if (std::isnan(whole)) return 0;
+    if (whole >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (whole < -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(whole);
+}
+
+}  // namespace
 
 float Mathf::Abs(float value) {
     return std::fabs(value);
@@ -145,19 +158,19 @@ float Mathf::Round(float value) {
     return std::nearbyint(value);
 }
 int Mathf::RoundToInt(float value) {
-    return static_cast<int>(std::nearbyint(value));
+    return SaturatedInt(std::nearbyint(value));
 }
 float Mathf::Floor(float value) {
     return std::floor(value);
 }
 int Mathf::FloorToInt(float value) {
-    return static_cast<int>(std::floor(value));
+    return SaturatedInt(std::floor(value));
 }
 float Mathf::Ceil(float value) {
     return std::ceil(value);
 }
 int Mathf::CeilToInt(float value) {
-    return static_cast<int>(std::ceil(value));
+    return SaturatedInt(std::ceil(value));
 }
 
 int Mathf::NextPowerOfTwo(int value) {

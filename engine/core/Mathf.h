@@ -62,6 +62,7 @@ struct Mathf {
     static float Sign(float value);
 
     // Rounding to the nearest integer sends halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+    // The ...ToInt forms saturate at the int range and read NaN as 0.
     static float Round(float value);
     static int RoundToInt(float value);
     static float Floor(float value);

@@ -39,7 +39,12 @@ float& Vector2::operator[](int index) {
 }
 
 std::string Vector2::ToString() const {
-    return "(" + Text::Fixed(x, 2) + ", " + Text::Fixed(y, 2) + ")";
+    return ToString("F2");
+}
+
+std::string Vector2::ToString(std::string_view format) const {
+    if (format.empty()) format = "F2";
+    return "(" + Text::FormatValue(x, format) + ", " + Text::FormatValue(y, format) + ")";
 }
 
 Vector2 Vector2::Min(Vector2 a, Vector2 b) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "engine/core/Mathf.h"
 
@@ -24,6 +25,8 @@ struct Vector2 {
     float& operator[](int index);
     // "(x, y)" with two decimals, invariant culture.
     std::string ToString() const;
+    // The same with each component written by a number format ("F1", "0.000").
+    std::string ToString(std::string_view format) const;
 
     static constexpr float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
     static constexpr Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }

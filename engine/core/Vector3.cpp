@@ -43,7 +43,13 @@ float& Vector3::operator[](int index) {
 }
 
 std::string Vector3::ToString() const {
-    return "(" + Text::Fixed(x, 2) + ", " + Text::Fixed(y, 2) + ", " + Text::Fixed(z, 2) + ")";
+    return ToString("F2");
+}
+
+std::string Vector3::ToString(std::string_view format) const {
+    if (format.empty()) format = "F2";
+    return "(" + Text::FormatValue(x, format) + ", " + Text::FormatValue(y, format) + ", " +
+           Text::FormatValue(z, format) + ")";
 }
 
 Vector3 Vector3::Min(Vector3 a, Vector3 b) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "engine/core/Vector2.h"
 
@@ -29,6 +30,8 @@ struct Vector3 {
     float& operator[](int index);
     // "(x, y, z)" with two decimals, invariant culture.
     std::string ToString() const;
+    // The same with each component written by a number format ("F1", "0.000").
+    std::string ToString(std::string_view format) const;
 
     static constexpr float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
     static constexpr Vector3 Cross(Vector3 a, Vector3 b) {

@@ -47,8 +47,13 @@ float& Vector4::operator[](int index) {
 }
 
 std::string Vector4::ToString() const {
-    return "(" + Text::Fixed(x, 2) + ", " + Text::Fixed(y, 2) + ", " + Text::Fixed(z, 2) + ", " +
-           Text::Fixed(w, 2) + ")";
+    return ToString("F2");
+}
+
+std::string Vector4::ToString(std::string_view format) const {
+    if (format.empty()) format = "F2";
+    return "(" + Text::FormatValue(x, format) + ", " + Text::FormatValue(y, format) + ", " +
+           Text::FormatValue(z, format) + ", " + Text::FormatValue(w, format) + ")";
 }
 
 Vector4 Vector4::Min(Vector4 a, Vector4 b) {

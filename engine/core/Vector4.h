@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "engine/core/Vector3.h"
 
@@ -31,6 +32,8 @@ struct Vector4 {
     float& operator[](int index);
     // "(x, y, z, w)" with two decimals, invariant culture.
     std::string ToString() const;
+    // The same with each component written by a number format ("F1", "0.000").
+    std::string ToString(std::string_view format) const;
 
     static constexpr float Dot(Vector4 a, Vector4 b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
     static constexpr Vector4 Scale(Vector4 a, Vector4 b) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 TEST(Mathf, RoundsHalvesToTheEvenNeighbour) {
@@ -19,6 +21,9 @@ TEST(Mathf, RoundsHalvesToTheEvenNeighbour) {
     EXPECT_EQ(Mathf::FloorToInt(-0.5f), -1);
     EXPECT_EQ(Mathf::CeilToInt(-0.5f), 0);
     EXPECT_EQ(Mathf::CeilToInt(1.01f), 2);
+    EXPECT_EQ(Mathf::RoundToInt(3e9f), 2147483647) << "saturates instead of wrapping";
+    EXPECT_EQ(Mathf::FloorToInt(-Mathf::Infinity), -2147483647 - 1);
+    EXPECT_EQ(Mathf::CeilToInt(std::numeric_limits<float>::quiet_NaN()), 0);
 }
 
 TEST(Mathf, RepeatAndPingPongWrapIntoTheirRange) {
