@@ -53,8 +53,10 @@ int Canvas::EffectiveSortingOrder() const {
 }
 
 Ref<Camera> Canvas::EventCamera() const {
+    // Camera-space canvases are laid out like overlays (world space = screen pixels), so only
+    // world-space canvases need their camera to map screen points.
     const Ref<Canvas> root = rootCanvas();
-    if (root->renderMode == RenderMode::ScreenSpaceOverlay) return {};
+    if (root->renderMode != RenderMode::WorldSpace) return {};
     return root->worldCamera;
 }
 

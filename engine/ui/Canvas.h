@@ -33,7 +33,8 @@ public:
     // The order that decides drawing and hit tests: its own for roots and overriding canvases,
     // otherwise the one of the canvas it sorts with.
     int EffectiveSortingOrder() const;
-    // The camera pointer events on this canvas report: none for overlay canvases.
+    // The camera that maps screen points onto this canvas: the world camera of a world-space
+    // root, none for screen-space canvases.
     Ref<Camera> EventCamera() const;
 
     // Sizes and places a root screen-space canvas to fill the screen. Runs every UI frame step.

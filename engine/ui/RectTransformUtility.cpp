@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Ray.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/RectTransform.h"
 
 namespace RectTransformUtility {
@@ -18,16 +20,20 @@ Vector2 WorldToScreenPoint(Ref<Camera>, Vector3 worldPoint) {
 }
 
 std::optional<Vector3> ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
-                                                          Ref<Camera>) {
-    // The view looks along +z at the screen plane: cast from the screen point along z onto the
-    // rectangle's plane.
-    const Vector3 origin(screenPoint.x, screenPoint.y, 0.0f);
-    const Vector3 planePoint = rect.position();
+                                                          Ref<Camera> camera) {
+    // Without a camera the view looks along +z at the screen plane.
+    Vector3 origin(screenPoint.x, screenPoint.y, 0.0f);
+    Vector3 direction = Vector3::forward;
+    if (const Camera* c = camera.Get()) {
+        const Ray ray = c->ScreenPointToRay(Vector3(screenPoint.x, screenPoint.y, 0.0f));
+        origin = ray.origin;
+        direction = ray.direction;
+    }
     const Vector3 normal = rect.rotation() * Vector3::forward;
-    const float facing = normal.z;
+    const float facing = Vector3::Dot(direction, normal);
     if (std::fabs(facing) < 1e-6f) return std::nullopt;
-    const float distance = Vector3::Dot(planePoint - origin, normal) / facing;
-    return Vector3(origin.x, origin.y, origin.z + distance);
+    const float distance = Vector3::Dot(rect.position() - origin, normal) / facing;
+    return origin + direction * distance;
 }
 
 std::optional<Vector2> ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,

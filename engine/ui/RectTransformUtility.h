@@ -10,14 +10,14 @@
 class Camera;
 class RectTransform;
 
-// Conversions between screen points and rectangles of screen-space canvases, whose world space
-// is screen pixels (see Canvas). The camera argument is accepted for the callers that pass the
-// press camera; screen-space camera canvases map like overlays, so it does not change the result.
+// Conversions between screen points and rectangles. Without a camera the rectangle is on a
+// screen-space canvas, whose world space is screen pixels (see Canvas); with a camera (a
+// world-space canvas) the screen point's view ray is cast onto the rectangle's plane.
 namespace RectTransformUtility {
 
 // The four corners of the rectangle in world space: bottom-left, top-left, top-right, bottom-right.
 std::array<Vector3, 4> WorldCorners(const RectTransform& rect);
-// The screen point of a world point on a screen-space canvas.
+// The screen point of a world point (through the camera when given).
 Vector2 WorldToScreenPoint(Ref<Camera> camera, Vector3 worldPoint);
 // The point in the rectangle's local space (pivot at the origin) under the screen point; empty
 // when the rectangle is seen edge-on (its plane contains the view direction).

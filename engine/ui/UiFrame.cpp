@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -36,6 +37,8 @@ void Step() {
 
 void EnsureInstalled() {
     static const bool installed = [] {
+        // The input layer's frame roll must run first so the event system reads this frame's input.
+        Input::AttachToEngine();
         Engine::AddHook(EngineHook::InputBeginFrame, [](float) {
             if (const Ref<EventSystem> system = EventSystem::current()) system->ProcessInput();
         });

@@ -1,12 +1,14 @@
 #include "engine/ui/UiScreen.h"
 
+#include "engine/device/Screen.h"
+
 namespace UiScreen {
 
 Vector2 Size() {
-    return {1080.0f, 2340.0f};
+    return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
 }
 float Dpi() {
-    return 0.0f;
+    return Screen::Dpi();
 }
 
 }  // namespace UiScreen
