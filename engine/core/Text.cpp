@@ -32,7 +32,10 @@ bool IsDigit(char c) {
 template <typename T>
 std::optional<T> ParseInteger(std::string_view text) {
     text = Trim(text);
-    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+    if (!text.empty() && text[0] == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text[0] == '-') return std::nullopt;  // "+-5"
+    }
     if (text.empty() || text.size() > 64) return std::nullopt;
     T value{};
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -66,7 +69,12 @@ std::optional<T> ParseFloating(std::string_view text) {
             continue;
         }
         if (c == '.' || c == 'e' || c == 'E') inInteger = false;
-        if (!IsDigit(c) && c != '.' && c != 'e' && c != 'E' && c != '-' && c != '+') return std::nullopt;
+        if (c == '-' || c == '+') {
+            // A sign past the first character belongs to an exponent.
+            if (number.empty() || (number.back() != 'e' && number.back() != 'E')) return std::nullopt;
+        } else if (!IsDigit(c) && c != '.' && c != 'e' && c != 'E') {
+            return std::nullopt;
+        }
         number += c;
     }
     T value{};

@@ -144,6 +144,8 @@ TEST(Text, ParsesNumbersStrictlyAndWithoutThrowing) {
     EXPECT_EQ(Text::ParseInt("-0"), 0);
     EXPECT_EQ(Text::ParseInt("2147483648"), std::nullopt) << "out of range";
     EXPECT_EQ(Text::ParseInt("4.0"), std::nullopt);
+    EXPECT_EQ(Text::ParseInt("+-4"), std::nullopt);
+    EXPECT_EQ(Text::ParseInt("+4"), 4);
     EXPECT_EQ(Text::ParseLong("9000000000"), 9000000000);
     EXPECT_EQ(Text::ParseBool("TRUE"), true);
     EXPECT_EQ(Text::ParseBool("no"), std::nullopt);
