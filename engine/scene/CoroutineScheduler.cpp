@@ -238,6 +238,11 @@ bool CoroutineScheduler::StartChild(Coroutine::Handle parent, Coroutine child) {
     const std::uint32_t parentSlot = parent.promise().slot;
     Coroutine::Handle handle = child.Release();
     if (!handle) return false;
+    if (parentSlot >= records.size() || !records[parentSlot].active) {
+        Log::Error("Coroutine", "a routine awaited another outside the scheduler; it stays suspended");
+        handle.destroy();
+        return true;
+    }
     Record& p = records[parentSlot];
     if (p.stopRequested || p.owner == nullptr) {
         handle.destroy();

@@ -162,7 +162,6 @@ void Transform::MarkDirty() {
     worldDirty = true;
     inverseDirty = true;
     changed = true;
-    OnTransformChanged();
     for (Transform* child : children) child->MarkDirty();
 }
 

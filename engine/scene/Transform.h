@@ -99,10 +99,6 @@ public:
     bool hasChanged() const { return changed; }
     void SetHasChanged(bool value) { changed = value; }
 
-protected:
-    // Called after the pose or the parent changed (RectTransform keeps its layout in step).
-    virtual void OnTransformChanged() {}
-
 private:
     friend struct SceneInternals;
     void MarkDirty();
