@@ -2,14 +2,18 @@
 #include "engine/core/Color.h"
 #include "engine/core/Color32.h"
 #include "engine/core/Quaternion.h"
+#include "engine/core/Rect.h"
 #include "engine/core/Vector2.h"
+#include "engine/core/Vector2Int.h"
 #include "engine/core/Vector3.h"
 #include "engine/core/Vector4.h"
 #include "engine/scene/ReflectionCodec.h"
 #include "engine/scene/ReflectionScalars.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -79,10 +83,12 @@ private:
     }
     static bool Store(T& value, const double* parsed, JsonReadContext& context) {
         if constexpr (!std::is_floating_point_v<C>) {
+            constexpr double low = static_cast<double>(std::numeric_limits<C>::min());
+            constexpr double high = static_cast<double>(std::numeric_limits<C>::max());
             for (std::size_t i = 0; i < N; ++i) {
-                if (!(parsed[i] >= 0 && parsed[i] <= 255) ||
-                    parsed[i] != static_cast<double>(static_cast<int>(parsed[i]))) {
-                    context.Fail(Name() + " components are whole numbers from 0 to 255");
+                if (!(parsed[i] >= low && parsed[i] <= high) || parsed[i] != std::trunc(parsed[i])) {
+                    context.Fail(Name() + " components are whole numbers from " +
+                                 ReflectionText::FromDouble(low) + " to " + ReflectionText::FromDouble(high));
                     return false;
                 }
             }
@@ -101,6 +107,22 @@ struct Vector2Shape {
     static constexpr const char* name = "Vector2";
     static constexpr std::array<const char*, 2> keys{"x", "y"};
     static constexpr std::array<float Vector2::*, 2> members{&Vector2::x, &Vector2::y};
+};
+struct Vector2IntShape {
+    using Type = Vector2Int;
+    using Part = int;
+    static constexpr ValueKind kind = ValueKind::Vector;
+    static constexpr const char* name = "Vector2Int";
+    static constexpr std::array<const char*, 2> keys{"x", "y"};
+    static constexpr std::array<int Vector2Int::*, 2> members{&Vector2Int::x, &Vector2Int::y};
+};
+struct RectShape {
+    using Type = Rect;
+    using Part = float;
+    static constexpr ValueKind kind = ValueKind::Vector;
+    static constexpr const char* name = "Rect";
+    static constexpr std::array<const char*, 4> keys{"x", "y", "width", "height"};
+    static constexpr std::array<float Rect::*, 4> members{&Rect::x, &Rect::y, &Rect::width, &Rect::height};
 };
 struct Vector3Shape {
     using Type = Vector3;
@@ -150,6 +172,10 @@ struct Color32Shape {
 
 template <>
 struct ValueTraits<Vector2> : ComponentValueTraits<ReflectionMathDetail::Vector2Shape> {};
+template <>
+struct ValueTraits<Vector2Int> : ComponentValueTraits<ReflectionMathDetail::Vector2IntShape> {};
+template <>
+struct ValueTraits<Rect> : ComponentValueTraits<ReflectionMathDetail::RectShape> {};
 template <>
 struct ValueTraits<Vector3> : ComponentValueTraits<ReflectionMathDetail::Vector3Shape> {};
 template <>

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/scene/LayerMask.h"
 #include "engine/scene/ReflectionCodec.h"
 
 #include <concepts>
@@ -164,5 +165,33 @@ struct ValueTraits<std::string> {
     static bool FromText(std::string& value, std::string_view text, JsonReadContext&) {
         value = std::string(text);
         return true;
+    }
+};
+
+// A layer mask: stored as its bits; read also from a list of layer names (["Default", "UI"]).
+template <>
+struct ValueTraits<LayerMask> {
+    static ValueKind Kind() { return ValueKind::Integer; }
+    static std::string Name() { return "LayerMask"; }
+    static Json Write(LayerMask& value, JsonWriteContext&) { return value.value; }
+    static bool Read(LayerMask& value, const Json& json, JsonReadContext& context) {
+        if (json.is_array()) {
+            std::int32_t bits = 0;
+            for (const auto& name : json) {
+                const int layer = name.is_string() ? LayerMask::NameToLayer(name.get<std::string>()) : -1;
+                if (layer < 0) {
+                    context.Fail("unknown layer " + DescribeJson(name));
+                    return false;
+                }
+                bits |= std::int32_t(1u << layer);
+            }
+            value.value = bits;
+            return true;
+        }
+        return ValueTraits<std::int32_t>::Read(value.value, json, context);
+    }
+    static std::string ToText(LayerMask& value) { return std::to_string(value.value); }
+    static bool FromText(LayerMask& value, std::string_view text, JsonReadContext& context) {
+        return ValueTraits<std::int32_t>::FromText(value.value, text, context);
     }
 };

@@ -1,6 +1,9 @@
 #include "engine/scene/TypeRegistry.h"
 
+#include "engine/core/AnimationCurve.h"
+#include "engine/core/Gradient.h"
 #include "engine/scene/Reflection.h"
+#include "engine/scene/ReflectionSceneTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,11 @@ struct Sample {
     std::map<std::string, float> weights;
     Inner inner;
     std::vector<Inner> inners;
+    Vector2Int cell;
+    Rect area;
+    LayerMask mask;
+    AnimationCurve curve;
+    Gradient gradient;
 };
 
 class Gauge {
@@ -138,7 +146,12 @@ void RegisterTestTypes(TypeRegistry& registry) {
         .Field("switches", &Sample::switches)
         .Field("weights", &Sample::weights)
         .Field("inner", &Sample::inner)
-        .Field("inners", &Sample::inners);
+        .Field("inners", &Sample::inners)
+        .Field("cell", &Sample::cell)
+        .Field("area", &Sample::area)
+        .Field("mask", &Sample::mask)
+        .Field("curve", &Sample::curve)
+        .Field("gradient", &Sample::gradient);
     registry.Class<Gauge>("Test.Gauge")
         .Allow(Allow::Mods)
         .Field("unit", &Gauge::unit, Allow::Mods)
@@ -159,7 +172,10 @@ void RegisterTestTypes(TypeRegistry& registry) {
 
 class TypeRegistryTest : public ::testing::Test {
 protected:
-    void SetUp() override { TypeRegistry::Global().Use(RegisterTestTypes); }
+    void SetUp() override {
+        TypeRegistry::Global().Use(RegisterSceneTypes);
+        TypeRegistry::Global().Use(RegisterTestTypes);
+    }
     const TypeInfo& Type(std::string_view name) {
         const TypeInfo* info = TypeRegistry::Global().Find(name);
         EXPECT_NE(info, nullptr) << name;
@@ -215,6 +231,14 @@ TEST_F(TypeRegistryTest, ReadsAndWritesEveryValueKindAsJson) {
         {"inner", R"({"level": 3, "tag": "x"})", R"({"level":3,"tag":"x"})", R"({"level":3,"tag":"x"})"},
         {"inners", R"([{"level": 1}, {"tag": "t"}])", R"([{"level":1,"tag":""},{"level":0,"tag":"t"}])",
          R"([{"level":1,"tag":""},{"level":0,"tag":"t"}])"},
+        {"cell", "[3, -4]", R"({"x":3,"y":-4})", "(3, -4)"},
+        {"area", R"({"x": 0, "y": 0.5, "width": 2, "height": 1})",
+         R"({"height":1.0,"width":2.0,"x":0.0,"y":0.5})", "(0, 0.5, 2, 1)"},
+        {"mask", R"(["Default", "UI"])", "33", "33"},
+        {"mask", "4", "4", "4"},
+        {"curve", R"({"keys": [{"time": 0, "value": 1}]})",
+         R"({"keys":[{"inTangent":0.0,"outTangent":0.0,"time":0.0,"value":1.0}]})",
+         R"({"keys":[{"inTangent":0.0,"outTangent":0.0,"time":0.0,"value":1.0}]})"},
     };
     const TypeInfo& type = Type("Test.Sample");
     for (const auto& c : cases) {
@@ -286,6 +310,8 @@ TEST_F(TypeRegistryTest, RejectsValuesThatDoNotFitAndKeepsTheOldValue) {
         {"tint32", "[256, 0, 0, 0]", "0 to 255"},
         {"numbers", R"({"a": 1})", "list"},
         {"inner", R"({"levels": 1})", "no field \"levels\""},
+        {"cell", "[1.5, 2]", "whole numbers"},
+        {"mask", R"(["Nope"])", "unknown layer"},
     };
     const TypeInfo& type = Type("Test.Sample");
     for (const auto& c : cases) {
@@ -306,6 +332,25 @@ TEST_F(TypeRegistryTest, RejectsValuesThatDoNotFitAndKeepsTheOldValue) {
             EXPECT_EQ(member->Write(&sample, write).dump(), before) << "a rejected value changes nothing";
         }
     }
+}
+
+TEST_F(TypeRegistryTest, CurvesAndGradientsReadFromTheirKeys) {
+    Sample sample;
+    JsonReadContext read;
+    ASSERT_TRUE(Type("Test.Sample")
+                    .ReadMembers(&sample, Json::parse(R"({
+        "curve": {"keys": [{"time": 0, "value": 0, "inTangent": 1, "outTangent": 1},
+                           {"time": 2, "value": 2, "inTangent": 1, "outTangent": 1}]},
+        "gradient": {"mode": "Fixed", "colorKeys": [{"color": {"r": 1, "g": 0, "b": 0, "a": 1}, "time": 0},
+                                                    {"color": {"r": 0, "g": 0, "b": 1, "a": 1}, "time": 0.5}],
+                     "alphaKeys": [{"alpha": 1, "time": 0}]}})"),
+                                 read))
+        << read.ErrorText();
+    EXPECT_NEAR(sample.curve.Evaluate(1.0f), 1.0f, 1e-5);
+    EXPECT_EQ(sample.gradient.mode, GradientMode::Fixed);
+    EXPECT_EQ(sample.gradient.ColorKeys().size(), 2u);
+    EXPECT_EQ(sample.gradient.Evaluate(0.0f).r, 1.0f);
+    EXPECT_EQ(sample.gradient.Evaluate(1.0f).b, 1.0f);
 }
 
 TEST_F(TypeRegistryTest, ReadsAWholeRecordReportingEachBadFieldAtItsPlace) {
