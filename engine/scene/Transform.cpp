@@ -157,12 +157,33 @@ void Transform::SetParent(Ref<Transform> newParent, bool worldPositionStays) {
 
 // ----- pose -----
 
+namespace {
+std::uint64_t changeClock = 0;  // orders changes against hasChanged clears
+}  // namespace
+
 void Transform::MarkDirty() {
-    // Every descendant's world pose depends on this one; hasChanged turns on for all of them.
-    worldDirty = true;
-    inverseDirty = true;
     changed = true;
-    for (Transform* child : children) child->MarkDirty();
+    lastChange = ++changeClock;
+    worldDirty = true;
+    for (Transform* child : children) child->MarkWorldDirty();
+}
+
+void Transform::MarkWorldDirty() {
+    if (worldDirty) return;
+    worldDirty = true;
+    for (Transform* child : children) child->MarkWorldDirty();
+}
+
+bool Transform::hasChanged() const {
+    if (changed) return true;
+    for (const Transform* p = parentPtr; p != nullptr; p = p->parentPtr)
+        if (p->lastChange > clearedAt) return true;
+    return false;
+}
+
+void Transform::SetHasChanged(bool value) {
+    changed = value;
+    if (!value) clearedAt = changeClock;
 }
 
 void Transform::UpdateWorld() const {
@@ -177,6 +198,7 @@ void Transform::UpdateWorld() const {
         worldRotation = localRotationValue;
     }
     worldDirty = false;
+    inverseDirty = true;
 }
 
 void Transform::SetLocalPosition(Vector3 value) {
@@ -223,8 +245,15 @@ void Transform::SetRotation(Quaternion value) {
 }
 
 void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
-    SetPosition(position);
-    SetRotation(rotation);
+    const Quaternion q = rotation.Normalized();
+    if (parentPtr != nullptr) {
+        localPositionValue = parentPtr->InverseTransformPoint(position);
+        localRotationValue = (Quaternion::Inverse(parentPtr->rotation()) * q).Normalized();
+    } else {
+        localPositionValue = position;
+        localRotationValue = q;
+    }
+    MarkDirty();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -321,6 +350,7 @@ void SceneInternals::ReplaceTransform(GameObject& g, std::unique_ptr<Component> 
     old->slotIndex = RefDetail::NoSlot;
     old->parentPtr = nullptr;
     old->owner = nullptr;
+    fresh->changed = true;
     g.transformPtr = fresh;
     std::unique_ptr<Component> previous = std::move(g.components[0]);
     g.components[0] = std::move(replacement);

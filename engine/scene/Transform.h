@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -96,12 +97,15 @@ public:
     void LookAt(Vector3 worldPosition, Vector3 worldUp = Vector3::up);
     void LookAt(Ref<Transform> target, Vector3 worldUp = Vector3::up);
 
-    bool hasChanged() const { return changed; }
-    void SetHasChanged(bool value) { changed = value; }
+    // True after a change of this transform or an ancestor since it was last set to false.
+    bool hasChanged() const;
+    void SetHasChanged(bool value);
 
 private:
     friend struct SceneInternals;
+    // Marks this transform changed and its world pose (and all below) for rebuilding.
     void MarkDirty();
+    void MarkWorldDirty();
     void UpdateWorld() const;
     void DetachFromParent();
 
@@ -115,7 +119,12 @@ private:
     mutable Matrix4x4 worldMatrix = Matrix4x4::identity;
     mutable Matrix4x4 inverseWorldMatrix = Matrix4x4::identity;
     mutable Quaternion worldRotation;
+    // Invariant: a transform whose world pose is dirty has only dirty descendants, so marking
+    // stops at the first one already dirty.
     mutable bool worldDirty = true;
     mutable bool inverseDirty = true;
+    // hasChanged without walking the subtree: own flag, plus ancestors changed after the clear.
     bool changed = true;
+    std::uint64_t lastChange = 0;
+    std::uint64_t clearedAt = 0;
 };

@@ -170,3 +170,20 @@ TEST_F(Transforms, ReparentingIntoAnInactiveParentDisablesAndBackEnables) {
     EXPECT_EQ(Trace(), (std::vector<std::string>{"G.OnDisable", "G.OnEnable"}));
     EXPECT_EQ(go->scene(), off->scene());
 }
+
+TEST_F(Transforms, HasChangedSeesEveryAncestorChangeAfterItWasCleared) {
+    auto root = GameObject::Create("R")->transform();
+    auto leaf = GameObject::Create("L", GameObject::Create("M", root)->transform())->transform();
+    root->SetPosition({1, 0, 0});  // world poses left unread: still marked for rebuilding
+    leaf->SetHasChanged(false);
+    root->SetHasChanged(false);
+    EXPECT_FALSE(leaf->hasChanged());
+    root->SetPosition({2, 0, 0});  // a second move while the leaf's pose is still unread
+    EXPECT_TRUE(leaf->hasChanged());
+    EXPECT_FLOAT_EQ(leaf->position().x, 2.0f);
+    leaf->SetHasChanged(false);
+    root->SetHasChanged(false);
+    leaf->SetLocalScale({1, 1, 1});
+    EXPECT_TRUE(leaf->hasChanged());
+    EXPECT_FALSE(root->hasChanged()) << "a child's change does not mark its parent";
+}
