@@ -36,6 +36,7 @@ void NetworkPackage::Reset() {
     remoteFloatPrecision = 3;
     remoteSplit.clear();
     remoteCommandFlags.clear();
+    ++remoteFlagsGeneration;
     remoteCommandIds.clear();
     for (const BuiltInCommand& c : BuiltInCommands) {
         remoteCommandIds[c.id] = RemoteCommand{std::string(c.name), KindOf(c.name)};
@@ -54,6 +55,8 @@ void NetworkPackage::Reset() {
         std::max(1, WireNumbers::ByteCount(static_cast<std::uint32_t>(localObjectIds.size())));
     localFloatPrecision = 3;
     localSplit.clear();
+    cachedCommand = nullptr;
+    cachedCommandName.clear();
     localCommands.clear();
     localCommandOrder.clear();
     localFlagOrder.clear();

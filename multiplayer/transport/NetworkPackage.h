@@ -120,6 +120,22 @@ public:
     // The peer's vocabulary as indented JSON text (diagnostic).
     std::string RemoteReStructure_Json() const;
 
+    // One command as the reader parsed it, announcements and notices included; for diagnostics.
+    // name is empty for a command id the reader does not know. Valid during the call only.
+    struct ParsedCommand {
+        std::int32_t commandId = 0;
+        std::string_view name;
+        std::int32_t wireObjectId = 0;
+        std::int32_t objectId = 0;  // mapped through the peer's object ids, 0 without an entry
+        std::string_view typeName;
+        const NetValue* value = nullptr;
+        int elementCount = 0;
+        bool delivered = false;  // false for announcements, data-store notices and unknown ids
+    };
+    // Raised on the reading thread for every parsed command, and with an empty name and id -1 for
+    // each dictionary snapshot applied. Unset by default.
+    std::function<void(const ParsedCommand&)> OnCommandParsed;
+
     // The error that dropped a packet in the last ReceiveBegin/ReceiveParse call, else empty.
     const std::string& LastReceiveError() const { return lastReceiveError; }
 
@@ -186,7 +202,11 @@ private:
     struct RemoteCommand {
         std::string name;
         CommandKind kind = CommandKind::Ordinary;
+        // The name's entry in remoteCommandFlags, valid while flagGeneration matches.
+        const bool* flag = nullptr;
+        unsigned flagGeneration = 0;
     };
+    const bool* RemoteFlagOf(RemoteCommand& command);
     struct RemoteType {
         std::string name;
         ValueType type = ValueType::None;
@@ -196,9 +216,10 @@ private:
     enum class SizeDecision { Queue, FlushThenReadd, Divert };
     template <class T>
     int AddValue(std::string_view command, std::int32_t objectId, const T& value, bool system);
-    void QueueAnnouncements(std::string_view command, std::int32_t objectId);
+    LocalCommand* FindLocalCommand(std::string_view command);
+    LocalCommand* QueueAnnouncements(std::string_view command, std::int32_t objectId);
     std::int32_t DataTypeId(ValueType type);
-    std::int32_t WriteIds(std::string_view command, std::int32_t objectId, std::int32_t typeId, bool system);
+    void WriteIds(const LocalCommand& command, std::int32_t objectId, std::int32_t typeId, bool system);
     SizeDecision SizeCheck(std::string_view command, std::size_t length) const;
     int Divert(std::string_view command, std::int32_t objectId, const NetValue& value);
     bool PacketListAdd(std::int32_t commandId, std::int32_t objectId, std::span<const std::uint8_t> extra,
@@ -223,6 +244,10 @@ private:
 
     // Sender's vocabulary.
     NameMap<LocalCommand> localCommands;
+    // The last command looked up: consecutive commands mostly share their name. Map nodes keep their
+    // address until the map is cleared.
+    std::string cachedCommandName;
+    LocalCommand* cachedCommand = nullptr;
     std::vector<std::string> localCommandOrder;
     std::vector<std::string> localFlagOrder;
     std::unordered_set<std::int32_t> localUsedCommandIds;
@@ -254,6 +279,7 @@ private:
     // Peer's vocabulary.
     std::unordered_map<std::int32_t, RemoteCommand> remoteCommandIds;
     NameMap<bool> remoteCommandFlags;
+    unsigned remoteFlagsGeneration = 1;  // moves on whenever remoteCommandFlags is emptied
     std::unordered_map<std::int32_t, std::int32_t> remoteObjectIds;
     std::unordered_map<std::int32_t, RemoteType> remoteDataTypeIds;
     int remoteCommandIdWidth = 1;

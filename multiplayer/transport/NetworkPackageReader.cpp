@@ -44,6 +44,15 @@ NetworkPackage::CommandKind NetworkPackage::KindOf(std::string_view name) {
     return CommandKind::Ordinary;
 }
 
+const bool* NetworkPackage::RemoteFlagOf(RemoteCommand& command) {
+    if (command.flag != nullptr && command.flagGeneration == remoteFlagsGeneration) return command.flag;
+    const auto it = remoteCommandFlags.find(command.name);
+    if (it == remoteCommandFlags.end()) return nullptr;
+    command.flag = &it->second;
+    command.flagGeneration = remoteFlagsGeneration;
+    return command.flag;
+}
+
 // ---- Framing ----------------------------------------------------------------------------------
 
 bool NetworkPackage::ReceiveBegin(std::span<const std::uint8_t> run) {
@@ -167,6 +176,7 @@ bool NetworkPackage::ReceiveParse(bool /*copyArrayToDictionary*/) {
     const std::size_t start = cursor;
     bool separatorPresent = false;
     bool declared = false;
+    int firstSeparator = -1;  // where the separator next occurs from the cursor, when searched
 
     if (cursor == 0) {
         DelayCheck(bodyDelays[static_cast<std::size_t>(packetIndex)]);
@@ -174,6 +184,11 @@ bool NetworkPackage::ReceiveParse(bool /*copyArrayToDictionary*/) {
         if (first == 255) {
             std::string error;
             if (!ApplySnapshot(body, error)) return DropPacket(error);
+            if (OnCommandParsed) {
+                ParsedCommand parsed;
+                parsed.commandId = -1;
+                OnCommandParsed(parsed);
+            }
             return NextPacket();
         }
         const auto declaration = remoteCommandIds.find(first);
@@ -215,15 +230,20 @@ bool NetworkPackage::ReceiveParse(bool /*copyArrayToDictionary*/) {
             line += W::PrintByteArray(body, -1, "\ncommandBytes: ");
         }
         LogLine(true, line);
+        if (OnCommandParsed) {
+            ParsedCommand parsed;
+            parsed.commandId = commandId;
+            OnCommandParsed(parsed);
+        }
         return true;
     }
-    const RemoteCommand& remote = command->second;
-    const auto flag = remoteCommandFlags.find(remote.name);
-    if (flag == remoteCommandFlags.end()) {
+    RemoteCommand& remote = command->second;
+    const bool* flag = RemoteFlagOf(remote);
+    if (flag == nullptr) {
         return DropPacket("command \"" + remote.name + "\" has no object flag");
     }
     std::int32_t wireObjectId = 0;
-    if (flag->second) {
+    if (*flag) {
         if (cursor + static_cast<std::size_t>(remoteObjectIdWidth) > body.size()) {
             return DropPacket("object id runs past the end of the packet");
         }
@@ -247,7 +267,11 @@ bool NetworkPackage::ReceiveParse(bool /*copyArrayToDictionary*/) {
     std::size_t regionEnd = body.size();
     cursor = body.size();
     if (separatorPresent) {
-        int at = W::SearchByteArray(body, remoteSplit, static_cast<int>(regionStart));
+        // The search from the cursor usually found this occurrence already; search again only when
+        // that one lay within the ids.
+        int at = firstSeparator >= static_cast<int>(regionStart)
+                     ? firstSeparator
+                     : W::SearchByteArray(body, remoteSplit, static_cast<int>(regionStart));
         if (at >= 0) {
             while (MatchesAt(body, remoteSplit, static_cast<std::size_t>(at) + 1)) ++at;
             regionEnd = static_cast<std::size_t>(at);
@@ -265,6 +289,21 @@ bool NetworkPackage::ReceiveParse(bool /*copyArrayToDictionary*/) {
         return DropPacket("\"" + remote.name + "\" value: " + error);
     }
 
+    if (OnCommandParsed) {
+        ParsedCommand parsed;
+        parsed.commandId = commandId;
+        parsed.name = remote.name;
+        parsed.wireObjectId = wireObjectId;
+        if (const auto object = remoteObjectIds.find(wireObjectId);
+            wireObjectId != 0 && object != remoteObjectIds.end()) {
+            parsed.objectId = object->second;
+        }
+        parsed.typeName = typeEntry->second.name;
+        parsed.value = &target;
+        parsed.elementCount = count;
+        parsed.delivered = delivered;
+        OnCommandParsed(parsed);
+    }
     if (!delivered) {
         if (remote.kind == CommandKind::DataStore) {
             ApplyDataStoreNotice(wireObjectId, typeEntry->second.type);

@@ -226,6 +226,7 @@ bool NetworkPackage::ApplySnapshot(std::span<const std::uint8_t> body, std::stri
         return false;
     }
     remoteCommandFlags.clear();
+    ++remoteFlagsGeneration;
     for (const auto& [name, flag] : flags->items()) {
         if (!flag.is_boolean()) {
             error = "snapshot object flag of \"" + name + "\" is not a flag";

@@ -91,14 +91,15 @@ int NetworkPackage::AddValue(std::string_view command, std::int32_t objectId, co
     if constexpr (placement == Placement::NotEncoded) {
         return 0;
     } else {
-        if (!system) QueueAnnouncements(command, objectId);
-        const std::int32_t typeId = DataTypeId(type);
-        const std::int32_t commandId = WriteIds(command, objectId, typeId, system);
-        if (commandId == 0) {
+        LocalCommand* entry = system ? FindLocalCommand(command) : QueueAnnouncements(command, objectId);
+        if (entry == nullptr) {
             WriteFailure("CommandAdd: \"" + std::string(command) +
                          "\" has no command id and no announcement");
             return 0;
         }
+        const std::int32_t commandId = entry->id;
+        const std::int32_t typeId = DataTypeId(type);
+        WriteIds(*entry, objectId, typeId, system);
         std::span<const std::uint8_t> extra;
         if constexpr (placement == Placement::InPlace) {
             ValueEncoder::AppendValue(scratch, value, localFloatPrecision);
@@ -130,14 +131,24 @@ int NetworkPackage::AddValue(std::string_view command, std::int32_t objectId, co
     }
 }
 
-void NetworkPackage::QueueAnnouncements(std::string_view command, std::int32_t objectId) {
-    auto it = localCommands.find(command);
-    if (it == localCommands.end()) {
+NetworkPackage::LocalCommand* NetworkPackage::FindLocalCommand(std::string_view command) {
+    if (cachedCommand != nullptr && cachedCommandName == command) return cachedCommand;
+    const auto it = localCommands.find(command);
+    if (it == localCommands.end()) return nullptr;
+    cachedCommandName.assign(command);
+    cachedCommand = &it->second;
+    return cachedCommand;
+}
+
+NetworkPackage::LocalCommand* NetworkPackage::QueueAnnouncements(std::string_view command,
+                                                                 std::int32_t objectId) {
+    LocalCommand* entry = FindLocalCommand(command);
+    if (entry == nullptr) {
         std::int32_t n = static_cast<std::int32_t>(localCommands.size()) + 1;
         while (W::DeniedFirstByteCheck(static_cast<std::uint8_t>(n & 0xFF)) ||
                localUsedCommandIds.count(n) != 0)
             ++n;
-        it = localCommands.emplace(std::string(command), LocalCommand{n, -1}).first;
+        entry = &localCommands.emplace(std::string(command), LocalCommand{n, -1}).first->second;
         localCommandOrder.emplace_back(command);
         localUsedCommandIds.insert(n);
         const int width = W::NumberByteRequiredCalc(n);
@@ -153,10 +164,10 @@ void NetworkPackage::QueueAnnouncements(std::string_view command, std::int32_t o
         AddValue(CommandNames::CommandIdSet, n, std::string(command), true);
     }
     const std::int8_t flag = objectId != 0 ? 1 : 0;
-    if (it->second.flag != flag) {
-        if (it->second.flag < 0) localFlagOrder.emplace_back(command);
-        it->second.flag = flag;
-        AddValue(CommandNames::CommandIsUseObjectId, it->second.id, flag == 1, true);
+    if (entry->flag != flag) {
+        if (entry->flag < 0) localFlagOrder.emplace_back(command);
+        entry->flag = flag;
+        AddValue(CommandNames::CommandIsUseObjectId, entry->id, flag == 1, true);
     }
     if (flag == 1 && localObjectIds.find(objectId) == localObjectIds.end()) {
         const auto m = static_cast<std::int32_t>(localObjectIds.size()) + 1;
@@ -169,6 +180,7 @@ void NetworkPackage::QueueAnnouncements(std::string_view command, std::int32_t o
         }
         AddValue(CommandNames::ObjectIdSet, m, objectId, true);
     }
+    return entry;
 }
 
 std::int32_t NetworkPackage::DataTypeId(ValueType type) {
@@ -191,13 +203,11 @@ std::int32_t NetworkPackage::DataTypeId(ValueType type) {
     return t;
 }
 
-std::int32_t NetworkPackage::WriteIds(std::string_view command, std::int32_t objectId, std::int32_t typeId,
-                                      bool system) {
+void NetworkPackage::WriteIds(const LocalCommand& command, std::int32_t objectId, std::int32_t typeId,
+                              bool system) {
     scratch.clear();
-    const auto it = localCommands.find(command);
-    if (it == localCommands.end()) return 0;
-    ValueEncoder::AppendNumberField(scratch, W::Magnitude(it->second.id), localCommandIdWidth);
-    if (it->second.flag == 1) {
+    ValueEncoder::AppendNumberField(scratch, W::Magnitude(command.id), localCommandIdWidth);
+    if (command.flag == 1) {
         std::int32_t wire = objectId;
         if (!system) {
             const auto found = localObjectIds.find(objectId);
@@ -206,7 +216,6 @@ std::int32_t NetworkPackage::WriteIds(std::string_view command, std::int32_t obj
         ValueEncoder::AppendNumberField(scratch, W::Magnitude(wire), localObjectIdWidth);
     }
     ValueEncoder::AppendNumberField(scratch, W::Magnitude(typeId), localDataTypeWidth);
-    return it->second.id;
 }
 
 NetworkPackage::SizeDecision NetworkPackage::SizeCheck(std::string_view command, std::size_t length) const {
