@@ -4,9 +4,12 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <exception>
+#include <string>
 #include <thread>
 #include <unordered_map>
 
+#include "engine/core/Log.h"
 #include "engine/runtime/Action.h"
 #include "engine/runtime/MainThread.h"
 #include "engine/runtime/Time.h"
@@ -55,7 +58,16 @@ void RunFixedSteps(Time::State& clock) {
 Engine::HookId Engine::AddHook(EngineHook hook, std::function<void(float)> call) {
     if (!call || hook == EngineHook::Count) return 0;
     State& s = S();
-    const auto id = s.hooks[std::size_t(hook)] += std::move(call);
+    // A hook that throws is logged and the frame goes on.
+    const auto id = s.hooks[std::size_t(hook)] += [call = std::move(call)](float delta) {
+        try {
+            call(delta);
+        } catch (const std::exception& e) {
+            Log::Error("Engine", std::string("a frame hook threw: ") + e.what());
+        } catch (...) {
+            Log::Error("Engine", "a frame hook threw");
+        }
+    };
     s.places[++s.lastId] = {hook, id};
     return s.lastId;
 }

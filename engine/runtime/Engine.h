@@ -23,7 +23,7 @@ class Engine {
 public:
     using HookId = std::uint64_t;
     // Adds a hook; PhysicsStep hooks receive the fixed delta, the others 0. Returns an id for
-    // RemoveHook. Hooks of one kind run in the order added.
+    // RemoveHook. Hooks of one kind run in the order added; one that throws is logged.
     static HookId AddHook(EngineHook hook, std::function<void(float deltaSeconds)> call);
     static void RemoveHook(HookId id);
 

@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <string>
 #include <type_traits>
 
+#include "engine/core/Log.h"
 #include "engine/runtime/ListenerList.h"
 #include "engine/scene/Object.h"
 
@@ -29,6 +31,7 @@ public:
 // - AddListener returns an id for RemoveListener. Listeners given as (target, member function) or
 //   as a plain function pointer can also be removed by passing the same pair or pointer again.
 // - RemoveAllListeners removes only the code-added listeners.
+// - A listener that throws is logged; the rest still run.
 // - Adding or removing during Invoke is safe: listeners added then run from the next Invoke,
 //   listeners removed then and not yet called are not called.
 template <class... Args>
@@ -92,17 +95,27 @@ public:
         return PersistentAt(index).argument;
     }
 
+    // A listener that throws is logged and the others still run.
     void Invoke(Args... args) {
         persistent.Raise([&](Persistent& p) {
-            if (p.target && p.call) p.call(args...);
+            if (p.target && p.call) Call(p.call, args...);
         });
         code.Raise([&](Entry& e) {
             if (e.hasTarget && !e.target) return;
-            e.call(args...);
+            Call(e.call, args...);
         });
     }
 
 private:
+    static void Call(const Listener& listener, Args... args) {
+        try {
+            listener(args...);
+        } catch (const std::exception& e) {
+            Log::Error("Event", std::string("a listener threw: ") + e.what());
+        } catch (...) {
+            Log::Error("Event", "a listener threw");
+        }
+    }
     // Identity of a removable listener: the bytes of the function or member pointer and the target.
     struct Key {
         unsigned char bytes[sizeof(void(Object::*)()) + sizeof(void*)] = {};

@@ -21,6 +21,8 @@
 //   co_await handle;                                resumes when that routine ends (or at once)
 // Wait objects are immutable: one may be shared by any number of routines, e.g. a pooled
 // `std::shared_ptr<const WaitForSeconds>` awaited as `co_await *pooled`.
+// Write routines as member functions or free functions with parameters, never as capturing
+// lambdas: the lambda object dies at the end of the StartCoroutine statement, its captures with it.
 // A routine stops without running further steps when its behaviour is disabled or destroyed or
 // its object goes inactive; its frame (and every local in it) is destroyed then.
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/runtime/Action.h"
 #include "engine/runtime/Event.h"
 #include "tests/engine/scene/EngineTestSupport.h"
@@ -122,4 +124,14 @@ TEST(Actions, MulticastAddRemoveAssignAndInvokeWhenSet) {
     EXPECT_EQ(calls, (std::vector<std::string>{"a2", "b2", "b3", "only4"}));
     action = nullptr;
     EXPECT_FALSE(action);
+}
+
+TEST_F(Events, AThrowingListenerIsLoggedAndTheOthersStillRun) {
+    Event<> event;
+    event.AddListener([] { throw std::runtime_error("listener failed"); });
+    event.AddListener([] { Calls().push_back("second"); });
+    event.Invoke();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"second"}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("listener failed"), std::string::npos);
 }

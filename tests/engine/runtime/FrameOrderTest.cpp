@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/SceneManager.h"
@@ -160,4 +162,17 @@ TEST_F(FrameOrder, QuitSendsApplicationQuitOnceAndStopsRun) {
         0);
     EXPECT_EQ(ran, 3);
     EXPECT_EQ(q->quits, 1);
+}
+
+class FrameHooks : public EngineTest {};
+
+TEST_F(FrameHooks, AThrowingHookIsLoggedAndTheFrameGoesOn) {
+    const auto id =
+        Engine::AddHook(EngineHook::Drawing, [](float) { throw std::runtime_error("hook failed"); });
+    GameObject::Create("P")->AddComponent<Probe>();
+    Frame();
+    Engine::RemoveHook(id);
+    EXPECT_EQ(Trace().back(), "P.LateUpdate");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("hook failed"), std::string::npos);
 }
