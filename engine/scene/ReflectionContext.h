@@ -112,8 +112,11 @@ private:
     std::vector<ReadError> errors;
 };
 
-// State of one write: the reference writer of the tree being saved.
+// State of one write: the reference writer of the tree being saved and the float form.
 class JsonWriteContext {
 public:
     ReferenceWriter* references = nullptr;
+    // Floats are written through their shortest text (0.1f as 0.1) for files people read; an
+    // in-process copy skips that work (the exact double reads back to the same float).
+    bool shortestFloats = true;
 };

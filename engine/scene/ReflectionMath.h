@@ -41,12 +41,13 @@ struct ComponentValueTraits {
 
     static ValueKind Kind() { return Shape::kind; }
     static std::string Name() { return Shape::name; }
-    static Json Write(T& value, JsonWriteContext&) {
+    static Json Write(T& value, JsonWriteContext& context) {
         Json out = Json::object();
         for (std::size_t i = 0; i < N; ++i) {
             if constexpr (std::is_floating_point_v<C>) {
-                out[Shape::keys[i]] =
-                    ReflectionText::DoubleToJson(ReflectionText::FloatAsDouble(value.*Shape::members[i]));
+                const float part = value.*Shape::members[i];
+                out[Shape::keys[i]] = ReflectionText::DoubleToJson(
+                    context.shortestFloats ? ReflectionText::FloatAsDouble(part) : static_cast<double>(part));
             } else {
                 out[Shape::keys[i]] = value.*Shape::members[i];
             }

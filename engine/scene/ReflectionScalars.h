@@ -109,9 +109,10 @@ template <std::floating_point T>
 struct ValueTraits<T> {
     static ValueKind Kind() { return ValueKind::Float; }
     static std::string Name() { return sizeof(T) == sizeof(float) ? "float" : "double"; }
-    static Json Write(T& value, JsonWriteContext&) {
+    static Json Write(T& value, JsonWriteContext& context) {
         if constexpr (sizeof(T) == sizeof(float)) {
             // Through the float's shortest text, so 0.1f is stored as 0.1 and not 0.10000000149011612.
+            if (!context.shortestFloats) return ReflectionText::DoubleToJson(static_cast<double>(value));
             return ReflectionText::DoubleToJson(ReflectionText::FloatAsDouble(static_cast<float>(value)));
         } else {
             return ReflectionText::DoubleToJson(static_cast<double>(value));

@@ -30,6 +30,7 @@ class TreeSaver {
 public:
     explicit TreeSaver(const SceneDataOptions& options) : writer(options.liveReferences) {
         context.references = &writer;
+        context.shortestFloats = !options.liveReferences;
     }
 
     void Index(GameObject& object, const std::string& parentPath) {
