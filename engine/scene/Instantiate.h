@@ -2,9 +2,11 @@
 // Copies of objects and of templates.
 //
 // - The copy is made by saving the original as scene data and building that (the one path scenes
-//   and templates also take), so fields, children, components and persistent listeners are copied,
-//   and references to objects inside the copied tree point into the copy; references to objects
-//   outside it still point to those objects.
+//   and templates also take), so children, components, their registered fields and persistent
+//   listeners are copied, and references to objects inside the copied tree point into the copy;
+//   references to objects outside it still point to those objects. A field that is not registered
+//   (TypeRegistry.h) starts at its default in the copy, and a component of an unregistered class is
+//   not copied: register what a copy must keep.
 // - The copy's root is named "Name(Clone)". Its awake and enable steps run after every field of the
 //   copy is set and the copy is placed, when it is active in the hierarchy.
 // - Without a parent the copy is a root of the active scene, at the original's world pose; with a

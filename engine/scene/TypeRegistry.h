@@ -25,6 +25,8 @@
 //             .Method("SetNativeSize", &Image::SetNativeSize)
 //             .Allow(Allow::Mods);                      // mod files may add this component
 //     }
+// Register every field that scene data sets or that a copy (Instantiate) must keep: unregistered
+// fields start at their defaults in copies.
 // Members are stored and listed base first, then in the order they were declared here. A member
 // or type is reachable from mod files or the network only with Allow(...) (default deny); static
 // members are never registered.
