@@ -5,6 +5,7 @@
 #include "engine/scene/ConstructionScope.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/scene/SceneManager.h"
 #include "tests/engine/scene/EngineTestSupport.h"
 
 using Steps = std::vector<std::string>;
@@ -298,4 +299,20 @@ TEST_F(Lifecycle, AddingARectTransformReplacesTheTransformAndKeepsItsHandle) {
     EXPECT_EQ(child->transform()->parent(), before);
     EXPECT_EQ(parent->transform()->GetChild(0), before);
     EXPECT_FALSE(go->AddComponent<Transform>()) << "one Transform per object";
+}
+
+TEST_F(Lifecycle, NestedConstructionScopesWaitForTheOutermostAndCoverComponentsOnOlderObjects) {
+    auto existing = GameObject::Create("Old");
+    const Scene extra = SceneManager::CreateScene("Extra");
+    {
+        ConstructionScope outer(extra);
+        existing->AddComponent<QuietProbe>();
+        {
+            ConstructionScope inner;
+            GameObject::Create("New")->AddComponent<QuietProbe>();
+        }
+        EXPECT_TRUE(Trace().empty()) << "the inner scope's end runs nothing";
+        EXPECT_EQ(GameObject::Find("New")->scene(), extra) << "roots go to the outer scope's scene";
+    }
+    EXPECT_EQ(Trace(), (Steps{"New.Awake", "New.OnEnable", "Old.Awake", "Old.OnEnable"}));
 }
