@@ -117,7 +117,7 @@ void Transform::DetachFromParent() {
 
 void Transform::SetParent(Ref<Transform> newParent, bool worldPositionStays) {
     GameObject* g = Owner();
-    if (g == nullptr || !IsAlive()) return;
+    if (g == nullptr || !IsAlive() || g->IsDying()) return;  // a dying subtree stays together
     Transform* target = newParent.Get();
     if (target == parentPtr) return;
     if (target != nullptr && target->IsChildOf(Ref<Transform>(this))) {

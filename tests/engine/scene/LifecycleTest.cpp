@@ -316,3 +316,29 @@ TEST_F(Lifecycle, NestedConstructionScopesWaitForTheOutermostAndCoverComponentsO
     }
     EXPECT_EQ(Trace(), (Steps{"New.Awake", "New.OnEnable", "Old.Awake", "Old.OnEnable"}));
 }
+
+namespace {
+// On destroy, adds a child to its own dying object and tries to rescue an existing child.
+class Meddler : public Behaviour {
+public:
+    Ref<GameObject> rescue;
+    Ref<GameObject> spawned;
+    void OnDestroy() override {
+        spawned = GameObject::Create("Spawned", transform());
+        if (rescue) rescue->transform()->SetParent(Ref<Transform>());
+    }
+};
+}  // namespace
+
+TEST_F(Lifecycle, DestroyStepsThatChangeTheDyingTreeLeaveNoDanglingObject) {
+    auto root = GameObject::Create("Root");
+    auto child = GameObject::Create("Child", root->transform());
+    auto meddler = root->AddComponent<Meddler>();
+    meddler->rescue = child;
+    Object::DestroyImmediate(root);
+    EXPECT_FALSE(child) << "a dying subtree cannot be split";
+    EXPECT_FALSE(meddler);
+    EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 0u);
+    Frame();  // frees the memory; ASan reports any dangling parent link
+    EXPECT_FALSE(GameObject::Find("Spawned"));
+}
