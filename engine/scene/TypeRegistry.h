@@ -30,6 +30,9 @@
 // Members are stored and listed base first, then in the order they were declared here. A member
 // or type is reachable from mod files or the network only with Allow(...) (default deny); static
 // members are never registered.
+// Threads: register on the main thread before other threads start; lookups and conversions are
+// then safe anywhere, except that a record described by Reflect joins the registry on its first
+// use, so register such records by name when another thread may be the first to convert one.
 
 #include "engine/scene/ReflectionContext.h"
 
