@@ -37,15 +37,15 @@ void NetworkPackage::Reset() {
     remoteSplit.clear();
     remoteCommandFlags.clear();
     ++remoteFlagsGeneration;
-    remoteCommandIds.clear();
+    remoteCommandIds.Clear();
     for (const BuiltInCommand& c : BuiltInCommands) {
-        remoteCommandIds[c.id] = RemoteCommand{std::string(c.name), KindOf(c.name)};
+        remoteCommandIds.Set(c.id, RemoteCommand{std::string(c.name), KindOf(c.name)});
         if (c.flag >= 0) remoteCommandFlags[std::string(c.name)] = c.flag == 1;
     }
-    remoteDataTypeIds.clear();
-    remoteDataTypeIds[1] = {"string", ValueType::String};
-    remoteDataTypeIds[2] = {"int", ValueType::Int};
-    remoteDataTypeIds[3] = {"bool", ValueType::Bool};
+    remoteDataTypeIds.Clear();
+    remoteDataTypeIds.Set(1, {"string", ValueType::String});
+    remoteDataTypeIds.Set(2, {"int", ValueType::Int});
+    remoteDataTypeIds.Set(3, {"bool", ValueType::Bool});
 
     // Own vocabulary back to the built-ins; only the object dictionary survives.
     localCommandIdWidth = localDataTypeWidth = 1;

@@ -1,6 +1,7 @@
 #pragma once
 #include "multiplayer/transport/CodecClock.h"
 #include "multiplayer/transport/DataStoreHooks.h"
+#include "multiplayer/transport/IdTable.h"
 #include "multiplayer/transport/NetValue.h"
 #include "multiplayer/transport/ReceivedVariables.h"
 #include "multiplayer/transport/SplitByteSource.h"
@@ -217,9 +218,10 @@ private:
     template <class T>
     int AddValue(std::string_view command, std::int32_t objectId, const T& value, bool system);
     LocalCommand* FindLocalCommand(std::string_view command);
-    LocalCommand* QueueAnnouncements(std::string_view command, std::int32_t objectId);
+    LocalCommand* QueueAnnouncements(std::string_view command, std::int32_t objectId,
+                                     std::int32_t& wireObjectId);
     std::int32_t DataTypeId(ValueType type);
-    void WriteIds(const LocalCommand& command, std::int32_t objectId, std::int32_t typeId, bool system);
+    void WriteIds(const LocalCommand& command, std::int32_t objectField, std::int32_t typeId);
     SizeDecision SizeCheck(std::string_view command, std::size_t length) const;
     int Divert(std::string_view command, std::int32_t objectId, const NetValue& value);
     bool PacketListAdd(std::int32_t commandId, std::int32_t objectId, std::span<const std::uint8_t> extra,
@@ -277,11 +279,11 @@ private:
     bool flushing = false;  // inside a flush of the size check or the overflow guard
 
     // Peer's vocabulary.
-    std::unordered_map<std::int32_t, RemoteCommand> remoteCommandIds;
+    IdTable<RemoteCommand> remoteCommandIds;
     NameMap<bool> remoteCommandFlags;
     unsigned remoteFlagsGeneration = 1;  // moves on whenever remoteCommandFlags is emptied
-    std::unordered_map<std::int32_t, std::int32_t> remoteObjectIds;
-    std::unordered_map<std::int32_t, RemoteType> remoteDataTypeIds;
+    IdTable<std::int32_t> remoteObjectIds;
+    IdTable<RemoteType> remoteDataTypeIds;
     int remoteCommandIdWidth = 1;
     int remoteObjectIdWidth = 1;
     int remoteDataTypeWidth = 1;

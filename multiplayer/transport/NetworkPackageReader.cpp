@@ -191,8 +191,8 @@ bool NetworkPackage::ReceiveParse(bool /*copyArrayToDictionary*/) {
             }
             return NextPacket();
         }
-        const auto declaration = remoteCommandIds.find(first);
-        if (declaration != remoteCommandIds.end() && declaration->second.kind == CommandKind::SplitByteSet) {
+        const RemoteCommand* declaration = remoteCommandIds.Find(first);
+        if (declaration != nullptr && declaration->kind == CommandKind::SplitByteSet) {
             std::size_t end = 1;
             while (end < body.size() && body[end] != 13) ++end;
             if (end >= body.size()) return DropPacket("separator declaration without its closing byte 13");
@@ -218,8 +218,8 @@ bool NetworkPackage::ReceiveParse(bool /*copyArrayToDictionary*/) {
     const std::int32_t commandId =
         W::Byte2Int32(body.subspan(cursor, static_cast<std::size_t>(remoteCommandIdWidth)));
     cursor += static_cast<std::size_t>(remoteCommandIdWidth);
-    const auto command = remoteCommandIds.find(commandId);
-    if (command == remoteCommandIds.end()) {
+    RemoteCommand* command = remoteCommandIds.Find(commandId);
+    if (command == nullptr) {
         std::string line = "ERR MISSING REMOTE COMMAND ID \ncommandId: " + std::to_string(commandId) +
                            "\nIndx: " + std::to_string(cursor) +
                            "\nLength: " + std::to_string(remoteCommandIdWidth);
@@ -237,7 +237,7 @@ bool NetworkPackage::ReceiveParse(bool /*copyArrayToDictionary*/) {
         }
         return true;
     }
-    RemoteCommand& remote = command->second;
+    RemoteCommand& remote = *command;
     const bool* flag = RemoteFlagOf(remote);
     if (flag == nullptr) {
         return DropPacket("command \"" + remote.name + "\" has no object flag");
@@ -256,8 +256,8 @@ bool NetworkPackage::ReceiveParse(bool /*copyArrayToDictionary*/) {
     const std::int32_t typeId =
         W::Byte2Int32(body.subspan(cursor, static_cast<std::size_t>(remoteDataTypeWidth)));
     cursor += static_cast<std::size_t>(remoteDataTypeWidth);
-    const auto typeEntry = remoteDataTypeIds.find(typeId);
-    if (typeEntry == remoteDataTypeIds.end()) {
+    const RemoteType* typeEntry = remoteDataTypeIds.Find(typeId);
+    if (typeEntry == nullptr) {
         return DropPacket("data type id " + std::to_string(typeId) + " is not known");
     }
 
@@ -284,7 +284,7 @@ bool NetworkPackage::ReceiveParse(bool /*copyArrayToDictionary*/) {
     NetValue& target = delivered ? Receive_Data : decoded;
     int count = 0;
     std::string error;
-    if (!ValueDecoder::Decode(typeEntry->second.type, region, remoteFloatPrecision, target, count, error)) {
+    if (!ValueDecoder::Decode(typeEntry->type, region, remoteFloatPrecision, target, count, error)) {
         target = std::monostate{};
         return DropPacket("\"" + remote.name + "\" value: " + error);
     }
@@ -294,11 +294,10 @@ bool NetworkPackage::ReceiveParse(bool /*copyArrayToDictionary*/) {
         parsed.commandId = commandId;
         parsed.name = remote.name;
         parsed.wireObjectId = wireObjectId;
-        if (const auto object = remoteObjectIds.find(wireObjectId);
-            wireObjectId != 0 && object != remoteObjectIds.end()) {
-            parsed.objectId = object->second;
+        if (const std::int32_t* object = wireObjectId != 0 ? remoteObjectIds.Find(wireObjectId) : nullptr) {
+            parsed.objectId = *object;
         }
-        parsed.typeName = typeEntry->second.name;
+        parsed.typeName = typeEntry->name;
         parsed.value = &target;
         parsed.elementCount = count;
         parsed.delivered = delivered;
@@ -306,18 +305,17 @@ bool NetworkPackage::ReceiveParse(bool /*copyArrayToDictionary*/) {
     }
     if (!delivered) {
         if (remote.kind == CommandKind::DataStore) {
-            ApplyDataStoreNotice(wireObjectId, typeEntry->second.type);
+            ApplyDataStoreNotice(wireObjectId, typeEntry->type);
         } else {
-            ApplyAnnouncement(remote.kind, wireObjectId, typeEntry->second.type);
+            ApplyAnnouncement(remote.kind, wireObjectId, typeEntry->type);
         }
         return true;
     }
     Receive_Command = remote.name;
     if (wireObjectId != 0) {
-        const auto object = remoteObjectIds.find(wireObjectId);
-        if (object != remoteObjectIds.end()) Receive_ObjectId = object->second;
+        if (const std::int32_t* object = remoteObjectIds.Find(wireObjectId)) Receive_ObjectId = *object;
     }
-    Receive_DataType = typeEntry->second.name;
+    Receive_DataType = typeEntry->name;
     Receive_DataLength = count;
     Store(Receive_Data);
     deliveredLastCall = true;
@@ -334,36 +332,35 @@ void NetworkPackage::ApplyAnnouncement(CommandKind kind, std::int32_t wire, Valu
     };
     switch (kind) {
         case CommandKind::CommandIdSet:
-            if (type != ValueType::String || remoteCommandIds.count(wire) != 0) return;
-            if (remoteCommandIds.size() >= MaxRemoteEntries) return reject("too many command ids");
-            remoteCommandIds[wire] =
-                RemoteCommand{std::get<std::string>(decoded), KindOf(std::get<std::string>(decoded))};
+            if (type != ValueType::String || remoteCommandIds.Contains(wire)) return;
+            if (remoteCommandIds.Size() >= MaxRemoteEntries) return reject("too many command ids");
+            remoteCommandIds.Set(
+                wire, RemoteCommand{std::get<std::string>(decoded), KindOf(std::get<std::string>(decoded))});
             return;
         case CommandKind::CommandIdSetLength:
             return width(remoteCommandIdWidth, "command id");
         case CommandKind::CommandIsUseObjectId: {
             if (type != ValueType::Bool) return;
-            const auto named = remoteCommandIds.find(wire);
-            if (named == remoteCommandIds.end()) return;  // a flag for an unknown id changes nothing
-            if (remoteCommandFlags.size() >= MaxRemoteEntries &&
-                remoteCommandFlags.count(named->second.name) == 0) {
+            const RemoteCommand* named = remoteCommandIds.Find(wire);
+            if (named == nullptr) return;  // a flag for an unknown id changes nothing
+            if (remoteCommandFlags.size() >= MaxRemoteEntries && remoteCommandFlags.count(named->name) == 0) {
                 return reject("too many object flags");
             }
-            remoteCommandFlags[named->second.name] = std::get<bool>(decoded);
+            remoteCommandFlags[named->name] = std::get<bool>(decoded);
             return;
         }
         case CommandKind::ObjectIdSet:
-            if (type != ValueType::Int || remoteObjectIds.count(wire) != 0) return;
-            if (remoteObjectIds.size() >= MaxRemoteObjectIds) return reject("too many object ids");
-            remoteObjectIds[wire] = std::get<std::int32_t>(decoded);
+            if (type != ValueType::Int || remoteObjectIds.Contains(wire)) return;
+            if (remoteObjectIds.Size() >= MaxRemoteObjectIds) return reject("too many object ids");
+            remoteObjectIds.Set(wire, std::get<std::int32_t>(decoded));
             return;
         case CommandKind::ObjectIdSetLength:
             return width(remoteObjectIdWidth, "object id");
         case CommandKind::DataTypeSet: {
-            if (type != ValueType::String || remoteDataTypeIds.count(wire) != 0) return;
-            if (remoteDataTypeIds.size() >= MaxRemoteEntries) return reject("too many data types");
+            if (type != ValueType::String || remoteDataTypeIds.Contains(wire)) return;
+            if (remoteDataTypeIds.Size() >= MaxRemoteEntries) return reject("too many data types");
             const std::string& name = std::get<std::string>(decoded);
-            remoteDataTypeIds[wire] = RemoteType{name, TypeFromName(name)};
+            remoteDataTypeIds.Set(wire, RemoteType{name, TypeFromName(name)});
             return;
         }
         case CommandKind::DataTypeSetLength:
@@ -381,9 +378,9 @@ void NetworkPackage::ApplyAnnouncement(CommandKind kind, std::int32_t wire, Valu
 }
 
 void NetworkPackage::ApplyDataStoreNotice(std::int32_t wire, ValueType type) {
-    const auto object = remoteObjectIds.find(wire);
-    if (object == remoteObjectIds.end()) return;
-    const std::int32_t notice = object->second;
+    const std::int32_t* object = remoteObjectIds.Find(wire);
+    if (object == nullptr) return;
+    const std::int32_t notice = *object;
     if (notice == 12) {
         if (type == ValueType::Int && DataStore) DataStore->BatchOpened(std::get<std::int32_t>(decoded));
         return;

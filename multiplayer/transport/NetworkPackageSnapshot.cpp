@@ -169,14 +169,14 @@ bool NetworkPackage::ApplySnapshot(std::span<const std::uint8_t> body, std::stri
         error = "snapshot holds too many command ids";
         return false;
     }
-    remoteCommandIds.clear();
+    remoteCommandIds.Clear();
     for (const auto& [name, id] : commands->items()) {
         std::int32_t v = 0;
         if (!IdValue(id, v)) {
             error = "snapshot command id of \"" + name + "\" is not a 32-bit integer";
             return false;
         }
-        remoteCommandIds[v] = RemoteCommand{name, KindOf(name)};
+        remoteCommandIds.Set(v, RemoteCommand{name, KindOf(name)});
     }
     if (!IntMember(json, "CommandId_ByteLength", 1, W::MaxIdWidth, value, error)) return false;
     remoteCommandIdWidth = value;
@@ -187,7 +187,7 @@ bool NetworkPackage::ApplySnapshot(std::span<const std::uint8_t> body, std::stri
         error = "snapshot holds too many object ids";
         return false;
     }
-    remoteObjectIds.clear();
+    remoteObjectIds.Clear();
     for (const auto& [key, wire] : objects->items()) {
         std::int32_t objectId = 0;
         const auto parsed = std::from_chars(key.data(), key.data() + key.size(), objectId);
@@ -196,7 +196,7 @@ bool NetworkPackage::ApplySnapshot(std::span<const std::uint8_t> body, std::stri
             error = "snapshot object id \"" + key + "\" is not a 32-bit integer pair";
             return false;
         }
-        remoteObjectIds[w] = objectId;
+        remoteObjectIds.Set(w, objectId);
     }
     if (!IntMember(json, "ObjectId_ByteLength", 1, W::MaxIdWidth, value, error)) return false;
     remoteObjectIdWidth = value;
@@ -207,14 +207,14 @@ bool NetworkPackage::ApplySnapshot(std::span<const std::uint8_t> body, std::stri
         error = "snapshot holds too many data types";
         return false;
     }
-    remoteDataTypeIds.clear();
+    remoteDataTypeIds.Clear();
     for (const auto& [name, id] : types->items()) {
         std::int32_t v = 0;
         if (!IdValue(id, v)) {
             error = "snapshot data type id of \"" + name + "\" is not a 32-bit integer";
             return false;
         }
-        remoteDataTypeIds[v] = RemoteType{name, TypeFromName(name)};
+        remoteDataTypeIds.Set(v, RemoteType{name, TypeFromName(name)});
     }
     if (!IntMember(json, "DataType_ByteLength", 1, W::MaxIdWidth, value, error)) return false;
     remoteDataTypeWidth = value;

@@ -91,7 +91,10 @@ int NetworkPackage::AddValue(std::string_view command, std::int32_t objectId, co
     if constexpr (placement == Placement::NotEncoded) {
         return 0;
     } else {
-        LocalCommand* entry = system ? FindLocalCommand(command) : QueueAnnouncements(command, objectId);
+        // System commands write their object-id field as given; others the object's wire id.
+        std::int32_t objectField = objectId;
+        LocalCommand* entry =
+            system ? FindLocalCommand(command) : QueueAnnouncements(command, objectId, objectField);
         if (entry == nullptr) {
             WriteFailure("CommandAdd: \"" + std::string(command) +
                          "\" has no command id and no announcement");
@@ -99,7 +102,7 @@ int NetworkPackage::AddValue(std::string_view command, std::int32_t objectId, co
         }
         const std::int32_t commandId = entry->id;
         const std::int32_t typeId = DataTypeId(type);
-        WriteIds(*entry, objectId, typeId, system);
+        WriteIds(*entry, objectField, typeId);
         std::span<const std::uint8_t> extra;
         if constexpr (placement == Placement::InPlace) {
             ValueEncoder::AppendValue(scratch, value, localFloatPrecision);
@@ -141,7 +144,8 @@ NetworkPackage::LocalCommand* NetworkPackage::FindLocalCommand(std::string_view 
 }
 
 NetworkPackage::LocalCommand* NetworkPackage::QueueAnnouncements(std::string_view command,
-                                                                 std::int32_t objectId) {
+                                                                 std::int32_t objectId,
+                                                                 std::int32_t& wireObjectId) {
     LocalCommand* entry = FindLocalCommand(command);
     if (entry == nullptr) {
         std::int32_t n = static_cast<std::int32_t>(localCommands.size()) + 1;
@@ -169,16 +173,22 @@ NetworkPackage::LocalCommand* NetworkPackage::QueueAnnouncements(std::string_vie
         entry->flag = flag;
         AddValue(CommandNames::CommandIsUseObjectId, entry->id, flag == 1, true);
     }
-    if (flag == 1 && localObjectIds.find(objectId) == localObjectIds.end()) {
-        const auto m = static_cast<std::int32_t>(localObjectIds.size()) + 1;
-        localObjectIds.emplace(objectId, m);
-        localObjectOrder.push_back(objectId);
-        const int width = W::NumberByteRequiredCalc(m);
-        if (width > localObjectIdWidth) {
-            AddValue(CommandNames::ObjectIdSetLength, 0, static_cast<std::int32_t>(width), true);
-            localObjectIdWidth = width;
+    if (flag == 1) {
+        const auto found = localObjectIds.find(objectId);
+        if (found != localObjectIds.end()) {
+            wireObjectId = found->second;
+        } else {
+            const auto m = static_cast<std::int32_t>(localObjectIds.size()) + 1;
+            localObjectIds.emplace(objectId, m);
+            localObjectOrder.push_back(objectId);
+            const int width = W::NumberByteRequiredCalc(m);
+            if (width > localObjectIdWidth) {
+                AddValue(CommandNames::ObjectIdSetLength, 0, static_cast<std::int32_t>(width), true);
+                localObjectIdWidth = width;
+            }
+            AddValue(CommandNames::ObjectIdSet, m, objectId, true);
+            wireObjectId = m;
         }
-        AddValue(CommandNames::ObjectIdSet, m, objectId, true);
     }
     return entry;
 }
@@ -203,17 +213,11 @@ std::int32_t NetworkPackage::DataTypeId(ValueType type) {
     return t;
 }
 
-void NetworkPackage::WriteIds(const LocalCommand& command, std::int32_t objectId, std::int32_t typeId,
-                              bool system) {
+void NetworkPackage::WriteIds(const LocalCommand& command, std::int32_t objectField, std::int32_t typeId) {
     scratch.clear();
     ValueEncoder::AppendNumberField(scratch, W::Magnitude(command.id), localCommandIdWidth);
     if (command.flag == 1) {
-        std::int32_t wire = objectId;
-        if (!system) {
-            const auto found = localObjectIds.find(objectId);
-            if (found != localObjectIds.end()) wire = found->second;
-        }
-        ValueEncoder::AppendNumberField(scratch, W::Magnitude(wire), localObjectIdWidth);
+        ValueEncoder::AppendNumberField(scratch, W::Magnitude(objectField), localObjectIdWidth);
     }
     ValueEncoder::AppendNumberField(scratch, W::Magnitude(typeId), localDataTypeWidth);
 }

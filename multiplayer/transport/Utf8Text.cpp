@@ -6,7 +6,7 @@ namespace {
 // Length of the valid UTF-8 sequence starting at i, or 0 when it is invalid.
 std::size_t ValidSequenceLength(std::span<const std::uint8_t> b, std::size_t i) {
     const std::uint8_t c = b[i];
-    if (c < 0x80) return 1;
+    if (c < 0x80) return 1;  // the common case first
     std::size_t need = 0;
     std::uint8_t lo = 0x80, hi = 0xBF;
     if (c >= 0xC2 && c <= 0xDF) {
@@ -34,6 +34,13 @@ std::size_t ValidSequenceLength(std::span<const std::uint8_t> b, std::size_t i) 
 }  // namespace
 
 std::string Utf8Sanitize(std::span<const std::uint8_t> bytes) {
+    std::size_t valid = 0;
+    while (valid < bytes.size()) {
+        const std::size_t n = ValidSequenceLength(bytes, valid);
+        if (n == 0) break;
+        valid += n;
+    }
+    if (valid == bytes.size()) return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     std::string text;
     text.reserve(bytes.size());
     std::size_t i = 0;

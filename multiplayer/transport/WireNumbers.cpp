@@ -1,6 +1,7 @@
 #include "multiplayer/transport/WireNumbers.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Orvex::MP::WireNumbers {
 
@@ -46,23 +47,22 @@ std::uint8_t NumberSpecs(float x, int precision) {
     return static_cast<std::uint8_t>((x < 0.0f ? 128 : 0) + 16 * integerBytes + fractionBytes);
 }
 
-std::int32_t Byte2Int32(std::span<const std::uint8_t> bytes) {
-    std::uint32_t value = 0;
-    const std::size_t n = bytes.size() < 4 ? bytes.size() : 4;
-    for (std::size_t i = 0; i < n; ++i) value += bytes[i] * Byte2Int32Multiplier[i];
-    return static_cast<std::int32_t>(value);
-}
-
 int SearchByteArray(std::span<const std::uint8_t> src, std::span<const std::uint8_t> pattern, int pos) {
     const int srcLength = static_cast<int>(src.size());
     const int patternLength = static_cast<int>(pattern.size());
     if (patternLength == 0 || pos < 0) return -1;
     const std::uint8_t first = pattern[0];
-    for (int start = pos; start <= srcLength - patternLength; ++start) {
-        if (src[start] != first) continue;
+    int start = pos;
+    while (start <= srcLength - patternLength) {
+        // Candidates are found by their first byte, then the rest is compared from the last byte down.
+        const void* hit = std::memchr(src.data() + start, first,
+                                      static_cast<std::size_t>(srcLength - patternLength - start + 1));
+        if (hit == nullptr) return -1;
+        start = static_cast<int>(static_cast<const std::uint8_t*>(hit) - src.data());
         int k = patternLength - 1;
         while (k > 0 && src[start + k] == pattern[k]) --k;
         if (k == 0) return start;
+        ++start;
     }
     return -1;
 }

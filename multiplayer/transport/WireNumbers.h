@@ -80,7 +80,12 @@ constexpr SpecParts SplitSpec(std::uint8_t s) {
 }
 
 // Little-endian unsigned value of 1 to 4 bytes, as a 32-bit signed integer (bit pattern kept).
-std::int32_t Byte2Int32(std::span<const std::uint8_t> bytes);
+inline std::int32_t Byte2Int32(std::span<const std::uint8_t> bytes) {
+    std::uint32_t value = 0;
+    const std::size_t n = bytes.size() < 4 ? bytes.size() : 4;
+    for (std::size_t i = 0; i < n; ++i) value += bytes[i] * Byte2Int32Multiplier[i];
+    return static_cast<std::int32_t>(value);
+}
 
 // The first position at or after pos where the pattern occurs in src, or -1. The first pattern
 // byte is compared first, then the others from the last down to the second.
