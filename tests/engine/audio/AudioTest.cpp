@@ -217,6 +217,36 @@ TEST_F(Audio, ClipsReadTheirLengthFromWavHeaders) {
     EXPECT_FALSE(AudioClip::Load(folder / "missing.wav"));
 }
 
+TEST_F(Audio, ClipsReadTheirLengthFromOggHeaders) {
+    // An identification page (granule 0) and a last page whose granule is the sample count.
+    auto page = [](std::vector<std::uint8_t>& b, std::uint64_t granule,
+                   const std::vector<std::uint8_t>& packet) {
+        b.insert(b.end(), {'O', 'g', 'g', 'S', 0, 0});
+        for (int i = 0; i < 8; ++i) b.push_back(std::uint8_t(granule >> (8 * i)));
+        b.resize(b.size() + 12, 0);  // serial, sequence, checksum
+        b.push_back(1);
+        b.push_back(std::uint8_t(packet.size()));
+        b.insert(b.end(), packet.begin(), packet.end());
+    };
+    std::vector<std::uint8_t> id{1, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, 1, 0x44, 0xAC, 0, 0};
+    id.resize(30, 0);
+    std::vector<std::uint8_t> file;
+    page(file, 0, id);
+    page(file, 44100 * 3 / 2, std::vector<std::uint8_t>(20, 0));
+    std::ofstream(folder / "rain.ogg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    const Ref<AudioClip> clip = AudioClip::Load(folder / "rain.ogg");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->channels, 1);
+    EXPECT_EQ(clip->frequency, 44100);
+    EXPECT_FLOAT_EQ(clip->length(), 1.5f);
+
+    file.resize(40);
+    std::ofstream(folder / "cut.ogg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    EXPECT_FALSE(AudioClip::Load(folder / "cut.ogg"));
+}
+
 TEST_F(Audio, MissingAssetSoundsBecomeNamedSilentClips) {
     const std::filesystem::path previousAssets = Folders::Assets();
     Folders::SetAssets(folder);
