@@ -97,6 +97,10 @@ constexpr Vector3 operator*(float s, Vector3 v) {
 constexpr Vector3 operator/(Vector3 v, float s) {
     return {v.x / s, v.y / s, v.z / s};
 }
+// No component-wise product of two 3D vectors (use Vector3::Scale): without these the operands
+// would narrow to 2D silently and lose components.
+Vector2 operator*(Vector3, Vector3) = delete;
+Vector2 operator/(Vector3, Vector3) = delete;
 constexpr Vector3& operator+=(Vector3& a, Vector3 b) {
     return a = a + b;
 }

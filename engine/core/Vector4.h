@@ -73,6 +73,10 @@ constexpr Vector4 operator*(float s, Vector4 v) {
 constexpr Vector4 operator/(Vector4 v, float s) {
     return {v.x / s, v.y / s, v.z / s, v.w / s};
 }
+// No component-wise product of two 4D vectors (use Vector4::Scale): without these the operands
+// would narrow to 2D silently and lose components.
+Vector2 operator*(Vector4, Vector4) = delete;
+Vector2 operator/(Vector4, Vector4) = delete;
 constexpr Vector4& operator+=(Vector4& a, Vector4 b) {
     return a = a + b;
 }
