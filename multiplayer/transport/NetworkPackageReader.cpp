@@ -294,7 +294,7 @@ bool NetworkPackage::ReceiveParse(bool /*copyArrayToDictionary*/) {
         parsed.commandId = commandId;
         parsed.name = remote.name;
         parsed.wireObjectId = wireObjectId;
-        if (const std::int32_t* object = wireObjectId != 0 ? remoteObjectIds.Find(wireObjectId) : nullptr) {
+        if (const std::int32_t* object = remoteObjectIds.Find(wireObjectId)) {
             parsed.objectId = *object;
         }
         parsed.typeName = typeEntry->name;
@@ -312,9 +312,7 @@ bool NetworkPackage::ReceiveParse(bool /*copyArrayToDictionary*/) {
         return true;
     }
     Receive_Command = remote.name;
-    if (wireObjectId != 0) {
-        if (const std::int32_t* object = remoteObjectIds.Find(wireObjectId)) Receive_ObjectId = *object;
-    }
+    if (const std::int32_t* object = remoteObjectIds.Find(wireObjectId)) Receive_ObjectId = *object;
     Receive_DataType = typeEntry->name;
     Receive_DataLength = count;
     Store(Receive_Data);

@@ -14,8 +14,9 @@ using ValueEncoder::Placement;
 
 namespace {
 // Room kept in every packet for the announcements of one more command, so that they can always be
-// queued in front of it even when ordinary commands have filled the packet.
-constexpr std::size_t AnnouncementReserve = 2048;
+// queued in front of it even when ordinary commands have filled the packet. Below the default size
+// limit (65000) this guard never acts: the size check has flushed or diverted first.
+constexpr std::size_t AnnouncementReserve = 256;
 // Packets up to this length get a returned array of their own length.
 constexpr std::size_t CachedReturnLength = 4096;
 
@@ -119,10 +120,13 @@ int NetworkPackage::AddValue(std::string_view command, std::int32_t objectId, co
                 case SizeDecision::Queue:
                     break;
                 case SizeDecision::FlushThenReadd: {
+                    // While flushing, a second full packet queues instead of flushing again, so a
+                    // callback that does not begin a new packet cannot make this recurse.
+                    const bool wasFlushing = flushing;
                     flushing = true;
                     SendThePackageQuickly();
-                    flushing = false;
                     AddValue(command, objectId, value, false);
+                    flushing = wasFlushing;
                     return 0;
                 }
                 case SizeDecision::Divert:
@@ -262,11 +266,12 @@ int NetworkPackage::Divert(std::string_view command, std::int32_t objectId, cons
 }
 
 std::size_t NetworkPackage::EstimatedPacketBytes(std::size_t moreBytes) const {
-    // Head, a declaration, the commands, a separator after each and the largest padding, with one
-    // byte of room for a separator that grows while the packet is finished.
-    const std::size_t separator = std::max<std::size_t>(localSplit.size(), 1) + 1;
+    // Head, a declaration, the commands with a separator between each two and the largest padding.
+    // A separator that grows while the packet is finished can still push it over; CommandFinish
+    // then refuses it.
+    const std::size_t separator = std::max<std::size_t>(localSplit.size(), 1);
     return 3 + 2 + separator + fullPre.size() + moreBytes +
-           (static_cast<std::size_t>(packetListIndex) + 1) * separator + 18;
+           static_cast<std::size_t>(packetListIndex) * separator + 18;
 }
 
 bool NetworkPackage::PacketListAdd(std::int32_t commandId, std::int32_t objectId,

@@ -334,6 +334,17 @@ TEST(PacketWriter, FullPacketIsSentBeforeTheNextCommand) {
     EXPECT_EQ(f.codec->CommandCount(), 1);
 }
 
+TEST(PacketWriter, FlushCallbackThatSendsNothingCannotLoop) {
+    CodecFixture f;
+    f.codec->BigPackageByteLength = 1440;
+    int calls = 0;
+    f.codec->SendThePackageQuickly = [&] { ++calls; };  // never begins a new packet
+    f.codec->CommandAdd("Latency-Test", 0, NetValue(std::vector<std::int32_t>(400, 70000)));
+    EXPECT_EQ(f.codec->CommandAdd("Next", 0, 5), 0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(f.codec->CommandFinish(Tcp).empty());
+}
+
 TEST(PacketWriter, ExemptCommandsNeverOverrunThePacket) {
     CodecFixture f;
     // No flush callback: what cannot fit is refused with an error, and what was queued still goes out.
