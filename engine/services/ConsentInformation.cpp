@@ -1,0 +1,93 @@
+#include "engine/services/ConsentInformation.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/DateTime.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/MainThread.h"
+#include "engine/services/JsonFields.h"
+#include "engine/store/AtomicFile.h"
+#include "engine/store/Folders.h"
+#include "engine/store/Settings.h"
+
+namespace {
+
+constexpr const char* Tag = "Consent";
+constexpr std::size_t MaxFileBytes = 64u << 10;
+
+ConsentStatus status = ConsentStatus::Unknown;
+
+enum FormErrorCode { NotUpdated = 1, NoAnswer = 2, StoreFailed = 3 };
+
+std::filesystem::path AnswerPath() {
+    return Folders::PersistentData() / ConsentInformation::FileName;
+}
+
+void Complete(ConsentInformation::Completion done, std::optional<FormError> error) {
+    if (error) Log::Error(Tag, error->message);
+    MainThread::Post([done = std::move(done), error = std::move(error)] {
+        if (done) done(error);
+    });
+}
+
+}  // namespace
+
+std::optional<bool> ConsentInformation::StoredAnswer() {
+    std::string error;
+    const auto text = AtomicFile::Read(AnswerPath(), MaxFileBytes, &error);
+    if (!text) {
+        if (!error.empty()) Log::Error(Tag, "cannot read the stored answer: " + error);
+        return std::nullopt;
+    }
+    const auto json = nlohmann::json::parse(*text, nullptr, false);
+    const auto answer = JsonFields::String(json, "answer");
+    if (answer == "accepted") return true;
+    if (answer == "declined") return false;
+    Log::Error(Tag, "the stored answer is unreadable; consent counts as not given");
+    return std::nullopt;
+}
+
+void ConsentInformation::Update(const ConsentRequestParameters& parameters, Completion done) {
+    (void)parameters;  // the under-age tag and debug settings change nothing on this machine
+    if (StoredAnswer().has_value()) {
+        status = ConsentStatus::Obtained;
+    } else {
+        status = Settings::GetBool("services.consent.required", true) ? ConsentStatus::Required
+                                                                      : ConsentStatus::NotRequired;
+    }
+    Complete(std::move(done), std::nullopt);
+}
+
+void ConsentInformation::LoadAndShowConsentFormIfRequired(Completion done) {
+    if (status == ConsentStatus::Unknown) {
+        Complete(std::move(done), FormError{NotUpdated, "the consent information has not been updated"});
+        return;
+    }
+    if (status != ConsentStatus::Required) {
+        Complete(std::move(done), std::nullopt);
+        return;
+    }
+    const auto answer = Settings::GetString("services.consent.answer");
+    if (answer != "accept" && answer != "decline") {
+        Complete(std::move(done),
+                 FormError{NoAnswer, "no consent form can be shown and no answer is configured"});
+        return;
+    }
+    const nlohmann::json stored = {{"answer", answer == "accept" ? "accepted" : "declined"},
+                                   {"time", DateTime::UtcNow().ToString("yyyy-MM-dd'T'HH:mm:ss'Z'")}};
+    std::string error;
+    if (!AtomicFile::Write(AnswerPath(), stored.dump(2), &error)) {
+        Complete(std::move(done), FormError{StoreFailed, "cannot store the consent answer: " + error});
+        return;
+    }
+    status = ConsentStatus::Obtained;
+    Complete(std::move(done), std::nullopt);
+}
+
+ConsentStatus ConsentInformation::Status() {
+    return status;
+}
+
+void ConsentInformation::ResetStatus() {
+    status = ConsentStatus::Unknown;
+}

@@ -1,0 +1,191 @@
+#include "engine/services/LocalNotifications.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/services/JsonFields.h"
+#include "engine/store/AtomicFile.h"
+#include "engine/store/Folders.h"
+#include "engine/store/Settings.h"
+
+namespace {
+
+constexpr const char* Tag = "Notifications";
+constexpr std::size_t MaxFileBytes = 1u << 20;
+
+std::atomic<int> permission{static_cast<int>(NotificationPermission::NotRequested)};
+
+struct Schedule {
+    std::vector<NotificationChannel> channels;
+    std::vector<LocalNotification> notifications;
+};
+
+std::filesystem::path SchedulePath() {
+    return Folders::PersistentData() / LocalNotifications::FileName;
+}
+
+nlohmann::json ChannelJson(const NotificationChannel& c) {
+    return {{"id", c.id},
+            {"name", c.name},
+            {"description", c.description},
+            {"importance", c.importance},
+            {"canShowBadge", c.canShowBadge},
+            {"enableLights", c.enableLights},
+            {"enableVibration", c.enableVibration},
+            {"canBypassDnd", c.canBypassDnd},
+            {"lockScreenVisibility", c.lockScreenVisibility},
+            {"group", c.group}};
+}
+
+NotificationChannel ChannelFrom(const nlohmann::json& j) {
+    NotificationChannel c;
+    c.id = JsonFields::String(j, "id");
+    c.name = JsonFields::String(j, "name");
+    c.description = JsonFields::String(j, "description");
+    c.importance = static_cast<int>(JsonFields::Integer(j, "importance", NotificationChannel::Default));
+    c.canShowBadge = JsonFields::Bool(j, "canShowBadge");
+    c.enableLights = JsonFields::Bool(j, "enableLights");
+    c.enableVibration = JsonFields::Bool(j, "enableVibration");
+    c.canBypassDnd = JsonFields::Bool(j, "canBypassDnd");
+    c.lockScreenVisibility = static_cast<int>(JsonFields::Integer(j, "lockScreenVisibility"));
+    c.group = JsonFields::String(j, "group");
+    return c;
+}
+
+nlohmann::json NotificationJson(const LocalNotification& n) {
+    nlohmann::json j = {{"id", n.id},     {"channel", n.channelId},   {"title", n.title},
+                        {"text", n.text}, {"smallIcon", n.smallIcon}, {"largeIcon", n.largeIcon}};
+    if (n.fireTime) {
+        // Ticks keep the exact time; the text is for people reading the file.
+        j["fireTimeTicks"] = n.fireTime->Ticks();
+        j["fireTimeLocal"] = n.fireTime->Kind() != DateTimeKind::Utc;
+        j["fireTime"] = n.fireTime->ToString("yyyy-MM-dd HH:mm:ss");
+    }
+    return j;
+}
+
+LocalNotification NotificationFrom(const nlohmann::json& j) {
+    LocalNotification n;
+    n.id = static_cast<int>(JsonFields::Integer(j, "id"));
+    n.channelId = JsonFields::String(j, "channel");
+    n.title = JsonFields::String(j, "title");
+    n.text = JsonFields::String(j, "text");
+    n.smallIcon = JsonFields::String(j, "smallIcon");
+    n.largeIcon = JsonFields::String(j, "largeIcon");
+    const auto ticks = JsonFields::Integer(j, "fireTimeTicks", -1);
+    if (ticks >= 0) {
+        const bool local = JsonFields::Bool(j, "fireTimeLocal", true);
+        n.fireTime = DateTime(ticks, local ? DateTimeKind::Local : DateTimeKind::Utc);
+    }
+    return n;
+}
+
+Schedule Load() {
+    Schedule schedule;
+    std::string error;
+    const auto text = AtomicFile::Read(SchedulePath(), MaxFileBytes, &error);
+    if (!text) {
+        if (!error.empty()) Log::Error(Tag, "cannot read the schedule: " + error);
+        return schedule;
+    }
+    const auto json = nlohmann::json::parse(*text, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        Log::Error(Tag, "the stored schedule is not valid JSON; starting an empty one");
+        return schedule;
+    }
+    if (const auto it = json.find("channels"); it != json.end() && it->is_array()) {
+        for (const auto& item : *it) {
+            if (item.is_object()) schedule.channels.push_back(ChannelFrom(item));
+        }
+    }
+    if (const auto it = json.find("notifications"); it != json.end() && it->is_array()) {
+        for (const auto& item : *it) {
+            if (item.is_object()) schedule.notifications.push_back(NotificationFrom(item));
+        }
+    }
+    return schedule;
+}
+
+bool Save(const Schedule& schedule) {
+    nlohmann::json json = {{"channels", nlohmann::json::array()}, {"notifications", nlohmann::json::array()}};
+    for (const auto& c : schedule.channels) json["channels"].push_back(ChannelJson(c));
+    for (const auto& n : schedule.notifications) json["notifications"].push_back(NotificationJson(n));
+    std::string error;
+    // Replacement characters keep a title with broken UTF-8 from failing the whole file.
+    if (!AtomicFile::Write(SchedulePath(), json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace),
+                           &error)) {
+        Log::Error(Tag, "cannot store the schedule: " + error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool LocalNotifications::RegisterChannel(const NotificationChannel& channel) {
+    if (channel.id.empty()) {
+        Log::Error(Tag, "a channel needs an id");
+        return false;
+    }
+    auto schedule = Load();
+    auto& channels = schedule.channels;
+    const auto it =
+        std::find_if(channels.begin(), channels.end(), [&](const auto& c) { return c.id == channel.id; });
+    if (it != channels.end()) {
+        *it = channel;
+    } else {
+        channels.push_back(channel);
+    }
+    return Save(schedule);
+}
+
+bool LocalNotifications::Schedule(const LocalNotification& notification) {
+    auto schedule = Load();
+    const auto& channels = schedule.channels;
+    if (std::none_of(channels.begin(), channels.end(),
+                     [&](const auto& c) { return c.id == notification.channelId; })) {
+        Log::Error(Tag, "notification " + std::to_string(notification.id) +
+                            " names the unregistered channel \"" + notification.channelId + "\"");
+        return false;
+    }
+    auto& list = schedule.notifications;
+    std::erase_if(list, [&](const auto& n) { return n.id == notification.id; });
+    list.push_back(notification);
+    return Save(schedule);
+}
+
+bool LocalNotifications::Cancel(int id) {
+    auto schedule = Load();
+    if (std::erase_if(schedule.notifications, [&](const auto& n) { return n.id == id; }) == 0) return false;
+    return Save(schedule);
+}
+
+void LocalNotifications::CancelAll() {
+    auto schedule = Load();
+    if (schedule.notifications.empty()) return;
+    schedule.notifications.clear();
+    Save(schedule);
+}
+
+std::vector<NotificationChannel> LocalNotifications::Channels() {
+    return Load().channels;
+}
+
+std::vector<LocalNotification> LocalNotifications::Scheduled() {
+    return Load().notifications;
+}
+
+NotificationPermission LocalNotifications::RequestPermission() {
+    const auto answer = Settings::GetString("services.notifications.permission", "allowed");
+    const auto status = answer == "denied" ? NotificationPermission::Denied : NotificationPermission::Allowed;
+    permission = static_cast<int>(status);
+    return status;
+}
+
+NotificationPermission LocalNotifications::PermissionStatus() {
+    return static_cast<NotificationPermission>(permission.load());
+}

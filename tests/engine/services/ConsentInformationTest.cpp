@@ -1,0 +1,71 @@
+#include "engine/services/ConsentInformation.h"
+
+#include "tests/engine/services/ServicesTestSupport.h"
+
+class ConsentInformationTest : public ServicesTest {
+protected:
+    ConsentInformationTest() { ConsentInformation::ResetStatus(); }
+    ~ConsentInformationTest() override { ConsentInformation::ResetStatus(); }
+
+    // Runs one asynchronous consent call to its completion and returns its error.
+    template <class Call>
+    std::optional<FormError> Run(Call call) {
+        bool done = false;
+        std::optional<FormError> error;
+        call([&](std::optional<FormError> e) {
+            done = true;
+            error = std::move(e);
+        });
+        EXPECT_FALSE(done) << "consent answers must come in a later frame";
+        EXPECT_TRUE(PumpUntil([&] { return done; }));
+        return error;
+    }
+    std::optional<FormError> Update() {
+        ConsentRequestParameters parameters;
+        parameters.debugSettings.debugGeography = ConsentRequestParameters::DebugGeography::EEA;
+        parameters.debugSettings.testDeviceHashedIds = {"0123456789ABCDEF0123456789ABCDEF"};
+        return Run([&](auto done) { ConsentInformation::Update(parameters, done); });
+    }
+    std::optional<FormError> ShowForm() {
+        return Run([](auto done) { ConsentInformation::LoadAndShowConsentFormIfRequired(done); });
+    }
+};
+
+TEST_F(ConsentInformationTest, ConfiguredAnswerIsStoredAndKeptForTheNextLaunch) {
+    Settings::SetOverride("services.consent.answer", "accept");
+    EXPECT_FALSE(Update().has_value());
+    EXPECT_EQ(ConsentInformation::Status(), ConsentStatus::Required);
+    EXPECT_FALSE(ShowForm().has_value());
+    EXPECT_EQ(ConsentInformation::Status(), ConsentStatus::Obtained);
+    EXPECT_EQ(ConsentInformation::StoredAnswer(), std::optional<bool>(true));
+
+    // The next launch: the stored answer means no form is needed, whatever the setting says now.
+    ConsentInformation::ResetStatus();
+    Settings::SetOverride("services.consent.answer", "decline");
+    EXPECT_FALSE(Update().has_value());
+    EXPECT_EQ(ConsentInformation::Status(), ConsentStatus::Obtained);
+    EXPECT_FALSE(ShowForm().has_value());
+    EXPECT_EQ(ConsentInformation::StoredAnswer(), std::optional<bool>(true));
+}
+
+TEST_F(ConsentInformationTest, FormErrorsAreReportedAndChangeNothing) {
+    const auto early = ShowForm();
+    ASSERT_TRUE(early.has_value()) << "a form before the information update must fail";
+
+    Settings::SetOverride("services.consent.answer", "");
+    EXPECT_FALSE(Update().has_value());
+    const auto unanswered = ShowForm();
+    ASSERT_TRUE(unanswered.has_value());
+    EXPECT_FALSE(unanswered->message.empty());
+    EXPECT_EQ(ConsentInformation::Status(), ConsentStatus::Required);
+    EXPECT_FALSE(ConsentInformation::StoredAnswer().has_value());
+}
+
+TEST_F(ConsentInformationTest, NoFormIsShownWhenConsentIsNotRequired) {
+    Settings::SetOverride("services.consent.required", "false");
+    Settings::SetOverride("services.consent.answer", "accept");
+    EXPECT_FALSE(Update().has_value());
+    EXPECT_EQ(ConsentInformation::Status(), ConsentStatus::NotRequired);
+    EXPECT_FALSE(ShowForm().has_value());
+    EXPECT_FALSE(ConsentInformation::StoredAnswer().has_value());
+}

@@ -1,0 +1,97 @@
+#include "engine/services/LocalNotifications.h"
+
+#include <fstream>
+
+#include "tests/engine/services/ServicesTestSupport.h"
+
+namespace {
+
+NotificationChannel Channel(const std::string& id) {
+    NotificationChannel channel;
+    channel.id = id;
+    channel.name = "Orvex Channel";
+    channel.description = "Generic notifications";
+    channel.importance = NotificationChannel::Default;
+    return channel;
+}
+
+LocalNotification Reminder(int id, const std::string& title, std::optional<DateTime> fireTime) {
+    LocalNotification n;
+    n.id = id;
+    n.channelId = std::to_string(id);
+    n.title = title;
+    n.text = "Come back for \"your\" reward\n";
+    n.smallIcon = "small_icon";
+    n.largeIcon = "large_icon";
+    n.fireTime = fireTime;
+    return n;
+}
+
+}  // namespace
+
+class LocalNotificationsTest : public ServicesTest {};
+
+TEST_F(LocalNotificationsTest, ScheduleRoundTripsThroughTheStoredFile) {
+    const DateTime fire = DateTime::Now().AddHours(23).AddTicks(1234567);
+    ASSERT_TRUE(LocalNotifications::RegisterChannel(Channel("0")));
+    ASSERT_TRUE(LocalNotifications::RegisterChannel(Channel("1")));
+    const auto daily = Reminder(1, "Daily reward", fire);
+    const auto spin = Reminder(0, "Spin wheel", std::nullopt);
+    ASSERT_TRUE(LocalNotifications::Schedule(daily));
+    ASSERT_TRUE(LocalNotifications::Schedule(spin));
+
+    EXPECT_TRUE(std::filesystem::exists(Data() / LocalNotifications::FileName));
+    const auto stored = LocalNotifications::Scheduled();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0], daily) << "the fire time and its kind must come back exactly";
+    EXPECT_EQ(stored[0].fireTime->Kind(), DateTimeKind::Local);
+    EXPECT_EQ(stored[1], spin);
+    EXPECT_FALSE(stored[1].fireTime.has_value());
+    EXPECT_EQ(LocalNotifications::Channels(), (std::vector{Channel("0"), Channel("1")}));
+}
+
+TEST_F(LocalNotificationsTest, SchedulingAnIdAgainReplacesItAndCancelRemovesOnlyIt) {
+    ASSERT_TRUE(LocalNotifications::RegisterChannel(Channel("0")));
+    ASSERT_TRUE(LocalNotifications::RegisterChannel(Channel("1")));
+    ASSERT_TRUE(LocalNotifications::Schedule(Reminder(1, "first", std::nullopt)));
+    ASSERT_TRUE(LocalNotifications::Schedule(Reminder(0, "spin", std::nullopt)));
+    ASSERT_TRUE(LocalNotifications::Schedule(Reminder(1, "second", std::nullopt)));
+    auto stored = LocalNotifications::Scheduled();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[1].title, "second");
+
+    EXPECT_TRUE(LocalNotifications::Cancel(1));
+    EXPECT_FALSE(LocalNotifications::Cancel(1)) << "a second cancel finds nothing";
+    stored = LocalNotifications::Scheduled();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].id, 0);
+}
+
+TEST_F(LocalNotificationsTest, NotificationOnAnUnregisteredChannelIsRefused) {
+    EXPECT_FALSE(LocalNotifications::Schedule(Reminder(1, "lost", std::nullopt)));
+    EXPECT_TRUE(LocalNotifications::Scheduled().empty());
+    EXPECT_TRUE(Logged("unregistered channel"));
+}
+
+TEST_F(LocalNotificationsTest, DamagedScheduleReadsAsEmptyAndIsReplacedByTheNextChange) {
+    std::filesystem::create_directories(Data());
+    std::ofstream(Data() / LocalNotifications::FileName) << "{\"notifications\": [ {\"id\": ";
+    EXPECT_TRUE(LocalNotifications::Scheduled().empty());
+    EXPECT_TRUE(Logged("not valid JSON"));
+    ASSERT_TRUE(LocalNotifications::RegisterChannel(Channel("1")));
+    ASSERT_TRUE(LocalNotifications::Schedule(Reminder(1, "fresh", std::nullopt)));
+    ASSERT_EQ(LocalNotifications::Scheduled().size(), 1u);
+}
+
+TEST_F(LocalNotificationsTest, PermissionRequestCompletesAtOnceWithTheConfiguredAnswer) {
+    const std::pair<const char*, NotificationPermission> cases[] = {
+        {"allowed", NotificationPermission::Allowed},
+        {"denied", NotificationPermission::Denied},
+    };
+    for (const auto& [answer, expected] : cases) {
+        SCOPED_TRACE(answer);
+        Settings::SetOverride("services.notifications.permission", answer);
+        EXPECT_EQ(LocalNotifications::RequestPermission(), expected);
+        EXPECT_EQ(LocalNotifications::PermissionStatus(), expected);
+    }
+}
