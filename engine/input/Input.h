@@ -66,7 +66,7 @@ public:
     static void SetMultiTouchEnabled(bool enabled);
 
     // ---- Tilt
-    // Accelerometer reading in g (device lying flat, screen up: (0, 0, -1)).
+    // Accelerometer reading in g (device lying flat, screen up: (0, 0, -1)); zero without a sensor.
     static Vector3 Acceleration();
     static Gyroscope& Gyro();
     // Whether sensor readings are to follow the screen orientation; kept for the game to read,

@@ -23,7 +23,7 @@ struct InputState {
     std::string text;
     Vector2 mousePosition, mouseDelta, scroll;
     std::vector<Touch> touches;
-    Vector3 acceleration{0.0f, 0.0f, -1.0f};
+    Vector3 acceleration;  // zero until a sensor reports
     Gyroscope gyro;
     Gyroscope gyroReadings;  // last fed readings, shown while the gyroscope is enabled
     float joystick[Input::JoystickAxisCount] = {};
