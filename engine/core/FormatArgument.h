@@ -9,7 +9,7 @@
 // numbers, bools, text, and anything with a ToString() (or ToString(format)) member.
 class FormatArgument {
 public:
-    enum class Kind { Signed, Unsigned, Single, Double, Bool, Text, Object };
+    enum class Kind { Signed, Unsigned, Single, Double, Bool, Char, Text, Object };
 
     template <typename T>
     FormatArgument(const T& value) {  // NOLINT: implicit by design, built from each variadic argument
@@ -18,9 +18,8 @@ public:
             kind = Kind::Bool;
             boolean = value;
         } else if constexpr (std::is_same_v<V, char>) {
-            kind = Kind::Text;
+            kind = Kind::Char;
             character = value;
-            text = std::string_view(&character, 1);
         } else if constexpr (std::is_integral_v<V> && std::is_signed_v<V>) {
             kind = Kind::Signed;
             signedValue = value;
