@@ -9,6 +9,8 @@ std::string FormatArgument::Format(std::string_view format) const {
     switch (kind) {
         case Kind::Bool:
             return boolean ? "True" : "False";
+        case Kind::Char:
+            return std::string(1, character);
         case Kind::Text:
             return std::string(text);
         case Kind::Object:
