@@ -14,6 +14,7 @@
 #include "engine/net/CancelSignal.h"
 #include "engine/net/Dns.h"
 #include "engine/net/FileDescriptor.h"
+#include "engine/runtime/Engine.h"
 #include "engine/runtime/MainThread.h"
 
 namespace {
@@ -119,6 +120,14 @@ struct TcpClient::Core {
     FileDescriptor socket;
     bool busy = false;
     std::uint64_t generation = 0;
+    std::shared_ptr<CancelSignal> cancel;  // of the operation under way
+
+    // Ends the operation under way without its completion; the worker is joined by the next start.
+    void Abandon() {
+        if (cancel) cancel->Raise();
+        generation++;
+        busy = false;
+    }
 };
 
 TcpClient::TcpClient() : TcpClient(Limits{}) {}
@@ -126,9 +135,14 @@ TcpClient::TcpClient() : TcpClient(Limits{}) {}
 TcpClient::TcpClient(Limits limits) : core(std::make_shared<Core>()) {
     this->limits.connectTimeoutSeconds = CleanLimit(limits.connectTimeoutSeconds);
     this->limits.readTimeoutSeconds = CleanLimit(limits.readTimeoutSeconds);
+    const std::weak_ptr<Core> weak = core;
+    resetHook = Engine::AddHook(EngineHook::Reset, [weak](float) {
+        if (const auto state = weak.lock()) state->Abandon();
+    });
 }
 
 TcpClient::~TcpClient() {
+    Engine::RemoveHook(resetHook);
     Close();
 }
 
@@ -141,24 +155,23 @@ bool TcpClient::Busy() const {
 }
 
 void TcpClient::StopWorker() {
-    if (cancel) cancel->Raise();
+    if (core->cancel) core->cancel->Raise();
     if (worker.joinable()) worker.join();
-    cancel.reset();
+    core->cancel.reset();
 }
 
 void TcpClient::Close() {
     StopWorker();
-    core->generation++;
-    core->busy = false;
+    core->Abandon();
     core->socket.Reset();
 }
 
 void TcpClient::Start(std::function<void(const std::shared_ptr<CancelSignal>&)> work) {
-    // The previous worker has posted its completion and is ending; joining it is immediate.
+    // The previous worker has posted its completion (or was cancelled) and is ending; joining is immediate.
     if (worker.joinable()) worker.join();
-    cancel = std::make_shared<CancelSignal>();
+    core->cancel = std::make_shared<CancelSignal>();
     core->busy = true;
-    worker = std::thread([work = std::move(work), signal = cancel] { work(signal); });
+    worker = std::thread([work = std::move(work), signal = core->cancel] { work(signal); });
 }
 
 void TcpClient::ConnectAsync(std::string host, int port, ConnectCallback done) {

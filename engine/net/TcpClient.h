@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@ class CancelSignal;
 //   covers one whole read operation. A limit that passes completes with TimedOut.
 // - Close (and the destructor) ends a wait at once and drops its completion: a closed client
 //   never calls back. Only a host-name lookup under way cannot be cut short; Close waits for it.
+// - An engine reset (which drops queued completions) ends the operation under way the same way,
+//   so the client is never left busy.
 // Main thread only.
 class TcpClient {
 public:
@@ -56,6 +59,6 @@ private:
 
     Limits limits;
     std::shared_ptr<Core> core;
-    std::shared_ptr<CancelSignal> cancel;
     std::thread worker;
+    std::uint64_t resetHook = 0;
 };

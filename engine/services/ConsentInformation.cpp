@@ -4,6 +4,7 @@
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
 #include "engine/runtime/MainThread.h"
 #include "engine/services/JsonFields.h"
 #include "engine/store/AtomicFile.h"
@@ -21,6 +22,12 @@ enum FormErrorCode { NotUpdated = 1, NoAnswer = 2, StoreFailed = 3 };
 
 std::filesystem::path AnswerPath() {
     return Folders::PersistentData() / ConsentInformation::FileName;
+}
+
+// An engine reset forgets the status (the stored answer stays).
+void HookReset() {
+    [[maybe_unused]] static const auto hook =
+        Engine::AddHook(EngineHook::Reset, [](float) { status = ConsentStatus::Unknown; });
 }
 
 void Complete(ConsentInformation::Completion done, std::optional<FormError> error) {
@@ -49,6 +56,7 @@ std::optional<bool> ConsentInformation::StoredAnswer() {
 
 void ConsentInformation::Update(const ConsentRequestParameters& parameters, Completion done) {
     (void)parameters;  // the under-age tag and debug settings change nothing on this machine
+    HookReset();
     if (StoredAnswer().has_value()) {
         status = ConsentStatus::Obtained;
     } else {

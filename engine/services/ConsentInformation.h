@@ -27,6 +27,6 @@ public:
     static ConsentStatus Status();
     // The stored answer: true accepted, false declined, nothing when not answered.
     static std::optional<bool> StoredAnswer();
-    // Forgets the in-memory status (the stored answer stays); for tests and a fresh engine.
+    // Forgets the in-memory status (the stored answer stays); an engine reset does the same.
     static void ResetStatus();
 };

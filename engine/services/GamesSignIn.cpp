@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
 #include "engine/runtime/MainThread.h"
 #include "engine/services/JsonFields.h"
 #include "engine/services/WebAddress.h"
@@ -26,8 +27,11 @@ struct State {
     Account account;
 };
 
+// Signed out again by an engine reset.
 State& Current() {
     static State state;
+    [[maybe_unused]] static const auto hook =
+        Engine::AddHook(EngineHook::Reset, [](float) { state = State{}; });
     return state;
 }
 

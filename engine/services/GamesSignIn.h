@@ -22,6 +22,6 @@ public:
     static std::string PlayerId();
     static std::string UserName();
     static std::string ImageUrl();
-    // Signs out and deactivates (a fresh engine in tests).
+    // Signs out and deactivates; an engine reset does the same.
     static void Reset();
 };

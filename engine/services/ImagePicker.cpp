@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"
+#include "engine/runtime/Engine.h"
 #include "engine/runtime/MainThread.h"
 #include "engine/store/Settings.h"
 
@@ -14,6 +15,11 @@ namespace {
 constexpr const char* Tag = "ImagePicker";
 
 bool busy = false;
+
+// An engine reset drops the queued answer, so it also ends the pick.
+void HookReset() {
+    [[maybe_unused]] static const auto hook = Engine::AddHook(EngineHook::Reset, [](float) { busy = false; });
+}
 
 // True for a regular file within the image size limit that decodes as PNG or JPEG.
 bool IsDecodableImage(const std::filesystem::path& path) {
@@ -48,6 +54,7 @@ PickerPermission ImagePicker::PickImage(Completion done) {
         Log::Warning(Tag, "a pick is already under way");
         return PickerPermission::Denied;
     }
+    HookReset();
     busy = true;
     std::optional<std::filesystem::path> picked;
     const auto configured = Settings::GetString("services.imagePicker.path");

@@ -11,7 +11,8 @@
 // - The answer comes on the main thread in a later frame: the path of an existing, decodable PNG or
 //   JPEG file, or nothing for a cancel (no path given, a missing file, or one that is not an image,
 //   each logged).
-// - While a pick is under way the picker is busy and a further pick is refused (Denied, no answer).
+// - While a pick is under way the picker is busy and a further pick is refused (Denied, no answer);
+//   an engine reset, which drops the queued answer, ends the pick.
 // Main thread only.
 class ImagePicker {
 public:

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
 #include "engine/store/AtomicFile.h"
 #include "engine/store/Folders.h"
 #include "engine/store/Settings.h"
@@ -23,8 +24,11 @@ struct State {
     std::set<std::string, std::less<>> reported;  // terms already logged as missing
 };
 
+// Back to the configured language, read afresh, after an engine reset.
 State& Current() {
     static State state;
+    [[maybe_unused]] static const auto hook =
+        Engine::AddHook(EngineHook::Reset, [](float) { state = State{}; });
     return state;
 }
 

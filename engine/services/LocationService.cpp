@@ -5,6 +5,7 @@
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
 #include "engine/store/Settings.h"
 
 namespace {
@@ -17,8 +18,11 @@ struct State {
     LocationInfo last;
 };
 
+// Stopped and without permission again after an engine reset.
 State& Current() {
     static State state;
+    [[maybe_unused]] static const auto hook =
+        Engine::AddHook(EngineHook::Reset, [](float) { state = State{}; });
     return state;
 }
 

@@ -22,6 +22,6 @@ public:
     static LocationServiceStatus Status();
     // The last fix; zeros before the service ran.
     static LocationInfo LastData();
-    // Forgets the permission and stops (a fresh engine in tests).
+    // Forgets the permission and stops; an engine reset does the same.
     static void Reset();
 };

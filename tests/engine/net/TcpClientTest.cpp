@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/net/FileDescriptor.h"
+#include "engine/runtime/Engine.h"
 #include "engine/runtime/MainThread.h"
 #include "tests/engine/net/LoopbackServer.h"
 
@@ -212,4 +213,21 @@ TEST(TcpClient, RefusesOperationsItCannotStart) {
     ASSERT_TRUE(PumpUntil([&] { return first.has_value() && second.has_value(); }));
     EXPECT_EQ(second->status, NetStatus::Busy);
     EXPECT_EQ(first->status, NetStatus::TimedOut) << "the busy refusal must not disturb the read under way";
+}
+
+TEST(TcpClient, EngineResetEndsTheOperationWhoseCompletionItDropped) {
+    LoopbackServer server(LoopbackServer::Mode::Silent);
+    TcpClient client({2.0f, 30.0f});
+    ASSERT_TRUE(ConnectAndWait(client, "127.0.0.1", server.Port()).Ok());
+    bool calledBack = false;
+    client.ReadAsync(16, [&](const NetResult&, std::string) { calledBack = true; });
+    Engine::Reset();
+    EXPECT_FALSE(client.Busy()) << "the client would refuse every later operation";
+    PumpUntil([] { return false; }, 0.1);
+    EXPECT_FALSE(calledBack);
+
+    LoopbackServer next(LoopbackServer::Mode::ReplyAndClose, "again");
+    ASSERT_TRUE(ConnectAndWait(client, "127.0.0.1", next.Port()).Ok());
+    const ReadOutcome read = ReadToEndAndWait(client, 64);
+    EXPECT_EQ(read.data, "again");
 }

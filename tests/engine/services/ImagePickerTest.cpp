@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/render/Texture2D.h"
+#include "engine/runtime/Engine.h"
 #include "tests/engine/services/ServicesTestSupport.h"
 
 class ImagePickerTest : public ServicesTest {
@@ -55,4 +56,11 @@ TEST_F(ImagePickerTest, SecondPickWhileBusyIsRefused) {
     EXPECT_EQ(ImagePicker::PickImage([&](auto) { answers++; }), PickerPermission::Denied);
     PumpUntil([&] { return !ImagePicker::IsBusy(); });
     EXPECT_EQ(answers, 1);
+}
+
+TEST_F(ImagePickerTest, EngineResetEndsAPickWhoseAnswerItDropped) {
+    ImagePicker::PickImage(nullptr);
+    ASSERT_TRUE(ImagePicker::IsBusy());
+    Engine::Reset();
+    EXPECT_FALSE(ImagePicker::IsBusy()) << "the picker would refuse every later pick";
 }
