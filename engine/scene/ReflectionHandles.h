@@ -16,6 +16,8 @@ class GameObject;
 //   {"$id": "7"}                                         an object carrying that "id" in the file
 //   {"$asset": "Trucks/Truck01"}                         an asset by resource path or catalogue GUID
 //   null                                                 an empty handle
+//   {"$live": [slot, generation]}                        only inside Instantiate's own copy: an
+//                                                        object outside the copied tree
 // Only the tree being loaded (the context's resolver) can turn these into objects; without one
 // a stored reference is an error and the handle stays empty.
 template <class T>
