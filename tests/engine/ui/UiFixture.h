@@ -6,17 +6,23 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/scene/ReflectionSceneTypes.h"
+#include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerSimulator.h"
+#include "engine/ui/RegisterUiTypes.h"
 
 // A fresh engine with an event system and one overlay canvas filling the headless screen
 // (1080 x 2340, scale 1: canvas units are screen pixels, origin bottom-left).
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Copies (Instantiate) go through scene data, which needs the registered types.
+        TypeRegistry::Global().Use(RegisterSceneTypes);
+        TypeRegistry::Global().Use(RegisterUiTypes);
         Engine::Reset();
         GameObject::Create("EventSystem")->AddComponent<EventSystem>();
         canvas = MakeCanvas("Canvas", 0);
