@@ -10,6 +10,9 @@
 
 InputState& TheInputState() {
     static InputState state;
+    // The first use of input hooks it to the frame loop, so nothing else has to remember to.
+    static const bool attached = (Input::AttachToEngine(), true);
+    (void)attached;
     return state;
 }
 

@@ -16,9 +16,9 @@
 //
 // How it is fed: a window backend or a test calls the Feed... functions at any time; what they
 // report takes effect at the next BeginFrame, which the frame loop calls once per frame before the
-// frame step (AttachToEngine installs that). So a key fed down reads GetKeyDown for exactly one
-// frame, GetKey until it is fed up, and GetKeyUp for the frame after that. A touch that begins and
-// ends between two frames is still seen to begin first.
+// frame step (AttachToEngine installs that, on the first use of Input at the latest). So a key fed down reads
+// GetKeyDown for exactly one frame, GetKey until it is fed up, and GetKeyUp for the frame after that. A touch
+// that begins and ends between two frames is still seen to begin first.
 class Input {
 public:
     // ---- Keys and buttons
@@ -104,6 +104,7 @@ public:
     static void BeginFrame(float unscaledDeltaSeconds);
     // Forgets all input and restores the default axes (tests, engine reset).
     static void Reset();
-    // Registers BeginFrame on the frame loop's input hook and Reset on its reset hook; once is enough.
+    // Registers BeginFrame on the frame loop's input hook and Reset on its reset hook; idempotent,
+    // and done by the first use of any Input function.
     static void AttachToEngine();
 };

@@ -209,8 +209,7 @@ TEST_F(InputTest, GyroscopeReadsOnlyWhileEnabled) {
 }
 
 TEST_F(InputTest, TheFrameLoopRollsInputOncePerFrame) {
-    Input::AttachToEngine();
-    Input::AttachToEngine();  // attaching twice changes nothing
+    Input::AttachToEngine();  // already attached by the first use; attaching again changes nothing
     Input::FeedKey(KeyCode::BackQuote, true);
     Engine::Tick(0.02f);
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::BackQuote));
