@@ -213,6 +213,35 @@ TEST(PacketWriter, SeparatorGrowsWhenEveryOneByteValueOccurs) {
     EXPECT_EQ(std::get<std::vector<std::uint8_t>>(delivered[0].data), all);
 }
 
+TEST(PacketWriter, SeparatorFormedAcrossACommandEndIsReplaced) {
+    CodecFixture f;
+    // Every allowed byte occurs, 0x41 only once, at the end of the first command's value.
+    std::vector<std::uint8_t> all;
+    for (int b = 2; b < 240; ++b) {
+        if (b != 13 && b != 0x41) all.push_back(static_cast<std::uint8_t>(b));
+    }
+    all.push_back(0x41);
+    f.codec->CommandAdd("Bytes", 0, NetValue(all));
+    f.codec->CommandAdd("Bytes", 0, NetValue(std::vector<std::uint8_t>{2, 3}));
+    // 254 one-byte draws that all occur, then 41 41: absent from the commands, but the first
+    // command's last byte and the separator after it read 41 41 41, a second occurrence.
+    std::vector<std::uint8_t> script(254, 0x02);
+    script.push_back(0x41);
+    script.push_back(0x41);
+    script.push_back(0x02);  // the one-byte replacement occurs too, so a new choice follows
+    script.insert(script.end(), 254, 0x02);
+    script.push_back(0x51);
+    script.push_back(0x50);
+    f.random->Push(script);
+    const auto packet = Bytes(f.codec->CommandFinish(Udp));
+    EXPECT_EQ(Bytes(f.codec->LocalSeparator()), Hex("51 50"));
+    EXPECT_EQ(std::vector<std::uint8_t>(packet.begin() + 3, packet.begin() + 7), Hex("01 51 50 0D"));
+    NetworkPackage reader;
+    const auto delivered = ReadRun(reader, packet);
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_EQ(std::get<std::vector<std::uint8_t>>(delivered[0].data), all);
+}
+
 TEST(PacketWriter, UnencodableValuesQueueNothing) {
     CodecFixture f;
     EXPECT_EQ(f.codec->CommandAdd("M", 0, NetValue(std::vector<MaterialRef>(2))), 0);
