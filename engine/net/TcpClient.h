@@ -47,6 +47,7 @@ public:
     // Closes the connection; drops the completion of an operation under way.
     void Close();
 
+    // Holds a connection, from a successful connect until Close (a peer's close shows in reads).
     bool Connected() const;
     bool Busy() const;
     const Limits& GetLimits() const { return limits; }

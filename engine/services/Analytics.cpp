@@ -5,9 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -20,18 +22,32 @@ namespace {
 
 constexpr const char* Tag = "Analytics";
 
-// Check threads, joined by WaitForChecks and at process exit.
+// Check threads: finished ones are joined when the next check starts, the rest by WaitForChecks and
+// at process exit, so a network that keeps coming and going never piles up ended threads.
 struct CheckThreads {
+    struct Check {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
     std::mutex mutex;
-    std::vector<std::thread> threads;
+    std::vector<Check> checks;
+
+    // Caller holds the mutex.
+    void JoinFinished() {
+        std::erase_if(checks, [](Check& check) {
+            if (!check.finished->load()) return false;
+            check.thread.join();
+            return true;
+        });
+    }
     void JoinAll() {
-        std::vector<std::thread> running;
+        std::vector<Check> running;
         {
             std::lock_guard lock(mutex);
-            running.swap(threads);
+            running.swap(checks);
         }
-        for (auto& thread : running) {
-            if (thread.joinable()) thread.join();
+        for (auto& check : running) {
+            if (check.thread.joinable()) check.thread.join();
         }
     }
     ~CheckThreads() { JoinAll(); }
@@ -86,10 +102,14 @@ bool WriteAll(int fd, const std::string& text) {
 void Analytics::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
     auto& checks = Checks();
     std::lock_guard lock(checks.mutex);
-    checks.threads.emplace_back([done = std::move(done)] {
+    checks.JoinFinished();
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([done = std::move(done), finished] {
         const DependencyStatus status = RunCheck();
         if (done) done(status);
+        finished->store(true);
     });
+    checks.checks.push_back({std::move(thread), std::move(finished)});
 }
 
 void Analytics::WaitForChecks() {
