@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Mathf.h"
+#include "engine/device/Screen.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -11,8 +12,6 @@
 namespace {
 struct CameraState {
     std::vector<Ref<Camera>> enabled;  // in the order they were enabled
-    int screenWidth = 1920;
-    int screenHeight = 1080;
 };
 CameraState& State() {
     static CameraState state;
@@ -49,8 +48,8 @@ int Camera::pixelHeight() const {
 
 Rect Camera::pixelRect() const {
     const RenderTexture* target = targetTexture.Get();
-    const float w = float(target != nullptr ? target->width() : State().screenWidth);
-    const float h = float(target != nullptr ? target->height() : State().screenHeight);
+    const float w = float(target != nullptr ? target->width() : Screen::Width());
+    const float h = float(target != nullptr ? target->height() : Screen::Height());
     return Rect(rect.x * w, rect.y * h, rect.width * w, rect.height * h);
 }
 
@@ -146,9 +145,4 @@ std::vector<Ref<Camera>> Camera::allCameras() {
     for (const Ref<Camera>& camera : State().enabled)
         if (camera) live.push_back(camera);
     return live;
-}
-
-void Camera::SetScreenSize(int width, int height) {
-    State().screenWidth = std::max(width, 1);
-    State().screenHeight = std::max(height, 1);
 }

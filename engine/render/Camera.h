@@ -80,8 +80,6 @@ public:
 
     static Ref<Camera> main();
     static std::vector<Ref<Camera>> allCameras();
-    // The screen's size in pixels for cameras without a target texture (1920 x 1080 until set).
-    static void SetScreenSize(int width, int height);
 
     void OnEnable() override;
     void OnDisable() override;

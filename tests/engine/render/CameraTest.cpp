@@ -3,14 +3,24 @@
 #include <cmath>
 
 #include "engine/core/Quaternion.h"
+#include "engine/device/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/Transform.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
 namespace {
+// Cameras without a target texture draw to the screen; these cases use a 1920 x 1080 one.
 class Cameras : public RenderTest {
 protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        Screen::SetResolution(1920, 1080, true);
+    }
+    void TearDown() override {
+        Screen::Reset();
+        RenderTest::TearDown();
+    }
     Ref<Camera> NewCamera(Vector3 position, Vector3 euler) {
         auto camera = GameObject::Create("Cam")->AddComponent<Camera>();
         camera->transform()->SetPositionAndRotation(position, Quaternion::Euler(euler));
