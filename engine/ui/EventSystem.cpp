@@ -108,6 +108,7 @@ void EventSystem::ProcessPointer(const PointerSample& sample) {
     data.used = false;
     RaycastAll(sample.position, hits);
     data.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+    data.enterEventCamera = data.pointerCurrentRaycast.eventCamera;
 
     if (sample.pressedThisFrame) ProcessPress(data, sample.isTouch);
     if (sample.releasedThisFrame) {
@@ -154,8 +155,7 @@ void EventSystem::ProcessPress(PointerEventData& data, bool isTouch) {
         ExecuteEvents::Execute<IInitializePotentialDragHandler>(
             data.pointerDrag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
     }
-    // Screen-space canvases map screen points without a camera (see RectTransformUtility).
-    data.pressEventCamera = {};
+    data.pressEventCamera = data.pointerCurrentRaycast.eventCamera;
 }
 
 void EventSystem::ProcessRelease(PointerEventData& data, bool isTouch) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
@@ -24,8 +25,10 @@ struct Walk {
     std::vector<RaycastResult>* results = nullptr;
 };
 
-bool FacesScreen(const Transform& t) {
-    return (t.rotation() * Vector3::forward).z > 0.0f;
+// A graphic faces the viewer when its forward points along the view (screen space: +z).
+bool FacesScreen(const Transform& t, const Ref<Camera>& camera) {
+    const Vector3 view = camera ? camera->transform()->forward() : Vector3::forward;
+    return Vector3::Dot(t.rotation() * Vector3::forward, view) > 0.0f;
 }
 
 // Depth-first in child order, the order graphics are drawn in.
@@ -36,7 +39,7 @@ void Visit(Transform& t, bool isCanvasRoot, Walk& walk) {
     for (const Ref<Graphic>& graphic : object.GetComponents<Graphic>()) {
         if (!graphic->isActiveAndEnabled()) continue;
         const int depth = walk.depth++;
-        if (walk.ignoreReversed && !FacesScreen(t)) continue;
+        if (walk.ignoreReversed && !FacesScreen(t, walk.camera)) continue;
         if (!graphic->Raycast(walk.screenPoint, walk.camera)) continue;
         RaycastResult hit;
         hit.gameObject = t.gameObject();
@@ -46,6 +49,7 @@ void Visit(Transform& t, bool isCanvasRoot, Walk& walk) {
         hit.depth = depth;
         hit.screenPosition = walk.screenPoint;
         hit.worldPosition = Vector3(walk.screenPoint.x, walk.screenPoint.y, t.position().z);
+        hit.eventCamera = walk.camera;
         walk.results->push_back(hit);
     }
     for (int i = 0; i < t.childCount(); ++i) {

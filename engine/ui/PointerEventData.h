@@ -19,6 +19,7 @@ struct RaycastResult {
     int depth = 0;               // draw order inside the canvas; larger is drawn later (on top)
     Vector2 screenPosition;
     Vector3 worldPosition;
+    Ref<Camera> eventCamera;  // the camera that maps screen points onto the hit's canvas
     bool IsValid() const { return static_cast<bool>(gameObject); }
 };
 

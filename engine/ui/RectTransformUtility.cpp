@@ -15,7 +15,11 @@ std::array<Vector3, 4> WorldCorners(const RectTransform& rect) {
             rect.TransformPoint({r.XMax(), r.YMax(), 0.0f}), rect.TransformPoint({r.XMax(), r.YMin(), 0.0f})};
 }
 
-Vector2 WorldToScreenPoint(Ref<Camera>, Vector3 worldPoint) {
+Vector2 WorldToScreenPoint(Ref<Camera> camera, Vector3 worldPoint) {
+    if (const Camera* c = camera.Get()) {
+        const Vector3 screen = c->WorldToScreenPoint(worldPoint);
+        return {screen.x, screen.y};
+    }
     return {worldPoint.x, worldPoint.y};
 }
 

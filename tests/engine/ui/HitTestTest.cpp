@@ -1,4 +1,5 @@
 #include "UiFixture.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -71,4 +72,27 @@ TEST_F(UiTest, AlphaGroupsAndMasksDecideWhatPointersReach) {
 
     overlay->gameObject()->SetActive(false);
     EXPECT_EQ(TopHit({300, 300}), "Below") << "inactive objects are not hit";
+}
+
+TEST_F(UiTest, WorldSpaceCanvasesAreHitThroughTheirCamera) {
+    const Ref<GameObject> eye = GameObject::Create("Eye");
+    eye->transform()->SetPosition({0, 0, -10});
+    const Ref<Camera> camera = eye->AddComponent<Camera>();
+    const Ref<Canvas> world = MakeCanvas("Sign", 0);
+    world->renderMode = RenderMode::WorldSpace;
+    world->worldCamera = camera;
+    world->rectTransform()->SetSizeDelta({4, 4});
+    world->rectTransform()->SetPosition({0, 0, 0});
+    const Ref<RectTransform> panel = MakeRect("Panel", world->transform(), {1, 0}, {2, 4});
+    panel->gameObject()->AddComponent<Image>();
+    // The main canvas's images would cover the centre: keep them out of the way.
+    canvas->gameObject()->SetActive(false);
+
+    const Vector2 centre = RectTransformUtility::WorldToScreenPoint(camera, {0, 0, 0});
+    EXPECT_NEAR(centre.x, 540, 1e-2f) << "the camera looks at the canvas centre";
+    EXPECT_EQ(TopHit(centre + Vector2(20, 0)), "Panel") << "right of the centre is the panel";
+    EXPECT_EQ(TopHit(centre - Vector2(20, 0)), "none");
+    const auto local = RectTransformUtility::ScreenPointToLocalPointInRectangle(*panel, centre, camera);
+    ASSERT_TRUE(local.has_value());
+    EXPECT_NEAR(local->x, -1, 1e-3f) << "the screen centre is the panel's left edge";
 }
