@@ -52,7 +52,7 @@ void NetworkPackage::Reset() {
     // The surviving wire object ids are written in full width, so the width starts wide enough to
     // hold the largest of them; a 1-byte field would corrupt every command of such an object.
     localObjectIdWidth =
-        std::max(1, WireNumbers::ByteCount(static_cast<std::uint32_t>(localObjectIds.size())));
+        std::max(1, WireNumbers::ByteCount(static_cast<std::uint32_t>(localObjectIds.Size())));
     localFloatPrecision = 3;
     localSplit.clear();
     cachedCommand = nullptr;

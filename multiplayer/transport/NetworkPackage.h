@@ -253,7 +253,7 @@ private:
     std::vector<std::string> localCommandOrder;
     std::vector<std::string> localFlagOrder;
     std::unordered_set<std::int32_t> localUsedCommandIds;
-    std::unordered_map<std::int32_t, std::int32_t> localObjectIds;
+    IdTable<std::int32_t> localObjectIds;
     std::vector<std::int32_t> localObjectOrder;
     std::array<std::int32_t, ValueTypeCount> localDataTypeIds{};
     std::vector<ValueType> localDataTypeOrder;

@@ -18,7 +18,7 @@ std::string NetworkPackage::LocalReStructure_Json() const {
     OrderedJson commands = OrderedJson::object();
     for (const std::string& name : localCommandOrder) commands[name] = localCommands.find(name)->second.id;
     OrderedJson objects = OrderedJson::object();
-    for (const std::int32_t id : localObjectOrder) objects[std::to_string(id)] = localObjectIds.at(id);
+    for (const std::int32_t id : localObjectOrder) objects[std::to_string(id)] = *localObjectIds.Find(id);
     OrderedJson types = OrderedJson::object();
     for (const ValueType type : localDataTypeOrder) {
         types[std::string(TypeName(type))] = localDataTypeIds[static_cast<std::size_t>(type)];

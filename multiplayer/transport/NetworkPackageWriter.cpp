@@ -178,12 +178,11 @@ NetworkPackage::LocalCommand* NetworkPackage::QueueAnnouncements(std::string_vie
         AddValue(CommandNames::CommandIsUseObjectId, entry->id, flag == 1, true);
     }
     if (flag == 1) {
-        const auto found = localObjectIds.find(objectId);
-        if (found != localObjectIds.end()) {
-            wireObjectId = found->second;
+        if (const std::int32_t* found = localObjectIds.Find(objectId)) {
+            wireObjectId = *found;
         } else {
-            const auto m = static_cast<std::int32_t>(localObjectIds.size()) + 1;
-            localObjectIds.emplace(objectId, m);
+            const auto m = static_cast<std::int32_t>(localObjectIds.Size()) + 1;
+            localObjectIds.Set(objectId, m);
             localObjectOrder.push_back(objectId);
             const int width = W::NumberByteRequiredCalc(m);
             if (width > localObjectIdWidth) {

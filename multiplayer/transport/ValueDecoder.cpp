@@ -8,8 +8,10 @@ namespace Orvex::MP::ValueDecoder {
 namespace W = WireNumbers;
 
 namespace {
-bool ReadParts(std::span<const std::uint8_t> region, std::size_t& pos, bool withFraction, W::SpecParts& parts,
-               std::uint32_t& integerPart, std::uint32_t& fractionPart, std::string& error) {
+[[gnu::always_inline]] inline bool ReadParts(std::span<const std::uint8_t> region, std::size_t& pos,
+                                             bool withFraction, W::SpecParts& parts,
+                                             std::uint32_t& integerPart, std::uint32_t& fractionPart,
+                                             std::string& error) {
     parts = W::SplitSpec(region[pos]);
     if (parts.integerBytes > 4 || parts.fractionBytes > 4) {
         error = "number spec byte " + std::to_string(region[pos]) + " announces a part of more than 4 bytes";
@@ -25,6 +27,36 @@ bool ReadParts(std::span<const std::uint8_t> region, std::size_t& pos, bool with
                                       region.subspan(pos + 1 + parts.integerBytes, parts.fractionBytes)))
                                 : 0u;
     pos += need;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool ReadIntInline(std::span<const std::uint8_t> region, std::size_t& pos,
+                                                 std::int32_t& value, std::string& error) {
+    if (pos >= region.size()) {
+        error = "number missing";
+        return false;
+    }
+    W::SpecParts parts;
+    std::uint32_t integerPart = 0, fractionPart = 0;
+    if (!ReadParts(region, pos, false, parts, integerPart, fractionPart, error)) return false;
+    value = static_cast<std::int32_t>(parts.negative ? 0u - integerPart : integerPart);
+    return true;
+}
+
+[[gnu::always_inline]] inline bool ReadFloatInline(std::span<const std::uint8_t> region, std::size_t& pos,
+                                                   int precision, float& value, std::string& error) {
+    if (pos >= region.size()) {
+        error = "number missing";
+        return false;
+    }
+    W::SpecParts parts;
+    std::uint32_t integerPart = 0, fractionPart = 0;
+    if (!ReadParts(region, pos, true, parts, integerPart, fractionPart, error)) return false;
+    const float divisor = static_cast<float>(W::DecimalLength[precision]);
+    // The parts are read as 32-bit signed integers, as the sender's peers do.
+    value = static_cast<float>(static_cast<std::int32_t>(integerPart)) +
+            static_cast<float>(static_cast<std::int32_t>(fractionPart)) / divisor;
+    if (parts.negative) value = -value;
     return true;
 }
 
@@ -47,9 +79,9 @@ bool ReadComponents(std::span<const std::uint8_t> region, int precision, T (&out
         T v{};
         bool ok = false;
         if constexpr (std::is_same_v<T, float>) {
-            ok = ReadFloat(region, pos, precision, v, error);
+            ok = ReadFloatInline(region, pos, precision, v, error);
         } else {
-            ok = ReadInt(region, pos, v, error);
+            ok = ReadIntInline(region, pos, v, error);
         }
         if (!ok) return false;
         if (read < N) out[read] = v;
@@ -72,9 +104,9 @@ bool ReadGroups(std::span<const std::uint8_t> region, int precision, std::vector
     while (pos < region.size()) {
         bool ok = false;
         if constexpr (std::is_same_v<T, float>) {
-            ok = ReadFloat(region, pos, precision, group[filled], error);
+            ok = ReadFloatInline(region, pos, precision, group[filled], error);
         } else {
-            ok = ReadInt(region, pos, group[filled], error);
+            ok = ReadIntInline(region, pos, group[filled], error);
         }
         if (!ok) return false;
         if (++filled == N) {
@@ -156,32 +188,12 @@ bool NeedOneByte(std::span<const std::uint8_t> region, std::string& error) {
 
 bool ReadInt(std::span<const std::uint8_t> region, std::size_t& pos, std::int32_t& value,
              std::string& error) {
-    if (pos >= region.size()) {
-        error = "number missing";
-        return false;
-    }
-    W::SpecParts parts;
-    std::uint32_t integerPart = 0, fractionPart = 0;
-    if (!ReadParts(region, pos, false, parts, integerPart, fractionPart, error)) return false;
-    value = static_cast<std::int32_t>(parts.negative ? 0u - integerPart : integerPart);
-    return true;
+    return ReadIntInline(region, pos, value, error);
 }
 
 bool ReadFloat(std::span<const std::uint8_t> region, std::size_t& pos, int precision, float& value,
                std::string& error) {
-    if (pos >= region.size()) {
-        error = "number missing";
-        return false;
-    }
-    W::SpecParts parts;
-    std::uint32_t integerPart = 0, fractionPart = 0;
-    if (!ReadParts(region, pos, true, parts, integerPart, fractionPart, error)) return false;
-    const float divisor = static_cast<float>(W::DecimalLength[precision]);
-    // The parts are read as 32-bit signed integers, as the sender's peers do.
-    value = static_cast<float>(static_cast<std::int32_t>(integerPart)) +
-            static_cast<float>(static_cast<std::int32_t>(fractionPart)) / divisor;
-    if (parts.negative) value = -value;
-    return true;
+    return ReadFloatInline(region, pos, precision, value, error);
 }
 
 bool Decode(ValueType type, std::span<const std::uint8_t> region, int precision, NetValue& value, int& count,
@@ -191,14 +203,14 @@ bool Decode(ValueType type, std::span<const std::uint8_t> region, int precision,
         case ValueType::Int: {
             std::size_t pos = 0;
             std::int32_t v = 0;
-            if (!ReadInt(region, pos, v, error)) return false;
+            if (!ReadIntInline(region, pos, v, error)) return false;
             value = v;
             return true;
         }
         case ValueType::Float: {
             std::size_t pos = 0;
             float v = 0;
-            if (!ReadFloat(region, pos, precision, v, error)) return false;
+            if (!ReadFloatInline(region, pos, precision, v, error)) return false;
             value = v;
             return true;
         }
@@ -207,7 +219,7 @@ bool Decode(ValueType type, std::span<const std::uint8_t> region, int precision,
             std::size_t pos = 0;
             while (pos < region.size()) {
                 std::int32_t v = 0;
-                if (!ReadInt(region, pos, v, error)) return false;
+                if (!ReadIntInline(region, pos, v, error)) return false;
                 out.push_back(v);
             }
             count = static_cast<int>(out.size());
@@ -218,7 +230,7 @@ bool Decode(ValueType type, std::span<const std::uint8_t> region, int precision,
             std::size_t pos = 0;
             while (pos < region.size()) {
                 float v = 0;
-                if (!ReadFloat(region, pos, precision, v, error)) return false;
+                if (!ReadFloatInline(region, pos, precision, v, error)) return false;
                 out.push_back(v);
             }
             count = static_cast<int>(out.size());

@@ -18,21 +18,6 @@ int NumberByteRequiredCalc(std::span<const std::uint8_t> bytes) {
     return ByteCount(static_cast<std::uint32_t>(Byte2Int32(bytes)));
 }
 
-std::int32_t Number2Int(float x) {
-    const float a = std::fabs(x);
-    if (!(a == a)) return 0;  // NaN
-    if (a >= TwoPow31) return 2147483647;
-    return static_cast<std::int32_t>(a);
-}
-
-std::int32_t Number2Fraction2Int(float x, int precision) {
-    const float a = std::fabs(x);
-    if (!(a < TwoPow31)) return 0;  // NaN, infinities and magnitudes without an integer part
-    const float fraction = (a - static_cast<float>(Number2Int(x))) *
-                           static_cast<float>(DecimalLength[ClampPrecision(precision)]);
-    return static_cast<std::int32_t>(fraction);
-}
-
 float FloatFormatter(float x, int precision) {
     if (!(std::fabs(x) < TwoPow31)) return x;
     const float whole = std::trunc(x);

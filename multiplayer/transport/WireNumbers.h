@@ -50,11 +50,22 @@ constexpr int NumberByteRequiredCalc(std::int32_t n) {
 int NumberByteRequiredCalc(std::span<const std::uint8_t> bytes);
 
 // abs(x) truncated toward zero, saturating at 2147483647; NaN gives 0.
-std::int32_t Number2Int(float x);
+inline std::int32_t Number2Int(float x) {
+    const float a = x < 0.0f ? -x : x;
+    if (!(a == a)) return 0;
+    if (a >= 2147483648.0f) return 2147483647;
+    return static_cast<std::int32_t>(a);
+}
 
 // (abs(x) - Number2Int(x)) * 10^p truncated toward zero, in single precision. Magnitudes of 2^31 or
-// more have no representable fraction and give 0. The precision must be 0..7.
-std::int32_t Number2Fraction2Int(float x, int precision);
+// more have no representable fraction and give 0. A precision outside 0..7 is taken as the nearest.
+inline std::int32_t Number2Fraction2Int(float x, int precision) {
+    const float a = x < 0.0f ? -x : x;
+    if (!(a < 2147483648.0f)) return 0;  // NaN, infinities and magnitudes without an integer part
+    const int p = precision < 0 ? 0 : precision > MaxFloatPrecision ? MaxFloatPrecision : precision;
+    return static_cast<std::int32_t>((a - static_cast<float>(static_cast<std::int32_t>(a))) *
+                                     static_cast<float>(DecimalLength[p]));
+}
 
 // x cut toward zero to p decimals, in single precision (p 0..7).
 float FloatFormatter(float x, int precision);
