@@ -19,7 +19,7 @@ constexpr std::size_t MaxFileBytes = 1u << 20;
 
 std::atomic<int> permission{static_cast<int>(NotificationPermission::NotRequested)};
 
-struct Schedule {
+struct StoredSchedule {
     std::vector<NotificationChannel> channels;
     std::vector<LocalNotification> notifications;
 };
@@ -84,8 +84,8 @@ LocalNotification NotificationFrom(const nlohmann::json& j) {
     return n;
 }
 
-Schedule Load() {
-    Schedule schedule;
+StoredSchedule Load() {
+    StoredSchedule schedule;
     std::string error;
     const auto text = AtomicFile::Read(SchedulePath(), MaxFileBytes, &error);
     if (!text) {
@@ -110,7 +110,7 @@ Schedule Load() {
     return schedule;
 }
 
-bool Save(const Schedule& schedule) {
+bool Save(const StoredSchedule& schedule) {
     nlohmann::json json = {{"channels", nlohmann::json::array()}, {"notifications", nlohmann::json::array()}};
     for (const auto& c : schedule.channels) json["channels"].push_back(ChannelJson(c));
     for (const auto& n : schedule.notifications) json["notifications"].push_back(NotificationJson(n));
