@@ -13,6 +13,8 @@
 
 namespace ReflectionDetail {
 
+// The argument type of a registered method: a member function (const, noexcept or neither) with
+// no parameter or one, or a callable taking the object and at most one argument.
 template <class M>
 struct MethodShape;
 template <class R, class C>
@@ -23,6 +25,14 @@ template <class R, class C>
 struct MethodShape<R (C::*)() const> {
     using Argument = void;
 };
+template <class R, class C>
+struct MethodShape<R (C::*)() noexcept> {
+    using Argument = void;
+};
+template <class R, class C>
+struct MethodShape<R (C::*)() const noexcept> {
+    using Argument = void;
+};
 template <class R, class C, class A>
 struct MethodShape<R (C::*)(A)> {
     using Argument = std::decay_t<A>;
@@ -31,6 +41,30 @@ template <class R, class C, class A>
 struct MethodShape<R (C::*)(A) const> {
     using Argument = std::decay_t<A>;
 };
+template <class R, class C, class A>
+struct MethodShape<R (C::*)(A) noexcept> {
+    using Argument = std::decay_t<A>;
+};
+template <class R, class C, class A>
+struct MethodShape<R (C::*)(A) const noexcept> {
+    using Argument = std::decay_t<A>;
+};
+
+template <class Call>
+struct CallableShape;
+template <class R, class L, class Object>
+struct CallableShape<R (L::*)(Object) const> {
+    using Argument = void;
+};
+template <class R, class L, class Object, class A>
+struct CallableShape<R (L::*)(Object, A) const> {
+    using Argument = std::decay_t<A>;
+};
+template <class L>
+requires requires {
+    &L::operator();
+}
+struct MethodShape<L> : CallableShape<decltype(&L::operator())> {};
 
 }  // namespace ReflectionDetail
 
@@ -133,7 +167,8 @@ public:
         return *this;
     }
 
-    // A member function with no argument or one; its result is ignored.
+    // A member function with no argument or one, or a callable taking (T&) or (T&, argument), for
+    // example to pick one of several overloads; its result is ignored.
     template <class M>
     TypeBuilder& Method(std::string name, M method, ::Allow allow = ::Allow::None) {
         using A = typename ReflectionDetail::MethodShape<M>::Argument;

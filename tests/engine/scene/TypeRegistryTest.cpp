@@ -58,6 +58,9 @@ public:
     void Reset() { ++calls, value = 0; }
     void Add(int amount) { value += static_cast<float>(amount); }
     void SetMode(Mode m) { mode = m; }
+    void Halve() noexcept { value /= 2; }
+    void Scale(float by) { value *= by; }
+    void Scale(int by) { value *= static_cast<float>(by); }
     Mode mode = Mode::Off;
     std::string unit = "km/h";
     std::string secret;
@@ -161,7 +164,10 @@ void RegisterTestTypes(TypeRegistry& registry) {
         .ReadOnlyProperty("calls", &Gauge::Calls)
         .Method("Reset", &Gauge::Reset, Allow::Network)
         .Method("Add", &Gauge::Add)
-        .Method("SetMode", &Gauge::SetMode);
+        .Method("SetMode", &Gauge::SetMode)
+        .Method("Halve", &Gauge::Halve)
+        .Method("ScaleBy", [](Gauge& gauge, float by) { gauge.Scale(by); })
+        .Method("Double", [](Gauge& gauge) { gauge.Scale(2); });
     registry.Class<DualGauge>("Test.DualGauge").Base<Gauge>().Field("second", &DualGauge::second);
     registry.Class<Step>("Test.Step").Field("duration", &Step::duration);
     registry.Class<MoveStep>("Test.MoveStep").Base<Step>().Field("to", &MoveStep::to).Allow(Allow::Mods);
@@ -461,6 +467,12 @@ TEST_F(TypeRegistryTest, CallsMethodsByNameWithNoArgumentOrOne) {
     EXPECT_TRUE(type.FindMethod("Reset")->Invoke(asGauge, read));
     EXPECT_EQ(gauge.Calls(), 1);
     EXPECT_FALSE(type.FindMethod("Reset")->Invoke(asGauge, Json(1), read)) << "no argument expected";
+
+    gauge.SetValue(3);
+    EXPECT_TRUE(type.FindMethod("Double")->Invoke(asGauge, read));
+    EXPECT_TRUE(type.FindMethod("ScaleBy")->InvokeText(asGauge, "1.5", read));
+    EXPECT_TRUE(type.FindMethod("Halve")->Invoke(asGauge, read));
+    EXPECT_EQ(gauge.Value(), 4.5f) << "callables and noexcept members are methods too";
 
     JsonReadContext fromNetwork(InputOrigin::Network);
     EXPECT_TRUE(type.FindMethod("Reset")->Invoke(asGauge, fromNetwork));
