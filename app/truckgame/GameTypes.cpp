@@ -1,11 +1,22 @@
 #include "GameTypes.h"
 
 #include "engine/assets/AssetTypes.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/scene/ReflectionSceneTypes.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/ui/RegisterUiTypes.h"
+#include "foundation/StatTypes.h"
 
 void RegisterGameTypes() {
     TypeRegistry& registry = TypeRegistry::Global();
+    // Scene types first: every component's base chain starts there.
     registry.Use(RegisterSceneTypes);
     registry.Use(RegisterAssetTypes);
+    registry.Use(RegisterRenderTypes);
+    RegisterRenderAssetLoaders();
+    registry.Use(RegisterAudioTypes);
+    RegisterAudioAssetLoaders();
+    registry.Use(RegisterUiTypes);
+    registry.Use(Orvex::RegisterStatTypes);
 }
