@@ -99,3 +99,29 @@ TEST_F(AddScriptTest, UnknownClassLogsAndAddsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class Listener : public Behaviour {
+public:
+    int calls = 0;
+    void OnSignal() { ++calls; }
+};
+
+TEST(UtilsAddListenerOnce, SkipsATargetAlreadyBoundInSceneData) {
+    Engine::Reset();
+    const Ref<Listener> bound = GameObject::Create("Bound")->AddComponent<Listener>();
+    const Ref<Listener> free = GameObject::Create("Free")->AddComponent<Listener>();
+    Event<> signal;
+    signal.AddPersistentCall(Ref<Object>(bound), "OnSignal", "", [b = bound] { b->OnSignal(); });
+
+    Orvex::Utils::AddListenerOnce(signal, bound.Get(), &Listener::OnSignal);
+    Orvex::Utils::AddListenerOnce(signal, free.Get(), &Listener::OnSignal);
+    Orvex::Utils::AddListenerOnce(signal, free.Get(), &Listener::OnSignal);
+    signal.Invoke();
+    EXPECT_EQ(bound->calls, 1) << "the scene-data listener only";
+    EXPECT_EQ(free->calls, 2) << "listeners added in code are not compared";
+    Engine::Reset();
+}
+
+}  // namespace
