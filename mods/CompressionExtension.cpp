@@ -1,6 +1,6 @@
 #include "mods/CompressionExtension.h"
 
-#include "mods/ModUtf8.h"
+#include "engine/crypto/Utf8.h"
 
 #include "engine/crypto/Gzip.h"
 #include "engine/store/Settings.h"
@@ -19,7 +19,7 @@ ModTextResult CompressionExtension::DecompressToString(ByteSpan compressedString
                                                        std::size_t maxOutputBytes) {
     CryptoResult inflated = Gzip::Decompress(compressedString, maxOutputBytes);
     if (!inflated) return ModTextResult::Failure(inflated.error);
-    return ModTextResult::Success(ModUtf8::ToText(inflated.bytes));
+    return ModTextResult::Success(Utf8::Sanitize(inflated.bytes));
 }
 
 std::size_t CompressionExtension::OutputCapBytes() {

@@ -1,6 +1,6 @@
 #include "mods/EncryptionExtension.h"
 
-#include "mods/ModUtf8.h"
+#include "engine/crypto/Utf8.h"
 
 #include "engine/crypto/Aes.h"
 #include "engine/crypto/Base64.h"
@@ -19,7 +19,7 @@ ModTextResult EncryptionExtension::AESEncryption(std::string_view inputData, std
 ModTextResult EncryptionExtension::AESDecryption(std::string_view inputData, std::string_view key) {
     const CryptoResult plain = AESDecryptionBytes(inputData, key);
     if (!plain) return ModTextResult::Failure(plain.error);
-    return ModTextResult::Success(ModUtf8::ToText(plain.bytes));
+    return ModTextResult::Success(Utf8::Sanitize(plain.bytes));
 }
 
 CryptoResult EncryptionExtension::AESDecryptionBytes(std::string_view inputData, std::string_view key) {

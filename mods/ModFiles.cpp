@@ -1,9 +1,8 @@
 #include "mods/ModFiles.h"
 
-#include "mods/CompressionExtension.h"
-#include "mods/ModUtf8.h"
-
 #include "engine/crypto/Utf8.h"
+#include "mods/CompressionExtension.h"
+
 #include "engine/store/Folders.h"
 
 #include <algorithm>
@@ -72,7 +71,7 @@ ModTextResult ModFiles::ReadText(const std::filesystem::path& file, std::size_t 
         return ModTextResult::Failure("cannot read all of " + file.string());
     }
     if (text.compare(0, Utf8Bom.size(), Utf8Bom) == 0) text.erase(0, Utf8Bom.size());
-    if (!ModUtf8::IsValid(AsBytes(text))) text = Utf8::Sanitize(text);
+    if (!Utf8::IsValid(AsBytes(text))) text = Utf8::Sanitize(text);
     return ModTextResult::Success(std::move(text));
 }
 

@@ -1,9 +1,9 @@
 #include "mods/ModLayers.h"
 
+#include "engine/crypto/Utf8.h"
 #include "mods/CompressionExtension.h"
 #include "mods/EncryptionExtension.h"
 #include "mods/ModJson.h"
-#include "mods/ModUtf8.h"
 
 #include "engine/crypto/Base64.h"
 
@@ -55,7 +55,7 @@ ModLayers::Unpacked ModLayers::Unpack(std::string_view fileText, const Options& 
             return Failed(ModLayer::Compression, "gzip layer failed: " + inflated.error, inflated.error);
         result.text = std::move(inflated.text);
     } else if (options.encryption) {
-        result.text = ModUtf8::ToText(decrypted.bytes);
+        result.text = Utf8::Sanitize(decrypted.bytes);
     } else {
         result.text = std::string(fileText);
     }

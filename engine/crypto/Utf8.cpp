@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -77,11 +78,42 @@ std::string Utf8::Sanitize(ByteSpan bytes) {
     return text;
 }
 
-bool Utf8::IsValid(ByteSpan bytes) {
+namespace {
+
+bool RunIsValid(ByteSpan bytes) {
     while (!bytes.empty()) {
         const Decoded decoded = Next(bytes);
         if (!decoded.valid) return false;
         bytes = bytes.subspan(decoded.length);
+    }
+    return true;
+}
+
+}  // namespace
+
+// Mod files and peer texts are megabytes of mostly ASCII, so ASCII is skipped a word at a time. A
+// multi-byte sequence never holds a byte below 0x80, so each run of high bytes is checked on its own.
+bool Utf8::IsValid(ByteSpan bytes) {
+    constexpr std::uint64_t HighBits = 0x8080808080808080ull;
+    const std::size_t size = bytes.size();
+    std::size_t i = 0;
+    while (i < size) {
+        if (i + 8 <= size) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + i, 8);
+            if ((word & HighBits) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (bytes[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < size && bytes[end] >= 0x80) ++end;
+        if (!RunIsValid(bytes.subspan(i, end - i))) return false;
+        i = end;
     }
     return true;
 }

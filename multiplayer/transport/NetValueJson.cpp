@@ -1,5 +1,6 @@
 #include "multiplayer/transport/NetValueJson.h"
 
+#include "engine/core/JsonNesting.h"
 #include "multiplayer/transport/Utf8Text.h"
 #include "multiplayer/transport/ValueDecoder.h"
 #include "multiplayer/transport/ValueEncoder.h"

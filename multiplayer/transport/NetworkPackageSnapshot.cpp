@@ -1,4 +1,5 @@
 // Dictionary snapshots of NetworkPackage: writing the own vocabulary and applying the peer's.
+#include "engine/core/JsonNesting.h"
 #include "multiplayer/transport/NetworkPackage.h"
 #include "multiplayer/transport/Utf8Text.h"
 #include "multiplayer/transport/ValueDecoder.h"

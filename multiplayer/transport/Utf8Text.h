@@ -9,7 +9,4 @@ namespace Orvex::MP {
 // them, so what the codec hands on is always valid UTF-8 (JSON writers downstream rely on it).
 std::string Utf8Sanitize(std::span<const std::uint8_t> bytes);
 
-// The deepest nesting of JSON arrays and objects in a text, counted outside strings.
-int JsonNestingDepth(std::string_view text);
-
 }  // namespace Orvex::MP

@@ -1,5 +1,6 @@
 #include "multiplayer/transport/ValueDecoder.h"
 
+#include "engine/core/JsonNesting.h"
 #include "multiplayer/transport/Utf8Text.h"
 #include "multiplayer/transport/WireNumbers.h"
 

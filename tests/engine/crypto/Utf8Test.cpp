@@ -52,3 +52,41 @@ TEST(Utf8, AppendReplacesCodePointsThatHaveNoEncoding) {
 }
 
 }  // namespace
+
+namespace {
+
+// Valid exactly when decoding and encoding again gives the same bytes: the sequence-by-sequence
+// reading, without the word-at-a-time skip over ASCII.
+bool ValidByDecoding(const std::string& text) {
+    std::string again;
+    for (const char32_t c : Utf8::Decode(AsBytes(text))) Utf8::Append(again, c);
+    return again == text;
+}
+
+TEST(Utf8, AsciiSkipAgreesWithSequenceReadingWhereverASequenceFalls) {
+    const std::string pieces[] = {
+        "\xC3\xA9",          // two bytes
+        "\xE2\x80\x94",      // three bytes
+        "\xF0\x9F\x9A\x9A",  // four bytes
+        "\x80",              // stray continuation
+        "\xC3",              // truncated before ASCII
+        "\xE2\x80",          // truncated three-byte
+        "\xC0\xAF",          // overlong
+        "\xED\xA0\x80",      // surrogate
+        "\xF4\x90\x80\x80",  // past U+10FFFF
+        "\xC3\xA9\xC3",      // valid then truncated in one run
+    };
+    for (const auto& piece : pieces) {
+        // Slide the piece over the 8-byte word boundaries, with ASCII on both sides.
+        for (size_t offset = 0; offset < 12; ++offset) {
+            const std::string text = std::string(offset, 'a') + piece + "bcdefghijklmnop";
+            EXPECT_EQ(Utf8::IsValid(AsBytes(text)), ValidByDecoding(text))
+                << "piece of " << piece.size() << " bytes at offset " << offset;
+        }
+        const std::string atEnd = std::string(13, 'a') + piece;
+        EXPECT_EQ(Utf8::IsValid(AsBytes(atEnd)), ValidByDecoding(atEnd)) << "piece at the very end";
+    }
+    EXPECT_TRUE(Utf8::IsValid(AsBytes("")));
+}
+
+}  // namespace
