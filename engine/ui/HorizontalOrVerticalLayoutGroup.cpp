@@ -6,11 +6,6 @@
 #include "engine/ui/LayoutMath.h"
 #include "engine/ui/LayoutUtility.h"
 
-struct ChildAxis {
-    LayoutMath::AxisSizes sizes;  // scaled
-    float scale = 1.0f;
-};
-
 void HorizontalOrVerticalLayoutGroup::AppendSettings(std::vector<float>& out) const {
     LayoutGroup::AppendSettings(out);
     out.insert(out.end(), {spacing, float(childForceExpandWidth), float(childForceExpandHeight),
@@ -59,10 +54,10 @@ LayoutMath::LinearAxis AxisOf(const RectOffset& padding, float spacing, float al
 }  // namespace
 
 void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
-    std::vector<ChildAxis> children;
+    std::vector<ChildAxis>& children = sized[axis];
     ChildSizes(axis, children);
-    std::vector<LayoutMath::AxisSizes> sizes;
-    sizes.reserve(children.size());
+    std::vector<LayoutMath::AxisSizes>& sizes = scratchSizes;
+    sizes.clear();
     for (const ChildAxis& c : children) sizes.push_back(c.sizes);
     const bool across = isVertical != (axis == 1);
     const LayoutMath::AxisSizes total =
@@ -73,15 +68,17 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
 void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVertical) {
     const Ref<RectTransform> own = rectTransform();
     if (!own) return;
-    std::vector<ChildAxis> children;
-    ChildSizes(axis, children);
-    std::vector<LayoutMath::AxisSizes> sizes;
-    sizes.reserve(children.size());
+    std::vector<ChildAxis>& children = sized[axis];
+    // Called on its own (not after this axis's Calc pass): measure now.
+    if (children.size() != rectChildren.size()) ChildSizes(axis, children);
+    std::vector<LayoutMath::AxisSizes>& sizes = scratchSizes;
+    sizes.clear();
     for (const ChildAxis& c : children) sizes.push_back(c.sizes);
     const bool across = isVertical != (axis == 1);
     const bool control = axis == 0 ? childControlWidth : childControlHeight;
     const float alignment = AlignmentOnAxis(axis);
-    std::vector<LayoutMath::Slot> slots(children.size());
+    std::vector<LayoutMath::Slot>& slots = scratchSlots;
+    slots.assign(children.size(), {});
     LayoutMath::LinearPlace(sizes, AxisOf(padding, spacing, alignment, axis, across),
                             own->rect().Size()[axis], slots);
     for (std::size_t i = 0; i < children.size(); ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/LayoutMath.h"
 
 // A row or column of children: spacing between them, and per axis whether the group sets the
 // children's sizes (control), whether children grow into spare space (force expand) and whether
@@ -23,5 +24,15 @@ protected:
     void SetChildrenAlongAxis(int axis, bool isVertical);
 
 private:
-    void ChildSizes(int axis, std::vector<struct ChildAxis>& out) const;
+    struct ChildAxis {
+        LayoutMath::AxisSizes sizes;  // scaled
+        float scale = 1.0f;
+    };
+    void ChildSizes(int axis, std::vector<ChildAxis>& out) const;
+
+    // Child sizes per axis from the last Calc pass, reused by the Set pass that follows it in a
+    // rebuild (nothing changes a child's request on that axis in between).
+    std::vector<ChildAxis> sized[2];
+    std::vector<LayoutMath::AxisSizes> scratchSizes;
+    std::vector<LayoutMath::Slot> scratchSlots;
 };
