@@ -2,24 +2,13 @@
 
 #include "mods/IDObjectPair.h"
 #include "mods/ModRegistries.h"
+#include "mods/ReferenceIds.h"
 #include "mods/SerializerSettings.h"
 
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 
 namespace Orvex {
-
-namespace {
-
-Ref<Object> HandleOf(const Object& target) {
-    return Ref<Object>(const_cast<Object*>(&target));
-}
-
-Json IdJson(const ObjectDictionary::Id& id) {
-    return id ? Json(*id) : Json(nullptr);
-}
-
-}  // namespace
 
 Json ComponentJsonConverter::WriteObject(const Object& target, SerializerSettings& settings) const {
     const auto* component = dynamic_cast<const Component*>(&target);

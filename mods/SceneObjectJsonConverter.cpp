@@ -1,23 +1,12 @@
 #include "mods/SceneObjectJsonConverter.h"
 
 #include "mods/ModRegistries.h"
+#include "mods/ReferenceIds.h"
 #include "mods/SerializerSettings.h"
 
 #include "engine/scene/GameObject.h"
 
 namespace Orvex {
-
-namespace {
-
-Ref<Object> HandleOf(const Object& target) {
-    return Ref<Object>(const_cast<Object*>(&target));
-}
-
-Json IdJson(const ObjectDictionary::Id& id) {
-    return id ? Json(*id) : Json(nullptr);
-}
-
-}  // namespace
 
 Json SceneObjectJsonConverter::WriteObject(const Object& target, SerializerSettings& settings) const {
     return IdJson(settings.Registries().objectDictionary.IdOf(HandleOf(target)));
