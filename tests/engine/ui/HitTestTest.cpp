@@ -1,5 +1,6 @@
 #include "UiFixture.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -95,4 +96,78 @@ TEST_F(UiTest, WorldSpaceCanvasesAreHitThroughTheirCamera) {
     const auto local = RectTransformUtility::ScreenPointToLocalPointInRectangle(*panel, centre, camera);
     ASSERT_TRUE(local.has_value());
     EXPECT_NEAR(local->x, -1, 1e-3f) << "the screen centre is the panel's left edge";
+}
+
+TEST_F(UiTest, AnchorsPivotsAndStretchPlaceRectanglesOnScreen) {
+    // A 400 x 200 parent centred on the screen: its corners are (340, 1070) and (740, 1270).
+    const Ref<RectTransform> parent = MakeRect("Parent", canvas->transform(), {0, 0}, {400, 200});
+    struct Case {
+        const char* why;
+        Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+        Rect expected;  // on screen
+    };
+    const Case cases[] = {
+        {"centre anchors, centre pivot",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {100, 50},
+         Rect(490, 1145, 100, 50)},
+        {"bottom-left anchors and pivot, offset",
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {10, 20},
+         {100, 50},
+         Rect(350, 1090, 100, 50)},
+        {"top-right anchors and pivot, inset",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-10, -20},
+         {100, 50},
+         Rect(630, 1200, 100, 50)},
+        {"full stretch with a 10-unit inset each side",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-20, -20},
+         Rect(350, 1080, 380, 180)},
+        {"horizontal stretch along the top",
+         {0, 1},
+         {1, 1},
+         {0.5f, 1},
+         {0, 0},
+         {0, 40},
+         Rect(340, 1230, 400, 40)},
+        {"pivot moves the rectangle around the anchored point",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 1},
+         {0, 0},
+         {100, 50},
+         Rect(540, 1120, 100, 50)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const Ref<RectTransform> child = MakeRect("Child", parent, {0, 0}, {0, 0});
+        child->SetAnchorMin(c.anchorMin);
+        child->SetAnchorMax(c.anchorMax);
+        child->SetPivot(c.pivot);
+        child->SetSizeDelta(c.sizeDelta);
+        child->SetAnchoredPosition(c.anchoredPosition);
+        const Rect screen = RectTransformUtility::ScreenRect(*child);
+        EXPECT_NEAR(screen.x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(screen.y, c.expected.y, 1e-3f);
+        EXPECT_NEAR(screen.width, c.expected.width, 1e-3f);
+        EXPECT_NEAR(screen.height, c.expected.height, 1e-3f);
+        // The screen point at the rectangle's centre maps back to its local centre.
+        const auto local = RectTransformUtility::ScreenPointToLocalPointInRectangle(*child, screen.Center());
+        ASSERT_TRUE(local.has_value());
+        EXPECT_NEAR(local->x, child->rect().Center().x, 1e-3f);
+        EXPECT_NEAR(local->y, child->rect().Center().y, 1e-3f);
+        Object::DestroyImmediate(Ref<Object>(child->gameObject().Get()));
+    }
 }

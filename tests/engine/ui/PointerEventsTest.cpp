@@ -1,4 +1,5 @@
 #include "UiFixture.h"
+#include "engine/input/Input.h"
 #include "engine/ui/DragArea.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Joystick.h"
@@ -135,4 +136,23 @@ TEST_F(UiTest, JoystickValuesFollowTheFingerModes) {
     EXPECT_EQ(PointerSimulator::CentreOf(*ring), Vector2(500, 700))
         << "a dynamic ring follows to one radius away";
     finger.Release();
+}
+
+TEST_F(UiTest, TwoFingersPressTwoWidgetsAtOnce) {
+    // Holding the throttle pedal must not stop the other thumb from steering.
+    const Ref<RectTransform> pedal = MakeImage("Pedal", {900, 300}, {200, 300});
+    const Ref<RectTransform> left = MakeImage("Left", {200, 300}, {200, 200});
+    const Ref<Probe> pedalProbe = pedal->gameObject()->AddComponent<Probe>();
+    const Ref<Probe> leftProbe = left->gameObject()->AddComponent<Probe>();
+    Input::FeedTouchDown(0, {900, 300});
+    Frame();
+    Input::FeedTouchDown(1, {200, 300});
+    Frame();
+    Input::FeedTouchUp(1);
+    Frame();
+    EXPECT_EQ(leftProbe->events, (Events{"enter", "down", "up", "click", "exit"}));
+    EXPECT_EQ(pedalProbe->events, (Events{"enter", "down"})) << "the pedal stays pressed";
+    Input::FeedTouchUp(0);
+    Frame();
+    EXPECT_EQ(pedalProbe->events, (Events{"enter", "down", "up", "click", "exit"}));
 }
