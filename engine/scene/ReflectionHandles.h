@@ -24,7 +24,13 @@ template <class T>
 struct ValueTraits<Ref<T>> {
     static_assert(std::is_base_of_v<Object, T>, "handles point to engine objects");
 
-    static bool Matches(Object& object) { return dynamic_cast<T*>(&object) != nullptr; }
+    static bool Matches(Object& object) {
+        if constexpr (std::is_same_v<T, Object>) {
+            return true;
+        } else {
+            return dynamic_cast<T*>(&object) != nullptr;
+        }
+    }
     static ReferenceRequest Request() {
         const TypeInfo* info = TypeRegistry::Global().Find(typeid(T));
         return ReferenceRequest{typeid(T), info ? info->FullName() : std::string(),
