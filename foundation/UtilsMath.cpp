@@ -65,8 +65,9 @@ float Utils::Easing(float input, Easings easingMethod) {
         case Easings::EaseInBack:
             return x * x * (2.70158f * x - 1.70158f);
         case Easings::EaseOutBack: {
+            // Both powers in double precision, then converted (t * t is exact in double).
             const double t = double(x - 1.0f);
-            return 1.0f + 2.70158f * float(std::pow(t, 3.0)) + 1.70158f * float(std::pow(t, 2.0));
+            return 1.0f + 2.70158f * float(t * t * t) + 1.70158f * float(t * t);
         }
         case Easings::Linear:
         default:
