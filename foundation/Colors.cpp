@@ -122,7 +122,8 @@ std::string Colors::GetHexFromColor(Color color) {
     // A colour already cached gives the text it was cached under (the first, in insertion order),
     // so asking twice gives the same text; a read text comes back as it was read.
     for (const auto& [text, cached] : pool.entries)
-        if (cached.r == color.r && cached.g == color.g && cached.b == color.b && cached.a == color.a) return text;
+        if (cached.r == color.r && cached.g == color.g && cached.b == color.b && cached.a == color.a)
+            return text;
     std::string hexColor = WrittenForm(color);
     pool.Add(hexColor, color);
     return hexColor;

@@ -100,12 +100,12 @@ TEST(DebugUtilsTest, LogsOneLinePerElement) {
     std::vector<std::string> lines;
     const int id = Debug::AddListener(
         [&](const std::string& text, const std::string&, LogType) { lines.push_back(text); });
-    Orvex::DebugUtils::LogList(std::vector<int>{4, 5}, {}, "Int32");
-    Orvex::DebugUtils::LogList<std::string>(
-        {"a"}, [](const std::string& s) { return s + "!"; }, "String");
+    Orvex::DebugUtils::LogList(std::vector<int>{4, 5});
+    Orvex::DebugUtils::LogList<std::string>({"a"}, [](const std::string& s) { return s + "!"; });
+    Orvex::DebugUtils::LogList<Vector3>({{1, 2, 3}}, [](const Vector3&) { return std::string("v"); });
     Debug::RemoveListener(id);
-    EXPECT_EQ(lines,
-              (std::vector<std::string>{"List<Int32>[0] 4", "List<Int32>[1] 5", "List<String>[0] a!"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"List<Int32>[0] 4", "List<Int32>[1] 5", "List<String>[0] a!",
+                                               "List<Vector3>[0] v"}));
 }
 
 TEST(PathsTest, StreamingAssetsIsTheAssetsSubfolder) {
