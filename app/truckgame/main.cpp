@@ -84,6 +84,8 @@ int main(int argc, char** argv) {
     };
     const int frameRate = int(Settings::GetInt("game.frameRate", 60));
     const std::int64_t frames = Engine::Run(stop, frameRate);
+    // Destroys every object and ends every routine, so nothing is left running at exit.
+    Engine::Reset();
     if (startMissing) {
         Log::Error("Game",
                    "the scene \"Start\" did not load from " + (Folders::Assets() / "scenes").string());
