@@ -1,0 +1,26 @@
+#include "foundation/AniMateComponent.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+
+namespace Orvex {
+
+void AniMateComponent::ExecuteExtension(int index) {
+    if (index < 0 || std::size_t(index) >= aniMateExtensions.size() ||
+        !aniMateExtensions[std::size_t(index)]) {
+        Log::Error("AniMateComponent", "no extension at index " + std::to_string(index));
+        return;
+    }
+    // Held for the call: a listener raised inside it may change the list.
+    const std::shared_ptr<AniMateExtension> extension = aniMateExtensions[std::size_t(index)];
+    extension->Execute();
+}
+
+void AniMateComponent::ExecuteTriggered(TriggerState trigger) {
+    const std::vector<std::shared_ptr<AniMateExtension>> extensions = aniMateExtensions;
+    for (const auto& extension : extensions)
+        if (extension && extension->triggerState == trigger) extension->Execute();
+}
+
+}  // namespace Orvex

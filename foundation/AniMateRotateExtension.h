@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+#include "foundation/AniMateExtension.h"
+#include "foundation/ExtensionTransformData.h"
+
+namespace Orvex {
+
+// A tween extension turning its target's world rotation between two sets of Euler angles.
+class AniMateRotateExtension : public AniMateExtension {
+public:
+    ExtensionTransformData rotationsData;
+
+    std::string Name() const override { return "AniMateRotateExtension"; }
+    void Execute() override;
+};
+
+}  // namespace Orvex

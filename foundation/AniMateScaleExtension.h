@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+#include "foundation/AniMateExtension.h"
+#include "foundation/ExtensionTransformData.h"
+
+namespace Orvex {
+
+// A tween extension scaling its target (local scale).
+class AniMateScaleExtension : public AniMateExtension {
+public:
+    ExtensionTransformData scalesData;
+
+    std::string Name() const override { return "AniMateScaleExtension"; }
+    void Execute() override;
+};
+
+}  // namespace Orvex
