@@ -2,37 +2,80 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
 constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr std::int8_t NotBase64 = -1;
 
-constexpr std::array<std::int8_t, 256> MakeDecodeTable() {
-    std::array<std::int8_t, 256> table{};
-    for (auto& entry : table) entry = NotBase64;
-    for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(Alphabet[i])] = static_cast<std::int8_t>(i);
-    return table;
+// Decoding tables, one per place in a group of four characters: each entry holds the character's
+// six bits already shifted into their place in the 24-bit group, so a group decodes with four
+// lookups OR-ed together. A character outside the alphabet sets the top byte, which no valid
+// group touches: one test per group validates all four characters.
+constexpr std::uint32_t NotBase64 = 0xFF000000u;
+
+struct DecodeTables {
+    std::array<std::uint32_t, 256> place[4];
+};
+
+constexpr DecodeTables MakeDecodeTables() {
+    DecodeTables tables{};
+    for (auto& place : tables.place)
+        for (auto& entry : place) entry = NotBase64;
+    for (std::uint32_t i = 0; i < 64; ++i) {
+        const auto c = static_cast<unsigned char>(Alphabet[i]);
+        tables.place[0][c] = i << 18;
+        tables.place[1][c] = i << 12;
+        tables.place[2][c] = i << 6;
+        tables.place[3][c] = i;
+    }
+    return tables;
 }
-constexpr auto DecodeTable = MakeDecodeTable();
+constexpr DecodeTables Tables = MakeDecodeTables();
+
+// Encoding table: each 12-bit value maps to its two characters, so three bytes encode with two lookups.
+constexpr std::array<std::array<char, 2>, 4096> MakePairTable() {
+    std::array<std::array<char, 2>, 4096> pairs{};
+    for (int i = 0; i < 4096; ++i) pairs[i] = {Alphabet[i >> 6], Alphabet[i & 63]};
+    return pairs;
+}
+constexpr auto Pairs = MakePairTable();
+
+inline std::uint32_t DecodeGroup(const unsigned char* in) {
+    return Tables.place[0][in[0]] | Tables.place[1][in[1]] | Tables.place[2][in[2]] | Tables.place[3][in[3]];
+}
+
+// The reason for the first character in text[from, end) that is not in the alphabet.
+const char* BadCharacterReason(std::string_view text, std::size_t from, std::size_t end) {
+    for (std::size_t i = from; i < end; ++i) {
+        if (Tables.place[3][static_cast<unsigned char>(text[i])] != NotBase64) continue;
+        return text[i] == '=' ? "Base64 padding is misplaced"
+                              : "Base64 text holds a character outside the alphabet";
+    }
+    return "Base64 text holds a character outside the alphabet";
+}
 
 }  // namespace
 
 std::string Base64::Encode(ByteSpan bytes) {
     std::string text((bytes.size() + 2) / 3 * 4, '=');
     char* out = text.data();
-    std::size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3, out += 4) {
-        const std::uint32_t group = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-        out[0] = Alphabet[(group >> 18) & 63];
-        out[1] = Alphabet[(group >> 12) & 63];
-        out[2] = Alphabet[(group >> 6) & 63];
-        out[3] = Alphabet[group & 63];
+    const std::uint8_t* in = bytes.data();
+    const std::size_t whole = bytes.size() / 3 * 3;
+    for (std::size_t i = 0; i < whole; i += 3, out += 4) {
+        const std::uint32_t group =
+            (std::uint32_t{in[i]} << 16) | (std::uint32_t{in[i + 1]} << 8) | in[i + 2];
+        const auto& high = Pairs[group >> 12];
+        const auto& low = Pairs[group & 0xFFF];
+        out[0] = high[0];
+        out[1] = high[1];
+        out[2] = low[0];
+        out[3] = low[1];
     }
     // The last one or two bytes; the "=" padding is already in place.
-    const std::size_t rest = bytes.size() - i;
+    const std::size_t rest = bytes.size() - whole;
     if (rest > 0) {
-        const std::uint32_t group = (bytes[i] << 16) | (rest == 2 ? bytes[i + 1] << 8 : 0);
+        const std::uint32_t group = (std::uint32_t{in[whole]} << 16) | (rest == 2 ? in[whole + 1] << 8 : 0);
         out[0] = Alphabet[(group >> 18) & 63];
         out[1] = Alphabet[(group >> 12) & 63];
         if (rest == 2) out[2] = Alphabet[(group >> 6) & 63];
@@ -42,32 +85,46 @@ std::string Base64::Encode(ByteSpan bytes) {
 
 CryptoResult Base64::Decode(std::string_view text) {
     if (text.size() % 4 != 0) return CryptoResult::Failure("Base64 length is not a multiple of 4");
+    if (text.empty()) return CryptoResult::Success({});
     std::size_t padding = 0;
-    if (!text.empty() && text.back() == '=')
-        padding = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
+    if (text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
 
-    const std::size_t dataLength = text.size() - padding;
-    Bytes bytes(dataLength * 6 / 8);
-    std::size_t written = 0;
-    std::uint32_t group = 0;
-    int bits = 0;
-    for (std::size_t i = 0; i < dataLength; ++i) {
-        const std::int8_t value = DecodeTable[static_cast<unsigned char>(text[i])];
-        if (value == NotBase64) {
-            return CryptoResult::Failure(text[i] == '='
-                                             ? "Base64 padding is misplaced"
-                                             : "Base64 text holds a character outside the alphabet");
-        }
-        group = (group << 6) | static_cast<std::uint32_t>(value);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            bytes[written++] = static_cast<std::uint8_t>((group >> bits) & 0xFF);
-        }
+    // Every group but the last is four data characters; the last may end in padding.
+    const std::size_t groups = text.size() / 4;
+    Bytes bytes((text.size() - padding) * 6 / 8);
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    std::uint8_t* out = bytes.data();
+    const std::size_t fullGroups = padding == 0 ? groups : groups - 1;
+    // Groups are checked in order, so the first bad character found is the first in the text.
+    std::size_t g = 0;
+    // While another group follows, each group stores four bytes at once (big-endian, the fourth is
+    // overwritten by the next group).
+    for (; g + 1 < fullGroups; ++g, in += 4, out += 3) {
+        const std::uint32_t group = DecodeGroup(in);
+        if (group & NotBase64) return CryptoResult::Failure(BadCharacterReason(text, g * 4, g * 4 + 4));
+        const std::uint32_t bigEndian = __builtin_bswap32(group << 8);
+        std::memcpy(out, &bigEndian, 4);
     }
-    // Leftover bits (4 with "==", 2 with "=") must be zero in a canonical encoding.
-    if (bits > 0 && (group & ((1u << bits) - 1)) != 0) {
-        return CryptoResult::Failure("Base64 text has non-zero bits before its padding");
+    for (; g < fullGroups; ++g, in += 4, out += 3) {
+        const std::uint32_t group = DecodeGroup(in);
+        if (group & NotBase64) return CryptoResult::Failure(BadCharacterReason(text, g * 4, g * 4 + 4));
+        out[0] = static_cast<std::uint8_t>(group >> 16);
+        out[1] = static_cast<std::uint8_t>(group >> 8);
+        out[2] = static_cast<std::uint8_t>(group);
+    }
+    if (padding > 0) {
+        // Only the data characters of the last group are looked up: "=" there decodes as zero bits.
+        const std::size_t start = fullGroups * 4;
+        const std::uint32_t group =
+            Tables.place[0][in[0]] | Tables.place[1][in[1]] | (padding == 1 ? Tables.place[2][in[2]] : 0u);
+        if (group & NotBase64)
+            return CryptoResult::Failure(BadCharacterReason(text, start, start + 4 - padding));
+        // Leftover bits (4 with "==", 2 with "=") must be zero in a canonical encoding.
+        const std::uint32_t leftover = padding == 2 ? 0xFFFFu : 0xFFu;
+        if (group & leftover)
+            return CryptoResult::Failure("Base64 text has non-zero bits before its padding");
+        out[0] = static_cast<std::uint8_t>(group >> 16);
+        if (padding == 1) out[1] = static_cast<std::uint8_t>(group >> 8);
     }
     return CryptoResult::Success(std::move(bytes));
 }

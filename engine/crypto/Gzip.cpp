@@ -12,6 +12,8 @@ namespace {
 // Window bits 15 plus 16 select the gzip wrapper in zlib.
 constexpr int GzipWindowBits = 15 + 16;
 constexpr std::size_t ChunkSize = 64 * 1024;
+// How far ahead of inflate the reserved output is zero-filled at a time.
+constexpr std::size_t FillWindow = 256 * 1024;
 
 // An owning zlib stream: ends itself on every way out.
 class ZStream {
@@ -52,6 +54,20 @@ std::string WithZlibMessage(const char* what, const char* message) {
     return std::string(what) + (message ? std::string(": ") + message : std::string());
 }
 
+// The size to allocate before inflating. The last four bytes of a gzip member (ISIZE) give its
+// length modulo 2^32; for a single member that is the whole output. It comes from the input, so it
+// is a hint only: never above the cap, never above what deflate can expand the input to (about
+// 1032 to 1), and the loop grows the buffer when it is short or wrong.
+std::size_t ReserveHint(ByteSpan data, std::size_t maxOutputBytes) {
+    constexpr std::size_t TrailerSize = 8;
+    constexpr std::size_t DeflateMaxRatio = 1032;
+    if (data.size() < TrailerSize) return 0;
+    const std::uint8_t* isize = data.data() + data.size() - 4;
+    const std::size_t hint = std::size_t{isize[0]} | (std::size_t{isize[1]} << 8) |
+                             (std::size_t{isize[2]} << 16) | (std::size_t{isize[3]} << 24);
+    return std::min({hint, maxOutputBytes, data.size() * DeflateMaxRatio});
+}
+
 }  // namespace
 
 CryptoResult Gzip::Compress(ByteSpan data, int level) {
@@ -90,20 +106,36 @@ CryptoResult Gzip::Decompress(ByteSpan data, std::size_t maxOutputBytes) {
     ZStream stream(ZStream::Mode::Inflate, 0);
     if (!stream.Ready()) return CryptoResult::Failure("cannot start gzip decompression");
 
+    // zlib inflates straight into the output. Its memory is reserved once from the trailer's hint
+    // and zero-filled only a window ahead of inflate, so a hint that overstates costs address space,
+    // not written pages; past the reservation the buffer doubles, up to the cap.
     Bytes output;
-    std::array<std::uint8_t, ChunkSize> chunk{};
+    output.reserve(ReserveHint(data, maxOutputBytes));
+    std::size_t produced = 0;
+    std::array<std::uint8_t, 64> probe{};
     stream->next_in = const_cast<Bytef*>(data.data());
     stream->avail_in = static_cast<uInt>(data.size());
     while (true) {
-        stream->next_out = chunk.data();
-        stream->avail_out = static_cast<uInt>(chunk.size());
+        if (produced == output.size() && produced < maxOutputBytes) {
+            const bool reserved = produced < output.capacity();
+            const std::size_t step =
+                reserved ? std::min(FillWindow, output.capacity() - produced) : std::max(produced, ChunkSize);
+            output.resize(step >= maxOutputBytes - produced ? maxOutputBytes : produced + step);
+        }
+        // At the cap, inflate into a scratch probe: any byte it yields is one past the cap.
+        const bool atCap = produced == maxOutputBytes;
+        std::uint8_t* room = atCap ? probe.data() : output.data() + produced;
+        const std::size_t roomSize =
+            atCap ? probe.size() : std::min<std::size_t>(output.size() - produced, UINT_MAX);
+        stream->next_out = room;
+        stream->avail_out = static_cast<uInt>(roomSize);
         const int status = inflate(stream.Get(), Z_NO_FLUSH);
-        const std::size_t produced = chunk.size() - stream->avail_out;
-        if (produced > maxOutputBytes - output.size()) {
+        const std::size_t written = roomSize - stream->avail_out;
+        if (atCap && written > 0) {
             return CryptoResult::Failure("gzip data inflates past the cap of " +
                                          std::to_string(maxOutputBytes) + " bytes");
         }
-        output.insert(output.end(), chunk.data(), chunk.data() + produced);
+        produced += atCap ? 0 : written;
 
         if (status == Z_STREAM_END) {
             if (stream->avail_in == 0) break;
@@ -120,5 +152,8 @@ CryptoResult Gzip::Decompress(ByteSpan data, std::size_t maxOutputBytes) {
         if (status == Z_MEM_ERROR) return CryptoResult::Failure("gzip decompression ran out of memory");
         return CryptoResult::Failure(WithZlibMessage("gzip data is corrupt", stream->msg));
     }
+    output.resize(produced);
+    // A hint far above the real size (a wrong or multi-member trailer) should not pin the memory.
+    if (output.capacity() / 2 > produced) output.shrink_to_fit();
     return CryptoResult::Success(std::move(output));
 }

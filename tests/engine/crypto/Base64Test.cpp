@@ -59,4 +59,57 @@ TEST(Base64, RejectsEverythingButCanonicalPaddedText) {
     }
 }
 
+// Every length from 0 to 100 over all byte values: each tail shape (0, 1 or 2 padding characters)
+// follows groups decoded both in bulk and one by one.
+TEST(Base64, RoundTripsEveryLengthAndByteValue) {
+    Bytes bytes;
+    for (int length = 0; length <= 100; ++length) {
+        SCOPED_TRACE(length);
+        const std::string text = Base64::Encode(bytes);
+        ASSERT_EQ(text.size(), (bytes.size() + 2) / 3 * 4);
+        const CryptoResult decoded = Base64::Decode(text);
+        ASSERT_TRUE(decoded) << decoded.error;
+        EXPECT_EQ(decoded.bytes, bytes);
+        bytes.push_back(static_cast<std::uint8_t>(length * 167 + 13));
+    }
+    Bytes all(256);
+    for (int i = 0; i < 256; ++i) all[i] = static_cast<std::uint8_t>(i);
+    EXPECT_EQ(Base64::Decode(Base64::Encode(all)).bytes, all);
+}
+
+// A fault anywhere in a long text is found, and the reason names the first one.
+TEST(Base64, ReportsTheFirstFaultAnywhereInALongText) {
+    const std::string good = Base64::Encode(BytesOf(std::string(299, 'k')));  // ends in "="
+    ASSERT_EQ(good.back(), '=');
+    struct Case {
+        std::size_t at;
+        char replacement;
+        std::string_view reason;
+    };
+    const Case cases[] = {
+        {0, '*', "outside the alphabet"},
+        {1, '=', "padding is misplaced"},
+        {201, '\n', "outside the alphabet"},
+        {good.size() - 5, '=', "padding is misplaced"},  // last group before the padded one
+        {good.size() - 2, '-', "outside the alphabet"},  // inside the padded group
+        {good.size() - 4, '=', "padding is misplaced"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        std::string text = good;
+        text[c.at] = c.replacement;
+        const CryptoResult decoded = Base64::Decode(text);
+        ASSERT_FALSE(decoded);
+        EXPECT_NE(decoded.error.find(c.reason), std::string::npos) << decoded.error;
+        EXPECT_TRUE(decoded.bytes.empty());
+    }
+    // A bad character earlier in the text wins over non-canonical bits in the padded group.
+    std::string both = good;
+    both[10] = '#';
+    both[both.size() - 2] = 'z';
+    EXPECT_NE(Base64::Decode(both).error.find("outside the alphabet"), std::string::npos);
+    both[10] = good[10];
+    EXPECT_NE(Base64::Decode(both).error.find("non-zero bits"), std::string::npos);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -59,6 +60,37 @@ TEST(Gzip, StopsAtTheOutputCap) {
     EXPECT_FALSE(capped);
     EXPECT_NE(capped.error.find("cap"), std::string::npos) << capped.error;
     EXPECT_TRUE(capped.bytes.empty()) << "no partial output is handed back";
+}
+
+// The output buffer is sized from the last member's length field, which understates a multi-member
+// stream and can be forged: the result must never depend on it.
+TEST(Gzip, OutputDoesNotDependOnTheTrailerLengthField) {
+    const Bytes big = Repeated("axle load 11.5t; ", 40000);  // 680 kB, several buffer doublings
+    const Bytes small = BytesOf("tail\n");
+    Bytes stream = Gzip::Compress(big).bytes;
+    const Bytes tail = Gzip::Compress(small).bytes;
+    stream.insert(stream.end(), tail.begin(), tail.end());
+    Bytes expected = big;
+    expected.insert(expected.end(), small.begin(), small.end());
+
+    const CryptoResult joined = Gzip::Decompress(stream, expected.size());
+    ASSERT_TRUE(joined) << joined.error;
+    EXPECT_EQ(joined.bytes, expected);
+
+    // The cap still counts every member: one byte short fails in the last member.
+    const CryptoResult capped = Gzip::Decompress(stream, expected.size() - 1);
+    EXPECT_FALSE(capped);
+    EXPECT_NE(capped.error.find("cap"), std::string::npos) << capped.error;
+
+    // A forged length field (claiming 4 GB, or nothing) is caught by the length check, not trusted.
+    for (const std::uint8_t forged : {std::uint8_t{0xFF}, std::uint8_t{0x00}}) {
+        SCOPED_TRACE(int{forged});
+        Bytes lying = Gzip::Compress(big).bytes;
+        std::fill(lying.end() - 4, lying.end(), forged);
+        const CryptoResult result = Gzip::Decompress(lying, 64u << 20);
+        EXPECT_FALSE(result);
+        EXPECT_TRUE(result.bytes.empty());
+    }
 }
 
 TEST(Gzip, RejectsDamagedInput) {
