@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -55,6 +59,61 @@ const char* BadCharacterReason(std::string_view text, std::size_t from, std::siz
     return "Base64 text holds a character outside the alphabet";
 }
 
+#if defined(__x86_64__)
+// Decodes whole blocks of 32 characters into 24 bytes with AVX2 while at least `groups` remain
+// beyond the block's 32-byte store, and returns how many groups it decoded. It stops at the first
+// block holding a character outside the alphabet and leaves that block to the checked scalar loop,
+// which reports the first fault exactly.
+//  - Validity: a character is in the alphabet when the bit masks picked by its low and its high
+//    nibble share no bit.
+//  - Value: the character plus an offset picked by its high nibble ("/" shares its nibble with "+").
+__attribute__((target("avx2"))) std::size_t DecodeBlocksAvx2(const unsigned char* in, std::uint8_t* out,
+                                                             std::size_t groups) {
+    const __m256i lowMasks = _mm256_setr_epi8(
+        0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A, 0x15,
+        0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A);
+    const __m256i highMasks = _mm256_setr_epi8(
+        0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10,
+        0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10);
+    const __m256i offsets = _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16,
+                                             19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i slash = _mm256_set1_epi8('/');
+    // Big-endian three bytes out of each 32-bit group, then the six useful dwords side by side.
+    const __m256i byteOrder = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1,
+                                               0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    const __m256i dwordOrder = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+
+    std::size_t done = 0;
+    // A block is 8 groups; its 32-byte store needs 11 groups' worth (33 bytes) of output room.
+    while (done + 11 <= groups) {
+        const __m256i text = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+        const __m256i high = _mm256_and_si256(_mm256_srli_epi32(text, 4), nibble);
+        const __m256i low = _mm256_and_si256(text, nibble);
+        const __m256i bad =
+            _mm256_and_si256(_mm256_shuffle_epi8(lowMasks, low), _mm256_shuffle_epi8(highMasks, high));
+        if (!_mm256_testz_si256(bad, bad)) break;
+        const __m256i offset =
+            _mm256_shuffle_epi8(offsets, _mm256_add_epi8(high, _mm256_cmpeq_epi8(text, slash)));
+        const __m256i values = _mm256_add_epi8(text, offset);
+        const __m256i pairs = _mm256_maddubs_epi16(values, _mm256_set1_epi32(0x01400140));
+        const __m256i groupsOf24 = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
+        const __m256i packed =
+            _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(groupsOf24, byteOrder), dwordOrder);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), packed);
+        in += 32;
+        out += 24;
+        done += 8;
+    }
+    return done;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 }  // namespace
 
 std::string Base64::Encode(ByteSpan bytes) {
@@ -97,6 +156,13 @@ CryptoResult Base64::Decode(std::string_view text) {
     const std::size_t fullGroups = padding == 0 ? groups : groups - 1;
     // Groups are checked in order, so the first bad character found is the first in the text.
     std::size_t g = 0;
+#if defined(__x86_64__)
+    if (HasAvx2()) {
+        g = DecodeBlocksAvx2(in, out, fullGroups);
+        in += g * 4;
+        out += g * 3;
+    }
+#endif
     // While another group follows, each group stores four bytes at once (big-endian, the fourth is
     // overwritten by the next group).
     for (; g + 1 < fullGroups; ++g, in += 4, out += 3) {

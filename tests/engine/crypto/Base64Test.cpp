@@ -112,4 +112,29 @@ TEST(Base64, ReportsTheFirstFaultAnywhereInALongText) {
     EXPECT_NE(Base64::Decode(both).error.find("non-zero bits"), std::string::npos);
 }
 
+// Every byte value, placed where long texts are decoded in bulk and where they are decoded one
+// group at a time: exactly the 64 alphabet characters decode, to their index.
+TEST(Base64, AcceptsExactlyTheAlphabetAtEveryPlace) {
+    constexpr std::string_view Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const std::string base(400, 'A');
+    for (const std::size_t at : {std::size_t{0}, std::size_t{37}, std::size_t{255}, std::size_t{398}}) {
+        for (int c = 0; c < 256; ++c) {
+            std::string text = base;
+            text[at] = static_cast<char>(c);
+            const CryptoResult decoded = Base64::Decode(text);
+            const std::size_t index = Alphabet.find(static_cast<char>(c));
+            if (index == std::string_view::npos) {
+                EXPECT_FALSE(decoded) << "byte " << c << " at " << at;
+                continue;
+            }
+            ASSERT_TRUE(decoded) << "byte " << c << " at " << at << ": " << decoded.error;
+            // The six bits of character `at` start at bit 6 * at of the output.
+            const std::size_t bit = at * 6;
+            const unsigned pair = (decoded.bytes[bit / 8] << 8) |
+                                  (bit / 8 + 1 < decoded.bytes.size() ? decoded.bytes[bit / 8 + 1] : 0u);
+            EXPECT_EQ((pair >> (10 - bit % 8)) & 63, index) << "byte " << c << " at " << at;
+        }
+    }
+}
+
 }  // namespace
