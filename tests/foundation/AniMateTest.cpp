@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "foundation/AniMateController.h"
 #include "tests/foundation/AniMateFixture.h"
@@ -285,6 +287,31 @@ TEST_F(AniMateTest, ATweenStartedInsideACallbackWaitsForTheNextFrame) {
     Frames(2);  // first: start step, then the advance that completes it and starts the second
     EXPECT_TRUE(second->IsPlaying());
     EXPECT_EQ(RunFrames(2), "- | start p0 | u p0");
+}
+
+// Starts its tween from its own frame step, which runs before the host's in the same frame.
+class EarlyStarter : public Behaviour {
+public:
+    std::shared_ptr<AniMate> tween;
+    int startFrame = -1;
+    void Update() override {
+        if (startFrame >= 0 || !tween) return;
+        startFrame = Time::frameCount();
+        tween->Start();
+    }
+};
+
+TEST_F(AniMateTest, ADelayNeverEndsInTheFrameOfTheStart) {
+    const auto starter = GameObject::Create("Starter")->AddComponent<EarlyStarter>();
+    AniMateController::Instance();  // created after the starter, so stepped after it
+    Frames();
+    starter->tween = AniMate::Create();
+    starter->tween->duration = 1.0f;
+    int startedFrame = -1;
+    starter->tween->OnStart += [&] { startedFrame = Time::frameCount(); };
+    Frames(3);
+    ASSERT_GE(starter->startFrame, 0);
+    EXPECT_EQ(startedFrame, starter->startFrame + 1);
 }
 
 TEST_F(AniMateTest, RunsOnlyWhenOwnedByASharedPointer) {
