@@ -27,10 +27,17 @@ public:
         }
         return false;
     }
+    // Marks first and compacts once afterwards: compacting inside the loop would move the entries
+    // under the iteration.
     template <class Pred>
     void RemoveAll(Pred&& pred) {
-        for (auto& e : entries)
-            if (e->id != 0 && pred(*e)) Kill(*e);
+        for (auto& e : entries) {
+            if (e->id != 0 && pred(*e)) {
+                e->id = 0;
+                dirty = true;
+            }
+        }
+        if (raising == 0 && dirty) Compact();
     }
     bool RemoveId(std::uint64_t id) {
         return id != 0 && RemoveFirst([id](const Entry& e) { return e.id == id; });

@@ -135,3 +135,21 @@ TEST_F(Events, AThrowingListenerIsLoggedAndTheOthersStillRun) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("listener failed"), std::string::npos);
 }
+
+TEST(Actions, ClearingSeveralHandlersOutsideARaiseRemovesEveryOne) {
+    std::vector<std::string> calls;
+    Event<int> event;
+    Action<int> action;
+    for (const char* name : {"a", "b", "c"}) {
+        event.AddListener([&calls, name](int) { calls.push_back(std::string("event ") + name); });
+        action += [&calls, name](int) { calls.push_back(std::string("action ") + name); };
+    }
+    event.RemoveAllListeners();
+    event.Invoke(1);
+    EXPECT_EQ(event.ListenerCount(), 0u);
+    action = [&](int) { calls.push_back("only"); };
+    action(2);
+    action.Clear();
+    action(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"only"}));
+}
