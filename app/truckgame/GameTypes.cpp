@@ -6,6 +6,7 @@
 #include "engine/scene/ReflectionSceneTypes.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/RegisterUiTypes.h"
+#include "foundation/AniMateTypes.h"
 #include "foundation/StatTypes.h"
 
 void RegisterGameTypes() {
@@ -19,4 +20,5 @@ void RegisterGameTypes() {
     RegisterAudioAssetLoaders();
     registry.Use(RegisterUiTypes);
     registry.Use(Orvex::RegisterStatTypes);
+    registry.Use(Orvex::RegisterAniMateTypes);
 }
