@@ -202,9 +202,10 @@ bool NetworkPackage::ReceiveParse(bool /*copyArrayToDictionary*/) {
             declared = true;
         }
     }
-    if (!declared)
-        separatorPresent =
-            !remoteSplit.empty() && W::SearchByteArray(body, remoteSplit, static_cast<int>(cursor)) >= 0;
+    if (!declared && !remoteSplit.empty()) {
+        firstSeparator = W::SearchByteArray(body, remoteSplit, static_cast<int>(cursor));
+        separatorPresent = firstSeparator >= 0;
+    }
 
     if (body.size() - cursor < 2) {
         // Too short for a command: the rest of the body is skipped.

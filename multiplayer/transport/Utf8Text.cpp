@@ -34,27 +34,36 @@ std::size_t ValidSequenceLength(std::span<const std::uint8_t> b, std::size_t i) 
 }  // namespace
 
 std::string Utf8Sanitize(std::span<const std::uint8_t> bytes) {
+    std::string text;
+    Utf8SanitizeInto(bytes, text);
+    return text;
+}
+
+void Utf8SanitizeInto(std::span<const std::uint8_t> bytes, std::string& out) {
+    // Most texts are ASCII or valid throughout: find the first invalid byte, then copy in one go.
     std::size_t valid = 0;
     while (valid < bytes.size()) {
+        if (bytes[valid] < 0x80) {
+            ++valid;
+            continue;
+        }
         const std::size_t n = ValidSequenceLength(bytes, valid);
         if (n == 0) break;
         valid += n;
     }
-    if (valid == bytes.size()) return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    std::string text;
-    text.reserve(bytes.size());
-    std::size_t i = 0;
+    out.assign(reinterpret_cast<const char*>(bytes.data()), valid);
+    if (valid == bytes.size()) return;
+    std::size_t i = valid;
     while (i < bytes.size()) {
         const std::size_t n = ValidSequenceLength(bytes, i);
         if (n == 0) {
-            text += "\xEF\xBF\xBD";
+            out += "\xEF\xBF\xBD";
             ++i;
             continue;
         }
-        text.append(reinterpret_cast<const char*>(bytes.data() + i), n);
+        out.append(reinterpret_cast<const char*>(bytes.data() + i), n);
         i += n;
     }
-    return text;
 }
 
 }  // namespace Orvex::MP

@@ -247,9 +247,12 @@ bool Decode(ValueType type, std::span<const std::uint8_t> region, int precision,
             count = static_cast<int>(out.size());
             return true;
         }
-        case ValueType::String:
-            value = Utf8Sanitize(region);
+        case ValueType::String: {
+            auto* text = std::get_if<std::string>(&value);
+            if (text == nullptr) text = &value.emplace<std::string>();
+            Utf8SanitizeInto(region, *text);
             return true;
+        }
         case ValueType::StringArray: {
             auto& out = ArrayOf<std::string>(value);
             std::size_t pos = 0;
