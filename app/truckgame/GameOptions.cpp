@@ -1,20 +1,8 @@
 #include "GameOptions.h"
 
-#include <charconv>
+#include "engine/core/Text.h"
+
 #include <cmath>
-
-namespace {
-
-template <class T>
-std::optional<T> Number(const std::string& text) {
-    T value{};
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
-}  // namespace
 
 const char* GameOptions::Usage() {
     return "usage: truckgame [--frames N] [--seconds S] [--data-dir DIR] [--assets DIR] [--log]\n"
@@ -43,13 +31,13 @@ std::optional<GameOptions> GameOptions::Parse(const std::vector<std::string>& ar
             }
             const std::string& value = arguments[++i];
             if (name == "--frames") {
-                options.frames = Number<long long>(value);
+                options.frames = Text::ParseLong(value);
                 if (!options.frames || *options.frames < 0) {
                     error = "--frames needs a whole number from 0, not \"" + value + "\"";
                     return std::nullopt;
                 }
             } else if (name == "--seconds") {
-                options.seconds = Number<double>(value);
+                options.seconds = Text::ParseDouble(value);
                 if (!options.seconds || !std::isfinite(*options.seconds) || *options.seconds < 0) {
                     error = "--seconds needs a number from 0, not \"" + value + "\"";
                     return std::nullopt;
