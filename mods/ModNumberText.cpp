@@ -1,23 +1,13 @@
 #include "mods/ModNumberText.h"
 
+#include "engine/core/Text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
 namespace Orvex {
-
-namespace {
-
-std::string_view Trim(std::string_view text) {
-    constexpr std::string_view space = " \t\r\n";
-    const size_t first = text.find_first_not_of(space);
-    if (first == std::string_view::npos) return {};
-    const size_t last = text.find_last_not_of(space);
-    return text.substr(first, last - first + 1);
-}
-
-}  // namespace
 
 std::string ModNumberText::FormatSingle(float value) {
     if (std::isnan(value)) return "NaN";
@@ -28,7 +18,7 @@ std::string ModNumberText::FormatSingle(float value) {
 }
 
 std::optional<float> ModNumberText::ParseSingle(std::string_view text) {
-    text = Trim(text);
+    text = Text::Trim(text);
     if (text == "NaN") return std::numeric_limits<float>::quiet_NaN();
     if (text == "Infinity" || text == "+Infinity") return std::numeric_limits<float>::infinity();
     if (text == "-Infinity") return -std::numeric_limits<float>::infinity();
