@@ -231,6 +231,7 @@ private:
 
     // Reader internals.
     void ResetReceiving();
+    bool ParseNext();  // ReceiveParse after the previous command moved to the PrevReceive_ fields
     bool NextPacket();
     bool DropPacket(const std::string& reason);
     bool ApplySnapshot(std::span<const std::uint8_t> body, std::string& error);

@@ -162,9 +162,16 @@ bool NetworkPackage::ReceiveParse(bool /*copyArrayToDictionary*/) {
     Receive_DataType.clear();
     Receive_ObjectId = 0;
     Receive_DataLength = 0;
-    Receive_Data = std::monostate{};
     lastReceiveError.clear();
 
+    // Receive_Data still holds the value before the previous one: decoding into it reuses its
+    // storage (text capacity, same alternative). A call that delivers nothing leaves no value.
+    const bool more = ParseNext();
+    if (!deliveredLastCall) Receive_Data = std::monostate{};
+    return more;
+}
+
+bool NetworkPackage::ParseNext() {
     if (DataStore && DataStore->HasDownloads()) {
         DeliverDownloaded();
         return true;
