@@ -25,10 +25,14 @@ LogState& State() {
 
 std::string_view LogTypeName(LogType type) {
     switch (type) {
-        case LogType::Log: return "Log";
-        case LogType::Warning: return "Warning";
-        case LogType::Error: return "Error";
-        case LogType::Exception: return "Exception";
+        case LogType::Log:
+            return "Log";
+        case LogType::Warning:
+            return "Warning";
+        case LogType::Error:
+            return "Error";
+        case LogType::Exception:
+            return "Exception";
     }
     return "Log";
 }
@@ -49,14 +53,28 @@ void Debug::Write(LogType type, std::string_view text) {
     for (const auto& listener : listeners) listener(message, std::string(), type);
 }
 
-void Debug::Log(std::string_view text) { Write(LogType::Log, text); }
-void Debug::LogWarning(std::string_view text) { Write(LogType::Warning, text); }
-void Debug::LogError(std::string_view text) { Write(LogType::Error, text); }
-void Debug::LogException(std::string_view text) { Write(LogType::Exception, text); }
+void Debug::Log(std::string_view text) {
+    Write(LogType::Log, text);
+}
+void Debug::LogWarning(std::string_view text) {
+    Write(LogType::Warning, text);
+}
+void Debug::LogError(std::string_view text) {
+    Write(LogType::Error, text);
+}
+void Debug::LogException(std::string_view text) {
+    Write(LogType::Exception, text);
+}
 
-void Debug::SetEnabled(bool enabled) { State().enabled.store(enabled); }
-bool Debug::Enabled() { return State().enabled.load(); }
-void Debug::SetPrintToConsole(bool print) { State().print.store(print); }
+void Debug::SetEnabled(bool enabled) {
+    State().enabled.store(enabled);
+}
+bool Debug::Enabled() {
+    return State().enabled.load();
+}
+void Debug::SetPrintToConsole(bool print) {
+    State().print.store(print);
+}
 
 int Debug::AddListener(MessageListener listener) {
     LogState& state = State();
@@ -84,6 +102,12 @@ std::string Tagged(std::string_view tag, std::string_view text) {
 }
 }  // namespace
 
-void Log::Info(std::string_view tag, std::string_view text) { Debug::Log(Tagged(tag, text)); }
-void Log::Warning(std::string_view tag, std::string_view text) { Debug::LogWarning(Tagged(tag, text)); }
-void Log::Error(std::string_view tag, std::string_view text) { Debug::LogError(Tagged(tag, text)); }
+void Log::Info(std::string_view tag, std::string_view text) {
+    Debug::Log(Tagged(tag, text));
+}
+void Log::Warning(std::string_view tag, std::string_view text) {
+    Debug::LogWarning(Tagged(tag, text));
+}
+void Log::Error(std::string_view tag, std::string_view text) {
+    Debug::LogError(Tagged(tag, text));
+}

@@ -51,7 +51,9 @@ void Folders::SetAssets(const std::filesystem::path& folder) {
     AssetsOverride() = folder;
 }
 
-std::filesystem::path Folders::StreamingAssets() { return Assets() / "StreamingAssets"; }
+std::filesystem::path Folders::StreamingAssets() {
+    return Assets() / "StreamingAssets";
+}
 
 std::filesystem::path Folders::PersistentData() {
     std::filesystem::path folder;
@@ -61,7 +63,8 @@ std::filesystem::path Folders::PersistentData() {
     }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) Log::Error("Folders", "cannot create the data folder " + folder.string() + ": " + error.message());
+    if (error)
+        Log::Error("Folders", "cannot create the data folder " + folder.string() + ": " + error.message());
     return folder;
 }
 

@@ -60,7 +60,8 @@ void EnsureLoaded(SettingsState& state) {
 
 std::string EnvironmentName(std::string_view key) {
     std::string name = "TRUCKGAME_";
-    for (char c : key) name += c == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char c : key)
+        name += c == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return name;
 }
 
@@ -104,7 +105,9 @@ std::optional<std::string> Settings::Raw(std::string_view key) {
     return node->dump();
 }
 
-bool Settings::Has(std::string_view key) { return Raw(key).has_value(); }
+bool Settings::Has(std::string_view key) {
+    return Raw(key).has_value();
+}
 
 std::string Settings::GetString(std::string_view key, std::string_view fallback) {
     return Raw(key).value_or(std::string(fallback));

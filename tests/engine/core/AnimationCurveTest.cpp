@@ -16,7 +16,7 @@ TEST(AnimationCurve, EvaluatesHermiteSegmentsAndClampsOutsideTheKeys) {
         float t, expected;
     };
     const Case cases[] = {
-        {0.0f, 0.0f},     {2.0f, 1.0f},  {1.0f, 1.25f}, {0.5f, 0.8125f},
+        {0.0f, 0.0f},    {2.0f, 1.0f},  {1.0f, 1.25f}, {0.5f, 0.8125f},
         {1.5f, 1.3125f}, {-5.0f, 0.0f}, {9.0f, 1.0f},  // held beyond the ends
     };
     for (const auto& c : cases) {

@@ -14,8 +14,9 @@ struct Captured {
 
 TEST(Log, RaisesMessagesWithTypeAndHonoursTheSwitch) {
     std::vector<Captured> seen;
-    const int id = Debug::AddListener(
-        [&](const std::string& text, const std::string&, LogType type) { seen.push_back({text, type}); });
+    const int id = Debug::AddListener([&](const std::string& text, const std::string&, LogType type) {
+        seen.push_back({text, type});
+    });
     Debug::Log("one");
     Log::Error("Store", "broken");
     Debug::SetEnabled(false);
