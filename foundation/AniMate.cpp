@@ -11,18 +11,6 @@ namespace Orvex {
 
 namespace {
 std::uint64_t lastTicket = 0;
-
-// Empties a callback. The engine's listener list compacts itself in the middle of removing every
-// entry when it is not being raised, which breaks with two or more handlers; inside a raise it
-// only marks them. So: mark inside a raise, and swap in a fresh, empty callback outside one.
-template <class... Args>
-void ClearCallback(Action<Args...>& callback, int raisingDepth) {
-    if (raisingDepth > 0) {
-        callback.Clear();
-    } else {
-        callback = Action<Args...>();
-    }
-}
 }  // namespace
 
 float AniMate::EasedProgress() const {
@@ -50,7 +38,7 @@ std::shared_ptr<AniMate> AniMate::SetLoop(LoopType newLoopType) {
 }
 
 std::shared_ptr<AniMate> AniMate::SetOnStart(std::function<void()> onStart) {
-    ClearCallback(OnStart, raising.start);
+    OnStart.Clear();
     OnStart += std::move(onStart);
     return shared_from_this();
 }
@@ -92,10 +80,10 @@ void AniMate::Stop() {
 void AniMate::Dispose() {
     Stop();
     driverTicket = 0;
-    ClearCallback(OnProgressing, raising.progressing);
-    ClearCallback(OnUpdate, raising.update);
-    ClearCallback(OnStart, raising.start);
-    ClearCallback(OnComplete, raising.complete);
+    OnProgressing.Clear();
+    OnUpdate.Clear();
+    OnStart.Clear();
+    OnComplete.Clear();
 }
 
 void AniMate::Reflect(TypeBuilder<AniMate>& type) {

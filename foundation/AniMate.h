@@ -82,34 +82,10 @@ private:
 
     enum class Phase : std::uint8_t { Begin, Delay, Forward, Backward };
 
-    // Callbacks are raised through these, which count how deep each one is being raised: an
-    // Action's Clear is only safe inside its own raise (see ClearCallbacks in AniMate.cpp).
-    void RaiseProgressing(float progress) {
-        ++raising.progressing;
-        OnProgressing(progress);
-        --raising.progressing;
-    }
-    void RaiseUpdate() {
-        ++raising.update;
-        OnUpdate();
-        --raising.update;
-    }
-    void RaiseStart() {
-        ++raising.start;
-        OnStart();
-        --raising.start;
-    }
-    void RaiseComplete() {
-        ++raising.complete;
-        OnComplete();
-        --raising.complete;
-    }
-    struct RaiseDepth {
-        int progressing = 0;
-        int update = 0;
-        int start = 0;
-        int complete = 0;
-    };
+    void RaiseProgressing(float progress) { OnProgressing(progress); }
+    void RaiseUpdate() { OnUpdate(); }
+    void RaiseStart() { OnStart(); }
+    void RaiseComplete() { OnComplete(); }
 
     Ref<AniMateController> host;
     std::uint64_t driverTicket = 0;  // the running driver; 0 when none
@@ -117,7 +93,6 @@ private:
     Phase phase = Phase::Begin;
     int suspendedFrame = 0;  // frame of the driver's last suspension
     double delayEnd = 0.0;   // game time at which the delay wait ends
-    RaiseDepth raising;
     bool isPaused = false;
     bool isPlaying = false;
 
