@@ -1,5 +1,7 @@
 #include "multiplayer/transport/Utf8Text.h"
 
+#include <cstring>
+
 namespace Orvex::MP {
 
 namespace {
@@ -43,6 +45,15 @@ void Utf8SanitizeInto(std::span<const std::uint8_t> bytes, std::string& out) {
     // Most texts are ASCII or valid throughout: find the first invalid byte, then copy in one go.
     std::size_t valid = 0;
     while (valid < bytes.size()) {
+        if (bytes.size() - valid >= 8) {
+            // Eight ASCII bytes at once: no byte has its high bit set.
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + valid, sizeof word);
+            if ((word & 0x8080808080808080ull) == 0) {
+                valid += 8;
+                continue;
+            }
+        }
         if (bytes[valid] < 0x80) {
             ++valid;
             continue;

@@ -7,10 +7,6 @@ namespace Orvex::MP::ValueEncoder {
 namespace W = WireNumbers;
 
 namespace {
-void AppendMagnitude(std::vector<std::uint8_t>& out, std::uint32_t magnitude, int count) {
-    for (int i = 0; i < count; ++i) out.push_back(static_cast<std::uint8_t>(magnitude >> (8 * i)));
-}
-
 std::uint32_t ByteCountOf(std::size_t count) {
     return static_cast<std::uint32_t>(W::ByteCount(static_cast<std::uint32_t>(count)));
 }
@@ -19,32 +15,6 @@ std::span<const std::uint8_t> View(const std::string& s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 }  // namespace
-
-void AppendNumberField(std::vector<std::uint8_t>& out, std::uint32_t value, int minLength) {
-    const int count = W::ByteCount(value);
-    AppendMagnitude(out, value, count);
-    for (int i = count; i < minLength; ++i) out.push_back(0);
-}
-
-void AppendInt(std::vector<std::uint8_t>& out, std::int32_t n) {
-    const std::uint32_t magnitude = W::Magnitude(n);
-    out.push_back(W::NumberSpecs(n));
-    AppendMagnitude(out, magnitude, W::ByteCount(magnitude));
-}
-
-void AppendFloat(std::vector<std::uint8_t>& out, float x, int precision) {
-    if (x == 0.0f || !(x == x)) {
-        out.push_back(0);
-        return;
-    }
-    const auto integerPart = static_cast<std::uint32_t>(W::Number2Int(x));
-    const auto fractionPart = static_cast<std::uint32_t>(W::Number2Fraction2Int(x, precision));
-    const int integerBytes = W::ByteCount(integerPart);
-    const int fractionBytes = W::ByteCount(fractionPart);
-    out.push_back(static_cast<std::uint8_t>((x < 0.0f ? 128 : 0) + 16 * integerBytes + fractionBytes));
-    AppendMagnitude(out, integerPart, integerBytes);
-    AppendMagnitude(out, fractionPart, fractionBytes);
-}
 
 void AppendValue(std::vector<std::uint8_t>& out, const Vector2& v, int p) {
     AppendFloat(out, v.x, p);

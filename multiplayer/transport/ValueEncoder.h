@@ -1,5 +1,6 @@
 #pragma once
 #include "multiplayer/transport/NetValue.h"
+#include "multiplayer/transport/WireNumbers.h"
 
 #include <cstdint>
 #include <span>
@@ -34,16 +35,44 @@ constexpr Placement PlacementOf(ValueType type) {
     }
 }
 
+// The count low bytes of a magnitude, least significant first.
+inline void AppendMagnitude(std::vector<std::uint8_t>& out, std::uint32_t magnitude, int count) {
+    for (int i = 0; i < count; ++i) out.push_back(static_cast<std::uint8_t>(magnitude >> (8 * i)));
+}
+
+// The number writers below run several times per command: they are inline so that a command's
+// fields are written without a call per number.
+
 // A number field: value 0 gives minLength zero bytes; otherwise its byte count of bytes of the
 // magnitude, least significant first, then zeros up to minLength.
-void AppendNumberField(std::vector<std::uint8_t>& out, std::uint32_t value, int minLength);
+inline void AppendNumberField(std::vector<std::uint8_t>& out, std::uint32_t value, int minLength) {
+    const int count = WireNumbers::ByteCount(value);
+    AppendMagnitude(out, value, count);
+    for (int i = count; i < minLength; ++i) out.push_back(0);
+}
 
 // Spec byte and magnitude of an integer.
-void AppendInt(std::vector<std::uint8_t>& out, std::int32_t n);
+inline void AppendInt(std::vector<std::uint8_t>& out, std::int32_t n) {
+    const std::uint32_t magnitude = WireNumbers::Magnitude(n);
+    out.push_back(WireNumbers::NumberSpecs(n));
+    AppendMagnitude(out, magnitude, WireNumbers::ByteCount(magnitude));
+}
 
 // Spec byte, integer part and fraction part of a float at the given precision; zero is the spec byte
 // alone. NaN is sent as zero and magnitudes of 2^31 or more saturate: the format has no form for them.
-void AppendFloat(std::vector<std::uint8_t>& out, float x, int precision);
+inline void AppendFloat(std::vector<std::uint8_t>& out, float x, int precision) {
+    if (x == 0.0f || !(x == x)) {
+        out.push_back(0);
+        return;
+    }
+    const auto integerPart = static_cast<std::uint32_t>(WireNumbers::Number2Int(x));
+    const auto fractionPart = static_cast<std::uint32_t>(WireNumbers::Number2Fraction2Int(x, precision));
+    const int integerBytes = WireNumbers::ByteCount(integerPart);
+    const int fractionBytes = WireNumbers::ByteCount(fractionPart);
+    out.push_back(static_cast<std::uint8_t>((x < 0.0f ? 128 : 0) + 16 * integerBytes + fractionBytes));
+    AppendMagnitude(out, integerPart, integerBytes);
+    AppendMagnitude(out, fractionPart, fractionBytes);
+}
 
 // In-place values.
 inline void AppendValue(std::vector<std::uint8_t>& out, std::int32_t v, int) {
