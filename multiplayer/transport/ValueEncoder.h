@@ -58,8 +58,8 @@ inline void AppendInt(std::vector<std::uint8_t>& out, std::int32_t n) {
     AppendMagnitude(out, magnitude, WireNumbers::ByteCount(magnitude));
 }
 
-// Spec byte, integer part and fraction part of a float at the given precision; zero is a lone spec byte
-// alone. NaN is sent as zero and magnitudes of 2^31 or more saturate: the format has no form for them.
+// Spec byte, integer part and fraction part of a float at the given precision; zero is a lone spec
+// byte. NaN is sent as zero and magnitudes of 2^31 or more saturate: the format has no form for them.
 inline void AppendFloat(std::vector<std::uint8_t>& out, float x, int precision) {
     if (x == 0.0f || !(x == x)) {
         out.push_back(0);
