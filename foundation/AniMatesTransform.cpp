@@ -30,18 +30,22 @@ struct FloatGetters {
     }
 };
 
-// Writes one component of the local scale into the scale of the call.
-std::shared_ptr<AniMate> ScaleAxis(Ref<Transform> target, int axis, float start, float end, float duration,
-                                   float delay, bool autoStart, auto prepare) {
-    const Vector3 scaleAtCall = target ? target->localScale() : Vector3::one;
+// Tweens one component of a transform vector (the local scale, the world Euler angles) and writes
+// it into that vector as it was at the call, so the other components stay where they were.
+template <class Prepare>
+std::shared_ptr<AniMate> AxisTween(Ref<Transform> target, int axis, float start, float end, float duration,
+                                   float delay, bool autoStart, Prepare prepare,
+                                   Vector3 (Transform::*read)() const, void (Transform::*write)(Vector3),
+                                   Vector3 withoutTarget) {
+    const Vector3 atCall = target ? (target.Get()->*read)() : withoutTarget;
     return prepare(
         duration, delay,
-        [target, axis, start, end, scaleAtCall](float p) {
+        [target, axis, start, end, atCall, write](float p) {
             Transform* t = target.Get();
             if (t == nullptr) return;
-            Vector3 scale = scaleAtCall;
-            scale[axis] = AniMates::Lerp(start, end, p);
-            t->SetLocalScale(scale);
+            Vector3 value = atCall;
+            value[axis] = AniMates::Lerp(start, end, p);
+            (t->*write)(value);
         },
         autoStart);
 }
@@ -82,20 +86,26 @@ std::shared_ptr<AniMate> AniMates::AniScale(Ref<Transform> targetTransform, Vect
 
 std::shared_ptr<AniMate> AniMates::AniScaleX(Ref<Transform> targetTransform, float startScaleX,
                                              float endScaleX, float duration, float delay, bool autoStart) {
-    return ScaleAxis(targetTransform, 0, startScaleX, endScaleX, duration, delay, autoStart,
-                     [](auto&&... args) { return Prepare(std::forward<decltype(args)>(args)...); });
+    return AxisTween(
+        targetTransform, 0, startScaleX, endScaleX, duration, delay, autoStart,
+        [](auto&&... args) { return Prepare(std::forward<decltype(args)>(args)...); }, &Transform::localScale,
+        &Transform::SetLocalScale, Vector3::one);
 }
 
 std::shared_ptr<AniMate> AniMates::AniScaleY(Ref<Transform> targetTransform, float startScaleY,
                                              float endScaleY, float duration, float delay, bool autoStart) {
-    return ScaleAxis(targetTransform, 1, startScaleY, endScaleY, duration, delay, autoStart,
-                     [](auto&&... args) { return Prepare(std::forward<decltype(args)>(args)...); });
+    return AxisTween(
+        targetTransform, 1, startScaleY, endScaleY, duration, delay, autoStart,
+        [](auto&&... args) { return Prepare(std::forward<decltype(args)>(args)...); }, &Transform::localScale,
+        &Transform::SetLocalScale, Vector3::one);
 }
 
 std::shared_ptr<AniMate> AniMates::AniScaleZ(Ref<Transform> targetTransform, float startScaleZ,
                                              float endScaleZ, float duration, float delay, bool autoStart) {
-    return ScaleAxis(targetTransform, 2, startScaleZ, endScaleZ, duration, delay, autoStart,
-                     [](auto&&... args) { return Prepare(std::forward<decltype(args)>(args)...); });
+    return AxisTween(
+        targetTransform, 2, startScaleZ, endScaleZ, duration, delay, autoStart,
+        [](auto&&... args) { return Prepare(std::forward<decltype(args)>(args)...); }, &Transform::localScale,
+        &Transform::SetLocalScale, Vector3::one);
 }
 
 std::shared_ptr<AniMate> AniMates::AniScaleX(Ref<Transform> targetTransform, FloatGetter startScaleXGetter,
@@ -179,37 +189,20 @@ std::shared_ptr<AniMate> AniMates::AniRotate(Ref<Transform> targetTransform, Qua
         autoStart);
 }
 
-namespace {
-
-// Writes one world Euler angle into the Euler angles of the call.
-template <class Prepare>
-std::shared_ptr<AniMate> RotateAxis(Ref<Transform> target, int axis, float start, float end, float duration,
-                                    float delay, bool autoStart, Prepare prepare) {
-    const Vector3 anglesAtCall = target ? target->eulerAngles() : Vector3::zero;
-    return prepare(
-        duration, delay,
-        [target, axis, start, end, anglesAtCall](float p) {
-            Transform* t = target.Get();
-            if (t == nullptr) return;
-            Vector3 angles = anglesAtCall;
-            angles[axis] = AniMates::Lerp(start, end, p);
-            t->SetEulerAngles(angles);
-        },
-        autoStart);
-}
-
-}  // namespace
-
 std::shared_ptr<AniMate> AniMates::AniRotateX(Ref<Transform> targetTransform, float startXAngle,
                                               float endXAngle, float duration, float delay, bool autoStart) {
-    return RotateAxis(targetTransform, 0, startXAngle, endXAngle, duration, delay, autoStart,
-                      [](auto&&... args) { return Prepare(std::forward<decltype(args)>(args)...); });
+    return AxisTween(
+        targetTransform, 0, startXAngle, endXAngle, duration, delay, autoStart,
+        [](auto&&... args) { return Prepare(std::forward<decltype(args)>(args)...); },
+        &Transform::eulerAngles, &Transform::SetEulerAngles, Vector3::zero);
 }
 
 std::shared_ptr<AniMate> AniMates::AniRotateY(Ref<Transform> targetTransform, float startYAngle,
                                               float endYAngle, float duration, float delay, bool autoStart) {
-    return RotateAxis(targetTransform, 1, startYAngle, endYAngle, duration, delay, autoStart,
-                      [](auto&&... args) { return Prepare(std::forward<decltype(args)>(args)...); });
+    return AxisTween(
+        targetTransform, 1, startYAngle, endYAngle, duration, delay, autoStart,
+        [](auto&&... args) { return Prepare(std::forward<decltype(args)>(args)...); },
+        &Transform::eulerAngles, &Transform::SetEulerAngles, Vector3::zero);
 }
 
 std::shared_ptr<AniMate> AniMates::AniRotateZ(Ref<Transform> targetTransform, float startZAngle,
