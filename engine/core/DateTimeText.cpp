@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "engine/core/CustomDateFormat.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Text.h"
 
@@ -12,11 +13,7 @@ constexpr const char* MonthNames[] = {"January", "February", "March",     "April
 constexpr const char* DayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                     "Thursday", "Friday", "Saturday"};
 
-std::string Padded(std::int64_t value, int width) {
-    std::string text = std::to_string(value < 0 ? -value : value);
-    if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), '0');
-    return (value < 0 ? "-" : "") + text;
-}
+using CustomDateFormat::Padded;
 
 // The invariant culture's one-letter standard patterns.
 std::string_view StandardPattern(std::string_view format) {
@@ -111,31 +108,15 @@ std::string DateTime::ToString(std::string_view format) const {
     const int hour = Hour();
     const std::int64_t fraction = ticks % TimeSpan::TicksPerSecond;
     std::string out;
-    char quote = 0;
-    for (size_t i = 0; i < format.size();) {
-        const char c = format[i];
-        if (quote) {
-            if (c == quote) {
-                quote = 0;
-            } else {
-                out += c;
-            }
-            ++i;
-            continue;
+    CustomDateFormat::ForEachToken(format, [&](const CustomDateFormat::Token& token) {
+        if (token.kind != CustomDateFormat::TokenKind::Field) {
+            if (token.kind == CustomDateFormat::TokenKind::Literal) out += token.c;
+            return true;
         }
-        size_t run = 1;
-        while (i + run < format.size() && format[i + run] == c) ++run;
+        const char c = token.c;
+        const size_t run = token.run;
         const int width = static_cast<int>(run);
         switch (c) {
-            case '\'':
-            case '"':
-                quote = c;
-                run = 1;
-                break;
-            case '\\':
-                if (i + 1 < format.size()) out += format[i + 1];
-                run = 2;
-                break;
             case 'y':
                 out += width == 2 ? Padded(year % 100, 2) : Padded(year, width);
                 break;
@@ -170,14 +151,9 @@ std::string DateTime::ToString(std::string_view format) const {
                 out += Padded(Second(), width >= 2 ? 2 : 1);
                 break;
             case 'f':
-            case 'F': {
-                std::string digits = Padded(fraction, 7).substr(0, run > 7 ? 7 : run);
-                if (c == 'F') {
-                    while (!digits.empty() && digits.back() == '0') digits.pop_back();
-                }
-                out += digits;
+            case 'F':
+                out += CustomDateFormat::FractionDigits(fraction, run, c == 'F');
                 break;
-            }
             case 't':
                 out += width >= 2 ? (hour < 12 ? "AM" : "PM") : (hour < 12 ? "A" : "P");
                 break;
@@ -192,8 +168,8 @@ std::string DateTime::ToString(std::string_view format) const {
                 out.append(run, c);
                 break;
         }
-        i += run;
-    }
+        return true;
+    });
     return out;
 }
 
@@ -205,35 +181,17 @@ std::optional<DateTime> DateTime::ParseExact(std::string_view text, std::string_
     std::int64_t fraction = 0;
     int meridiem = -1;  // -1 none, 0 AM, 1 PM
     bool twelveHour = false;
-    char quote = 0;
-    for (size_t i = 0; i < format.size();) {
-        const char c = format[i];
-        if (quote) {
-            if (c == quote) {
-                quote = 0;
-            } else if (!reader.Literal(c)) {
-                return std::nullopt;
-            }
-            ++i;
-            continue;
-        }
-        size_t run = 1;
-        while (i + run < format.size() && format[i + run] == c) ++run;
+    const bool matched = CustomDateFormat::ForEachToken(format, [&](const CustomDateFormat::Token& token) {
+        if (token.kind == CustomDateFormat::TokenKind::Literal) return reader.Literal(token.c);
+        if (token.kind == CustomDateFormat::TokenKind::DanglingEscape) return false;
+        const char c = token.c;
+        const size_t run = token.run;
         const int width = static_cast<int>(run);
         // One letter reads one or two digits; a doubled letter exactly two.
         const int minDigits = width >= 2 ? 2 : 1;
         const int maxDigits = 2;
         bool ok = true;
         switch (c) {
-            case '\'':
-            case '"':
-                quote = c;
-                run = 1;
-                break;
-            case '\\':
-                ok = i + 1 < format.size() && reader.Literal(format[i + 1]);
-                run = 2;
-                break;
             case 'y':
                 if (width == 2) {
                     ok = reader.Number(2, 2, year);
@@ -309,10 +267,9 @@ std::optional<DateTime> DateTime::ParseExact(std::string_view text, std::string_
                 for (size_t k = 0; k < run && ok; ++k) ok = reader.Literal(c);
                 break;
         }
-        if (!ok) return std::nullopt;
-        i += run;
-    }
-    if (!reader.text.empty()) return std::nullopt;
+        return ok;
+    });
+    if (!matched || !reader.text.empty()) return std::nullopt;
     if (twelveHour || meridiem >= 0) {
         if (twelveHour && (hour < 1 || hour > 12)) return std::nullopt;
         if (meridiem >= 0 && hour > 12) return std::nullopt;

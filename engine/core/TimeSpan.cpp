@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/CustomDateFormat.h"
 #include "engine/core/Text.h"
 
 namespace {
@@ -14,11 +15,7 @@ TimeSpan FromAmount(double amount, std::int64_t ticksPerUnit) {
     return TimeSpan(static_cast<std::int64_t>(ticks));
 }
 
-std::string Padded(std::int64_t value, int width) {
-    std::string text = std::to_string(value);
-    if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), '0');
-    return text;
-}
+using CustomDateFormat::Padded;
 
 // Magnitude in unsigned arithmetic so that MinValue stays defined.
 std::uint64_t Magnitude(std::int64_t ticks) {
@@ -95,30 +92,14 @@ std::string TimeSpan::ToString(std::string_view format) const {
     }
     // Custom format: the sign is only written by a literal, as the usual custom formats do.
     std::string out;
-    char quote = 0;
-    for (size_t i = 0; i < format.size();) {
-        const char c = format[i];
-        if (quote) {
-            if (c == quote) {
-                quote = 0;
-            } else {
-                out += c;
-            }
-            ++i;
-            continue;
+    CustomDateFormat::ForEachToken(format, [&](const CustomDateFormat::Token& token) {
+        if (token.kind != CustomDateFormat::TokenKind::Field) {
+            if (token.kind == CustomDateFormat::TokenKind::Literal) out += token.c;
+            return true;
         }
-        size_t run = 1;
-        while (i + run < format.size() && format[i + run] == c) ++run;
+        const char c = token.c;
+        const size_t run = token.run;
         switch (c) {
-            case '\'':
-            case '"':
-                quote = c;
-                run = 1;
-                break;
-            case '\\':
-                if (i + 1 < format.size()) out += format[i + 1];
-                run = 2;
-                break;
             case 'd':
                 out += Padded(days, static_cast<int>(run));
                 break;
@@ -132,20 +113,15 @@ std::string TimeSpan::ToString(std::string_view format) const {
                 out += Padded(seconds, run >= 2 ? 2 : 1);
                 break;
             case 'f':
-            case 'F': {
-                std::string digits = Padded(fraction, 7).substr(0, run > 7 ? 7 : run);
-                if (c == 'F') {
-                    while (!digits.empty() && digits.back() == '0') digits.pop_back();
-                }
-                out += digits;
+            case 'F':
+                out += CustomDateFormat::FractionDigits(fraction, run, c == 'F');
                 break;
-            }
             default:
                 out.append(run, c);
                 break;
         }
-        i += run;
-    }
+        return true;
+    });
     return out;
 }
 
