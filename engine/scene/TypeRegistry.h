@@ -252,6 +252,12 @@ public:
     TypeBuilder<T> Class(std::string fullName);
     template <class E>
     EnumBuilder<E> Enum(std::string fullName);
+    // Registers a class under its full name and describes it with the class's own
+    //     static void Reflect(TypeBuilder<T>& type);   // declared in T, defined beside it
+    // so that each class keeps its member list next to it and a folder's registration function
+    // is a plain list of its types: registry.Register<Image>("Image");
+    template <class T>
+    void Register(std::string fullName);
 
     const TypeInfo* Find(std::string_view fullName) const;
     const TypeInfo* Find(std::type_index type) const;

@@ -260,6 +260,16 @@ TypeBuilder<T> TypeRegistry::Class(std::string fullName) {
     return TypeBuilder<T>(*this, *info);
 }
 
+template <class T>
+void TypeRegistry::Register(std::string fullName) {
+    // A Reflect inherited from a base takes the base's builder and does not match here.
+    static_assert(
+        requires(TypeBuilder<T> & builder) { T::Reflect(builder); },
+        "Register<T> needs T to declare static void Reflect(TypeBuilder<T>&)");
+    TypeBuilder<T> builder = Class<T>(std::move(fullName));
+    T::Reflect(builder);
+}
+
 template <class E>
 EnumBuilder<E> TypeRegistry::Enum(std::string fullName) {
     static_assert(std::is_enum_v<E>);

@@ -119,7 +119,21 @@ struct TableHolder {
     Table table;
 };
 
+// Classes that keep their member lists beside them and are registered by a plain list.
+struct Wheel {
+    float radius = 0.5f;
+    static void Reflect(TypeBuilder<Wheel>& type) { type.Field("radius", &Wheel::radius); }
+};
+struct SteeredWheel : Wheel {
+    float maxAngle = 30.0f;
+    static void Reflect(TypeBuilder<SteeredWheel>& type) {
+        type.Base<Wheel>().Field("maxAngle", &SteeredWheel::maxAngle, Allow::Mods);
+    }
+};
+
 void RegisterTestTypes(TypeRegistry& registry) {
+    registry.Register<Wheel>("Test.Wheel");
+    registry.Register<SteeredWheel>("Test.SteeredWheel");
     registry.Enum<Mode>("Test.Mode")
         .Value("Off", Mode::Off)
         .Value("Slow", Mode::Slow)
@@ -188,6 +202,18 @@ protected:
         return *info;
     }
 };
+
+TEST_F(TypeRegistryTest, RegisterDescribesEachClassByItsOwnReflect) {
+    const TypeInfo& steered = Type("Test.SteeredWheel");
+    ASSERT_NE(steered.Base(), nullptr);
+    EXPECT_EQ(steered.Base()->FullName(), "Test.Wheel");
+    const auto members = steered.Members();
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_EQ(members[0]->Name(), "radius");
+    EXPECT_EQ(members[1]->Name(), "maxAngle");
+    EXPECT_EQ(members[1]->AllowFlags(), Allow::Mods);
+    EXPECT_EQ(Type("Test.Wheel").Members().size(), 1u);
+}
 
 TEST_F(TypeRegistryTest, FindsTypesByFullNameAndCppTypeWithTheirBase) {
     const TypeInfo& dual = Type("Test.DualGauge");
