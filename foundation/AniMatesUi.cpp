@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/core/Color.h"
+#include "engine/core/Invariant.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
-#include "engine/core/Text.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -180,7 +180,7 @@ std::shared_ptr<AniMate> AniMates::AnchoredMoveX(Ref<RectTransform> targetRectTr
                 getters->Read();
                 getters->valuesInitialized = true;
             }
-            Debug::Log(Text::ToString(p));
+            Debug::Log(Invariant::ToString(p));
             RectTransform* r = targetRectTransform.Get();
             if (r == nullptr) return;
             r->SetAnchoredPosition({Lerp(getters->start, getters->end, p), atCall.y});
@@ -201,7 +201,7 @@ std::shared_ptr<AniMate> AniMates::AniMateOffsetMinX(Ref<RectTransform> targetRe
             if (r == nullptr) return;
             const Vector2 offset{Lerp(startOffsetMinX, endOffsetMinX, p), offsetAtCall.y};
             r->SetOffsetMin(offset);
-            Debug::Log(Text::ToString(startOffsetMinX) + " " + Text::ToString(endOffsetMinX) + " " +
+            Debug::Log(Invariant::ToString(startOffsetMinX) + " " + Invariant::ToString(endOffsetMinX) + " " +
                        r->offsetMin().ToString());
         },
         autoStart);

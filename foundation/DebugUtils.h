@@ -10,8 +10,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/Invariant.h"
 #include "engine/core/Log.h"
-#include "engine/core/Text.h"
 
 namespace Orvex {
 
@@ -26,7 +26,7 @@ public:
         if (typeName.empty()) typeName = ShortName<T>();
         for (std::size_t i = 0; i < list.size(); ++i) {
             const std::string text = logAction ? logAction(list[i]) : DefaultText(list[i]);
-            Debug::Log(Text::Format("List<{0}>[{1}] {2}", typeName, int(i), text));
+            Debug::Log(Invariant::Format("List<{0}>[{1}] {2}", typeName, int(i), text));
         }
     }
 
@@ -58,7 +58,7 @@ private:
         if constexpr (std::is_convertible_v<const T&, std::string>) {
             return std::string(value);
         } else if constexpr (std::is_arithmetic_v<T>) {
-            return Text::ToString(value);
+            return Invariant::ToString(value);
         } else if constexpr (requires { value.ToString(); }) {
             return value.ToString();
         } else {

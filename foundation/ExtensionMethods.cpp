@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Invariant.h"
 #include "engine/core/Random.h"
-#include "engine/core/Text.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/SceneManager.h"
@@ -97,17 +97,17 @@ void ExtensionMethods::SetRectOffsets(Ref<RectTransform> rt, Vector4 offsets) {
 
 std::string ExtensionMethods::ToUpperFirst(const std::string& text, bool toLowerOthers) {
     if (text.empty()) return text;
-    const std::string lowered = Text::ToLower(text);
-    std::string result = Text::ToUpper(std::string_view(lowered).substr(0, 1));
+    const std::string lowered = Invariant::ToLower(text);
+    std::string result = Invariant::ToUpper(std::string_view(lowered).substr(0, 1));
     result += toLowerOthers ? lowered.substr(1) : text.substr(1);
     return result;
 }
 
 std::string ExtensionMethods::ToTitle(const std::string& text) {
     std::string result = text;
-    for (const std::string& word : Text::Split(text, ' ')) {
+    for (const std::string& word : Invariant::Split(text, ' ')) {
         if (word.empty()) continue;
-        result = Text::Replace(result, word, ToUpperFirst(word, true));
+        result = Invariant::Replace(result, word, ToUpperFirst(word, true));
     }
     return result;
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/core/Text.h"
+#include "engine/core/Invariant.h"
 #include "foundation/Utils.h"
 
 namespace Orvex {
@@ -59,9 +59,9 @@ const std::string& Utils::GetStringFromPool(float number, bool isTime,
         if (customText) {
             entry->second = std::string(*customText);
         } else if (&pool == &TimePool()) {
-            entry->second = "0" + Text::ToString(number);
+            entry->second = "0" + Invariant::ToString(number);
         } else {
-            entry->second = Text::ToString(number);
+            entry->second = Invariant::ToString(number);
         }
     }
     return entry->second;
@@ -72,7 +72,7 @@ const std::string& Utils::SanitizeText(const std::string& text, bool allowNumber
     if (auto found = pool.find(text); found != pool.end()) return found->second;
     std::string sanitizedTextResult = text;
     RemoveAll(sanitizedTextResult, "(Clone)");
-    sanitizedTextResult = std::string(Text::Trim(sanitizedTextResult));
+    sanitizedTextResult = std::string(Invariant::Trim(sanitizedTextResult));
     std::erase_if(sanitizedTextResult,
                   [](char c) { return unsafeCharacters().find(c) != std::string_view::npos; });
     if (!allowNumbers)

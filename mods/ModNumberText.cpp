@@ -1,6 +1,6 @@
 #include "mods/ModNumberText.h"
 
-#include "engine/core/Text.h"
+#include "engine/core/Invariant.h"
 
 #include <charconv>
 #include <cmath>
@@ -18,7 +18,7 @@ std::string ModNumberText::FormatSingle(float value) {
 }
 
 std::optional<float> ModNumberText::ParseSingle(std::string_view text) {
-    text = Text::Trim(text);
+    text = Invariant::Trim(text);
     if (text == "NaN") return std::numeric_limits<float>::quiet_NaN();
     if (text == "Infinity" || text == "+Infinity") return std::numeric_limits<float>::infinity();
     if (text == "-Infinity") return -std::numeric_limits<float>::infinity();

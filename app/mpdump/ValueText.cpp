@@ -1,6 +1,6 @@
 #include "app/mpdump/ValueText.h"
 
-#include "engine/core/Text.h"
+#include "engine/core/Invariant.h"
 
 namespace Orvex::MP {
 
@@ -13,7 +13,7 @@ std::string One(std::int32_t v) {
     return std::to_string(v);
 }
 std::string One(float v) {
-    return Text::ToString(v);
+    return Invariant::ToString(v);
 }
 std::string One(bool v) {
     return v ? "true" : "false";

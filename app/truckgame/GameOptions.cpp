@@ -1,6 +1,6 @@
 #include "GameOptions.h"
 
-#include "engine/core/Text.h"
+#include "engine/core/Invariant.h"
 
 #include <cmath>
 
@@ -31,13 +31,13 @@ std::optional<GameOptions> GameOptions::Parse(const std::vector<std::string>& ar
             }
             const std::string& value = arguments[++i];
             if (name == "--frames") {
-                options.frames = Text::ParseLong(value);
+                options.frames = Invariant::ParseLong(value);
                 if (!options.frames || *options.frames < 0) {
                     error = "--frames needs a whole number from 0, not \"" + value + "\"";
                     return std::nullopt;
                 }
             } else if (name == "--seconds") {
-                options.seconds = Text::ParseDouble(value);
+                options.seconds = Invariant::ParseDouble(value);
                 if (!options.seconds || !std::isfinite(*options.seconds) || *options.seconds < 0) {
                     error = "--seconds needs a number from 0, not \"" + value + "\"";
                     return std::nullopt;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/Text.h"
+#include "engine/core/Invariant.h"
 
 float Color::MaxColorComponent() const {
     return Mathf::Max(Mathf::Max(r, g), b);
@@ -24,8 +24,8 @@ float Color::operator[](int index) const {
 }
 
 std::string Color::ToString() const {
-    return "RGBA(" + Text::Fixed(r, 3) + ", " + Text::Fixed(g, 3) + ", " + Text::Fixed(b, 3) + ", " +
-           Text::Fixed(a, 3) + ")";
+    return "RGBA(" + Invariant::Fixed(r, 3) + ", " + Invariant::Fixed(g, 3) + ", " + Invariant::Fixed(b, 3) +
+           ", " + Invariant::Fixed(a, 3) + ")";
 }
 
 Color Color::Lerp(Color a, Color b, float t) {

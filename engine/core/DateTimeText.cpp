@@ -4,7 +4,7 @@
 
 #include "engine/core/CustomDateFormat.h"
 #include "engine/core/DateTime.h"
-#include "engine/core/Text.h"
+#include "engine/core/Invariant.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ struct Reader {
         return true;
     }
     bool Word(std::string_view word) {
-        if (text.size() < word.size() || !Text::EqualsIgnoreCase(text.substr(0, word.size()), word))
+        if (text.size() < word.size() || !Invariant::EqualsIgnoreCase(text.substr(0, word.size()), word))
             return false;
         text.remove_prefix(word.size());
         return true;
@@ -176,7 +176,7 @@ std::string DateTime::ToString(std::string_view format) const {
 std::optional<DateTime> DateTime::ParseExact(std::string_view text, std::string_view format,
                                              DateTimeKind kind) {
     format = StandardPattern(format);
-    Reader reader{Text::Trim(text)};
+    Reader reader{Invariant::Trim(text)};
     int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
     std::int64_t fraction = 0;
     int meridiem = -1;  // -1 none, 0 AM, 1 PM
@@ -282,7 +282,7 @@ std::optional<DateTime> DateTime::ParseExact(std::string_view text, std::string_
 }
 
 std::optional<DateTime> DateTime::Parse(std::string_view text) {
-    text = Text::Trim(text);
+    text = Invariant::Trim(text);
     if (text.empty() || text.size() > 64) return std::nullopt;
     // Written form and the US form with a 12-hour clock; one-letter fields also take two digits.
     for (const char* format :

@@ -62,7 +62,7 @@ public:
             integerBytes = sizeof(V);
         } else {
             static_assert(sizeof(V) == 0,
-                          "Text::Format takes numbers, bools, text and types with ToString()");
+                          "Invariant::Format takes numbers, bools, text and types with ToString()");
         }
     }
 

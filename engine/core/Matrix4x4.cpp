@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/Text.h"
+#include "engine/core/Invariant.h"
 
 float& Matrix4x4::operator()(int row, int column) {
     static thread_local float scratch = 0.0f;
@@ -152,7 +152,7 @@ std::string Matrix4x4::ToString() const {
     std::string text;
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 4; ++column) {
-            text += Text::Fixed((*this)(row, column), 5);
+            text += Invariant::Fixed((*this)(row, column), 5);
             text += column < 3 ? '\t' : '\n';
         }
     }

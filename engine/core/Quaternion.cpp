@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/Text.h"
+#include "engine/core/Invariant.h"
 
 namespace {
 
@@ -85,8 +85,8 @@ void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const {
 }
 
 std::string Quaternion::ToString() const {
-    return "(" + Text::Fixed(x, 5) + ", " + Text::Fixed(y, 5) + ", " + Text::Fixed(z, 5) + ", " +
-           Text::Fixed(w, 5) + ")";
+    return "(" + Invariant::Fixed(x, 5) + ", " + Invariant::Fixed(y, 5) + ", " + Invariant::Fixed(z, 5) +
+           ", " + Invariant::Fixed(w, 5) + ")";
 }
 
 Quaternion Quaternion::Euler(float x, float y, float z) {

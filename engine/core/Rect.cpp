@@ -1,6 +1,6 @@
 #include "engine/core/Rect.h"
 
-#include "engine/core/Text.h"
+#include "engine/core/Invariant.h"
 
 bool Rect::Contains(Vector2 point) const {
     return point.x >= XMin() && point.x < XMax() && point.y >= YMin() && point.y < YMax();
@@ -19,6 +19,6 @@ Vector2 Rect::PointToNormalized(Vector2 point) const {
 }
 
 std::string Rect::ToString() const {
-    return "(x:" + Text::Fixed(x, 2) + ", y:" + Text::Fixed(y, 2) + ", width:" + Text::Fixed(width, 2) +
-           ", height:" + Text::Fixed(height, 2) + ")";
+    return "(x:" + Invariant::Fixed(x, 2) + ", y:" + Invariant::Fixed(y, 2) +
+           ", width:" + Invariant::Fixed(width, 2) + ", height:" + Invariant::Fixed(height, 2) + ")";
 }

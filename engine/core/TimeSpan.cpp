@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/CustomDateFormat.h"
-#include "engine/core/Text.h"
+#include "engine/core/Invariant.h"
 
 namespace {
 
@@ -126,7 +126,7 @@ std::string TimeSpan::ToString(std::string_view format) const {
 }
 
 std::optional<TimeSpan> TimeSpan::Parse(std::string_view text) {
-    text = Text::Trim(text);
+    text = Invariant::Trim(text);
     bool negative = false;
     if (!text.empty() && text[0] == '-') {
         negative = true;

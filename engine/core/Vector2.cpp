@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/Text.h"
+#include "engine/core/Invariant.h"
 
 float Vector2::Magnitude() const {
     return std::sqrt(SqrMagnitude());
@@ -44,7 +44,7 @@ std::string Vector2::ToString() const {
 
 std::string Vector2::ToString(std::string_view format) const {
     if (format.empty()) format = "F2";
-    return "(" + Text::FormatValue(x, format) + ", " + Text::FormatValue(y, format) + ")";
+    return "(" + Invariant::FormatValue(x, format) + ", " + Invariant::FormatValue(y, format) + ")";
 }
 
 Vector2 Vector2::Min(Vector2 a, Vector2 b) {

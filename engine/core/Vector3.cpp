@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/Text.h"
+#include "engine/core/Invariant.h"
 
 float Vector3::Magnitude() const {
     return std::sqrt(SqrMagnitude());
@@ -48,8 +48,8 @@ std::string Vector3::ToString() const {
 
 std::string Vector3::ToString(std::string_view format) const {
     if (format.empty()) format = "F2";
-    return "(" + Text::FormatValue(x, format) + ", " + Text::FormatValue(y, format) + ", " +
-           Text::FormatValue(z, format) + ")";
+    return "(" + Invariant::FormatValue(x, format) + ", " + Invariant::FormatValue(y, format) + ", " +
+           Invariant::FormatValue(z, format) + ")";
 }
 
 Vector3 Vector3::Min(Vector3 a, Vector3 b) {

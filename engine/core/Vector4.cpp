@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/Text.h"
+#include "engine/core/Invariant.h"
 
 float Vector4::Magnitude() const {
     return std::sqrt(SqrMagnitude());
@@ -52,8 +52,8 @@ std::string Vector4::ToString() const {
 
 std::string Vector4::ToString(std::string_view format) const {
     if (format.empty()) format = "F2";
-    return "(" + Text::FormatValue(x, format) + ", " + Text::FormatValue(y, format) + ", " +
-           Text::FormatValue(z, format) + ", " + Text::FormatValue(w, format) + ")";
+    return "(" + Invariant::FormatValue(x, format) + ", " + Invariant::FormatValue(y, format) + ", " +
+           Invariant::FormatValue(z, format) + ", " + Invariant::FormatValue(w, format) + ")";
 }
 
 Vector4 Vector4::Min(Vector4 a, Vector4 b) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/core/Text.h"
+#include "engine/core/Invariant.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::string FirstLine(const char* path) {
     std::string line;
     if (!file || !std::getline(file, line)) return {};
     if (line.size() > 256) line.resize(256);
-    return std::string(Text::Trim(line));
+    return std::string(Invariant::Trim(line));
 }
 
 }  // namespace
@@ -37,12 +37,12 @@ std::optional<int> SystemInfo::ParseMemInfoMegabytes(std::string_view text) {
             text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
         if (line.rfind(label, 0) == 0) {
             line.remove_prefix(label.size());
-            line = Text::Trim(line);
+            line = Invariant::Trim(line);
             const size_t space = line.find(' ');
-            const auto kilobytes = Text::ParseLong(line.substr(0, space));
+            const auto kilobytes = Invariant::ParseLong(line.substr(0, space));
             if (!kilobytes || *kilobytes < 0) return std::nullopt;
             const std::string_view unit =
-                space == std::string_view::npos ? "" : Text::Trim(line.substr(space));
+                space == std::string_view::npos ? "" : Invariant::Trim(line.substr(space));
             if (!unit.empty() && unit != "kB") return std::nullopt;
             const long long megabytes = *kilobytes / 1024;
             return megabytes > 2147483647LL ? 2147483647 : static_cast<int>(megabytes);

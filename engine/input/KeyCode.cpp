@@ -1,6 +1,6 @@
 #include "engine/input/KeyCode.h"
 
-#include "engine/core/Text.h"
+#include "engine/core/Invariant.h"
 
 namespace {
 
@@ -32,13 +32,13 @@ std::string_view KeyCodeMemberName(KeyCode key) {
 
 std::optional<KeyCode> KeyCodeFromName(std::string_view name) {
     if (name.empty() || name.size() > 32) return std::nullopt;
-    std::string lower = Text::ToLower(name);
+    std::string lower = Invariant::ToLower(name);
     if (lower == "[enter]") return KeyCode::KeypadEnter;
     // "joystick 1 button N": the first gamepad's buttons are the gamepad buttons.
     constexpr std::string_view firstPad = "joystick 1 button ";
     if (lower.rfind(firstPad, 0) == 0) lower = "joystick button " + lower.substr(firstPad.size());
     for (int i = 1; i < KeyCodeCount; ++i) {
-        if (lower == LookupNames[i] || Text::EqualsIgnoreCase(name, MemberNames[i]))
+        if (lower == LookupNames[i] || Invariant::EqualsIgnoreCase(name, MemberNames[i]))
             return static_cast<KeyCode>(i);
     }
     return std::nullopt;

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "engine/core/Invariant.h"
 #include "engine/core/Log.h"
-#include "engine/core/Text.h"
 #include "engine/render/Texture2D.h"
 #include "engine/store/AtomicFile.h"
 #include "engine/store/Settings.h"
@@ -49,7 +49,7 @@ GallerySaveResult Gallery::SaveImage(const Texture2D& image, std::string_view al
     const auto albumName = BareName(album);
     auto file = BareName(fileName);
     if (!albumName || !file) return Fail("refused to save a picture under an unusable album or file name");
-    const auto lower = Text::ToLower(*file);
+    const auto lower = Invariant::ToLower(*file);
     const bool jpeg = lower.ends_with(".jpg") || lower.ends_with(".jpeg");
     if (!jpeg && !lower.ends_with(".png")) *file += ".png";
     const auto bytes = jpeg ? image.EncodeToJPG(JpegQuality) : image.EncodeToPNG();

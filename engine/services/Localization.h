@@ -2,14 +2,14 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Text.h"
+#include "engine/core/Invariant.h"
 
 // Texts looked up by term in "<assets>/i18n/<language>.json", a JSON object of term to text.
 //
 // - The language is the setting "services.language" (default "en") until SetLanguage changes it;
 //   a code is 2 or 3 letters with an optional "-" or "_" region of 2..8 letters or digits.
 // - A missing term (or a missing or unreadable language file) gives the term itself and logs once.
-// - Format fills the text's "{0}", "{1}"... as Text::Format does.
+// - Format fills the text's "{0}", "{1}"... as Invariant::Format does.
 // Main thread only.
 class Localization {
 public:
@@ -18,7 +18,7 @@ public:
     static std::string Get(std::string_view term);
     template <typename... Args>
     static std::string Format(std::string_view term, const Args&... args) {
-        return Text::Format(Get(term), args...);
+        return Invariant::Format(Get(term), args...);
     }
 
     // False (nothing changes) for a code that is not a language code.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Text.h"
+#include "engine/core/Invariant.h"
 #include "engine/store/Settings.h"
 
 namespace {
@@ -28,7 +28,7 @@ bool InterfaceUp(std::string_view name) {
     // Interface names come from the kernel's own table; refuse anything that could leave /sys/class/net.
     if (name.empty() || name.find('/') != std::string_view::npos || name == "." || name == "..") return false;
     const auto state =
-        Text::Trim(ReadSmallFile(("/sys/class/net/" + std::string(name) + "/operstate").c_str(), 64));
+        Invariant::Trim(ReadSmallFile(("/sys/class/net/" + std::string(name) + "/operstate").c_str(), 64));
     // Tunnels and some virtual links report "unknown" while passing traffic.
     return state == "up" || state == "unknown";
 }
@@ -61,13 +61,13 @@ NetworkReachability Reachability::FromRouteTables(std::string_view ipv4Routes, s
                                                   bool (*interfaceUp)(std::string_view name)) {
     std::vector<std::string> interfaces;
     // /proc/net/route: Iface Destination Gateway Flags ... Mask; a default route has destination and mask 0.
-    for (const auto& line : Text::Split(ipv4Routes, '\n')) {
+    for (const auto& line : Invariant::Split(ipv4Routes, '\n')) {
         const auto f = Fields(line);
         if (f.size() < 8 || f[0] == "Iface") continue;
         if (f[1] == "00000000" && f[7] == "00000000" && UsableRouteFlags(f[3])) interfaces.push_back(f[0]);
     }
     // /proc/net/ipv6_route: destination, prefix length, ..., interface last; default is ::/0.
-    for (const auto& line : Text::Split(ipv6Routes, '\n')) {
+    for (const auto& line : Invariant::Split(ipv6Routes, '\n')) {
         const auto f = Fields(line);
         if (f.size() < 10) continue;
         if (f[0] == std::string(32, '0') && f[1] == "00" && UsableRouteFlags(f[8]) && f.back() != "lo")

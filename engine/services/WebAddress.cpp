@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Text.h"
+#include "engine/core/Invariant.h"
 
 bool WebAddress::IsHttpOrHttps(std::string_view url) {
     if (url.size() > 8192) return false;
@@ -13,7 +13,7 @@ bool WebAddress::IsHttpOrHttps(std::string_view url) {
     if (badCharacter) return false;
     const auto colon = url.find("://");
     if (colon == std::string_view::npos) return false;
-    const auto scheme = Text::ToLower(url.substr(0, colon));
+    const auto scheme = Invariant::ToLower(url.substr(0, colon));
     if (scheme != "http" && scheme != "https") return false;
     const auto rest = url.substr(colon + 3);
     const auto hostEnd = rest.find_first_of("/?#");

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Invariant.h"
 #include "engine/core/Log.h"
-#include "engine/core/Text.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
 #include "foundation/AniMate.h"
@@ -39,7 +39,7 @@ protected:
     void Record(const std::shared_ptr<AniMate>& tween) {
         tween->OnStart += [this] { trace.push_back("start"); };
         tween->OnUpdate += [this] { trace.push_back("u"); };
-        tween->OnProgressing += [this](float p) { trace.push_back("p" + Text::ToString(p)); };
+        tween->OnProgressing += [this](float p) { trace.push_back("p" + Invariant::ToString(p)); };
         tween->OnComplete += [this] { trace.push_back("complete"); };
     }
     // The trace so far as one line ("-" when empty), then cleared.

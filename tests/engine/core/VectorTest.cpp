@@ -5,9 +5,9 @@
 #include "engine/core/Bounds.h"
 #include "engine/core/Color.h"
 #include "engine/core/Color32.h"
+#include "engine/core/Invariant.h"
 #include "engine/core/Plane.h"
 #include "engine/core/Rect.h"
-#include "engine/core/Text.h"
 #include "engine/core/Vector2Int.h"
 #include "engine/core/Vector3.h"
 
@@ -62,7 +62,7 @@ TEST(Vector3, ConvertsToAndFrom2DAndComparesApproximately) {
     EXPECT_FALSE(Vector3(1, 1, 1) == Vector3(1.001f, 1, 1));
     EXPECT_EQ(Vector3(1.005f, -0.001f, 2).ToString(), "(1.01, 0.00, 2.00)");
     EXPECT_EQ(Vector3(1.25f, 2, -3).ToString("F1"), "(1.3, 2.0, -3.0)");
-    EXPECT_EQ(Text::Format("{0:0}", Vector2(1.5f, 2.5f)), "(2, 3)");
+    EXPECT_EQ(Invariant::Format("{0:0}", Vector2(1.5f, 2.5f)), "(2, 3)");
 }
 
 TEST(Vector2, AnglesAndIntegerVectors) {

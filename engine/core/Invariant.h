@@ -16,7 +16,7 @@
 //   standard "F2", "N0", "D2", "X4", "E3", "P1", "G", "R". A malformed format logs one error and
 //   keeps the bad item as written.
 // - Parse* read numbers with std::from_chars after trimming white space; they never throw.
-namespace Text {
+namespace Invariant {
 
 // Shortest round-trip text of a number.
 std::string ToString(float value);
@@ -72,4 +72,4 @@ std::vector<std::string> Split(std::string_view text, char separator);
 // Replaces every occurrence of from (non-empty) by to.
 std::string Replace(std::string_view text, std::string_view from, std::string_view to);
 
-}  // namespace Text
+}  // namespace Invariant

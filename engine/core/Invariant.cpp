@@ -1,4 +1,4 @@
-#include "engine/core/Text.h"
+#include "engine/core/Invariant.h"
 
 #include <charconv>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/NumberFormat.h"
 
-namespace Text {
+namespace Invariant {
 
 namespace {
 
@@ -263,4 +263,4 @@ std::string Replace(std::string_view text, std::string_view from, std::string_vi
     return out;
 }
 
-}  // namespace Text
+}  // namespace Invariant
