@@ -1,5 +1,7 @@
 #include "engine/store/DamagedFile.h"
 
+#include "engine/core/Log.h"
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -64,4 +66,17 @@ std::optional<std::filesystem::path> DamagedFile::SetAside(const std::filesystem
     }
     if (error) *error = "every name for a copy of " + file.string() + " is taken";
     return std::nullopt;
+}
+
+bool DamagedFile::SetAsideLogged(const std::filesystem::path& file, std::string_view tag,
+                                 std::string_view why) {
+    std::string error;
+    const std::string damaged = file.string() + " is damaged (" + std::string(why) + ")";
+    if (const auto aside = SetAside(file, &error)) {
+        Log::Error(tag, damaged + "; moved to " + aside->string() + ", starting afresh");
+        return true;
+    }
+    Log::Error(tag,
+               damaged + " and cannot be moved aside: " + error + "; it is left as it is and not saved over");
+    return false;
 }

@@ -116,16 +116,8 @@ void FilePreferenceStore::Load() {
 
 void FilePreferenceStore::MoveAside(const std::string& why) {
     entries.clear();
-    std::string error;
-    if (const auto aside = DamagedFile::SetAside(file, &error)) {
-        Log::Error(Tag, file.string() + " is damaged (" + why + "); moved to " + aside->string() +
-                            ", starting empty");
-        return;
-    }
-    // Writing now would destroy the only copy: writes fail until it can be moved aside.
-    damagedInPlace = true;
-    Log::Error(Tag, file.string() + " is damaged (" + why + ") and cannot be moved aside: " + error +
-                        "; starting empty and not saving over it");
+    // When it stays, writing now would destroy the only copy: writes fail until it can be moved.
+    damagedInPlace = !DamagedFile::SetAsideLogged(file, Tag, why);
 }
 
 bool FilePreferenceStore::WriteLocked() {
