@@ -1,5 +1,6 @@
 #include "foundation/StatHolder.h"
 
+#include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
 
 namespace Orvex {

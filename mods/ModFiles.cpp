@@ -3,6 +3,7 @@
 #include "engine/crypto/Utf8.h"
 #include "mods/CompressionExtension.h"
 
+#include "engine/store/AtomicFile.h"
 #include "engine/store/Folders.h"
 
 #include <algorithm>
@@ -76,27 +77,12 @@ ModTextResult ModFiles::ReadText(const std::filesystem::path& file, std::size_t 
 }
 
 ModTextResult ModFiles::WriteText(const std::filesystem::path& file, std::string_view text) {
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return ModTextResult::Failure("cannot write " + file.string());
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return ModTextResult::Failure("cannot write all of " + file.string());
-        }
-    }
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
     std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return ModTextResult::Failure("cannot replace " + file.string() + ": " + error.message());
-    }
+    if (!std::filesystem::is_directory(folder, error))
+        return ModTextResult::Failure("cannot write " + file.string() + ": no folder " + folder.string());
+    std::string why;
+    if (!AtomicFile::Write(file, text, &why)) return ModTextResult::Failure(why);
     return ModTextResult::Success({});
 }
 

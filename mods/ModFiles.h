@@ -26,8 +26,8 @@ public:
     // maxBytes (default: the configured gzip output cap) before reading them.
     static ModTextResult ReadText(const std::filesystem::path& file);
     static ModTextResult ReadText(const std::filesystem::path& file, std::size_t maxBytes);
-    // Writes the text as UTF-8 without a byte-order mark, through a temporary file renamed over the
-    // target, so a failed write leaves an earlier file of that name as it was. Creates no folder.
+    // Writes the text as UTF-8 without a byte-order mark with AtomicFile (a failed write leaves an
+    // earlier file of that name as it was; links, devices and pipes as it says). Creates no folder.
     // On success the result's text is empty.
     static ModTextResult WriteText(const std::filesystem::path& file, std::string_view text);
 };

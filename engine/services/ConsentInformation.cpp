@@ -8,6 +8,7 @@
 #include "engine/runtime/MainThread.h"
 #include "engine/services/JsonFields.h"
 #include "engine/store/AtomicFile.h"
+#include "engine/store/DamagedFile.h"
 #include "engine/store/Folders.h"
 #include "engine/store/Settings.h"
 
@@ -22,6 +23,26 @@ enum FormErrorCode { NotUpdated = 1, NoAnswer = 2, StoreFailed = 3 };
 
 std::filesystem::path AnswerPath() {
     return Folders::PersistentData() / ConsentInformation::FileName;
+}
+
+struct Stored {
+    std::optional<bool> answer;
+    bool damagedInPlace = false;  // a damaged file could not be set aside and must not be replaced
+};
+
+// The stored answer; a file that holds none is set aside (DamagedFile) with one logged error.
+Stored ReadAnswer() {
+    const auto path = AnswerPath();
+    std::string error;
+    const auto text = AtomicFile::Read(path, MaxFileBytes, &error);
+    if (!text && error.empty()) return {};  // not answered yet
+    if (text) {
+        const auto answer = JsonFields::String(nlohmann::json::parse(*text, nullptr, false), "answer");
+        if (answer == "accepted") return {true};
+        if (answer == "declined") return {false};
+        error = "no \"accepted\" or \"declined\" answer";
+    }
+    return {std::nullopt, !DamagedFile::SetAsideLogged(path, Tag, error)};
 }
 
 // An engine reset forgets the status (the stored answer stays).
@@ -40,18 +61,7 @@ void Complete(ConsentInformation::Completion done, std::optional<FormError> erro
 }  // namespace
 
 std::optional<bool> ConsentInformation::StoredAnswer() {
-    std::string error;
-    const auto text = AtomicFile::Read(AnswerPath(), MaxFileBytes, &error);
-    if (!text) {
-        if (!error.empty()) Log::Error(Tag, "cannot read the stored answer: " + error);
-        return std::nullopt;
-    }
-    const auto json = nlohmann::json::parse(*text, nullptr, false);
-    const auto answer = JsonFields::String(json, "answer");
-    if (answer == "accepted") return true;
-    if (answer == "declined") return false;
-    Log::Error(Tag, "the stored answer is unreadable; consent counts as not given");
-    return std::nullopt;
+    return ReadAnswer().answer;
 }
 
 void ConsentInformation::Update(const ConsentRequestParameters& parameters, Completion done) {
@@ -83,6 +93,12 @@ void ConsentInformation::LoadAndShowConsentFormIfRequired(Completion done) {
     }
     const nlohmann::json stored = {{"answer", answer == "accept" ? "accepted" : "declined"},
                                    {"time", DateTime::UtcNow().ToString("yyyy-MM-dd'T'HH:mm:ss'Z'")}};
+    if (ReadAnswer().damagedInPlace) {
+        Complete(
+            std::move(done),
+            FormError{StoreFailed, "the damaged stored answer cannot be moved aside, so it is not replaced"});
+        return;
+    }
     std::string error;
     if (!AtomicFile::Write(AnswerPath(), stored.dump(2), &error)) {
         Complete(std::move(done), FormError{StoreFailed, "cannot store the consent answer: " + error});

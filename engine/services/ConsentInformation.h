@@ -14,6 +14,8 @@ enum class ConsentStatus { Unknown = 0, NotRequired = 1, Required = 2, Obtained 
 // - LoadAndShowConsentFormIfRequired shows nothing unless the status is Required. No form can be shown
 //   on this machine, so the setting "services.consent.answer" answers it ("accept" or "decline"); the
 //   answer is stored and the status becomes Obtained. Without a usable answer it completes with an error.
+// - A stored file without a readable answer counts as no answer, with one logged error, and is set
+//   aside under a name of its own (DamagedFile); it is never saved over.
 // - Both complete on the main thread in a later frame; the argument is the error, or nothing on success.
 // Main thread only.
 class ConsentInformation {

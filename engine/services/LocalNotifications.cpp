@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/services/JsonFields.h"
 #include "engine/store/AtomicFile.h"
+#include "engine/store/DamagedFile.h"
 #include "engine/store/Folders.h"
 #include "engine/store/Settings.h"
 
@@ -22,6 +23,7 @@ std::atomic<int> permission{static_cast<int>(NotificationPermission::NotRequeste
 struct StoredSchedule {
     std::vector<NotificationChannel> channels;
     std::vector<LocalNotification> notifications;
+    bool damagedInPlace = false;  // a damaged file could not be set aside and must not be replaced
 };
 
 std::filesystem::path SchedulePath() {
@@ -84,33 +86,49 @@ LocalNotification NotificationFrom(const nlohmann::json& j) {
     return n;
 }
 
+// Reads the objects of an optional array field into out; false when the field is not such an array.
+template <class Item>
+bool ReadList(const nlohmann::json& json, const char* field, Item (*read)(const nlohmann::json&),
+              std::vector<Item>& out) {
+    const auto it = json.find(field);
+    if (it == json.end()) return true;
+    if (!it->is_array()) return false;
+    for (const auto& item : *it) {
+        if (!item.is_object()) return false;
+        out.push_back(read(item));
+    }
+    return true;
+}
+
+// Why the stored text is not a schedule; empty when it is one (then filled in).
+std::string Parse(const std::string& text, StoredSchedule& schedule) {
+    const auto json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return "not valid JSON";
+    if (!ReadList(json, "channels", &ChannelFrom, schedule.channels)) return "the channels are not a list of objects";
+    if (!ReadList(json, "notifications", &NotificationFrom, schedule.notifications))
+        return "the notifications are not a list of objects";
+    return {};
+}
+
 StoredSchedule Load() {
     StoredSchedule schedule;
+    const auto path = SchedulePath();
     std::string error;
-    const auto text = AtomicFile::Read(SchedulePath(), MaxFileBytes, &error);
-    if (!text) {
-        if (!error.empty()) Log::Error(Tag, "cannot read the schedule: " + error);
-        return schedule;
-    }
-    const auto json = nlohmann::json::parse(*text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-        Log::Error(Tag, "the stored schedule is not valid JSON; starting an empty one");
-        return schedule;
-    }
-    if (const auto it = json.find("channels"); it != json.end() && it->is_array()) {
-        for (const auto& item : *it) {
-            if (item.is_object()) schedule.channels.push_back(ChannelFrom(item));
-        }
-    }
-    if (const auto it = json.find("notifications"); it != json.end() && it->is_array()) {
-        for (const auto& item : *it) {
-            if (item.is_object()) schedule.notifications.push_back(NotificationFrom(item));
-        }
+    const auto text = AtomicFile::Read(path, MaxFileBytes, &error);
+    if (!text && error.empty()) return schedule;  // nothing scheduled yet
+    if (text) error = Parse(*text, schedule);
+    if (!error.empty()) {
+        schedule = StoredSchedule{};
+        schedule.damagedInPlace = !DamagedFile::SetAsideLogged(path, Tag, error);
     }
     return schedule;
 }
 
 bool Save(const StoredSchedule& schedule) {
+    if (schedule.damagedInPlace) {
+        Log::Error(Tag, "the schedule is not stored while the damaged one cannot be moved aside");
+        return false;
+    }
     nlohmann::json json = {{"channels", nlohmann::json::array()}, {"notifications", nlohmann::json::array()}};
     for (const auto& c : schedule.channels) json["channels"].push_back(ChannelJson(c));
     for (const auto& n : schedule.notifications) json["notifications"].push_back(NotificationJson(n));

@@ -9,8 +9,9 @@
 //
 // - Channels and notifications are kept by id: registering either again replaces the old entry.
 // - A notification goes only to a registered channel; an unknown channel is refused with a log line.
-// - Every change is written at once (temporary file and rename); a schedule file that does not
-//   parse reads as empty, with one logged error, and is replaced by the next change.
+// - Every change is written at once (temporary file and rename). A schedule file that cannot be read
+//   as one reads as empty, with one logged error, and is set aside under a name of its own
+//   (DamagedFile); changes are refused while it cannot be set aside, so it is never saved over.
 // - The permission request completes at once with the answer of "services.notifications.permission"
 //   ("allowed", the default, or "denied").
 // Main thread only.

@@ -50,9 +50,63 @@ bool WriteAll(int fd, std::string_view content) {
     return true;
 }
 
-}  // namespace
+// Links deeper than this are taken for a loop, as the kernel does.
+constexpr int MaxLinkDepth = 40;
 
-bool AtomicFile::Write(const std::filesystem::path& file, std::string_view content, std::string* error) {
+// Follows symbolic links from path to the file they end at (which may not exist yet).
+std::optional<std::filesystem::path> FollowLinks(std::filesystem::path path, std::string* error) {
+    for (int depth = 0; depth < MaxLinkDepth; ++depth) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        std::error_code linkError;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, linkError);
+        if (linkError) {
+            if (error) *error = "cannot follow the link " + path.string() + ": " + linkError.message();
+            return std::nullopt;
+        }
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    if (error) *error = "cannot follow the links from " + path.string() + ": too many levels";
+    return std::nullopt;
+}
+
+// What a file name holds when it is not a regular file, for messages; nothing for a regular file.
+const char* SpecialKind(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    return S_ISREG(mode) ? nullptr : "not a regular file";
+}
+
+// A stream the user named on purpose (/dev/null, a terminal, a pipe) takes the content as it is.
+bool WriteInPlace(const std::filesystem::path& file, std::string_view content, std::string* error) {
+    // Non-blocking open: a pipe nobody reads fails at once instead of waiting for ever.
+    FileDescriptor out(::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!out.Valid()) {
+        if (errno == ENXIO) {
+            if (error) *error = "cannot write " + file.string() + ": nothing reads the pipe";
+            return false;
+        }
+        return Fail(error, "cannot open", file);
+    }
+    struct stat info {};
+    if (::fstat(out.Get(), &info) != 0) return Fail(error, "cannot inspect", file);
+    if (!S_ISCHR(info.st_mode) && !S_ISFIFO(info.st_mode)) {
+        if (error) *error = file.string() + " changed while it was opened; not written";
+        return false;
+    }
+    const int flags = ::fcntl(out.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(out.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return Fail(error, "cannot write", file);
+    if (!WriteAll(out.Get(), content)) return Fail(error, "cannot write", file);
+    if (!out.Close()) return Fail(error, "cannot close", file);
+    return true;
+}
+
+// The crash-safe replace of a regular (or missing) file: temporary file, flush, rename, flush folder.
+bool ReplaceRegular(const std::filesystem::path& file, std::string_view content, std::string* error) {
     const std::filesystem::path folder =
         file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     std::error_code folderError;
@@ -81,6 +135,22 @@ bool AtomicFile::Write(const std::filesystem::path& file, std::string_view conte
     FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!directory.Valid() || ::fsync(directory.Get()) != 0) return Fail(error, "cannot flush", folder);
     return true;
+}
+
+}  // namespace
+
+bool AtomicFile::Write(const std::filesystem::path& file, std::string_view content, std::string* error) {
+    const auto target = FollowLinks(file, error);
+    if (!target) return false;
+    struct stat info {};
+    if (::lstat(target->c_str(), &info) != 0) {
+        if (errno != ENOENT) return Fail(error, "cannot inspect", *target);
+        return ReplaceRegular(*target, content, error);
+    }
+    if (S_ISREG(info.st_mode)) return ReplaceRegular(*target, content, error);
+    if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) return WriteInPlace(*target, content, error);
+    if (error) *error = target->string() + " is " + SpecialKind(info.st_mode) + ", not a file; not replaced";
+    return false;
 }
 
 std::optional<std::string> AtomicFile::Read(const std::filesystem::path& file, std::size_t maxBytes,

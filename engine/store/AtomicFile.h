@@ -11,6 +11,11 @@ public:
     // Replaces the file's content: writes "<file>.tmp", flushes it to disk, renames it over the file and
     // flushes the folder. Readers see the old content or the new one, never a mix, even after a crash.
     // Creates missing folders. On failure the old file is untouched and error (if given) says why.
+    // - Only a regular (or missing) file is replaced. A symbolic link keeps pointing where it points:
+    //   the file it leads to is replaced (or created).
+    // - A character device or named pipe (/dev/null, a terminal, a pipe) is written in place, without
+    //   the crash safety; a pipe nobody reads is an error, not a wait.
+    // - A folder, block device or socket is refused and left as it is.
     static bool Write(const std::filesystem::path& file, std::string_view content,
                       std::string* error = nullptr);
 

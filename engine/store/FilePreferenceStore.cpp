@@ -3,14 +3,13 @@
 #include "engine/core/Log.h"
 #include "engine/crypto/Utf8.h"
 #include "engine/store/AtomicFile.h"
+#include "engine/store/DamagedFile.h"
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <system_error>
 
 namespace {
 
@@ -116,20 +115,9 @@ void FilePreferenceStore::Load() {
 }
 
 void FilePreferenceStore::MoveAside(const std::string& why) {
-    const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
-    std::filesystem::path aside = file;
-    aside += ".damaged-" + std::to_string(seconds.count());
-    std::error_code error;
-    std::filesystem::rename(file, aside, error);
-    if (error) {
-        Log::Error(Tag, file.string() + " is damaged (" + why +
-                            ") and cannot be moved aside: " + error.message() + "; starting empty");
-    } else {
-        Log::Error(Tag, file.string() + " is damaged (" + why + "); moved to " + aside.string() +
-                            ", starting empty");
-    }
     entries.clear();
+    // When it stays, writing now would destroy the only copy: writes fail until it can be moved.
+    damagedInPlace = !DamagedFile::SetAsideLogged(file, Tag, why);
 }
 
 bool FilePreferenceStore::WriteLocked() {
@@ -147,8 +135,15 @@ bool FilePreferenceStore::WriteLocked() {
         }
     }
     std::string error;
+    if (damagedInPlace) {
+        if (DamagedFile::SetAside(file, &error)) {
+            damagedInPlace = false;
+        } else {
+            error = "the damaged file is still in place (" + error + ")";
+        }
+    }
     // Texts were made valid UTF-8 when set, so the strict writer cannot throw here.
-    if (!AtomicFile::Write(file, root.dump(1, '\t'), &error)) {
+    if (damagedInPlace || !AtomicFile::Write(file, root.dump(1, '\t'), &error)) {
         dirty = true;
         if (!failureLogged) Log::Error(Tag, "cannot save the preferences: " + error);
         failureLogged = true;

@@ -11,8 +11,9 @@
 // The plain preference store kept in one JSON file. Every change is written through at once with an
 // atomic replace (temporary file, fsync, rename, fsync of the folder), so a killed process never loses
 // a change whose setter returned true, and a crash mid-write leaves the previous file whole.
-// - A file that cannot be read as a store (bad JSON, wrong shape, too large) is renamed to
-//   "<file>.damaged-<seconds since 1970>" with one logged error, and the store starts empty.
+// - A file that cannot be read as a store (bad JSON, wrong shape, too large) is set aside under a
+//   name of its own (DamagedFile) with one logged error, and the store starts empty. When it cannot
+//   be set aside, writes fail (and retry setting it aside) rather than replace it.
 // - Texts are kept as UTF-8: invalid sequences in keys and values become U+FFFD when set.
 // - A failed write is logged once (until a write succeeds again); the next change or Save retries.
 // Thread-safe; values are never logged.
@@ -49,6 +50,7 @@ private:
     std::filesystem::path file;
     std::mutex mutex;
     Entries entries;
-    bool dirty = false;  // memory holds changes the file does not
+    bool dirty = false;           // memory holds changes the file does not
+    bool damagedInPlace = false;  // a damaged file could not be set aside and must not be replaced
     bool failureLogged = false;
 };

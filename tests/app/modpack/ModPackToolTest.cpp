@@ -91,6 +91,25 @@ TEST_F(ModPackToolTest, NamesTheLayerThatFailed) {
     }
 }
 
+TEST_F(ModPackToolTest, WritesThroughALinkAndNeverReplacesADevice) {
+    ASSERT_EQ(Run({"pack", "mod.json", "mod.qmod"}), 0) << err.str();
+    // A link to /dev/null: a writer that renamed over what it was given would replace the link only.
+    fs::create_symlink("/dev/null", folder / "discard.json");
+    EXPECT_EQ(Run({"unpack", "mod.qmod", "discard.json"}), 0) << err.str();
+    EXPECT_TRUE(fs::is_symlink(folder / "discard.json"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    fs::create_directories(folder / "real");
+    fs::create_symlink("real/mod.json", folder / "linked.json");
+    EXPECT_EQ(Run({"unpack", "mod.qmod", "linked.json"}), 0) << err.str();
+    EXPECT_TRUE(fs::is_symlink(folder / "linked.json"));
+    EXPECT_EQ(ReadBack("real/mod.json"), Json);
+
+    fs::create_directories(folder / "a-folder");
+    EXPECT_EQ(Run({"unpack", "mod.qmod", "a-folder"}), 1);
+    EXPECT_NE(err.str().find("is a folder"), std::string::npos) << err.str();
+}
+
 TEST_F(ModPackToolTest, RefusesBadInputAndUsage) {
     Write("broken.json", "{\"objects\": 5}");
     EXPECT_EQ(Run({"pack", "broken.json", "broken.qmod"}), 1);

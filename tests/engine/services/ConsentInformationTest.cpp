@@ -69,3 +69,22 @@ TEST_F(ConsentInformationTest, NoFormIsShownWhenConsentIsNotRequired) {
     EXPECT_FALSE(ShowForm().has_value());
     EXPECT_FALSE(ConsentInformation::StoredAnswer().has_value());
 }
+
+TEST_F(ConsentInformationTest, AnUnreadableStoredAnswerIsSetAsideAndKept) {
+    const std::string damaged[] = {"{\"answer\": \"accep", R"({"answer": "maybe"})"};
+    for (const std::string& content : damaged) {
+        SCOPED_TRACE(content);
+        ConsentInformation::ResetStatus();
+        WriteData(ConsentInformation::FileName, content);
+        Settings::SetOverride("services.consent.answer", "accept");
+        EXPECT_FALSE(Update().has_value());
+        EXPECT_EQ(ConsentInformation::Status(), ConsentStatus::Required) << "no readable answer is stored";
+        EXPECT_TRUE(Logged("damaged"));
+        EXPECT_FALSE(ShowForm().has_value());
+        EXPECT_EQ(ConsentInformation::StoredAnswer(), std::optional<bool>(true));
+    }
+    std::vector<std::string> expected(std::begin(damaged), std::end(damaged));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(DamagedCopies(ConsentInformation::FileName), expected)
+        << "each damaged answer is kept as it was";
+}

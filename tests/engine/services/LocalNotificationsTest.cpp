@@ -1,5 +1,6 @@
 #include "engine/services/LocalNotifications.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "tests/engine/services/ServicesTestSupport.h"
@@ -73,14 +74,32 @@ TEST_F(LocalNotificationsTest, NotificationOnAnUnregisteredChannelIsRefused) {
     EXPECT_TRUE(Logged("unregistered channel"));
 }
 
-TEST_F(LocalNotificationsTest, DamagedScheduleReadsAsEmptyAndIsReplacedByTheNextChange) {
-    std::filesystem::create_directories(Data());
-    std::ofstream(Data() / LocalNotifications::FileName) << "{\"notifications\": [ {\"id\": ";
-    EXPECT_TRUE(LocalNotifications::Scheduled().empty());
-    EXPECT_TRUE(Logged("not valid JSON"));
-    ASSERT_TRUE(LocalNotifications::RegisterChannel(Channel("1")));
-    ASSERT_TRUE(LocalNotifications::Schedule(Reminder(1, "fresh", std::nullopt)));
-    ASSERT_EQ(LocalNotifications::Scheduled().size(), 1u);
+TEST_F(LocalNotificationsTest, EachDamagedScheduleIsSetAsideAndKeptWhileANewOneStarts) {
+    struct Case {
+        const char* why;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"not valid JSON", "{\"notifications\": [ {\"id\": "},
+        {"not a list of objects", R"({"channels": {"id": "1"}})"},
+        {"not a list of objects", R"({"channels": [], "notifications": [7]})"},
+    };
+    std::vector<std::string> damaged;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        problems.clear();
+        WriteData(LocalNotifications::FileName, c.content);
+        EXPECT_TRUE(LocalNotifications::Scheduled().empty());
+        EXPECT_TRUE(Logged(c.why));
+        ASSERT_TRUE(LocalNotifications::RegisterChannel(Channel("1")));
+        ASSERT_TRUE(LocalNotifications::Schedule(Reminder(1, "fresh", std::nullopt)));
+        ASSERT_EQ(LocalNotifications::Scheduled().size(), 1u);
+
+        damaged.push_back(c.content);
+        std::sort(damaged.begin(), damaged.end());
+        EXPECT_EQ(DamagedCopies(LocalNotifications::FileName), damaged)
+            << "every damaged schedule is kept as it was, none saved over";
+    }
 }
 
 TEST_F(LocalNotificationsTest, PermissionRequestCompletesAtOnceWithTheConfiguredAnswer) {

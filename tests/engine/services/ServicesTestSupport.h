@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +54,23 @@ protected:
             if (line.find(needle) != std::string::npos) return true;
         }
         return false;
+    }
+
+    // The contents of the copies set aside of a damaged file of the data folder, sorted.
+    std::vector<std::string> DamagedCopies(const std::string& fileName) const {
+        std::vector<std::string> contents;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(Data(), ignored)) {
+            if (!entry.path().filename().string().starts_with(fileName + ".damaged-")) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            contents.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        std::sort(contents.begin(), contents.end());
+        return contents;
+    }
+    void WriteData(const std::string& fileName, const std::string& content) const {
+        std::filesystem::create_directories(Data());
+        std::ofstream(Data() / fileName, std::ios::binary) << content;
     }
 
     std::filesystem::path root;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <csignal>
 #include <limits>
+#include <set>
 
 namespace {
 
@@ -164,6 +165,21 @@ TEST_F(FilePreferenceStoreTest, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) 
         EXPECT_TRUE(store.SetInt("fresh", 1));
         EXPECT_EQ(FilePreferenceStore(file).GetInt("fresh", 0), 1) << "the store works on after the damage";
     }
+}
+
+TEST_F(FilePreferenceStoreTest, EveryDamagedLoadKeepsItsOwnCopy) {
+    // Loads a few milliseconds apart: most share one second, the case that used to reuse a name.
+    const std::set<std::string> contents = {"damaged one {", "damaged two [", "damaged three \"", "four"};
+    for (const std::string& content : contents) {
+        WriteText(file, content);
+        ErrorRecorder recorder;
+        FilePreferenceStore store(file);
+        EXPECT_TRUE(store.SetInt("written", 1)) << "the fresh store saves again";
+        std::filesystem::remove(file);
+    }
+    std::set<std::string> kept;
+    for (const auto& copy : DamagedCopies()) kept.insert(ReadText(copy));
+    EXPECT_EQ(kept, contents) << "a later damaged file replaced an earlier copy";
 }
 
 TEST_F(FilePreferenceStoreTest, AFailedWriteIsReportedLoggedOnceAndRetried) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace Orvex::MP {
@@ -14,9 +15,13 @@ using namespace Testing;
 // A raw packet: length, delay byte, body (no padding; the reader does not need it).
 std::vector<std::uint8_t> Packet(const std::vector<std::uint8_t>& body, std::uint8_t delay = 0) {
     const std::size_t length = body.size() + 3;
-    std::vector<std::uint8_t> out = {static_cast<std::uint8_t>(length & 0xFF),
-                                     static_cast<std::uint8_t>(length >> 8), delay};
-    out.insert(out.end(), body.begin(), body.end());
+    // Sized once and filled in place: growing a three-byte vector by insert makes g++ 12 at -O2 and
+    // above report a false out-of-bounds copy.
+    std::vector<std::uint8_t> out(length);
+    out[0] = static_cast<std::uint8_t>(length & 0xFF);
+    out[1] = static_cast<std::uint8_t>(length >> 8);
+    out[2] = delay;
+    std::copy(body.begin(), body.end(), out.begin() + 3);
     return out;
 }
 

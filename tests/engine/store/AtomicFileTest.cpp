@@ -1,0 +1,122 @@
+#include "engine/store/AtomicFile.h"
+
+#include "tests/engine/store/StoreTestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    TemporaryFolder folder;
+    fs::path Path(const std::string& name) const { return folder.Path() / name; }
+};
+
+TEST_F(AtomicFileTest, ASymbolicLinkKeepsPointingWhereItPoints) {
+    struct Case {
+        const char* why;
+        std::vector<std::pair<std::string, std::string>> links;  // link name, what it points to
+        std::string written;                                     // the name written through
+        std::string target;                                      // the file that must hold the text
+    };
+    const Case cases[] = {
+        {"absolute link", {{"a.json", "{abs}/real/a.json"}}, "a.json", "real/a.json"},
+        {"relative link", {{"b.json", "real/b.json"}}, "b.json", "real/b.json"},
+        {"chain of links", {{"c.json", "c2.json"}, {"c2.json", "real/c.json"}}, "c.json", "real/c.json"},
+        {"dangling link", {{"d.json", "real/new-d.json"}}, "d.json", "real/new-d.json"},
+    };
+    fs::create_directories(Path("real"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<std::pair<fs::path, fs::path>> made;  // link, what it points to
+        for (const auto& [name, to] : c.links) {
+            const fs::path pointsTo = to.starts_with("{abs}") ? folder.Path().string() + to.substr(5) : to;
+            fs::create_symlink(pointsTo, Path(name));
+            made.emplace_back(Path(name), pointsTo);
+        }
+        if (std::string(c.why) != "dangling link") WriteText(Path(c.target), "old");
+
+        std::string error;
+        ASSERT_TRUE(AtomicFile::Write(Path(c.written), "new", &error)) << error;
+        EXPECT_EQ(ReadText(Path(c.target)), "new");
+        for (const auto& [link, pointsTo] : made) {
+            ASSERT_TRUE(fs::is_symlink(link)) << link << " was replaced by a file";
+            EXPECT_EQ(fs::read_symlink(link), pointsTo);
+        }
+        EXPECT_FALSE(fs::exists(Path(c.written + ".tmp")));
+    }
+}
+
+TEST_F(AtomicFileTest, ALinkToADeviceWritesIntoTheDevice) {
+    // Through a link, so a writer that replaced what it was given would replace the link, not the device.
+    fs::create_symlink("/dev/null", Path("discard"));
+    std::string error;
+    EXPECT_TRUE(AtomicFile::Write(Path("discard"), "thrown away", &error)) << error;
+    EXPECT_TRUE(fs::is_symlink(Path("discard")));
+    EXPECT_EQ(fs::read_symlink(Path("discard")), fs::path("/dev/null"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST_F(AtomicFileTest, ANamedPipeIsWrittenInPlaceAndOneNobodyReadsIsAnError) {
+    const fs::path pipe = Path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
+
+    std::string error;
+    EXPECT_FALSE(AtomicFile::Write(pipe, "nobody listens", &error)) << "must fail, not wait for a reader";
+    EXPECT_NE(error.find("nothing reads"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_fifo(pipe));
+
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0) << std::strerror(errno);
+    EXPECT_TRUE(AtomicFile::Write(pipe, "through the pipe", &error)) << error;
+    char buffer[64] = {};
+    const ssize_t got = ::read(reader, buffer, sizeof buffer);
+    ::close(reader);
+    EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0), "through the pipe");
+    EXPECT_TRUE(fs::is_fifo(pipe)) << "the pipe was replaced by a file";
+}
+
+TEST_F(AtomicFileTest, AFolderOrSocketIsRefusedAndLeftAsItIs) {
+    fs::create_directories(Path("folder/inside"));
+    const fs::path socketPath = Path("socket");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0)
+        << std::strerror(errno);
+
+    const std::pair<fs::path, const char*> cases[] = {{Path("folder"), "a folder"}, {socketPath, "a socket"}};
+    for (const auto& [path, kind] : cases) {
+        SCOPED_TRACE(kind);
+        std::string error;
+        EXPECT_FALSE(AtomicFile::Write(path, "text", &error));
+        EXPECT_NE(error.find(kind), std::string::npos) << error;
+        EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+    }
+    EXPECT_TRUE(fs::is_directory(Path("folder/inside")));
+    EXPECT_TRUE(fs::is_socket(socketPath));
+    ::close(listener);
+}
+
+TEST_F(AtomicFileTest, ARegularFileIsReplacedAndMissingFoldersAreCreated) {
+    const fs::path file = Path("deep/er/file.json");
+    std::string error;
+    ASSERT_TRUE(AtomicFile::Write(file, "first", &error)) << error;
+    ASSERT_TRUE(AtomicFile::Write(file, "second", &error)) << error;
+    EXPECT_EQ(AtomicFile::Read(file, 100), std::optional<std::string>("second"));
+    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+}
+
+}  // namespace
