@@ -9,7 +9,7 @@ namespace Orvex {
 void AniMateComponent::ExecuteExtension(int index) {
     if (index < 0 || std::size_t(index) >= aniMateExtensions.size() ||
         !aniMateExtensions[std::size_t(index)]) {
-        Log::Error("AniMateComponent", "no extension at index " + std::to_string(index));
+        Log::Error("AniMateComponent", "no extension at index {0}", index);
         return;
     }
     // Held for the call: a listener raised inside it may change the list.

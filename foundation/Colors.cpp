@@ -110,7 +110,7 @@ Color Colors::GetColorFromPool(std::string_view hexColor) {
     if (const Color* cached = pool.Find(hexColor)) return *cached;
     Color color = Color::white;
     if (!TryParseHex(hexColor, color)) {
-        Log::Error("Colors", "not a colour text: \"" + std::string(hexColor.substr(0, 64)) + "\"");
+        Log::Error("Colors", "not a colour text: \"{0}\"", hexColor.substr(0, 64));
         color = Color::white;
     }
     pool.Add(std::string(hexColor), color);

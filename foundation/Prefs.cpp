@@ -133,7 +133,7 @@ std::string Prefs::GetRecordText(std::string_view prefix, int id) {
 }
 
 void Prefs::ReportBadRecord(const std::string& key, const std::string& why) {
-    Log::Error("Prefs", "the record under " + key + " does not parse: " + why);
+    Log::Error("Prefs", "the record under {0} does not parse: {1}", key, why);
 }
 
 void Prefs::ClearCacheForTests() {

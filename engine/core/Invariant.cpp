@@ -22,7 +22,7 @@ void ReportBadFormat(std::string_view format, std::string_view why) {
         std::lock_guard lock(mutex);
         if (reported.size() >= 256 || !reported.insert(std::string(format)).second) return;
     }
-    Log::Error("Text", std::string("format \"") + std::string(format) + "\": " + std::string(why));
+    Log::Error("Invariant", std::string("format \"") + std::string(format) + "\": " + std::string(why));
 }
 
 bool IsDigit(char c) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Invariant.h"
+
 // The engine log: levelled messages, a global on/off switch and a message event.
 // Thread-safe: receive threads and workers may log at any time.
 enum class LogType { Log, Warning, Error, Exception };
@@ -34,8 +36,26 @@ public:
 };
 
 // Tagged helpers for engine and game code: "[Tag] text".
+//
+// - With arguments after the text, the text is an invariant composite format (Invariant::Format):
+//   Log::Error("Settings", "{0}: not valid JSON", source). Build messages this way rather than with +.
+// - Without arguments the text is written as given, braces included.
+// - Nothing is formatted while the log is switched off.
 namespace Log {
 void Info(std::string_view tag, std::string_view text);
 void Warning(std::string_view tag, std::string_view text);
 void Error(std::string_view tag, std::string_view text);
+
+template <typename First, typename... Rest>
+void Info(std::string_view tag, std::string_view format, const First& first, const Rest&... rest) {
+    if (Debug::Enabled()) Info(tag, Invariant::Format(format, first, rest...));
+}
+template <typename First, typename... Rest>
+void Warning(std::string_view tag, std::string_view format, const First& first, const Rest&... rest) {
+    if (Debug::Enabled()) Warning(tag, Invariant::Format(format, first, rest...));
+}
+template <typename First, typename... Rest>
+void Error(std::string_view tag, std::string_view format, const First& first, const Rest&... rest) {
+    if (Debug::Enabled()) Error(tag, Invariant::Format(format, first, rest...));
+}
 }  // namespace Log

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "foundation/Colors.h"
-#include "tests/foundation/LogRecorder.h"
+#include "tests/support/LogRecorder.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "engine/store/Folders.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/Settings.h"
-#include "tests/foundation/LogRecorder.h"
 #include "tests/foundation/RecordingPreferenceStore.h"
+#include "tests/support/LogRecorder.h"
 
 #include <gtest/gtest.h>
 

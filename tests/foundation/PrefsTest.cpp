@@ -1,8 +1,8 @@
 #include "foundation/Prefs.h"
 
 #include "engine/store/PlayerPrefs.h"
-#include "tests/foundation/LogRecorder.h"
 #include "tests/foundation/RecordingPreferenceStore.h"
+#include "tests/support/LogRecorder.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "engine/scene/SceneData.h"
 #include "engine/scene/Transform.h"
 #include "foundation/KeyValueListDictionary.h"
-#include "tests/foundation/LogRecorder.h"
+#include "tests/support/LogRecorder.h"
 
 #include <gtest/gtest.h>
 

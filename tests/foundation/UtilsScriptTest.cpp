@@ -6,7 +6,7 @@
 #include "engine/scene/Reflection.h"
 #include "engine/scene/ReflectionSceneTypes.h"
 #include "foundation/Utils.h"
-#include "tests/foundation/LogRecorder.h"
+#include "tests/support/LogRecorder.h"
 
 namespace ScriptFixture {
 

@@ -122,7 +122,7 @@ TEST(Invariant, MalformedFormatsLogOnceAndKeepTheItem) {
     EXPECT_EQ(Invariant::Format("{x}", 1), "{x}");
     Debug::RemoveListener(id);
     ASSERT_EQ(errors.size(), 3u) << "one error per distinct bad format";
-    EXPECT_NE(errors[0].find("[Text]"), std::string::npos);
+    EXPECT_NE(errors[0].find("[Invariant]"), std::string::npos);
 }
 
 TEST(Invariant, ParsesNumbersStrictlyAndWithoutThrowing) {

@@ -45,4 +45,42 @@ TEST(Log, ListenerMayRemoveItselfWhileRaised) {
     EXPECT_EQ(calls, 1);
 }
 
+// Counts how often the log turned it into text.
+struct CountedArgument {
+    int* calls;
+    std::string ToString() const {
+        ++*calls;
+        return "counted";
+    }
+};
+
+TEST(Log, FormatsTaggedMessagesWithInvariantArguments) {
+    std::vector<Captured> seen;
+    const int id = Debug::AddListener([&](const std::string& text, const std::string&, LogType type) {
+        seen.push_back({text, type});
+    });
+    Log::Error("Settings", "{0}: not valid JSON", std::string("settings.json"));
+    Log::Warning("Loader", "{0} of {1:N0} bytes read, {2:0.0} %", 1500, 123456, 1.25f);
+    Log::Info("Scene", "{1}/{0}", "Child", "Root");
+    Log::Info("Scene", "{0} kept as written");  // no arguments: the text is not a format
+    int calls = 0;
+    Debug::SetEnabled(false);
+    Log::Error("Quiet", "{0}", CountedArgument{&calls});
+    Debug::SetEnabled(true);
+    Debug::RemoveListener(id);
+
+    const Captured expected[] = {
+        {"[Settings] settings.json: not valid JSON", LogType::Error},
+        {"[Loader] 1500 of 123,456 bytes read, 1.3 %", LogType::Warning},
+        {"[Scene] Root/Child", LogType::Log},
+        {"[Scene] {0} kept as written", LogType::Log},
+    };
+    ASSERT_EQ(seen.size(), std::size(expected));
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].text, expected[i].text);
+        EXPECT_EQ(seen[i].type, expected[i].type) << expected[i].text;
+    }
+    EXPECT_EQ(calls, 0) << "a switched-off log formats nothing";
+}
+
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "engine/runtime/Action.h"
 #include "engine/runtime/Event.h"
-#include "tests/engine/scene/EngineTestSupport.h"
+#include "tests/support/EngineTestSupport.h"
 
 namespace {
 class Events : public EngineTest {};

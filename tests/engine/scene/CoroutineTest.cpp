@@ -4,7 +4,7 @@
 
 #include "engine/runtime/Time.h"
 #include "engine/scene/CoroutineScheduler.h"
-#include "tests/engine/scene/EngineTestSupport.h"
+#include "tests/support/EngineTestSupport.h"
 
 namespace {
 // Runs one routine and counts the frame (Time::frameCount) in which each of its steps ran.

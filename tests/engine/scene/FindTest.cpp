@@ -4,7 +4,7 @@
 #include "engine/scene/LayerMask.h"
 #include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Tags.h"
-#include "tests/engine/scene/EngineTestSupport.h"
+#include "tests/support/EngineTestSupport.h"
 
 namespace {
 class Lookups : public EngineTest {};

@@ -6,7 +6,7 @@
 #include "engine/scene/Find.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/SceneManager.h"
-#include "tests/engine/scene/EngineTestSupport.h"
+#include "tests/support/EngineTestSupport.h"
 
 using Steps = std::vector<std::string>;
 

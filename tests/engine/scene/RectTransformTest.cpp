@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/RectTransform.h"
-#include "tests/engine/scene/EngineTestSupport.h"
+#include "tests/support/EngineTestSupport.h"
 
 namespace {
 class Rects : public EngineTest {

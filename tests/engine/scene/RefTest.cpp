@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "tests/engine/scene/EngineTestSupport.h"
+#include "tests/support/EngineTestSupport.h"
 
 namespace {
 class Handles : public EngineTest {};

@@ -2,7 +2,7 @@
 
 #include "engine/scene/Find.h"
 #include "engine/scene/SceneManager.h"
-#include "tests/engine/scene/EngineTestSupport.h"
+#include "tests/support/EngineTestSupport.h"
 
 namespace {
 class Scenes : public EngineTest {

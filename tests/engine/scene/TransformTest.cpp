@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/scene/EngineTestSupport.h"
+#include "tests/support/EngineTestSupport.h"
 
 namespace {
 class Transforms : public EngineTest {};
