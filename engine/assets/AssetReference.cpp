@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetCatalog.h"
 #include "engine/assets/AssetSystem.h"
+#include "engine/scene/Reflection.h"
 
 bool AssetReference::RuntimeKeyIsValid() const {
     return !guid.empty() && AssetCatalog::PathOf(guid).has_value();
@@ -22,4 +23,8 @@ InstantiateOperation AssetReference::InstantiateAsync(Ref<Transform> parent) con
 InstantiateOperation AssetReference::InstantiateAsync(Vector3 position, Quaternion rotation,
                                                       Ref<Transform> parent) const {
     return AssetSystem::InstantiateAsync(guid, parent, std::make_pair(position, rotation));
+}
+
+void AssetReference::Reflect(TypeBuilder<AssetReference>& type) {
+    type.Field("guid", &AssetReference::guid, Allow::ModsAndNetwork);
 }

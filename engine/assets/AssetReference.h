@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 
+template <class T>
+class TypeBuilder;
+
 class Transform;
 
 // A reference to an addressable asset by its GUID in the catalogue (assets/catalog.json), which
@@ -37,6 +40,8 @@ public:
                                           Ref<Transform> parent = {}) const;
 
     bool operator==(const AssetReference& other) const { return guid == other.guid; }
+
+    static void Reflect(TypeBuilder<AssetReference>& type);
 };
 
 template <>

@@ -3,11 +3,10 @@
 #include "engine/assets/AssetReference.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TextAsset.h"
-#include "engine/scene/Reflection.h"
+#include "engine/scene/TypeRegistryBuilder.h"
 
 void RegisterAssetTypes(TypeRegistry& registry) {
-    registry.Class<AssetReference>("AssetReference")
-        .Field("guid", &AssetReference::guid, Allow::ModsAndNetwork);
+    registry.Register<AssetReference>("AssetReference");
     registry.Class<TextAsset>("TextAsset");
     registry.Class<Template>("Template");
 }

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
+#include "engine/scene/Reflection.h"
 
 namespace {
 struct ListenerState {
@@ -131,4 +133,28 @@ void AudioSource::Update() {
         else
             playing = false, position = 0.0;
     }
+}
+
+void AudioSource::Reflect(TypeBuilder<AudioSource>& type) {
+    type.Base<Behaviour>()
+        .Field("clip", &AudioSource::clip)
+        .Field("volume", &AudioSource::volume)
+        .Field("pitch", &AudioSource::pitch)
+        .Field("loop", &AudioSource::loop)
+        .Field("playOnAwake", &AudioSource::playOnAwake)
+        .Field("mute", &AudioSource::mute)
+        .Field("spatialBlend", &AudioSource::spatialBlend)
+        .Field("dopplerLevel", &AudioSource::dopplerLevel)
+        .Field("minDistance", &AudioSource::minDistance)
+        .Field("maxDistance", &AudioSource::maxDistance)
+        .Field("panStereo", &AudioSource::panStereo)
+        .Field("priority", &AudioSource::priority)
+        .Field("outputAudioMixerGroup", &AudioSource::outputAudioMixerGroup)
+        .Method("Play", &AudioSource::Play)
+        .Method("Stop", &AudioSource::Stop)
+        .Method("Pause", &AudioSource::Pause);
+}
+
+void AudioListener::Reflect(TypeBuilder<AudioListener>& type) {
+    type.Base<Behaviour>();
 }

@@ -3,6 +3,9 @@
 
 #include "engine/scene/Behaviour.h"
 
+template <class T>
+class TypeBuilder;
+
 class AudioClip;
 class AudioMixerGroup;
 
@@ -49,6 +52,8 @@ public:
     void OnDisable() override;
     void Update() override;
 
+    static void Reflect(TypeBuilder<AudioSource>& type);
+
 private:
     float ClipLength() const;
     double position = 0.0;
@@ -66,4 +71,6 @@ public:
     static void SetVolume(float value);
     static bool pause();
     static void SetPause(bool value);
+
+    static void Reflect(TypeBuilder<AudioListener>& type);
 };

@@ -5,33 +5,16 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/RuntimeAssets.h"
-#include "engine/scene/Reflection.h"
 #include "engine/scene/ReflectionSceneTypes.h"
+#include "engine/scene/TypeRegistryBuilder.h"
 
 void RegisterAudioTypes(TypeRegistry& registry) {
     registry.Use(RegisterSceneTypes);
     registry.Class<AudioClip>("AudioClip");
     registry.Class<AudioMixer>("AudioMixer");
     registry.Class<AudioMixerGroup>("AudioMixerGroup");
-    registry.Class<AudioSource>("AudioSource")
-        .Base<Behaviour>()
-        .Field("clip", &AudioSource::clip)
-        .Field("volume", &AudioSource::volume)
-        .Field("pitch", &AudioSource::pitch)
-        .Field("loop", &AudioSource::loop)
-        .Field("playOnAwake", &AudioSource::playOnAwake)
-        .Field("mute", &AudioSource::mute)
-        .Field("spatialBlend", &AudioSource::spatialBlend)
-        .Field("dopplerLevel", &AudioSource::dopplerLevel)
-        .Field("minDistance", &AudioSource::minDistance)
-        .Field("maxDistance", &AudioSource::maxDistance)
-        .Field("panStereo", &AudioSource::panStereo)
-        .Field("priority", &AudioSource::priority)
-        .Field("outputAudioMixerGroup", &AudioSource::outputAudioMixerGroup)
-        .Method("Play", &AudioSource::Play)
-        .Method("Stop", &AudioSource::Stop)
-        .Method("Pause", &AudioSource::Pause);
-    registry.Class<AudioListener>("AudioListener").Base<Behaviour>();
+    registry.Register<AudioSource>("AudioSource");
+    registry.Register<AudioListener>("AudioListener");
 }
 
 void RegisterAudioAssetLoaders() {

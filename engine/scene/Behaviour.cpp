@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/CoroutineScheduler.h"
+#include "engine/scene/Reflection.h"
 #include "engine/scene/SceneInternals.h"
 
 void Behaviour::SetEnabled(bool value) {
@@ -25,4 +26,8 @@ void Behaviour::StopCoroutine(CoroutineHandle routine) {
 
 void Behaviour::StopAllCoroutines() {
     CoroutineScheduler::StopAll(*this);
+}
+
+void Behaviour::Reflect(TypeBuilder<Behaviour>& type) {
+    type.Base<Component>().Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled);
 }

@@ -5,6 +5,9 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Coroutine.h"
 
+template <class T>
+class TypeBuilder;
+
 class Collider;
 class Collision;
 
@@ -60,6 +63,8 @@ public:
     // Stops a routine of this behaviour; its remaining steps never run.
     void StopCoroutine(CoroutineHandle routine);
     void StopAllCoroutines();
+
+    static void Reflect(TypeBuilder<Behaviour>& type);
 
 protected:
     Behaviour() = default;

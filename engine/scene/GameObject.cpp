@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Reflection.h"
 #include "engine/scene/SceneInternals.h"
 #include "engine/scene/Tags.h"
 #include "engine/scene/Transform.h"
@@ -211,4 +212,8 @@ Ref<GameObject> GameObject::FindWithTag(std::string_view tag) {
         return !found;
     });
     return found;
+}
+
+void GameObject::Reflect(TypeBuilder<GameObject>& type) {
+    type.Method("SetActive", &GameObject::SetActive);
 }

@@ -9,6 +9,9 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 
+template <class T>
+class TypeBuilder;
+
 class Transform;
 
 // An object in a scene: a name, a tag, a layer, an active switch, a Transform and components.
@@ -106,6 +109,8 @@ public:
 
     GameObject();
     ~GameObject() override;
+
+    static void Reflect(TypeBuilder<GameObject>& type);
 
 private:
     friend struct SceneInternals;

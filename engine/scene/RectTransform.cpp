@@ -1,5 +1,7 @@
 #include "engine/scene/RectTransform.h"
 
+#include "engine/scene/Reflection.h"
+
 #include <vector>
 
 namespace {
@@ -119,4 +121,14 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
     std::array<Vector3, 4> corners = GetLocalCorners();
     for (Vector3& c : corners) c = TransformPoint(c);
     return corners;
+}
+
+// Anchors and pivot before the position and size that are measured against them.
+void RectTransform::Reflect(TypeBuilder<RectTransform>& type) {
+    type.Base<Transform>()
+        .Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin)
+        .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax)
+        .Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot)
+        .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition)
+        .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta);
 }

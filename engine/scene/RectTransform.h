@@ -5,6 +5,9 @@
 #include "engine/core/Vector2.h"
 #include "engine/scene/Transform.h"
 
+template <class T>
+class TypeBuilder;
+
 // A Transform for 2D layout: a rectangle placed by anchors in its parent's rectangle.
 //
 // - Anchors (0..1 of the parent rect) mark a reference area; the rect's size is the anchored
@@ -48,6 +51,8 @@ public:
     void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
     std::array<Vector3, 4> GetLocalCorners() const;
     std::array<Vector3, 4> GetWorldCorners() const;
+
+    static void Reflect(TypeBuilder<RectTransform>& type);
 
 private:
     const RectTransform* ParentRect() const;

@@ -13,7 +13,8 @@
 
 namespace {
 
-// Engine value types that components hold as fields.
+// Engine value types that components hold as fields. They live in engine/core, below the registry,
+// so their member lists are kept here rather than in a Reflect of their own.
 void RegisterValueTypes(TypeRegistry& registry) {
     registry.Class<Keyframe>("Keyframe")
         .Field("time", &Keyframe::time)
@@ -52,22 +53,9 @@ void RegisterValueTypes(TypeRegistry& registry) {
 
 void RegisterSceneTypes(TypeRegistry& registry) {
     RegisterValueTypes(registry);
-    registry.Class<GameObject>("GameObject").Method("SetActive", &GameObject::SetActive);
+    registry.Register<GameObject>("GameObject");
     registry.Class<Component>("Component");
-    registry.Class<Behaviour>("Behaviour")
-        .Base<Component>()
-        .Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled);
-    registry.Class<Transform>("Transform")
-        .Base<Component>()
-        .Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition)
-        .Property("localRotation", &Transform::localRotation, &Transform::SetLocalRotation)
-        .Property("localScale", &Transform::localScale, &Transform::SetLocalScale);
-    // Anchors and pivot before the position and size that are measured against them.
-    registry.Class<RectTransform>("RectTransform")
-        .Base<Transform>()
-        .Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin)
-        .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax)
-        .Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot)
-        .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition)
-        .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta);
+    registry.Register<Behaviour>("Behaviour");
+    registry.Register<Transform>("Transform");
+    registry.Register<RectTransform>("RectTransform");
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Reflection.h"
 #include "engine/scene/SceneInternals.h"
 
 namespace {
@@ -356,4 +357,11 @@ void SceneInternals::ReplaceTransform(GameObject& g, std::unique_ptr<Component> 
     g.components[0] = std::move(replacement);
     previous.reset();
     fresh->MarkDirty();
+}
+
+void Transform::Reflect(TypeBuilder<Transform>& type) {
+    type.Base<Component>()
+        .Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition)
+        .Property("localRotation", &Transform::localRotation, &Transform::SetLocalRotation)
+        .Property("localScale", &Transform::localScale, &Transform::SetLocalScale);
 }

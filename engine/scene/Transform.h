@@ -8,6 +8,9 @@
 #include "engine/core/Vector3.h"
 #include "engine/scene/Component.h"
 
+template <class T>
+class TypeBuilder;
+
 enum class Space { World, Self };
 
 // Position, rotation and scale of a game object, with its parent and ordered children.
@@ -100,6 +103,8 @@ public:
     // True after a change of this transform or an ancestor since it was last set to false.
     bool hasChanged() const;
     void SetHasChanged(bool value);
+
+    static void Reflect(TypeBuilder<Transform>& type);
 
 private:
     friend struct SceneInternals;

@@ -366,3 +366,17 @@ const TypeInfo* TypeRegistry::TypeOf(const Component& component) const {
     }
     return best;
 }
+
+std::vector<const TypeInfo*> TypeRegistry::Types() const {
+    std::vector<const TypeInfo*> result;
+    result.reserve(types.size());
+    for (const auto& info : types) result.push_back(info.get());
+    return result;
+}
+
+std::vector<const EnumInfo*> TypeRegistry::Enums() const {
+    std::vector<const EnumInfo*> result;
+    result.reserve(enums.size());
+    for (const auto& info : enums) result.push_back(info.get());
+    return result;
+}

@@ -193,6 +193,7 @@ public:
     // Fields and properties, base first, each level in declared order.
     std::vector<const MemberInfo*> Members() const;
     const std::vector<MemberInfo>& OwnMembers() const { return members; }
+    const std::vector<MethodInfo>& OwnMethods() const { return methods; }
     // The most derived member of that name, with the type that declares it.
     const MemberInfo* FindMember(std::string_view name, const TypeInfo** owner = nullptr) const;
     const MethodInfo* FindMethod(std::string_view name, const TypeInfo** owner = nullptr) const;
@@ -271,6 +272,11 @@ public:
 
     // Records described by a static Reflect function: registered without a name on first use.
     TypeInfo& AddAnonymous(std::type_index type, std::string displayName);
+
+    // Every type (records described on first use included) and every enum, in registration order,
+    // for tools and checks that list what is registered.
+    std::vector<const TypeInfo*> Types() const;
+    std::vector<const EnumInfo*> Enums() const;
 
 private:
     TypeInfo* AddType(std::string fullName, std::type_index type);
