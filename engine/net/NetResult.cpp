@@ -20,6 +20,16 @@ const char* NetStatusName(NetStatus status) {
             return "ConnectionClosed";
         case NetStatus::TooLarge:
             return "TooLarge";
+        case NetStatus::Cancelled:
+            return "Cancelled";
+        case NetStatus::HttpError:
+            return "HttpError";
+        case NetStatus::TlsFailed:
+            return "TlsFailed";
+        case NetStatus::RedirectRefused:
+            return "RedirectRefused";
+        case NetStatus::BufferFull:
+            return "BufferFull";
         case NetStatus::Failed:
             return "Failed";
     }

@@ -12,6 +12,11 @@ enum class NetStatus {
     TimedOut,           // the operation's time limit passed
     ConnectionClosed,   // the peer closed the connection before any byte of a read
     TooLarge,           // the peer sent more than the read's byte limit
+    Cancelled,          // the caller closed or cancelled the operation while it waited
+    HttpError,          // the server answered with a status other than 2xx ("HTTP 404 Not Found")
+    TlsFailed,          // the TLS handshake failed or the certificate was refused (the message says why)
+    RedirectRefused,    // a redirect the client does not follow (a POST's, https to http, too many)
+    BufferFull,         // the system's send buffer is full; nothing was sent
     Failed,             // any other system error (the message says which)
 };
 
