@@ -1,5 +1,7 @@
 // Cost of the frame loop per behaviour, against a plain virtual-call loop as the floor.
 // Budget: under 50 ns per behaviour per frame for 10,000 behaviours and 1,000 routines.
+// Budget: a whole scene's life (create, one frame, reset) grows linearly with its object count,
+// 100,000 objects at most 15 times 10,000, as the plain objects' life beside it does.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -61,6 +63,43 @@ void PlainVirtualLoop(benchmark::State& state) {
         double(state.iterations()) * Behaviours, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(PlainVirtualLoop)->Unit(benchmark::kMicrosecond);
+
+void PerObject(benchmark::State& state) {
+    state.counters["ns_per_object"] =
+        benchmark::Counter(double(state.iterations()) * double(state.range(0)),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// A scene of N objects (roots of ten-object trees, a behaviour on each object) is built, runs one
+// frame and is torn down by a reset.
+void SceneLifetime(benchmark::State& state) {
+    constexpr int TreeSize = 10;
+    Engine::Reset();
+    for (auto _ : state) {
+        for (int t = 0; t < state.range(0) / TreeSize; ++t) {
+            const Ref<GameObject> root = GameObject::Create("Tree");
+            root->AddComponent<Spinner>();
+            for (int i = 1; i < TreeSize; ++i)
+                GameObject::Create("Branch", root->transform())->AddComponent<Spinner>();
+        }
+        Engine::Tick(0.02f);
+        Engine::Reset();
+    }
+    PerObject(state);
+}
+BENCHMARK(SceneLifetime)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Its baseline: N plain heap objects made, called once and freed.
+void PlainLifetime(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<Plain>> objects;
+        for (int i = 0; i < state.range(0); ++i) objects.push_back(std::make_unique<PlainSpinner>());
+        for (auto& o : objects) o->Update();
+        benchmark::ClobberMemory();
+    }
+    PerObject(state);
+}
+BENCHMARK(PlainLifetime)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

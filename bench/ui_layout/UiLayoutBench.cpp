@@ -1,5 +1,7 @@
 // Budget: a full layout rebuild of a 1,000-element screen (a column of 100 rows, each a row of
 // 9 sized children) stays under 2 ms, so reopening a long list never costs a dropped frame.
+// Budget: a rebuild of a chain of nested groups grows linearly with its depth, 200 levels at most
+// 3 times 100, as a flat group of as many children (the linear baseline) does.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -57,6 +59,63 @@ void BM_FullLayoutRebuild(benchmark::State& state) {
     Engine::Reset();
 }
 BENCHMARK(BM_FullLayoutRebuild)->Unit(benchmark::kMicrosecond);
+
+Ref<RectTransform> MakeRect(const std::string& name, Ref<Transform> parent) {
+    return GameObject::Create(name, parent)->AddComponent<RectTransform>();
+}
+
+void AddSizedLeaf(Ref<Transform> parent) {
+    const Ref<RectTransform> leaf = MakeRect("Leaf", parent);
+    const Ref<LayoutElement> element = leaf->gameObject()->AddComponent<LayoutElement>();
+    element->SetPreferredWidth(50.0f);
+    element->SetPreferredHeight(20.0f);
+}
+
+// Rebuilds the layout under `top` with a new width each time, so every rectangle is written.
+void RebuildWithNewWidths(benchmark::State& state, const Ref<RectTransform>& top) {
+    float width = 1000;
+    for (auto _ : state) {
+        width = width == 1000 ? 990 : 1000;
+        top->SetSizeDelta({width, 5000});
+        LayoutRebuilder::ForceRebuildLayoutImmediate(top);
+    }
+    state.counters["ns_per_rect"] =
+        benchmark::Counter(double(state.iterations()) * double(state.range(0)),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// A chain of N groups, each the only child of the one above, with a sized leaf at the bottom
+// (panels in panels in a settings screen).
+void BM_NestedGroupsRebuild(benchmark::State& state) {
+    Engine::Reset();
+    const Ref<GameObject> canvasObject = GameObject::Create("Canvas");
+    canvasObject->AddComponent<RectTransform>();
+    canvasObject->AddComponent<Canvas>();
+    const Ref<RectTransform> top = MakeRect("Level0", canvasObject->transform());
+    Ref<RectTransform> level = top;
+    for (int i = 0; i < state.range(0); ++i) {
+        if (i > 0) level = MakeRect("Level" + std::to_string(i), level);
+        level->gameObject()->AddComponent<VerticalLayoutGroup>()->padding = {1, 1, 1, 1};
+    }
+    AddSizedLeaf(level);
+    RebuildWithNewWidths(state, top);
+    Engine::Reset();
+}
+BENCHMARK(BM_NestedGroupsRebuild)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// The baseline: one group with N sized children.
+void BM_FlatGroupRebuild(benchmark::State& state) {
+    Engine::Reset();
+    const Ref<GameObject> canvasObject = GameObject::Create("Canvas");
+    canvasObject->AddComponent<RectTransform>();
+    canvasObject->AddComponent<Canvas>();
+    const Ref<RectTransform> top = MakeRect("Column", canvasObject->transform());
+    top->gameObject()->AddComponent<VerticalLayoutGroup>();
+    for (int i = 0; i < state.range(0); ++i) AddSizedLeaf(top);
+    RebuildWithNewWidths(state, top);
+    Engine::Reset();
+}
+BENCHMARK(BM_FlatGroupRebuild)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
