@@ -10,7 +10,7 @@
 #include "engine/ui/RegisterUiTypes.h"
 #include "foundation/AniMateTypes.h"
 #include "foundation/StatTypes.h"
-#include "tests/foundation/LogRecorder.h"
+#include "tests/support/LogRecorder.h"
 
 #include <gtest/gtest.h>
 

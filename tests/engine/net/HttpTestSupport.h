@@ -10,7 +10,7 @@
 #include "engine/net/HttpRequest.h"
 #include "engine/runtime/Engine.h"
 #include "engine/store/Settings.h"
-#include "tests/foundation/LogRecorder.h"
+#include "tests/support/LogRecorder.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TestHttpServer.h"
 
