@@ -150,6 +150,13 @@ void SceneInternals::Activate(Behaviour& b) {
     Enable(b);
 }
 
+void SceneInternals::RunDestroyStep(Behaviour& b) {
+    CoroutineScheduler::StopAll(b);
+    if (!b.awake || b.destroyStepRan) return;
+    b.destroyStepRan = true;
+    Guard("OnDestroy", b, [&] { b.OnDestroy(); });
+}
+
 void SceneInternals::SetBehaviourEnabled(Behaviour& b, bool enabled) {
     if (b.enabledSelf == enabled) return;
     b.enabledSelf = enabled;
@@ -293,8 +300,7 @@ void SceneInternals::DestroyComponent(Component& c) {
     c.dying = true;
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         Disable(*b);
-        CoroutineScheduler::StopAll(*b);
-        if (b->awake) Guard("OnDestroy", *b, [&] { b->OnDestroy(); });
+        RunDestroyStep(*b);
     }
     GameObject* owner = c.owner;
     Invalidate(c);
@@ -331,10 +337,7 @@ void SceneInternals::DestroyGameObject(GameObject& root) {
                 if (auto* b = dynamic_cast<Behaviour*>(ref.Get())) Disable(*b);
         for (GameObject* g : fresh) {
             for (const Ref<Component>& ref : SnapshotComponents(*g)) {
-                if (auto* b = dynamic_cast<Behaviour*>(ref.Get())) {
-                    CoroutineScheduler::StopAll(*b);
-                    if (b->awake) Guard("OnDestroy", *b, [&] { b->OnDestroy(); });
-                }
+                if (auto* b = dynamic_cast<Behaviour*>(ref.Get())) RunDestroyStep(*b);
             }
         }
         tree.insert(tree.end(), fresh.begin(), fresh.end());
