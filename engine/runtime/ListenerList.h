@@ -48,9 +48,10 @@ public:
         return n;
     }
     // Calls visit(entry) for each live entry present when the raise began.
+    // The raise ends (and the list compacts) even when visit throws.
     template <class Visit>
     void Raise(Visit&& visit) {
-        ++raising;
+        const RaiseScope scope(*this);
         const std::size_t end = entries.size();
         for (std::size_t i = 0; i < end; ++i) {
             // Hold the entry: the listener may remove itself (or clear the list) while it runs.
@@ -58,7 +59,6 @@ public:
             if (current->id == 0) continue;
             visit(*current);
         }
-        if (--raising == 0 && dirty) Compact();
     }
     // Live entries in order.
     template <class Visit>
@@ -68,6 +68,15 @@ public:
     }
 
 private:
+    struct RaiseScope {
+        explicit RaiseScope(ListenerList& list) : list(list) { ++list.raising; }
+        ~RaiseScope() {
+            if (--list.raising == 0 && list.dirty) list.Compact();
+        }
+        RaiseScope(const RaiseScope&) = delete;
+        RaiseScope& operator=(const RaiseScope&) = delete;
+        ListenerList& list;
+    };
     void Kill(Entry& e) {
         e.id = 0;
         dirty = true;

@@ -153,3 +153,26 @@ TEST(Actions, ClearingSeveralHandlersOutsideARaiseRemovesEveryOne) {
     action(3);
     EXPECT_EQ(calls, (std::vector<std::string>{"only"}));
 }
+
+TEST_F(Events, AThrowingActionHandlerIsLoggedAndTheActionStaysUsable) {
+    Action<int> action;
+    const auto thrower = action += [](int) { throw std::runtime_error("handler failed"); };
+    action += [](int v) { Calls().push_back("second " + std::to_string(v)); };
+    EXPECT_NO_THROW(action(1));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("handler failed"), std::string::npos);
+
+    // The failed raise must not leave the list thinking it is still being raised: a removal
+    // made now takes effect, and a handler that removes itself mid-raise goes at once.
+    action -= thrower;
+    Action<int>::Id self = 0;
+    self = action += [&](int) {
+        Calls().push_back("once");
+        action -= self;
+    };
+    action(2);
+    action(3);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"second 1", "second 2", "once", "second 3"}));
+    EXPECT_EQ(action.Count(), 1u);
+    EXPECT_EQ(errors.size(), 1u);
+}
