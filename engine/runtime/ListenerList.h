@@ -39,6 +39,10 @@ public:
         }
         if (raising == 0 && dirty) Compact();
     }
+    // Removes an entry met during a raise (or at any time).
+    void Drop(Entry& entry) {
+        if (entry.id != 0) Kill(entry);
+    }
     bool RemoveId(std::uint64_t id) {
         return id != 0 && RemoveFirst([id](const Entry& e) { return e.id == id; });
     }

@@ -85,6 +85,7 @@ void SceneInternals::Invalidate(Object& object) {
     auto& slots = RefDetail::slots;
     const std::uint32_t index = object.slotIndex;
     if (index >= slots.size() || slots[index].object != &object) return;
+    CoroutineScheduler::StopTiedTo(object);  // routines of this object run by another behaviour
     slots[index].object = nullptr;
     if (++slots[index].generation == 0) slots[index].generation = 1;
     freeSlots.push_back(index);
