@@ -1,12 +1,21 @@
 #pragma once
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <string>
 
+#include "engine/core/Log.h"
 #include "engine/runtime/ListenerList.h"
 
 // A plain multicast delegate: `id = action += fn;`, `action -= id;`, `action = fn;` (replaces
 // every handler), `action(args...)` calls the handlers in the order added (nothing when unset).
-// Adding or removing while it is being invoked is safe (see ListenerList).
+// Adding or removing while it is being invoked is safe (see ListenerList). A handler that throws
+// is logged and the others still run.
+//
+// Handlers are plain callables and the action does not know what they capture: a handler that
+// captures an engine object (`this` of a component, a raw pointer) must be removed (`-= id`) in
+// that object's OnDisable or OnDestroy, or capture a Ref and test it. For listeners tied to an
+// object's life, use Event's AddListener(owner, ...).
 template <class... Args>
 class Action {
 public:
@@ -37,7 +46,15 @@ public:
     std::size_t Count() const { return list.Count(); }
 
     void operator()(Args... args) {
-        list.Raise([&](Entry& e) { e.handler(args...); });
+        list.Raise([&](Entry& e) {
+            try {
+                e.handler(args...);
+            } catch (const std::exception& error) {
+                Log::Error("Action", std::string("a handler threw: ") + error.what());
+            } catch (...) {
+                Log::Error("Action", "a handler threw");
+            }
+        });
     }
     void Invoke(Args... args) { operator()(args...); }
 

@@ -87,7 +87,10 @@ void Engine::Tick(float unscaledDeltaSeconds) {
     clock.unscaledDeltaTime = dt;
     clock.unscaledTime += dt;
     clock.realtime += dt;
-    clock.deltaTime = std::min(dt, double(clock.maximumDeltaTime)) * clock.timeScale;
+    // Capped before and after the scale: a slow frame counts as at most maximumDeltaTime of real
+    // time, and no scale makes one frame advance game time (and so run fixed steps) further.
+    const double cap = clock.maximumDeltaTime;
+    clock.deltaTime = std::min(std::min(dt, cap) * clock.timeScale, cap);
     clock.time += clock.deltaTime;
 
     MainThread::Drain();

@@ -9,8 +9,9 @@
 //      the FrameStart hooks (e.g. asynchronous loads completing)
 //   2. Start of behaviours enabled since the last frame
 //   3. fixed steps, as many as the accumulated game time holds (0.02 s each by default; the frame
-//      time is capped at Time::maximumDeltaTime, 1/3 s): FixedUpdate, the PhysicsStep hooks (the
-//      physics step with its trigger and collision callbacks), routines waiting for the fixed step
+//      time is capped at Time::maximumDeltaTime, 1/3 s, before and after the time scale):
+//      FixedUpdate, the PhysicsStep hooks (the physics step with its trigger and collision
+//      callbacks), routines waiting for the fixed step
 //   4. the InputBeginFrame hooks
 //   5. Update; routines (next frame, seconds, until/while); LateUpdate
 //   6. the Drawing hooks

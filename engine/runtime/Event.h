@@ -27,9 +27,15 @@ public:
 // An event with persistent listeners (from scene data) and listeners added in code.
 //
 // - Invoke calls the persistent listeners first, then the code-added ones, each in the order
-//   added. A listener whose target object is destroyed is skipped.
+//   added. A listener whose target object is destroyed is skipped; a code-added one is dropped.
 // - AddListener returns an id for RemoveListener. Listeners given as (target, member function) or
 //   as a plain function pointer can also be removed by passing the same pair or pointer again.
+// - Lifetimes. A listener that captures an engine object (`this` of a component) is tied to it
+//   with AddListener(owner, listener) or given as (target, member function): it never runs once
+//   that object is destroyed. A plain AddListener(listener) is called as long as it is listed, so
+//   whatever it captures must outlive the event or the listener must be removed (by id) in the
+//   capturing object's OnDisable or OnDestroy; capture handles (Ref), not pointers, where neither
+//   holds.
 // - RemoveAllListeners removes only the code-added listeners.
 // - A listener that throws is logged; the rest still run.
 // - Adding or removing during Invoke is safe: listeners added then run from the next Invoke,
@@ -49,7 +55,15 @@ public:
         if (function == nullptr) return 0;
         return code.Add(Entry{0, function, {}, false, KeyOf(function)});
     }
-    // A member function of an engine object; skipped once the object is destroyed.
+    // A listener tied to an engine object (usually the `this` it captures): skipped and dropped
+    // once that object is destroyed; nothing is added (0) when it already is.
+    template <class O>
+    requires std::is_base_of_v<Object, std::remove_cv_t<O>> Id AddListener(O* owner, Listener listener) {
+        if (owner == nullptr || !listener || !owner->IsAlive()) return 0;
+        const Ref<Object> tie = Ref<Object>::FromSlot(owner->HandleIndex(), owner->HandleGeneration());
+        return code.Add(Entry{0, std::move(listener), tie, true, {}});
+    }
+    // A member function of an engine object; skipped and dropped once the object is destroyed.
     template <class T>
     Id AddListener(T* target, void (T::*method)(Args...)) {
         if (target == nullptr || method == nullptr) return 0;
@@ -101,7 +115,10 @@ public:
             if (p.target && p.call) Call(p.call, args...);
         });
         code.Raise([&](Entry& e) {
-            if (e.hasTarget && !e.target) return;
+            if (e.hasTarget && !e.target) {
+                code.Drop(e);
+                return;
+            }
             Call(e.call, args...);
         });
     }

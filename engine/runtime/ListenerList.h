@@ -39,6 +39,10 @@ public:
         }
         if (raising == 0 && dirty) Compact();
     }
+    // Removes an entry met during a raise (or at any time).
+    void Drop(Entry& entry) {
+        if (entry.id != 0) Kill(entry);
+    }
     bool RemoveId(std::uint64_t id) {
         return id != 0 && RemoveFirst([id](const Entry& e) { return e.id == id; });
     }
@@ -48,9 +52,10 @@ public:
         return n;
     }
     // Calls visit(entry) for each live entry present when the raise began.
+    // The raise ends (and the list compacts) even when visit throws.
     template <class Visit>
     void Raise(Visit&& visit) {
-        ++raising;
+        const RaiseScope scope(*this);
         const std::size_t end = entries.size();
         for (std::size_t i = 0; i < end; ++i) {
             // Hold the entry: the listener may remove itself (or clear the list) while it runs.
@@ -58,7 +63,6 @@ public:
             if (current->id == 0) continue;
             visit(*current);
         }
-        if (--raising == 0 && dirty) Compact();
     }
     // Live entries in order.
     template <class Visit>
@@ -68,6 +72,15 @@ public:
     }
 
 private:
+    struct RaiseScope {
+        explicit RaiseScope(ListenerList& list) : list(list) { ++list.raising; }
+        ~RaiseScope() {
+            if (--list.raising == 0 && list.dirty) list.Compact();
+        }
+        RaiseScope(const RaiseScope&) = delete;
+        RaiseScope& operator=(const RaiseScope&) = delete;
+        ListenerList& list;
+    };
     void Kill(Entry& e) {
         e.id = 0;
         dirty = true;

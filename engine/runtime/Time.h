@@ -20,8 +20,11 @@ struct TimeState {
 //
 // Header-only on purpose: routines in engine/scene read it without linking the frame loop.
 // Game time follows `timeScale` (0 freezes it); unscaled and real time do not. Each frame's game
-// delta is the real delta capped at `maximumDeltaTime`, times the scale. Inside a fixed step
-// `deltaTime()` reads `fixedDeltaTime()` and `time()` reads `fixedTime()`.
+// delta is the real delta capped at `maximumDeltaTime`, times the scale, capped again at
+// `maximumDeltaTime`: a frame never advances game time further, so it never runs more than
+// maximumDeltaTime / fixedDeltaTime fixed steps, whatever the scale (a large scale speeds the game
+// up only while frames are short enough). Inside a fixed step `deltaTime()` reads
+// `fixedDeltaTime()` and `time()` reads `fixedTime()`.
 class Time {
 public:
     static float deltaTime() { return state.inFixedTimeStep ? state.fixedDeltaTime : float(state.deltaTime); }

@@ -76,7 +76,8 @@ private:
     bool enabledSelf = true;
     bool awake = false;
     bool started = false;
-    bool running = false;  // OnEnable ran and OnDisable has not since
+    bool running = false;         // OnEnable ran and OnDisable has not since
+    bool destroyStepRan = false;  // OnDestroy ran (or is running): re-entrant destroys skip it
     FrameSteps frameSteps = FrameSteps::All;
     std::int32_t loopIndex = -1;          // place in the frame-step list, -1 when not in it
     std::int32_t startIndex = -1;         // place in the start queue, -1 when not queued

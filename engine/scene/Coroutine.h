@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
+
+#include "engine/scene/Object.h"
 
 // Routines: C++20 coroutines advanced by the frame loop.
 //
@@ -25,8 +28,22 @@
 // lambdas: the lambda object dies at the end of the StartCoroutine statement, its captures with it.
 // A routine stops without running further steps when its behaviour is disabled or destroyed or
 // its object goes inactive; its frame (and every local in it) is destroyed then.
+//
+// Routines run by another object. A routine that is a member function of an engine object (or a
+// free function whose first parameter is an engine object by reference or pointer) is tied to that
+// object: `host->StartCoroutine(a->Loop())` also stops when `a` is destroyed (not when it is only
+// disabled), and does not start when `a` is already gone. Any other reference or pointer a
+// routine keeps across a wait is the caller's to keep valid: pass handles (Ref) and test them
+// after each wait.
 
 class Behaviour;
+
+namespace CoroutineDetail {
+// An engine object type (pointer convertibility, not is_base_of: a lambda's closure, the first
+// parameter of a lambda routine, is incomplete in its own body).
+template <class T>
+concept EngineObject = (std::is_convertible_v<std::remove_cvref_t<T>*, const Object*>);
+}  // namespace CoroutineDetail
 
 // Handle of a started routine; reads as empty once the routine ended or was stopped.
 class CoroutineHandle {
@@ -69,6 +86,15 @@ public:
     struct promise_type {
         RoutineWait wait;
         std::uint32_t slot = 0xFFFFFFFFu;
+        Ref<Object> tie;  // the object the routine is a member of (see above)
+        bool tied = false;
+
+        promise_type() = default;
+        // The compiler passes the routine's parameters here, a member function's object first.
+        template <CoroutineDetail::EngineObject Self, class... Rest>
+        explicit promise_type(Self& self, Rest&...) : tie(TieTo(&self)), tied(true) {}
+        template <CoroutineDetail::EngineObject Self, class... Rest>
+        explicit promise_type(Self* self, Rest&...) : tie(TieTo(self)), tied(true) {}
 
         Coroutine get_return_object() {
             return Coroutine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -99,6 +125,10 @@ public:
 
 private:
     explicit Coroutine(Handle handle) : handle(handle) {}
+    static Ref<Object> TieTo(const Object* object) {
+        return object != nullptr ? Ref<Object>::FromSlot(object->HandleIndex(), object->HandleGeneration())
+                                 : Ref<Object>();
+    }
     Handle handle;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/runtime/Time.h"
@@ -21,6 +22,7 @@ struct Record {
     bool running = false;
     bool stopRequested = false;
     std::vector<CoroutineHandle> waiters;  // routines awaiting this one's handle
+    Ref<Object> tie;                       // another object the routine is a member of, if any
 };
 
 // One suspended routine in a phase list.
@@ -35,6 +37,18 @@ std::vector<std::uint32_t> freeSlots;
 std::vector<Entry> frameList;
 std::vector<Entry> fixedList;
 std::vector<Entry> endList;
+// Routine slots by the handle slot of the object they are tied to (other than their owner).
+std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> tiedRoutines;
+
+void Untie(std::uint32_t slot) {
+    Record& r = records[slot];
+    if (r.tie.SlotIndex() == RefDetail::NoSlot) return;
+    const auto found = tiedRoutines.find(r.tie.SlotIndex());
+    r.tie.Reset();
+    if (found == tiedRoutines.end()) return;
+    std::erase(found->second, slot);
+    if (found->second.empty()) tiedRoutines.erase(found);
+}
 
 bool Valid(const Entry& e) {
     if (e.slot >= records.size()) return false;
@@ -62,6 +76,7 @@ void DetachFromOwner(std::uint32_t slot) {
 // which may start or stop other routines, so no reference into `records` is held across it.
 void DestroySlot(std::uint32_t slot) {
     Coroutine::Handle handle = records[slot].handle;
+    Untie(slot);
     records[slot].handle = {};
     records[slot].active = false;
     records[slot].stopRequested = false;
@@ -152,7 +167,22 @@ std::uint32_t Allocate(Behaviour& owner, Coroutine::Handle handle, std::uint32_t
     r.active = true;
     handle.promise().slot = slot;
     CoroutineScheduler::RoutinesOf(owner).push_back(slot);
+    // A routine of its own owner stops with the owner's routines; only others need the tie.
+    const Ref<Object>& tie = handle.promise().tie;
+    if (handle.promise().tied && tie != Ref<Object>(&owner)) {
+        r.tie = tie;
+        tiedRoutines[tie.SlotIndex()].push_back(slot);
+    }
     return slot;
+}
+
+// A routine tied to an object that is already gone never runs; its frame is destroyed.
+bool TieGone(Coroutine::Handle handle) {
+    const auto& promise = handle.promise();
+    if (!promise.tied || promise.tie) return false;
+    Log::Error("Coroutine", "a routine of a destroyed object cannot start");
+    handle.destroy();
+    return true;
 }
 
 void StopSlot(std::uint32_t slot, bool detach) {
@@ -227,7 +257,7 @@ std::vector<std::uint32_t>& CoroutineScheduler::RoutinesOf(Behaviour& owner) {
 
 CoroutineHandle CoroutineScheduler::Start(Behaviour& owner, Coroutine routine) {
     Coroutine::Handle handle = routine.Release();
-    if (!handle) return {};
+    if (!handle || TieGone(handle)) return {};
     const std::uint32_t slot = Allocate(owner, handle, NoSlot);
     const CoroutineHandle result(slot, records[slot].generation);
     ResumeSlot(slot);
@@ -248,6 +278,7 @@ bool CoroutineScheduler::StartChild(Coroutine::Handle parent, Coroutine child) {
         handle.destroy();
         return true;  // stay suspended: the scheduler destroys the stopped parent
     }
+    if (TieGone(handle)) return false;  // as if the child ended at once
     const std::uint32_t slot = Allocate(*p.owner, handle, parentSlot);
     const CoroutineHandle childHandle(slot, records[slot].generation);
     parent.promise().wait = RoutineWait{WaitKind::Routine, Time::Mutable().frameCount, 0.0, {}, childHandle};
@@ -272,6 +303,20 @@ void CoroutineScheduler::StopAll(Behaviour& owner) {
     owner.routines.clear();
     for (std::uint32_t slot : slots) {
         if (slot < records.size() && records[slot].owner == &owner) StopSlot(slot, false);
+    }
+}
+
+void CoroutineScheduler::StopTiedTo(const Object& object) {
+    if (tiedRoutines.empty()) return;
+    const Ref<Object> gone = Ref<Object>::FromSlot(object.HandleIndex(), object.HandleGeneration());
+    // Destroying a stopped routine's locals may start another routine of the object: repeat.
+    for (auto found = tiedRoutines.find(gone.SlotIndex()); found != tiedRoutines.end();
+         found = tiedRoutines.find(gone.SlotIndex())) {
+        const std::vector<std::uint32_t> slots = std::move(found->second);
+        tiedRoutines.erase(found);
+        for (std::uint32_t slot : slots)
+            if (slot < records.size() && records[slot].active && records[slot].tie == gone)
+                StopSlot(slot, true);
     }
 }
 
@@ -309,6 +354,7 @@ void CoroutineScheduler::Clear() {
     frameList.clear();
     fixedList.clear();
     endList.clear();
+    tiedRoutines.clear();
 }
 
 std::size_t CoroutineScheduler::ActiveCount() {

@@ -14,6 +14,9 @@ public:
     // stopped itself) is destroyed as soon as it suspends.
     static void Stop(CoroutineHandle routine);
     static void StopAll(Behaviour& owner);
+    // Stops the routines tied to the object (members of it run by another behaviour); called
+    // while the object is destroyed.
+    static void StopTiedTo(const Object& object);
     static bool IsRunning(CoroutineHandle routine);
     static Behaviour* OwnerOf(CoroutineHandle routine);
 

@@ -36,17 +36,23 @@ GameObject* RootObjectOf(Object& target) {
 
 Object::Object() : instanceId(++lastInstanceId) {}
 
-void RefDetail::ReportEmptyHandle(const std::type_info& type) {
+namespace {
+void ReportOnce(const std::type_info& type, const char* outcome) {
     const int frame = Time::Mutable().frameCount;
     auto [it, inserted] = Stand().loggedFrame.try_emplace(std::type_index(type), frame);
     if (!inserted && it->second == frame) return;
     it->second = frame;
     Log::Error("Ref", std::string("call through an empty handle of ") + type.name() +
-                          ": the object is missing or destroyed; the call went to a stand-in");
+                          ": the object is missing or destroyed; " + outcome);
+}
+}  // namespace
+
+void RefDetail::ReportEmptyHandle(const std::type_info& type) {
+    ReportOnce(type, "the type has no stand-in, so the step that made the call ends here");
 }
 
 Object* RefDetail::StandIn(const std::type_info& type, Object* (*make)()) {
-    ReportEmptyHandle(type);
+    ReportOnce(type, "the call went to a stand-in");
     auto& slot = Stand().objects[std::type_index(type)];
     if (!slot) slot.reset(make());
     return slot.get();

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <type_traits>
 #include <typeinfo>
@@ -17,8 +18,13 @@ class Object;
 // - `->` on an empty handle logs one error per type and frame ("[Ref] ...") and returns a
 //   default-constructed stand-in of T that belongs to no scene, so the call runs on an object that
 //   nothing else sees and the frame goes on. Writes through it land on the shared stand-in and mean
-//   nothing. Abstract types (or types without a default constructor) have no stand-in: `->` then
-//   returns null, so test such handles with `if (ref)` before calling.
+//   nothing. A type whose default constructor is protected (Component, Behaviour, any base meant
+//   for subclassing) gets a stand-in of a private subclass.
+// - A type that cannot have a stand-in (one with pure virtual members, or without a default
+//   constructor) cannot run the call anywhere: `->` logs the same error and throws EmptyHandle.
+//   The engine catches it where it calls game code (lifecycle steps, routines, listeners, frame
+//   hooks), so the rest of that one step is skipped and the frame goes on. Test such handles with
+//   `if (ref)` before calling.
 // - Comparison and hashing use identity (index and generation); `ref == nullptr` is true for an
 //   empty handle and for one whose object was destroyed.
 namespace RefDetail {
@@ -38,10 +44,39 @@ inline Object* Resolve(std::uint32_t index, std::uint32_t generation) {
 
 // Logs the empty-handle call and returns the stand-in of the type (made on first use).
 Object* StandIn(const std::type_info& type, Object* (*make)());
+// Logs the empty-handle call of a type without a stand-in (once per type and frame).
 void ReportEmptyHandle(const std::type_info& type);
+
+// Ends a call through an empty handle of a type without a stand-in (see above).
+class EmptyHandle : public std::exception {
+public:
+    const char* what() const noexcept override { return "call through an empty handle"; }
+};
+// The stand-in's type: T itself when it can be made in public, else a subclass that reaches T's
+// protected default constructor.
+template <class T>
+struct StandInOf final : T {
+    StandInOf() = default;  // deleted when T's default constructor is out of reach
+};
+template <class T>
+constexpr bool PublicStandIn = !std::is_abstract_v<T> && std::is_default_constructible_v<T>;
+template <class T>
+constexpr bool SubclassStandIn() {
+    if constexpr (PublicStandIn<T> || std::is_abstract_v<T> || std::is_final_v<T>) {
+        return false;
+    } else {
+        return std::is_default_constructible_v<StandInOf<T>>;
+    }
+}
+template <class T>
+concept HasStandIn = PublicStandIn<T> || SubclassStandIn<T>();
 template <class T>
 Object* MakeStandIn() {
-    return new T();
+    if constexpr (PublicStandIn<T>) {
+        return new T();
+    } else {
+        return new StandInOf<T>();
+    }
 }
 }  // namespace RefDetail
 
@@ -60,9 +95,15 @@ public:
     // The object, or null when the handle is empty or its object is destroyed.
     T* Get() const { return static_cast<T*>(RefDetail::Resolve(index, generation)); }
     explicit operator bool() const { return RefDetail::Resolve(index, generation) != nullptr; }
+    // The object, or the type's stand-in (after logging) when the handle is empty.
     T* operator->() const {
         if (T* object = Get()) return object;
-        return EmptyTarget();
+        if constexpr (RefDetail::HasStandIn<T>) {
+            return static_cast<T*>(RefDetail::StandIn(typeid(T), &RefDetail::MakeStandIn<T>));
+        } else {
+            RefDetail::ReportEmptyHandle(typeid(T));
+            throw RefDetail::EmptyHandle();
+        }
     }
     T& operator*() const { return *operator->(); }
 
@@ -84,14 +125,6 @@ public:
 
 private:
     void Assign(T* object);
-    static T* EmptyTarget() {
-        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
-            return static_cast<T*>(RefDetail::StandIn(typeid(T), &RefDetail::MakeStandIn<T>));
-        } else {
-            RefDetail::ReportEmptyHandle(typeid(T));
-            return nullptr;
-        }
-    }
 
     std::uint32_t index = RefDetail::NoSlot;
     std::uint32_t generation = 0;

@@ -30,6 +30,9 @@
 // forward), then runs the after-load hooks, and only then the lifecycle (awake, enable) of the
 // whole tree. A missing type, field or reference is reported with its place in the file
 // ("Start.json:/objects/0/components/2/fields/speed: ...") and logged; the rest still loads.
+// A tree from outside input (origin Mod or Network) is all or nothing instead: it is built apart
+// from its parent and kept only when no part of it was refused; otherwise nothing of it remains
+// (no object, no step run) and the result has no roots.
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ReflectionContext.h"

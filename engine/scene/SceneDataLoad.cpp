@@ -216,6 +216,21 @@ private:
     std::vector<PendingComponent> components;
 };
 
+// Outside input is all or nothing: its tree was built as a root of its own, and joins `parent`
+// only when no part of it was refused; otherwise it is destroyed before any step of it ran.
+void KeepWholeOrNothing(JsonReadContext& context, SceneDataResult& result, Ref<Transform> parent,
+                        bool hadParent) {
+    if (context.Errors().empty() && hadParent && !parent)
+        context.Fail("the parent was destroyed during the load");
+    if (!context.Errors().empty()) {
+        for (const auto& root : result.roots) Object::DestroyImmediate(root);
+        result.roots.clear();
+        return;
+    }
+    if (!hadParent) return;
+    for (const auto& root : result.roots) root->transform()->SetParent(parent, false);
+}
+
 void RunBeforeLifecycle(const SceneDataOptions& options, const SceneDataResult& result) {
     if (!options.beforeLifecycle) return;
     for (const auto& root : result.roots) {
@@ -266,10 +281,14 @@ SceneDataResult SceneData::LoadTree(const Json& root, std::string_view source, R
                                     const SceneDataOptions& options) {
     SceneDataResult result;
     TreeLoader loader(source, options);
+    const bool outside = options.origin != InputOrigin::Game;
+    const bool hadParent = bool(parent);
     {
         ConstructionScope construction;
-        if (GameObject* built = loader.Build(root, parent, "")) result.roots.emplace_back(built);
+        if (GameObject* built = loader.Build(root, outside ? Ref<Transform>() : parent, ""))
+            result.roots.emplace_back(built);
         loader.ApplyFields();
+        if (outside) KeepWholeOrNothing(loader.Context(), result, parent, hadParent);
         RunBeforeLifecycle(options, result);
     }
     loader.Report(result);

@@ -85,6 +85,7 @@ void SceneInternals::Invalidate(Object& object) {
     auto& slots = RefDetail::slots;
     const std::uint32_t index = object.slotIndex;
     if (index >= slots.size() || slots[index].object != &object) return;
+    CoroutineScheduler::StopTiedTo(object);  // routines of this object run by another behaviour
     slots[index].object = nullptr;
     if (++slots[index].generation == 0) slots[index].generation = 1;
     freeSlots.push_back(index);
@@ -148,6 +149,13 @@ void SceneInternals::Activate(Behaviour& b) {
     if (b.owner == nullptr || !b.owner->activeInHierarchyFlag) return;
     AwakeIfNeeded(b);
     Enable(b);
+}
+
+void SceneInternals::RunDestroyStep(Behaviour& b) {
+    CoroutineScheduler::StopAll(b);
+    if (!b.awake || b.destroyStepRan) return;
+    b.destroyStepRan = true;
+    Guard("OnDestroy", b, [&] { b.OnDestroy(); });
 }
 
 void SceneInternals::SetBehaviourEnabled(Behaviour& b, bool enabled) {
@@ -293,8 +301,7 @@ void SceneInternals::DestroyComponent(Component& c) {
     c.dying = true;
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         Disable(*b);
-        CoroutineScheduler::StopAll(*b);
-        if (b->awake) Guard("OnDestroy", *b, [&] { b->OnDestroy(); });
+        RunDestroyStep(*b);
     }
     GameObject* owner = c.owner;
     Invalidate(c);
@@ -331,10 +338,7 @@ void SceneInternals::DestroyGameObject(GameObject& root) {
                 if (auto* b = dynamic_cast<Behaviour*>(ref.Get())) Disable(*b);
         for (GameObject* g : fresh) {
             for (const Ref<Component>& ref : SnapshotComponents(*g)) {
-                if (auto* b = dynamic_cast<Behaviour*>(ref.Get())) {
-                    CoroutineScheduler::StopAll(*b);
-                    if (b->awake) Guard("OnDestroy", *b, [&] { b->OnDestroy(); });
-                }
+                if (auto* b = dynamic_cast<Behaviour*>(ref.Get())) RunDestroyStep(*b);
             }
         }
         tree.insert(tree.end(), fresh.begin(), fresh.end());

@@ -75,6 +75,8 @@ struct SceneInternals {
     static void Enable(Behaviour& b);
     static void Disable(Behaviour& b);
     static void Activate(Behaviour& b);
+    // Stops the behaviour's routines and runs its destroy step, once, if it ever woke.
+    static void RunDestroyStep(Behaviour& b);
     static void DestroyGameObject(GameObject& g);
     static void DestroyComponent(Component& c);
     static void ReplaceTransform(GameObject& g, std::unique_ptr<Component> replacement);

@@ -153,3 +153,98 @@ TEST(Actions, ClearingSeveralHandlersOutsideARaiseRemovesEveryOne) {
     action(3);
     EXPECT_EQ(calls, (std::vector<std::string>{"only"}));
 }
+
+TEST_F(Events, AThrowingActionHandlerIsLoggedAndTheActionStaysUsable) {
+    Action<int> action;
+    const auto thrower = action += [](int) { throw std::runtime_error("handler failed"); };
+    action += [](int v) { Calls().push_back("second " + std::to_string(v)); };
+    EXPECT_NO_THROW(action(1));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("handler failed"), std::string::npos);
+
+    // The failed raise must not leave the list thinking it is still being raised: a removal
+    // made now takes effect, and a handler that removes itself mid-raise goes at once.
+    action -= thrower;
+    Action<int>::Id self = 0;
+    self = action += [&](int) {
+        Calls().push_back("once");
+        action -= self;
+    };
+    action(2);
+    action(3);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"second 1", "second 2", "once", "second 3"}));
+    EXPECT_EQ(action.Count(), 1u);
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+namespace {
+// Listens to a manager's event with a lambda capturing `this`, as a panel would.
+class Panel : public Behaviour {
+public:
+    int seen = 0;
+    Event<int>::Id Listen(Event<int>& event) {
+        return event.AddListener(this, [this](int v) {
+            seen += v;
+            Calls().push_back(name() + " saw " + std::to_string(v));
+        });
+    }
+};
+}  // namespace
+
+TEST_F(Events, AnOwnerTiedListenerIsSkippedAndDroppedOnceItsOwnerIsDestroyed) {
+    enum class How { Destroy, DestroyImmediate, DestroyTheComponentOnly };
+    struct Case {
+        How how;
+        const char* why;
+    };
+    const Case cases[] = {
+        {How::Destroy, "deferred destroy of its object"},
+        {How::DestroyImmediate, "immediate destroy of its object"},
+        {How::DestroyTheComponentOnly, "the component destroyed, its object kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Engine::Reset();
+        Calls().clear();
+        Event<int> event;
+        auto gone = GameObject::Create("Gone")->AddComponent<Panel>();
+        auto kept = GameObject::Create("Kept")->AddComponent<Panel>();
+        gone->Listen(event);
+        const auto keptId = kept->Listen(event);
+        event.Invoke(1);
+        switch (c.how) {
+            case How::Destroy:
+                Object::Destroy(gone->gameObject());
+                event.Invoke(2);  // still there until the end of the frame
+                Frame();
+                break;
+            case How::DestroyImmediate:
+                Object::DestroyImmediate(gone->gameObject());
+                break;
+            case How::DestroyTheComponentOnly:
+                Object::DestroyImmediate(gone);
+                break;
+        }
+        Frame();  // the destroyed memory is freed: a call into it would be seen by ASan
+        event.Invoke(3);
+        const std::vector<std::string> expected =
+            c.how == How::Destroy ? std::vector<std::string>{"Gone saw 1", "Kept saw 1", "Gone saw 2",
+                                                             "Kept saw 2", "Kept saw 3"}
+                                  : std::vector<std::string>{"Gone saw 1", "Kept saw 1", "Kept saw 3"};
+        EXPECT_EQ(Calls(), expected);
+        EXPECT_EQ(event.ListenerCount(), 1u) << "the dead owner's listener was dropped";
+        event.RemoveListener(keptId);
+        EXPECT_EQ(event.ListenerCount(), 0u);
+    }
+}
+
+TEST_F(Events, AnOwnerTiedListenerIsNotAddedForAnOwnerAlreadyGone) {
+    Event<int> event;
+    auto panel = GameObject::Create("P")->AddComponent<Panel>();
+    Panel* raw = panel.Get();
+    Object::DestroyImmediate(panel->gameObject());
+    EXPECT_EQ(event.AddListener(raw, [](int) { Calls().push_back("never"); }), 0u);
+    event.Invoke(1);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(event.ListenerCount(), 0u);
+}

@@ -103,6 +103,8 @@ TEST(FixedSteps, AsManyAsTheCappedScaledFrameTimeHolds) {
         {2.0f, 1.0f, 16, "a long frame counts as at most 1/3 s"},
         {0.1f, 0.5f, 2, "scaled time (2.5 steps, rounded down)"},
         {0.1f, 0.0f, 0, "frozen at scale 0"},
+        {1.0f / 60.0f, 3000.0f, 16, "a large scale still advances a frame by at most 1/3 s"},
+        {2.0f, 1e20f, 16, "so does a huge scale on a long frame"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -118,6 +120,7 @@ TEST(FixedSteps, AsManyAsTheCappedScaledFrameTimeHolds) {
         Engine::Tick(c.dt);
         Engine::RemoveHook(id);
         EXPECT_EQ(steps, c.steps);
+        EXPECT_LE(Time::deltaTime(), Time::maximumDeltaTime()) << "the game time of one frame is capped";
         EXPECT_FALSE(Time::inFixedTimeStep());
     }
     Engine::Reset();

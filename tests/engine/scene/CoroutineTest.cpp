@@ -275,3 +275,102 @@ TEST_F(Routines, AnExceptionEndsOnlyThatRoutine) {
     EXPECT_NE(errors[0].find("bad step"), std::string::npos);
     EXPECT_EQ(CoroutineScheduler::ActiveCount(), 0u);
 }
+
+namespace {
+// Its routines are run by another behaviour (a host), as a panel runs a manager's fade.
+class Looper : public Behaviour {
+public:
+    int ticks = 0;
+    Coroutine Loop() {
+        for (;;) {
+            co_await NextFrame{};
+            ++ticks;
+            EngineTest::Trace().push_back(name() + " tick");
+        }
+    }
+    Coroutine Count() const { co_await Other(); }
+
+private:
+    static Coroutine Other() {
+        for (;;) co_await NextFrame{};
+    }
+};
+
+Coroutine Nudge(Looper& looper) {
+    for (;;) {
+        co_await NextFrame{};
+        ++looper.ticks;
+    }
+}
+}  // namespace
+
+TEST_F(Routines, ARoutineOfAnotherObjectStopsWhenThatObjectIsDestroyed) {
+    enum class How { Destroy, DestroyImmediate, DestroyItsObject };
+    enum class Routine { Member, FreeFunctionOfIt, ConstMember };
+    struct Case {
+        How how;
+        Routine routine;
+        const char* why;
+    };
+    const Case cases[] = {
+        {How::Destroy, Routine::Member, "deferred destroy of the component"},
+        {How::DestroyImmediate, Routine::Member, "immediate destroy of the component"},
+        {How::DestroyItsObject, Routine::Member, "its game object destroyed"},
+        {How::Destroy, Routine::FreeFunctionOfIt, "a free routine taking it by reference"},
+        {How::Destroy, Routine::ConstMember, "a const member routine"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Engine::Reset();
+        Trace().clear();
+        auto host = GameObject::Create("Host")->AddComponent<Runner>();
+        auto looper = GameObject::Create("A")->AddComponent<Looper>();
+        const CoroutineHandle h =
+            host->StartCoroutine(c.routine == Routine::Member        ? looper->Loop()
+                                 : c.routine == Routine::ConstMember ? looper->Count()
+                                                                     : Nudge(*looper.Get()));
+        Frame();
+        ASSERT_TRUE(h);
+        switch (c.how) {
+            case How::Destroy:
+                Object::Destroy(looper);
+                break;
+            case How::DestroyImmediate:
+                Object::DestroyImmediate(looper);
+                break;
+            case How::DestroyItsObject:
+                Object::DestroyImmediate(looper->gameObject());
+                break;
+        }
+        Frame();  // frees the destroyed memory at its end; ASan sees any later step on it
+        Frame();
+        EXPECT_FALSE(h) << "the routine stopped with its object";
+        EXPECT_FALSE(looper);
+        EXPECT_TRUE(host->isActiveAndEnabled());
+        EXPECT_EQ(CoroutineScheduler::ActiveCount(), 0u);
+    }
+}
+
+TEST_F(Routines, ARoutineOfAnotherObjectLivesOnWhileThatObjectIsOnlyDisabled) {
+    auto looper = GameObject::Create("A")->AddComponent<Looper>();
+    const CoroutineHandle h = runner->StartCoroutine(looper->Loop());
+    looper->SetEnabled(false);
+    Frame();
+    Frame();
+    EXPECT_TRUE(h) << "the host runs it; the routine's object only must not be gone";
+    EXPECT_EQ(looper->ticks, 2);
+    runner->StopCoroutine(h);
+    EXPECT_FALSE(h);
+}
+
+TEST_F(Routines, ARoutineOfADestroyedObjectDoesNotStart) {
+    auto looper = GameObject::Create("A")->AddComponent<Looper>();
+    Object::DestroyImmediate(looper->gameObject());
+    errors.clear();
+    const CoroutineHandle h = runner->StartCoroutine(looper->Loop());  // runs on the stand-in
+    EXPECT_FALSE(h);
+    Frame();
+    EXPECT_TRUE(Trace().empty());
+    EXPECT_EQ(CoroutineScheduler::ActiveCount(), 0u);
+    EXPECT_EQ(errors.size(), 2u) << "the empty handle and the refused routine are each logged";
+}

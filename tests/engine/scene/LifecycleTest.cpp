@@ -342,3 +342,79 @@ TEST_F(Lifecycle, DestroyStepsThatChangeTheDyingTreeLeaveNoDanglingObject) {
     Frame();  // frees the memory; ASan reports any dangling parent link
     EXPECT_FALSE(GameObject::Find("Spawned"));
 }
+
+namespace {
+// Destroys `victim` at once from its disable or destroy step, and notes its own steps.
+class Reentrant : public Behaviour {
+public:
+    enum class From { OnDisable, OnDestroy };
+    From from = From::OnDestroy;
+    Ref<Object> victim;
+    void OnDisable() override { Step(From::OnDisable, "reentrant OnDisable"); }
+    void OnDestroy() override { Step(From::OnDestroy, "reentrant OnDestroy"); }
+
+private:
+    void Step(From step, const char* note) {
+        EngineTest::Trace().push_back(name() + "." + note);
+        if (step == from) Object::DestroyImmediate(victim);
+    }
+};
+}  // namespace
+
+TEST_F(Lifecycle, ReentrantDestroyRunsEachStepAtMostOncePerObject) {
+    enum class Victim { Parent, OwnObject };
+    enum class Target { ChildObject, ReentrantComponent };
+    struct Case {
+        const char* why;
+        Reentrant::From from;
+        Victim victim;
+        Target target;
+        bool deferred;
+        Steps expected;
+    };
+    const Steps all{"C.OnDestroy",           "C.OnDisable", "C.reentrant OnDestroy",
+                    "C.reentrant OnDisable", "P.OnDestroy", "P.OnDisable"};
+    const Steps child{"C.OnDestroy", "C.OnDisable", "C.reentrant OnDestroy", "C.reentrant OnDisable"};
+    const Case cases[] = {
+        {"a child's OnDestroy destroys its parent at once", Reentrant::From::OnDestroy, Victim::Parent,
+         Target::ChildObject, false, all},
+        {"the same from a deferred destroy", Reentrant::From::OnDestroy, Victim::Parent, Target::ChildObject,
+         true, all},
+        {"a child's OnDisable destroys its parent at once", Reentrant::From::OnDisable, Victim::Parent,
+         Target::ChildObject, false, all},
+        {"a component's OnDisable destroys its own object while the component is destroyed",
+         Reentrant::From::OnDisable, Victim::OwnObject, Target::ReentrantComponent, false, child},
+        {"the same from a deferred destroy", Reentrant::From::OnDisable, Victim::OwnObject,
+         Target::ReentrantComponent, true, child},
+        {"a component's OnDestroy destroys its own object while the component is destroyed",
+         Reentrant::From::OnDestroy, Victim::OwnObject, Target::ReentrantComponent, false, child},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Engine::Reset();
+        auto parent = GameObject::Create("P");
+        parent->AddComponent<QuietProbe>();
+        auto object = GameObject::Create("C", parent->transform());
+        object->AddComponent<QuietProbe>();
+        auto reentrant = object->AddComponent<Reentrant>();
+        reentrant->from = c.from;
+        reentrant->victim = c.victim == Victim::Parent ? Ref<Object>(parent) : Ref<Object>(object);
+        Frame();
+        Trace().clear();
+
+        const Ref<Object> target =
+            c.target == Target::ChildObject ? Ref<Object>(object) : Ref<Object>(reentrant);
+        if (c.deferred) {
+            Object::Destroy(target);
+        } else {
+            Object::DestroyImmediate(target);
+        }
+        Frame();  // runs the deferred destroy and frees the memory (ASan sees any late access)
+        Steps seen = Trace();
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen, c.expected);
+        EXPECT_FALSE(object);
+        EXPECT_FALSE(reentrant);
+        EXPECT_EQ(bool(parent), c.victim != Victim::Parent);
+    }
+}

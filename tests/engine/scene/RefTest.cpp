@@ -2,6 +2,8 @@
 
 #include <unordered_set>
 
+#include "engine/scene/Find.h"
+
 #include "tests/support/EngineTestSupport.h"
 
 namespace {
@@ -34,4 +36,64 @@ TEST_F(Handles, AnObjectKnowsWhetherItIsAlive) {
     EXPECT_FALSE(loose.IsAlive());
     EXPECT_FALSE(Ref<GameObject>(&loose));
     EXPECT_FALSE(loose.AddComponent<QuietProbe>());
+}
+
+namespace {
+// A component base with a pure member: no stand-in can exist for it.
+class AbstractPart : public Behaviour {
+public:
+    virtual int Size() const = 0;
+};
+class Plate : public AbstractPart {
+public:
+    int Size() const override { return 4; }
+};
+// Calls through its handle from its frame step, then notes that the step went on.
+class PartUser : public Behaviour {
+public:
+    Ref<AbstractPart> part;
+    int sizes = 0;
+    void Update() override {
+        sizes += part->Size();
+        EngineTest::Trace().push_back("after the call");
+    }
+};
+}  // namespace
+
+TEST_F(Handles, CallsThroughEmptyHandlesOfBaseTypesAreLoggedNoOps) {
+    auto go = GameObject::Create("A");
+    const Ref<Behaviour> behaviour = go->AddComponent<QuietProbe>();
+    const Ref<Component> component = behaviour;
+    const Ref<Object> object = behaviour;
+    Object::DestroyImmediate(go);
+    errors.clear();
+    Trace().clear();
+
+    behaviour->SetEnabled(false);
+    behaviour->StartCoroutine(Coroutine());
+    EXPECT_FALSE(component->gameObject());
+    EXPECT_EQ(component->name(), "");
+    EXPECT_NE(object->GetInstanceID(), 0);
+    EXPECT_TRUE(Trace().empty()) << "no step of the destroyed probe runs";
+    EXPECT_EQ(errors.size(), 3u) << "one logged error per handle type and frame";
+    EXPECT_FALSE(FindObjectOfType<Behaviour>(true)) << "the stand-ins belong to no scene";
+}
+
+TEST_F(Handles, ACallThroughAnEmptyHandleOfAnAbstractTypeEndsOnlyThatStep) {
+    auto plate = GameObject::Create("Plate")->AddComponent<Plate>();
+    auto user = GameObject::Create("User")->AddComponent<PartUser>();
+    user->part = plate;
+    GameObject::Create("Other")->AddComponent<Probe>();
+    Frame();
+    EXPECT_EQ(user->sizes, 4);
+    Object::DestroyImmediate(plate->gameObject());
+    Trace().clear();
+    errors.clear();
+
+    Frame();
+    EXPECT_EQ(user->sizes, 4);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"Other.FixedUpdate", "Other.Update", "Other.LateUpdate"}))
+        << "the calling step ends at the call; every other step runs";
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("no stand-in"), std::string::npos) << errors[0];
 }

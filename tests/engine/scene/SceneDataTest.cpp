@@ -274,8 +274,123 @@ TEST_F(SceneDataTest, ModFilesMayOnlyCreateWhatIsMarkedForThem) {
     const SceneDataResult result = SceneData::LoadTree(tree, "crate.qmod", {}, fromMod);
     ASSERT_FALSE(result.Ok());
     EXPECT_NE(result.ErrorText().find("may not be created"), std::string::npos) << result.ErrorText();
-    ASSERT_EQ(result.roots.size(), 1u);
-    EXPECT_FALSE(result.roots.front()->GetComponent<Lamp>());
+    EXPECT_TRUE(result.roots.empty()) << "a refused component keeps its object from being made";
+    EXPECT_FALSE(GameObject::Find("Crate"));
+    EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 0u);
+}
+
+// A component mod files may add, with members and methods of both kinds.
+class Sign : public Behaviour {
+public:
+    std::string text;
+    int secret = 0;
+    Event<> onShown;
+    void Show() { Trace().push_back("Show " + text); }
+    void Wipe() { Trace().push_back("Wipe"); }
+    void Awake() override { Trace().push_back("Awake " + name()); }
+    void OnDestroy() override { Trace().push_back("OnDestroy " + name()); }
+    static void Reflect(TypeBuilder<Sign>& type);
+};
+void Sign::Reflect(TypeBuilder<Sign>& type) {
+    type.Base<Behaviour>()
+        .Field("text", &Sign::text, Allow::Mods)
+        .Field("secret", &Sign::secret)
+        .Field("onShown", &Sign::onShown, Allow::Mods)
+        .Method("Show", &Sign::Show, Allow::Mods)
+        .Method("Wipe", &Sign::Wipe)
+        .Allow(Allow::Mods);
+}
+void RegisterSignTypes(TypeRegistry& registry) {
+    registry.Register<Sign>("Test.Sign");
+}
+
+// A sign board from a mod: `sign` is the sign component's record, `child` the one child's.
+Json ModBoard(const std::string& sign, const std::string& child) {
+    return Json::parse(R"({"name": "Board", "components": [)" + sign + R"(], "children": [)" + child + "]}");
+}
+
+class OutsideTrees : public SceneDataTest {
+protected:
+    void SetUp() override {
+        SceneDataTest::SetUp();
+        TypeRegistry::Global().Use(RegisterSignTypes);
+    }
+    SceneDataResult LoadFromMod(const Json& tree, Ref<Transform> parent) {
+        SceneDataOptions fromMod;
+        fromMod.origin = InputOrigin::Mod;
+        return SceneData::LoadTree(tree, "board.qmod", parent, fromMod);
+    }
+};
+
+TEST_F(OutsideTrees, AreKeptWholeOrNotAtAll) {
+    const std::string sign =
+        R"({"type": "Test.Sign", "fields": {"text": "Exit", "onShown": [{"target": "Board",
+            "component": "Test.Sign", "method": "Show"}]}})";
+    const std::string post = R"({"name": "Post", "components": [{"type": "Test.Sign"}]})";
+    struct Case {
+        const char* why;
+        std::string sign;
+        std::string child;
+        const char* error;  // null: the tree is kept
+    };
+    const Case cases[] = {
+        {"every part allowed", sign, post, nullptr},
+        {"a component of a type not marked for mods", sign,
+         R"({"name": "Post", "components": [{"type": "Test.Lamp"}]})", "may not be created"},
+        {"a field not marked for mods", R"({"type": "Test.Sign", "fields": {"secret": 1}})", post,
+         "may not be written"},
+        {"a listener of a method not marked for mods",
+         R"({"type": "Test.Sign", "fields": {"onShown": [{"target": "Board", "component": "Test.Sign",
+            "method": "Wipe"}]}})",
+         post, "may not be bound"},
+        {"a malformed child", sign, R"("Post")", "expected an object"},
+        {"an unknown field", sign, R"({"name": "Post", "components": [{"type": "Test.Sign",
+            "fields": {"colour": 1}}]})",
+         "colour"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Engine::Reset();
+        Trace().clear();
+        Ref<GameObject> holder = GameObject::Create("Holder");
+        const SceneDataResult result = LoadFromMod(ModBoard(c.sign, c.child), holder->transform());
+        if (c.error == nullptr) {
+            ASSERT_TRUE(result.Ok()) << result.ErrorText();
+            ASSERT_EQ(result.roots.size(), 1u);
+            EXPECT_EQ(result.roots.front()->transform()->parent(), holder->transform());
+            EXPECT_EQ(Trace(), (std::vector<std::string>{"Awake Board", "Awake Post"}));
+            EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 1u) << "only the holder is a root";
+            continue;
+        }
+        EXPECT_NE(result.ErrorText().find(c.error), std::string::npos) << result.ErrorText();
+        EXPECT_TRUE(result.roots.empty());
+        EXPECT_EQ(holder->transform()->childCount(), 0) << "the parent keeps nothing";
+        EXPECT_FALSE(GameObject::Find("Board"));
+        EXPECT_FALSE(GameObject::Find("Post"));
+        EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 1u);
+        EXPECT_TRUE(Trace().empty()) << "no step of the refused tree ran";
+    }
+}
+
+TEST_F(OutsideTrees, ModListenersBindOnlyMethodsMarkedForMods) {
+    const auto board = [](const char* method) {
+        return ModBoard(std::string(R"({"type": "Test.Sign", "fields": {"text": "Exit", "onShown": [
+            {"target": "Board", "component": "Test.Sign", "method": ")") +
+                            method + R"("}]}})",
+                        "");
+    };
+    const SceneDataResult refused = LoadFromMod(board("Wipe"), {});
+    EXPECT_NE(refused.ErrorText().find("method \"Wipe\" may not be bound"), std::string::npos)
+        << refused.ErrorText();
+
+    const SceneDataResult fromGame = SceneData::LoadTree(board("Wipe"), "board.json");
+    ASSERT_TRUE(fromGame.Ok()) << "the game's own files may bind any registered method";
+
+    const SceneDataResult bound = LoadFromMod(board("Show"), {});
+    ASSERT_TRUE(bound.Ok()) << bound.ErrorText();
+    Trace().clear();
+    bound.roots.front()->GetComponent<Sign>()->onShown.Invoke();
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"Show Exit"}));
 }
 
 TEST_F(SceneDataTest, LiveReferencesAreRefusedOutsideInProcessCopies) {
