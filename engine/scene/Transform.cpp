@@ -185,6 +185,7 @@ void Transform::SetParent(Ref<Transform> newParent, bool worldPositionStays) {
             localScaleValue = worldScale;
         }
     }
+    ParentChanged();
     MarkDirty();
     SceneInternals::RefreshActive(*g);
 }
@@ -396,4 +397,6 @@ void SceneInternals::ReplaceTransform(GameObject& g, std::unique_ptr<Component> 
     g.components[0] = std::move(replacement);
     previous.reset();
     fresh->MarkDirty();
+    for (Transform* child : fresh->children)
+        if (child != nullptr) child->ParentChanged();
 }

@@ -101,6 +101,10 @@ public:
     bool hasChanged() const;
     void SetHasChanged(bool value);
 
+protected:
+    // Runs after this transform got another parent, or its parent's Transform was replaced.
+    virtual void ParentChanged() {}
+
 private:
     friend struct SceneInternals;
     // Marks this transform changed and its world pose (and all below) for rebuilding.
