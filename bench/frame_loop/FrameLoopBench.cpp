@@ -4,12 +4,14 @@
 // 100,000 objects at most 15 times 10,000, as the plain objects' life beside it does.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 namespace {
 constexpr int Behaviours = 10000;
@@ -87,19 +89,30 @@ void SceneLifetime(benchmark::State& state) {
     }
     PerObject(state);
 }
-BENCHMARK(SceneLifetime)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SceneLifetime)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
-// Its baseline: N plain heap objects made, called once and freed.
+// Its baseline: the same memory without the engine. Each object is three heap blocks the sizes of
+// a game object, its transform and its behaviour, written once, called once and freed; past the
+// last-level cache this too costs more per object.
 void PlainLifetime(benchmark::State& state) {
+    struct Block {
+        std::unique_ptr<std::byte[]> bytes;
+        explicit Block(std::size_t size) : bytes(std::make_unique<std::byte[]>(size)) {}
+    };
+    constexpr std::size_t Sizes[] = {sizeof(GameObject), sizeof(Transform), sizeof(Spinner)};
     for (auto _ : state) {
         std::vector<std::unique_ptr<Plain>> objects;
-        for (int i = 0; i < state.range(0); ++i) objects.push_back(std::make_unique<PlainSpinner>());
+        std::vector<Block> blocks;
+        for (int i = 0; i < state.range(0); ++i) {
+            for (std::size_t size : Sizes) blocks.emplace_back(size);
+            objects.push_back(std::make_unique<PlainSpinner>());
+        }
         for (auto& o : objects) o->Update();
         benchmark::ClobberMemory();
     }
     PerObject(state);
 }
-BENCHMARK(PlainLifetime)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainLifetime)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

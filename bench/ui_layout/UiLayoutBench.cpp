@@ -71,51 +71,77 @@ void AddSizedLeaf(Ref<Transform> parent) {
     element->SetPreferredHeight(20.0f);
 }
 
-// Rebuilds the layout under `top` with a new width each time, so every rectangle is written.
-void RebuildWithNewWidths(benchmark::State& state, const Ref<RectTransform>& top) {
+// Resizes `top` each time, so every rectangle below is written, and rebuilds its layout at once or
+// through a frame (whose UI step notices the changed groups and rebuilds what they mark).
+template <bool ThroughFrame>
+void ResizeAndRebuild(benchmark::State& state, const Ref<RectTransform>& top) {
     float width = 1000;
     for (auto _ : state) {
         width = width == 1000 ? 990 : 1000;
         top->SetSizeDelta({width, 5000});
-        LayoutRebuilder::ForceRebuildLayoutImmediate(top);
+        if constexpr (ThroughFrame) {
+            Engine::Tick(0.02f);
+        } else {
+            LayoutRebuilder::ForceRebuildLayoutImmediate(top);
+        }
     }
     state.counters["ns_per_rect"] =
         benchmark::Counter(double(state.iterations()) * double(state.range(0)),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// A chain of N groups, each the only child of the one above, with a sized leaf at the bottom
-// (panels in panels in a settings screen).
-void BM_NestedGroupsRebuild(benchmark::State& state) {
-    Engine::Reset();
+Ref<Transform> MakeCanvas() {
     const Ref<GameObject> canvasObject = GameObject::Create("Canvas");
     canvasObject->AddComponent<RectTransform>();
     canvasObject->AddComponent<Canvas>();
-    const Ref<RectTransform> top = MakeRect("Level0", canvasObject->transform());
+    return canvasObject->transform();
+}
+
+// A chain of N groups, each the only child of the one above, with a sized leaf at the bottom
+// (panels in panels in a settings screen).
+Ref<RectTransform> MakeNestedGroups(int depth) {
+    const Ref<RectTransform> top = MakeRect("Level0", MakeCanvas());
     Ref<RectTransform> level = top;
-    for (int i = 0; i < state.range(0); ++i) {
+    for (int i = 0; i < depth; ++i) {
         if (i > 0) level = MakeRect("Level" + std::to_string(i), level);
         level->gameObject()->AddComponent<VerticalLayoutGroup>()->padding = {1, 1, 1, 1};
     }
     AddSizedLeaf(level);
-    RebuildWithNewWidths(state, top);
-    Engine::Reset();
+    return top;
 }
-BENCHMARK(BM_NestedGroupsRebuild)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // The baseline: one group with N sized children.
-void BM_FlatGroupRebuild(benchmark::State& state) {
-    Engine::Reset();
-    const Ref<GameObject> canvasObject = GameObject::Create("Canvas");
-    canvasObject->AddComponent<RectTransform>();
-    canvasObject->AddComponent<Canvas>();
-    const Ref<RectTransform> top = MakeRect("Column", canvasObject->transform());
+Ref<RectTransform> MakeFlatGroup(int children) {
+    const Ref<RectTransform> top = MakeRect("Column", MakeCanvas());
     top->gameObject()->AddComponent<VerticalLayoutGroup>();
-    for (int i = 0; i < state.range(0); ++i) AddSizedLeaf(top);
-    RebuildWithNewWidths(state, top);
+    for (int i = 0; i < children; ++i) AddSizedLeaf(top);
+    return top;
+}
+
+template <Ref<RectTransform> (*Make)(int), bool ThroughFrame>
+void Layout(benchmark::State& state) {
+    Engine::Reset();
+    const Ref<RectTransform> top = Make(int(state.range(0)));
+    Engine::Tick(0.02f);  // the first layout
+    ResizeAndRebuild<ThroughFrame>(state, top);
     Engine::Reset();
 }
+void BM_NestedGroupsRebuild(benchmark::State& state) {
+    Layout<MakeNestedGroups, false>(state);
+}
+void BM_FlatGroupRebuild(benchmark::State& state) {
+    Layout<MakeFlatGroup, false>(state);
+}
+void BM_NestedGroupsFrame(benchmark::State& state) {
+    Layout<MakeNestedGroups, true>(state);
+}
+void BM_FlatGroupFrame(benchmark::State& state) {
+    Layout<MakeFlatGroup, true>(state);
+}
+BENCHMARK(BM_NestedGroupsRebuild)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FlatGroupRebuild)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NestedGroupsFrame)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlatGroupFrame)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -75,7 +75,7 @@ Ref<GameObject> GameObject::Create(std::string name, Ref<Transform> parent) {
 
     if (Transform* p = parent.Get()) {
         SceneInternals::ParentOf(*g.transformPtr) = p;
-        SceneInternals::ChildrenOf(*p).push_back(g.transformPtr);
+        SceneInternals::AppendChild(*p, *g.transformPtr);
         g.sceneHandle = p->Owner()->sceneHandle;
         g.activeInHierarchyFlag = p->Owner()->activeInHierarchy();
     } else {

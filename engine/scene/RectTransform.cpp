@@ -10,29 +10,57 @@ struct Saved {
     Vector2 anchored;
 };
 
-void Collect(RectTransform& rect, std::vector<Saved>& out) {
+// The rects whose anchor reference a change of `rect` can move: the rect and its children, and
+// below a child only when the child's size follows its parent's (anchors apart on some axis).
+void Collect(RectTransform& rect, std::vector<Saved>& out, bool withChildren) {
     out.push_back({&rect, rect.anchoredPosition()});
-    for (int i = 0; i < rect.childCount(); ++i)
-        if (auto* child = dynamic_cast<RectTransform*>(rect.GetChild(i).Get())) Collect(*child, out);
+    if (!withChildren) return;
+    for (int i = 0; i < rect.childCount(); ++i) {
+        if (auto* child = dynamic_cast<RectTransform*>(rect.GetChild(i).Get()))
+            Collect(*child, out, child->anchorMin() != child->anchorMax());
+    }
 }
 }  // namespace
 
 template <class F>
 void RectTransform::ChangeRect(F&& change) {
     std::vector<Saved> saved;
-    Collect(*this, saved);
+    Collect(*this, saved, true);
     change();
+    sizeDirty = false;  // so the marking below reaches every rect under this one
+    MarkRectDirty();
     for (const Saved& s : saved) s.rect->SetAnchoredPosition(s.anchored);
+}
+
+void RectTransform::MarkRectDirty() {
+    if (sizeDirty) return;
+    sizeDirty = true;
+    for (int i = 0; i < childCount(); ++i)
+        if (auto* child = dynamic_cast<RectTransform*>(GetChild(i).Get())) child->MarkRectDirty();
+}
+
+void RectTransform::ParentChanged() {
+    sizeDirty = false;
+    MarkRectDirty();
 }
 
 const RectTransform* RectTransform::ParentRect() const {
     return dynamic_cast<const RectTransform*>(parent().Get());
 }
 
+Vector2 RectTransform::Size() const {
+    if (sizeDirty) {
+        Vector2 size = sizeDeltaValue;
+        if (const RectTransform* p = ParentRect())
+            size = size + Vector2::Scale(p->Size(), anchorMaxValue - anchorMinValue);
+        cachedSize = size;
+        sizeDirty = false;
+    }
+    return cachedSize;
+}
+
 Rect RectTransform::rect() const {
-    Vector2 size = sizeDeltaValue;
-    if (const RectTransform* p = ParentRect())
-        size = size + Vector2::Scale(p->rect().Size(), anchorMaxValue - anchorMinValue);
+    const Vector2 size = Size();
     return Rect(-pivotValue.x * size.x, -pivotValue.y * size.y, size.x, size.y);
 }
 

@@ -17,7 +17,8 @@ class TypeBuilder;
 //   anchor area at the pivot's fraction). The local position's x and y are kept equal to that
 //   point plus the anchored position: changing anchors, pivot or size keeps the anchored positions
 //   of this rect and of every rect below, as a layout expects.
-// - `rect` is in the transform's own space, relative to the pivot.
+// - `rect` is in the transform's own space, relative to the pivot. Its size is cached: a change of
+//   this rect or a parent marks the rects below for recomputing, so reading it costs O(1).
 // - Corners are in the order bottom-left, top-left, top-right, bottom-right.
 class RectTransform : public Transform {
 public:
@@ -53,9 +54,14 @@ public:
     std::array<Vector3, 4> GetWorldCorners() const;
 
     static void Reflect(TypeBuilder<RectTransform>& type);
+protected:
+    void ParentChanged() override;
 
 private:
     const RectTransform* ParentRect() const;
+    Vector2 Size() const;
+    // Marks this rect's size and those of the rects below it for recomputing.
+    void MarkRectDirty();
     Vector2 AnchorReference() const;
     // Runs a change of this rect, keeping the anchored positions of this rect and those below.
     template <class F>
@@ -65,4 +71,9 @@ private:
     Vector2 anchorMaxValue{0.5f, 0.5f};
     Vector2 pivotValue{0.5f, 0.5f};
     Vector2 sizeDeltaValue{100.0f, 100.0f};
+
+    // Cache of the rect's size. Invariant: a dirty rect has only dirty rects below it (through
+    // RectTransform children), so marking stops at the first one already dirty.
+    mutable Vector2 cachedSize;
+    mutable bool sizeDirty = true;
 };

@@ -346,8 +346,7 @@ void SceneInternals::DestroyGameObject(GameObject& root) {
     // Detach the subtree, then invalidate every handle into it and park the memory.
     Transform* t = root.transformPtr;
     if (t->parentPtr != nullptr) {
-        auto& siblings = t->parentPtr->children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), t), siblings.end());
+        t->parentPtr->RemoveChild(*t);  // leaves a hole: destroying many siblings stays linear
         t->parentPtr = nullptr;
     } else {
         RemoveRoot(root);

@@ -15,7 +15,8 @@ struct SceneInternals {
         std::int32_t handle = 0;
         std::string name;
         bool loaded = false;
-        std::vector<GameObject*> roots;  // in load order
+        std::vector<GameObject*> roots;  // in load order; null holes until FindScene compacts them
+        std::size_t rootHoles = 0;
     };
     static constexpr std::int32_t KeepAliveScene = 1;  // the "DontDestroyOnLoad" scene
 
@@ -24,6 +25,7 @@ struct SceneInternals {
     static void Invalidate(Object& object);
 
     // Scenes.
+    // The record with its roots compacted, or null.
     static SceneRecord* FindScene(std::int32_t handle);
     static SceneRecord& CreateSceneRecord(const std::string& name);
     static std::vector<SceneRecord*> LoadedScenes(bool includeKeepAlive);
@@ -84,7 +86,13 @@ struct SceneInternals {
 
     // Direct field access for the scene code.
     static Transform*& ParentOf(Transform& t) { return t.parentPtr; }
-    static std::vector<Transform*>& ChildrenOf(Transform& t) { return t.children; }
+    // Compacted first: removals leave holes (see SiblingSlots.h).
+    static std::vector<Transform*>& ChildrenOf(Transform& t) {
+        t.CompactChildren();
+        return t.children;
+    }
+    static void AppendChild(Transform& parent, Transform& child) { parent.AppendChild(child); }
+    static std::int32_t& SiblingSlotOf(Transform& t) { return t.siblingSlot; }
     static GameObject*& OwnerOf(Component& c) { return c.owner; }
     static bool& ActiveFlagOf(GameObject& g) { return g.activeInHierarchyFlag; }
     static std::int32_t& SceneHandleOf(GameObject& g) { return g.sceneHandle; }

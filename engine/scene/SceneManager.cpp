@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/SceneInternals.h"
+#include "engine/scene/SiblingSlots.h"
 
 namespace {
 using Record = SceneInternals::SceneRecord;
@@ -39,6 +40,24 @@ State& S() {
         state.scenes.push_back(std::move(first));
     }
     return state;
+}
+
+std::int32_t& RootSlotOf(GameObject& g) {
+    return SceneInternals::SiblingSlotOf(*g.TransformPtr());
+}
+
+// The record without compacting its roots, so removing many roots stays linear.
+Record* FindRecord(std::int32_t handle) {
+    State& s = S();
+    if (handle == SceneInternals::KeepAliveScene) return &s.keepAlive;
+    for (auto& r : s.scenes)
+        if (r->handle == handle) return r.get();
+    return nullptr;
+}
+
+Record* Compacted(Record* record) {
+    if (record != nullptr) SiblingSlots::Compact(record->roots, record->rootHoles, RootSlotOf);
+    return record;
 }
 
 void DestroyScene(Record& record) {
@@ -99,11 +118,7 @@ void LoadNow(const PendingLoad& load) {
 // ----- scene records (SceneInternals) -----
 
 SceneInternals::SceneRecord* SceneInternals::FindScene(std::int32_t handle) {
-    State& s = S();
-    if (handle == KeepAliveScene) return &s.keepAlive;
-    for (auto& r : s.scenes)
-        if (r->handle == handle) return r.get();
-    return nullptr;
+    return Compacted(FindRecord(handle));
 }
 
 SceneInternals::SceneRecord& SceneInternals::CreateSceneRecord(const std::string& name) {
@@ -120,8 +135,8 @@ std::vector<SceneInternals::SceneRecord*> SceneInternals::LoadedScenes(bool incl
     State& s = S();
     std::vector<Record*> list;
     for (auto& r : s.scenes)
-        if (r->loaded) list.push_back(r.get());
-    if (includeKeepAlive) list.push_back(&s.keepAlive);
+        if (r->loaded) list.push_back(Compacted(r.get()));
+    if (includeKeepAlive) list.push_back(Compacted(&s.keepAlive));
     return list;
 }
 
@@ -133,16 +148,18 @@ void SceneInternals::SetActiveSceneHandle(std::int32_t handle) {
 }
 
 void SceneInternals::RemoveRoot(GameObject& object) {
-    if (Record* r = FindScene(SceneHandleOf(object))) std::erase(r->roots, &object);
+    if (Record* r = FindRecord(SceneHandleOf(object)))
+        SiblingSlots::Remove(r->roots, r->rootHoles, object, RootSlotOf);
 }
 
 void SceneInternals::AddRoot(GameObject& object, std::int32_t sceneHandle, int index) {
     Record* r = FindScene(sceneHandle);
     if (r == nullptr) r = FindScene(ActiveSceneHandle());
     if (index < 0 || std::size_t(index) > r->roots.size()) {
-        r->roots.push_back(&object);
+        SiblingSlots::Append(r->roots, object, RootSlotOf);
     } else {
         r->roots.insert(r->roots.begin() + index, &object);
+        SiblingSlots::Renumber(r->roots, RootSlotOf);
     }
     SetSceneOfTree(object, r->handle);
 }
@@ -171,6 +188,7 @@ void SceneInternals::ResetScenes() {
     State& s = S();
     s.scenes.clear();
     s.keepAlive.roots.clear();
+    s.keepAlive.rootHoles = 0;
     s.active = CreateSceneRecord("Untitled").handle;
 }
 

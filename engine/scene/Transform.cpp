@@ -8,12 +8,37 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/SceneInternals.h"
+#include "engine/scene/SiblingSlots.h"
 
 namespace {
 float SafeDivide(float value, float by) {
     return std::fabs(by) > 1e-20f ? value / by : 0.0f;
 }
 
+std::int32_t& SlotOf(Transform& t) {
+    return SceneInternals::SiblingSlotOf(t);
+}
+std::int32_t& RootSlotOf(GameObject& g) {
+    return SceneInternals::SiblingSlotOf(*g.TransformPtr());
+}
+
+// The item's place in a compacted list (renumbered first if its hint is stale).
+template <class T, class SlotOf>
+int PlaceIn(std::vector<T*>& list, T& item, SlotOf&& slotOf) {
+    if (!SiblingSlots::HasValidSlot(list, item, slotOf)) SiblingSlots::Renumber(list, slotOf);
+    return SiblingSlots::HasValidSlot(list, item, slotOf) ? slotOf(item) : 0;
+}
+
+// Moves the item to `index` (clamped) of a compacted list and renumbers the list.
+template <class T, class SlotOf>
+void MoveTo(std::vector<T*>& list, T& item, int index, SlotOf&& slotOf) {
+    auto it = std::find(list.begin(), list.end(), &item);
+    if (it == list.end()) return;
+    list.erase(it);
+    const std::size_t at = std::size_t(std::clamp(index, 0, int(list.size())));
+    list.insert(list.begin() + std::ptrdiff_t(at), &item);
+    SiblingSlots::Renumber(list, slotOf);
+}
 }  // namespace
 
 // ----- hierarchy -----
@@ -34,37 +59,32 @@ Ref<Transform> Transform::GetChild(int index) const {
                    "child index " + std::to_string(index) + " out of bounds on \"" + name() + "\"");
         return {};
     }
+    CompactChildren();
     return Ref<Transform>(children[std::size_t(index)]);
 }
 
 int Transform::GetSiblingIndex() const {
     GameObject* g = Owner();
     if (g == nullptr) return 0;
+    auto& self = const_cast<Transform&>(*this);
     if (parentPtr != nullptr) {
-        const auto& list = parentPtr->children;
-        return int(std::find(list.begin(), list.end(), this) - list.begin());
+        parentPtr->CompactChildren();
+        return PlaceIn(parentPtr->children, self, SlotOf);
     }
-    if (auto* scene = SceneInternals::FindScene(SceneInternals::SceneHandleOf(*g))) {
-        const auto& roots = scene->roots;
-        return int(std::find(roots.begin(), roots.end(), g) - roots.begin());
-    }
+    // Finding the scene compacts its roots.
+    if (auto* scene = SceneInternals::FindScene(SceneInternals::SceneHandleOf(*g)))
+        return PlaceIn(scene->roots, *g, RootSlotOf);
     return 0;
 }
 
 void Transform::SetSiblingIndex(int index) {
     GameObject* g = Owner();
     if (g == nullptr || !IsAlive()) return;
-    auto move = [index](auto& list, auto* item) {
-        auto it = std::find(list.begin(), list.end(), item);
-        if (it == list.end()) return;
-        list.erase(it);
-        const std::size_t at = std::size_t(std::clamp(index, 0, int(list.size())));
-        list.insert(list.begin() + std::ptrdiff_t(at), item);
-    };
     if (parentPtr != nullptr) {
-        move(parentPtr->children, this);
+        parentPtr->CompactChildren();
+        MoveTo(parentPtr->children, *this, index, SlotOf);
     } else if (auto* scene = SceneInternals::FindScene(SceneInternals::SceneHandleOf(*g))) {
-        move(scene->roots, g);
+        MoveTo(scene->roots, *g, index, RootSlotOf);
     }
     changed = true;
 }
@@ -82,7 +102,7 @@ Ref<Transform> Transform::Find(std::string_view path) const {
         }
         const Transform* next = nullptr;
         for (const Transform* child : at->children) {
-            if (child->name() == segment) {
+            if (child != nullptr && child->name() == segment) {
                 next = child;
                 break;
             }
@@ -103,13 +123,27 @@ bool Transform::IsChildOf(Ref<Transform> ancestor) const {
 }
 
 void Transform::DetachChildren() {
+    CompactChildren();
     const std::vector<Transform*> list = children;
     for (Transform* child : list) child->SetParent(Ref<Transform>(), true);
 }
 
+void Transform::AppendChild(Transform& child) {
+    CompactChildren();
+    SiblingSlots::Append(children, child, SlotOf);
+}
+
+void Transform::RemoveChild(Transform& child) {
+    SiblingSlots::Remove(children, childHoles, child, SlotOf);
+}
+
+void Transform::CompactChildren() const {
+    SiblingSlots::Compact(children, childHoles, SlotOf);
+}
+
 void Transform::DetachFromParent() {
     if (parentPtr != nullptr) {
-        std::erase(parentPtr->children, this);
+        parentPtr->RemoveChild(*this);
         parentPtr = nullptr;
     } else if (Owner() != nullptr) {
         SceneInternals::RemoveRoot(*Owner());
@@ -133,7 +167,7 @@ void Transform::SetParent(Ref<Transform> newParent, bool worldPositionStays) {
     DetachFromParent();
     if (target != nullptr) {
         parentPtr = target;
-        target->children.push_back(this);
+        target->AppendChild(*this);
         SceneInternals::SetSceneOfTree(*g, SceneInternals::SceneHandleOf(*target->Owner()));
     } else {
         SceneInternals::AddRoot(*g, sceneHandle);
@@ -152,6 +186,7 @@ void Transform::SetParent(Ref<Transform> newParent, bool worldPositionStays) {
             localScaleValue = worldScale;
         }
     }
+    ParentChanged();
     MarkDirty();
     SceneInternals::RefreshActive(*g);
 }
@@ -166,13 +201,15 @@ void Transform::MarkDirty() {
     changed = true;
     lastChange = ++changeClock;
     worldDirty = true;
-    for (Transform* child : children) child->MarkWorldDirty();
+    for (Transform* child : children)
+        if (child != nullptr) child->MarkWorldDirty();
 }
 
 void Transform::MarkWorldDirty() {
     if (worldDirty) return;
     worldDirty = true;
-    for (Transform* child : children) child->MarkWorldDirty();
+    for (Transform* child : children)
+        if (child != nullptr) child->MarkWorldDirty();
 }
 
 bool Transform::hasChanged() const {
@@ -337,9 +374,13 @@ void SceneInternals::ReplaceTransform(GameObject& g, std::unique_ptr<Component> 
     fresh->localRotationValue = old->localRotationValue;
     fresh->localScaleValue = old->localScaleValue;
     fresh->parentPtr = old->parentPtr;
+    fresh->siblingSlot = old->siblingSlot;
     fresh->children = std::move(old->children);
+    fresh->childHoles = old->childHoles;
     old->children.clear();
-    for (Transform* child : fresh->children) child->parentPtr = fresh;
+    old->childHoles = 0;
+    for (Transform* child : fresh->children)
+        if (child != nullptr) child->parentPtr = fresh;
     if (fresh->parentPtr != nullptr)
         std::replace(fresh->parentPtr->children.begin(), fresh->parentPtr->children.end(), old, fresh);
     // The new Transform takes over the old one's handle slot and id, so existing handles follow it.
@@ -357,6 +398,8 @@ void SceneInternals::ReplaceTransform(GameObject& g, std::unique_ptr<Component> 
     g.components[0] = std::move(replacement);
     previous.reset();
     fresh->MarkDirty();
+    for (Transform* child : fresh->children)
+        if (child != nullptr) child->ParentChanged();
 }
 
 void Transform::Reflect(TypeBuilder<Transform>& type) {

@@ -31,7 +31,7 @@ public:
     Ref<Transform> parent() const;
     void SetParent(Ref<Transform> newParent, bool worldPositionStays = true);
     Ref<Transform> root() const;
-    int childCount() const { return int(children.size()); }
+    int childCount() const { return int(children.size() - childHoles); }
     // Empty (after logging) for an index out of range.
     Ref<Transform> GetChild(int index) const;
     int GetSiblingIndex() const;
@@ -105,6 +105,9 @@ public:
     void SetHasChanged(bool value);
 
     static void Reflect(TypeBuilder<Transform>& type);
+protected:
+    // Runs after this transform got another parent, or its parent's Transform was replaced.
+    virtual void ParentChanged() {}
 
 private:
     friend struct SceneInternals;
@@ -113,12 +116,23 @@ private:
     void MarkWorldDirty();
     void UpdateWorld() const;
     void DetachFromParent();
+    // The children list: appending numbers the child, removing leaves a hole, compacting (before
+    // any indexed read) closes the holes in order.
+    void AppendChild(Transform& child);
+    void RemoveChild(Transform& child);
+    void CompactChildren() const;
 
     Vector3 localPositionValue;
     Quaternion localRotationValue;
     Vector3 localScaleValue = Vector3::one;
     Transform* parentPtr = nullptr;
-    std::vector<Transform*> children;
+    // In sibling order, with null holes left by removals until the next read compacts them
+    // (mutable: compacting changes the storage, not the children a reader sees).
+    mutable std::vector<Transform*> children;
+    mutable std::size_t childHoles = 0;
+    // Where this transform sits in its parent's children, or its object in its scene's roots: a
+    // hint for removal in O(1), checked before use.
+    std::int32_t siblingSlot = -1;
 
     // Cache of the world pose, rebuilt on read after a change here or above.
     mutable Matrix4x4 worldMatrix = Matrix4x4::identity;

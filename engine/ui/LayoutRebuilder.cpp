@@ -1,6 +1,7 @@
 #include "engine/ui/LayoutRebuilder.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/Behaviour.h"
@@ -15,6 +16,41 @@ namespace {
 std::vector<Ref<RectTransform>>& Pending() {
     static std::vector<Ref<RectTransform>> pending;
     return pending;
+}
+
+// Inside a marking batch each rect's layout root is found once: marking every group of a chain
+// then costs the chain's length, not its square. The pointers live for the batch only, during
+// which nothing is destroyed or reparented.
+struct MarkingBatch {
+    int depth = 0;
+    std::unordered_map<const RectTransform*, RectTransform*> rootOf;
+    std::vector<const RectTransform*> path;
+};
+MarkingBatch& Batch() {
+    static MarkingBatch batch;
+    return batch;
+}
+
+// The outermost rect reached from `rect` through parents that hold a layout group.
+RectTransform* LayoutRootOf(RectTransform& rect) {
+    MarkingBatch& batch = Batch();
+    batch.path.clear();
+    RectTransform* root = &rect;
+    while (true) {
+        if (batch.depth > 0) {
+            if (const auto known = batch.rootOf.find(root); known != batch.rootOf.end()) {
+                root = known->second;
+                break;
+            }
+            batch.path.push_back(root);
+        }
+        auto* parent = dynamic_cast<RectTransform*>(root->parent().Get());
+        if (parent == nullptr || parent->Owner() == nullptr || !LayoutCache::Of(*parent->Owner()).hasGroup)
+            break;
+        root = parent;
+    }
+    for (const RectTransform* visited : batch.path) batch.rootOf[visited] = root;
+    return root;
 }
 
 // Children first, then the object; children are reached only through layout groups.
@@ -63,15 +99,10 @@ int Depth(const Transform& t) {
 }  // namespace
 
 void MarkLayoutForRebuild(Ref<RectTransform> rect) {
-    RectTransform* root = rect.Get();
-    if (root == nullptr || root->Owner() == nullptr) return;
-    while (true) {
-        auto* parent = dynamic_cast<RectTransform*>(root->parent().Get());
-        if (parent == nullptr || parent->Owner() == nullptr || !LayoutCache::Of(*parent->Owner()).hasGroup)
-            break;
-        root = parent;
-    }
-    if (root == rect.Get() && !LayoutCache::Of(*root->Owner()).hasController) return;
+    RectTransform* start = rect.Get();
+    if (start == nullptr || start->Owner() == nullptr) return;
+    RectTransform* root = LayoutRootOf(*start);
+    if (root == start && !LayoutCache::Of(*root->Owner()).hasController) return;
     auto& pending = Pending();
     const Ref<RectTransform> handle(root);
     if (std::find(pending.begin(), pending.end(), handle) == pending.end()) pending.push_back(handle);
@@ -93,6 +124,15 @@ void RebuildPending() {
     for (const Ref<RectTransform>& rect : batch) {
         if (RectTransform* r = rect.Get()) Rebuild(*r);
     }
+}
+
+void BeginMarkingBatch() {
+    ++Batch().depth;
+}
+
+void EndMarkingBatch() {
+    MarkingBatch& batch = Batch();
+    if (batch.depth > 0 && --batch.depth == 0) batch.rootOf.clear();
 }
 
 bool HasPending() {

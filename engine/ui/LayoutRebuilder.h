@@ -14,5 +14,9 @@ void MarkLayoutForRebuild(Ref<RectTransform> rect);
 void ForceRebuildLayoutImmediate(Ref<RectTransform> rect);
 // Rebuilds everything queued; layouts queued while rebuilding wait for the next call.
 void RebuildPending();
+// Opens and closes a run of marks during which no object is destroyed, reparented or given or
+// stripped of a layout group (the UI step's change check): each rect's layout root is looked up once.
+void BeginMarkingBatch();
+void EndMarkingBatch();
 bool HasPending();
 }  // namespace LayoutRebuilder

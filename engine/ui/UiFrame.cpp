@@ -29,8 +29,10 @@ void Step() {
     for (const Ref<Selectable>& s : selectables)
         if (s) s->RefreshTransition();
     const std::vector<Ref<LayoutGroup>> groups = LayoutGroup::ActiveGroups();
+    LayoutRebuilder::BeginMarkingBatch();
     for (const Ref<LayoutGroup>& g : groups)
         if (g) g->CheckForChanges();
+    LayoutRebuilder::EndMarkingBatch();
     LayoutRebuilder::RebuildPending();
     OnScreenControls::RaiseUpdate();
 }

@@ -137,3 +137,33 @@ TEST_F(LayoutTest, GridPlacesCellsAndSkipsInactiveChildren) {
     EXPECT_EQ(TopLeftInParent(*cells[2]), Vector2(110, 0)) << "the inactive cell takes no place";
     EXPECT_EQ(TopLeftInParent(*cells[4]), Vector2(10, 90)) << "three columns fit 300 wide";
 }
+
+TEST_F(LayoutTest, SettingChangesInsideSeveralNestedLayoutsOfOneFrameAreAllFollowed) {
+    // Two columns, each a chain of three groups padded by 1 around a leaf they stretch to fill.
+    struct Chain {
+        std::vector<Ref<VerticalLayoutGroup>> groups;
+        Ref<RectTransform> leaf;
+    };
+    auto makeChain = [&] {
+        Chain chain;
+        Ref<RectTransform> level = Group({300, 600});
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0) level = MakeRect("Level", level, {0, 0}, {10, 10});
+            chain.groups.push_back(level->gameObject()->AddComponent<VerticalLayoutGroup>());
+            chain.groups.back()->padding = {1, 1, 1, 1};
+        }
+        chain.leaf = Child(level, "Leaf", 50, 20);
+        return chain;
+    };
+    const Chain first = makeChain();
+    const Chain second = makeChain();
+    Frame();
+    EXPECT_EQ(first.leaf->rect().Size(), Vector2(294, 594));
+    EXPECT_EQ(second.leaf->rect().Size(), Vector2(294, 594));
+
+    first.groups[2]->padding = {5, 5, 5, 5};
+    second.groups[1]->padding = {3, 3, 3, 3};
+    Frame();
+    EXPECT_EQ(first.leaf->rect().Size(), Vector2(286, 586)) << "the innermost group of the first chain";
+    EXPECT_EQ(second.leaf->rect().Size(), Vector2(290, 590)) << "the middle group of the second chain";
+}

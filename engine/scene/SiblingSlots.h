@@ -1,0 +1,52 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Ordered lists (a transform's children, a scene's roots) with removal in O(1): a removed entry
+// leaves a null hole at its slot, and the next reader compacts the holes away in one pass, keeping
+// the order of the rest. Each item carries its slot as a hint (`slotOf(item)`); a stale hint (an
+// item added by code that does not number it) costs one renumbering pass, never a wrong removal.
+// Not for engine users: readers see a dense list only through the compacting accessors.
+namespace SiblingSlots {
+
+template <class T, class SlotOf>
+void Renumber(std::vector<T*>& list, SlotOf&& slotOf) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i] != nullptr) slotOf(*list[i]) = std::int32_t(i);
+}
+
+template <class T, class SlotOf>
+bool HasValidSlot(const std::vector<T*>& list, T& item, SlotOf&& slotOf) {
+    const std::int32_t slot = slotOf(item);
+    return slot >= 0 && std::size_t(slot) < list.size() && list[std::size_t(slot)] == &item;
+}
+
+template <class T, class SlotOf>
+void Append(std::vector<T*>& list, T& item, SlotOf&& slotOf) {
+    slotOf(item) = std::int32_t(list.size());
+    list.push_back(&item);
+}
+
+// Leaves a hole where the item was; false when it is not in the list.
+template <class T, class SlotOf>
+bool Remove(std::vector<T*>& list, std::size_t& holes, T& item, SlotOf&& slotOf) {
+    if (!HasValidSlot(list, item, slotOf)) {
+        Renumber(list, slotOf);
+        if (!HasValidSlot(list, item, slotOf)) return false;
+    }
+    list[std::size_t(slotOf(item))] = nullptr;
+    slotOf(item) = -1;
+    ++holes;
+    return true;
+}
+
+template <class T, class SlotOf>
+void Compact(std::vector<T*>& list, std::size_t& holes, SlotOf&& slotOf) {
+    if (holes == 0) return;
+    std::erase(list, nullptr);
+    holes = 0;
+    Renumber(list, slotOf);
+}
+
+}  // namespace SiblingSlots
