@@ -33,28 +33,45 @@ function(truckgame_library target)
   truckgame_warnings(${target})
 endfunction()
 
-# truckgame_tests(<name> DEPS <targets...>)
+# Builds every test program of threaded code (those declared THREADED), for the ThreadSanitizer run.
+add_custom_target(threaded_tests)
+
+# truckgame_tests(<name> [THREADED] DEPS <targets...>)
 # One GoogleTest program from every .cpp in the calling folder, registered with ctest.
+# THREADED marks a folder whose code runs on more than one thread: its tests carry the ctest label
+# "threaded" and scripts/test runs them again under ThreadSanitizer (build target threaded_tests).
 function(truckgame_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${TRUCKGAME_ROOT})
   target_compile_definitions(${name} PRIVATE TRUCKGAME_SOURCE_DIR="${TRUCKGAME_ROOT}")
   truckgame_warnings(${name})
+  set(properties ENVIRONMENT "TRUCKGAME_SOURCE_DIR=${TRUCKGAME_ROOT}")
+  if(ARG_THREADED)
+    list(APPEND properties LABELS threaded)
+    add_dependencies(threaded_tests ${name})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "TRUCKGAME_SOURCE_DIR=${TRUCKGAME_ROOT}")
+    PROPERTIES ${properties})
 endfunction()
 
 # truckgame_benchmark(<name> SOURCES <files...> DEPS <targets...>)
+# With the tests on, each benchmark is also a ctest test (label "benchmark") that runs every case
+# once, briefly: it proves the program still builds and runs, not what it measures.
 function(truckgame_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
   target_include_directories(${name} PRIVATE ${TRUCKGAME_ROOT})
   truckgame_warnings(${name})
+  if(TRUCKGAME_TESTS)
+    add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.001)
+    set_tests_properties(${name} PROPERTIES LABELS benchmark
+      ENVIRONMENT "TRUCKGAME_SOURCE_DIR=${TRUCKGAME_ROOT}")
+  endif()
 endfunction()
 
 if(TRUCKGAME_SANITIZE AND TRUCKGAME_SANITIZE_THREAD)

@@ -125,6 +125,12 @@ int Unpack(const Command& command, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int ModPackTool::Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    for (const std::string& argument : arguments) {
+        if (argument == "--help" || argument == "-h") {
+            out << Usage;
+            return 0;
+        }
+    }
     const auto command = Parse(arguments, err);
     if (!command) return 2;
     return command->pack ? Pack(*command, out, err) : Unpack(*command, out, err);

@@ -2,6 +2,7 @@
 // frame or time limit, or until SIGINT/SIGTERM.
 #include "GameOptions.h"
 #include "GameTypes.h"
+#include "StartupCheck.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Engine.h"
@@ -61,7 +62,9 @@ int main(int argc, char** argv) {
     }
     if (options->assets) Folders::SetAssets(*options->assets);
     if (options->dataDir) Folders::SetPersistentData(*options->dataDir);
-    Settings::Load(Folders::Assets() / "config" / "settings.json");
+    const auto problems = StartupCheck::Run(Folders::Assets() / "config" / "settings.json");
+    for (const auto& problem : problems) std::fprintf(stderr, "truckgame: %s\n", problem.c_str());
+    if (!problems.empty()) return 1;
 
     AssetSystem::Install();
     RegisterGameTypes();

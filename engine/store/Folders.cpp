@@ -2,7 +2,12 @@
 
 #include "engine/core/Log.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -71,4 +76,31 @@ std::filesystem::path Folders::PersistentData() {
 void Folders::SetPersistentData(const std::filesystem::path& folder) {
     std::lock_guard lock(FoldersMutex());
     DataOverride() = folder;
+}
+
+bool Folders::CheckPersistentData(std::string* error) {
+    std::filesystem::path folder;
+    {
+        std::lock_guard lock(FoldersMutex());
+        folder = DataOverride().value_or(DefaultData());
+    }
+    const auto fail = [&](const std::string& why) {
+        if (error) *error = "the data folder " + folder.string() + " " + why;
+        return false;
+    };
+    std::error_code status;
+    const auto type = std::filesystem::status(folder, status).type();
+    if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::directory) {
+        return fail(status ? "cannot be inspected: " + status.message() : "is not a folder");
+    }
+    std::error_code created;
+    std::filesystem::create_directories(folder, created);
+    if (created) return fail("cannot be created: " + created.message());
+
+    std::string probe = (folder / ".write-check-XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return fail("cannot be written: " + std::string(std::strerror(errno)));
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <string>
 
 // Where the game's folders are: the read-only assets, the streaming assets inside them,
 // and the persistent data folder the game writes to.
@@ -16,4 +17,8 @@ public:
     // Default: $XDG_DATA_HOME/truckgame, else ~/.local/share/truckgame.
     static std::filesystem::path PersistentData();
     static void SetPersistentData(const std::filesystem::path& folder);
+    // Creates the persistent data folder and proves a file can be made in it (by making and removing
+    // one); false with error saying why: a file in the way, a folder that cannot be written. The
+    // game checks this once at start, since every store lives there.
+    static bool CheckPersistentData(std::string* error);
 };

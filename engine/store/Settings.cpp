@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -18,6 +19,7 @@ namespace {
 struct SettingsState {
     std::mutex mutex;
     bool loaded = false;
+    std::string source = "the settings";  // where root came from, for messages
     nlohmann::json root = nlohmann::json::object();
     std::map<std::string, std::string, std::less<>> overrides;
 };
@@ -34,6 +36,7 @@ bool ParseInto(SettingsState& state, std::string_view text, std::string_view sou
         return false;
     }
     state.root = std::move(json);
+    state.source = std::string(source);
     state.loaded = true;
     return true;
 }
@@ -79,6 +82,103 @@ const nlohmann::json* Lookup(const nlohmann::json& root, std::string_view key) {
     return node;
 }
 
+std::optional<long long> ParseInt(const std::string& raw) {
+    long long value = 0;
+    const auto [end, error] = std::from_chars(raw.data(), raw.data() + raw.size(), value);
+    if (error != std::errc() || end != raw.data() + raw.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<double> ParseDouble(const std::string& raw) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(raw.data(), raw.data() + raw.size(), value);
+    if (error != std::errc() || end != raw.data() + raw.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<bool> ParseBool(const std::string& raw) {
+    if (raw == "true" || raw == "1") return true;
+    if (raw == "false" || raw == "0") return false;
+    return std::nullopt;
+}
+
+// A present value as the getters see it, with where it came from.
+struct Found {
+    std::string raw;
+    std::string source;
+    bool text = true;    // given as text (always, outside the file)
+    bool group = false;  // the file holds settings under this key, not a value
+};
+
+// Caller holds the mutex. Nothing when the key has no value anywhere.
+std::optional<Found> Find(SettingsState& state, std::string_view key) {
+    if (auto it = state.overrides.find(key); it != state.overrides.end())
+        return Found{it->second, "set for this run"};
+    const std::string variable = EnvironmentName(key);
+    if (const char* env = std::getenv(variable.c_str()))
+        return Found{env, "the environment variable " + variable};
+    EnsureLoaded(state);
+    const nlohmann::json* node = Lookup(state.root, key);
+    if (!node || node->is_null()) return std::nullopt;
+    const std::string source = "in " + state.source;
+    if (node->is_object()) return Found{{}, source, false, true};
+    if (node->is_string()) return Found{node->get<std::string>(), source};
+    return Found{node->dump(), source, false};
+}
+
+std::string Bound(double value) {
+    if (value == static_cast<double>(static_cast<long long>(value)))
+        return std::to_string(static_cast<long long>(value));
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+// What the rule asks for, as the end of "must be ...".
+std::string Expected(const SettingRule& rule) {
+    switch (rule.kind) {
+        case SettingRule::Kind::Integer:
+            return "a whole number from " + Bound(rule.min) + " to " + Bound(rule.max);
+        case SettingRule::Kind::Number:
+            return "a number from " + Bound(rule.min) + " to " + Bound(rule.max);
+        case SettingRule::Kind::Flag:
+            return "true or false";
+        case SettingRule::Kind::Choice: {
+            std::string list;
+            for (const auto& choice : rule.choices)
+                list += (list.empty() ? "" : ", ") + ("\"" + choice + "\"");
+            return "one of " + list;
+        }
+        case SettingRule::Kind::Text:
+            break;
+    }
+    if (rule.max <= 0.0) return "a text";
+    if (rule.min == rule.max) return "a text of " + Bound(rule.min) + " bytes";
+    return "a text of " + Bound(rule.min) + " to " + Bound(rule.max) + " bytes";
+}
+
+bool Meets(const SettingRule& rule, const Found& found) {
+    switch (rule.kind) {
+        case SettingRule::Kind::Integer: {
+            const auto value = ParseInt(found.raw);
+            return value && *value >= rule.min && *value <= rule.max;
+        }
+        case SettingRule::Kind::Number: {
+            const auto value = ParseDouble(found.raw);
+            return value && *value >= rule.min && *value <= rule.max;  // false for NaN
+        }
+        case SettingRule::Kind::Flag:
+            return ParseBool(found.raw).has_value();
+        case SettingRule::Kind::Choice:
+            return found.text &&
+                   std::find(rule.choices.begin(), rule.choices.end(), found.raw) != rule.choices.end();
+        case SettingRule::Kind::Text:
+            break;
+    }
+    const double length = static_cast<double>(found.raw.size());
+    return found.text && length >= rule.min && (rule.max <= 0.0 || length <= rule.max);
+}
+
 }  // namespace
 
 bool Settings::Load(const std::filesystem::path& file) {
@@ -96,13 +196,9 @@ bool Settings::LoadFromText(std::string_view json) {
 std::optional<std::string> Settings::Raw(std::string_view key) {
     SettingsState& state = State();
     std::lock_guard lock(state.mutex);
-    if (auto it = state.overrides.find(key); it != state.overrides.end()) return it->second;
-    if (const char* env = std::getenv(EnvironmentName(key).c_str())) return std::string(env);
-    EnsureLoaded(state);
-    const nlohmann::json* node = Lookup(state.root, key);
-    if (!node || node->is_null() || node->is_object()) return std::nullopt;
-    if (node->is_string()) return node->get<std::string>();
-    return node->dump();
+    const auto found = Find(state, key);
+    if (!found || found->group) return std::nullopt;
+    return found->raw;
 }
 
 bool Settings::Has(std::string_view key) {
@@ -115,26 +211,34 @@ std::string Settings::GetString(std::string_view key, std::string_view fallback)
 
 long long Settings::GetInt(std::string_view key, long long fallback) {
     const auto raw = Raw(key);
-    if (!raw) return fallback;
-    long long value = 0;
-    const auto [end, error] = std::from_chars(raw->data(), raw->data() + raw->size(), value);
-    return (error == std::errc() && end == raw->data() + raw->size()) ? value : fallback;
+    return raw ? ParseInt(*raw).value_or(fallback) : fallback;
 }
 
 double Settings::GetDouble(std::string_view key, double fallback) {
     const auto raw = Raw(key);
-    if (!raw) return fallback;
-    double value = 0;
-    const auto [end, error] = std::from_chars(raw->data(), raw->data() + raw->size(), value);
-    return (error == std::errc() && end == raw->data() + raw->size()) ? value : fallback;
+    return raw ? ParseDouble(*raw).value_or(fallback) : fallback;
 }
 
 bool Settings::GetBool(std::string_view key, bool fallback) {
     const auto raw = Raw(key);
-    if (!raw) return fallback;
-    if (*raw == "true" || *raw == "1") return true;
-    if (*raw == "false" || *raw == "0") return false;
-    return fallback;
+    return raw ? ParseBool(*raw).value_or(fallback) : fallback;
+}
+
+std::vector<std::string> Settings::Check(std::span<const SettingRule> rules) {
+    SettingsState& state = State();
+    std::lock_guard lock(state.mutex);
+    std::vector<std::string> problems;
+    for (const SettingRule& rule : rules) {
+        const auto found = Find(state, rule.key);
+        if (!found) continue;
+        const std::string what = "setting " + rule.key + " (" + found->source + ")";
+        if (found->group) {
+            problems.push_back(what + " holds a group of settings where " + Expected(rule) + " belongs");
+        } else if (!Meets(rule, *found)) {
+            problems.push_back(what + " must be " + Expected(rule));
+        }
+    }
+    return problems;
 }
 
 void Settings::SetOverride(std::string_view key, std::string_view value) {

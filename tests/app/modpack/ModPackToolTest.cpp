@@ -117,6 +117,11 @@ TEST_F(ModPackToolTest, RefusesBadInputAndUsage) {
     EXPECT_FALSE(fs::exists(folder / "broken.qmod"));
 
     EXPECT_EQ(Run({"pack", "mod.json"}), 2);
+    EXPECT_NE(err.str().find("usage: modpack"), std::string::npos) << "a usage error shows the usage";
+    for (const char* help : {"--help", "-h"}) {
+        EXPECT_EQ(ModPackTool::Run({help}, out, err), 0) << help;
+        EXPECT_NE(out.str().find("usage: modpack"), std::string::npos) << "help goes to standard output";
+    }
     EXPECT_EQ(Run({"squash", "mod.json", "mod.qmod"}), 2);
     EXPECT_EQ(Run({"pack", "mod.json", "mod.qmod", "--fast"}), 2);
     EXPECT_EQ(Run({"pack", "mod.json", "mod.qmod", "--game", "Nowhere"}), 2);

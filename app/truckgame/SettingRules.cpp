@@ -1,0 +1,41 @@
+#include "SettingRules.h"
+
+#include <cstdint>
+
+const std::vector<SettingRule>& SettingRules::Game() {
+    using Rule = SettingRule;
+    constexpr double Int32Min = INT32_MIN;
+    constexpr double Int32Max = INT32_MAX;
+    static const std::vector<SettingRule> rules = {
+        Rule::Integer("game.frameRate", 0, 1000),  // 0: as fast as possible
+        Rule::Integer("device.screenWidth", 1, 16384),
+        Rule::Integer("device.screenHeight", 1, 16384),
+        Rule::Number("device.dpi", 1, 9999),
+        Rule::Text("application.productName"),
+        Rule::Text("application.version"),
+        Rule::Flag("application.mobilePlatform"),
+        Rule::Flag("application.editor"),
+        Rule::Text("profileStore.password", 1),
+        Rule::Text("profileStore.salt", 16, 16),  // the profile store's IV: one AES block of UTF-8
+        Rule::Text("timeSource.host", 1, 253),
+        Rule::Integer("timeSource.port", 1, 65535),
+        Rule::Number("timeSource.connectTimeoutSeconds", 0.01, 600),
+        Rule::Number("timeSource.readTimeoutSeconds", 0.01, 600),
+        Rule::Integer("mods.gameKeys.Bexmoor", Int32Min, Int32Max),
+        Rule::Integer("mods.gameKeys.Caldrith", Int32Min, Int32Max),
+        Rule::Integer("mods.gzipOutputCapBytes", 1, 9007199254740992.0),  // 2^53
+        Rule::Choice("services.reachability", {"", "none", "carrier", "local"}),
+        Rule::Choice("services.notifications.permission", {"allowed", "denied"}),
+        Rule::Flag("services.consent.required"),
+        Rule::Choice("services.consent.answer", {"", "accept", "decline"}),
+        Rule::Flag("services.analytics.enabled"),
+        Rule::Flag("services.urlOpener.launch"),
+        Rule::Text("services.gallery.folder"),
+        Rule::Text("services.imagePicker.path"),
+        Rule::Choice("services.location.permission", {"", "granted", "denied"}),
+        Rule::Number("services.location.latitude", -90, 90),
+        Rule::Number("services.location.longitude", -180, 180),
+        Rule::Text("services.language"),
+    };
+    return rules;
+}
