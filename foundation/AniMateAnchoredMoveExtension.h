@@ -4,6 +4,9 @@
 #include "foundation/AniMateExtension.h"
 #include "foundation/ExtensionTransformData.h"
 
+template <class T>
+class TypeBuilder;
+
 namespace Orvex {
 
 // A tween extension moving a user-interface rectangle's anchored position (x and y of its vectors); a target
@@ -14,6 +17,8 @@ public:
 
     std::string Name() const override { return "AniMateAnchoredMoveExtension"; }
     void Execute() override;
+
+    static void Reflect(TypeBuilder<AniMateAnchoredMoveExtension>& type);
 };
 
 }  // namespace Orvex

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Reflection.h"
 
 namespace Orvex {
 
@@ -21,6 +22,12 @@ void AniMateComponent::ExecuteTriggered(TriggerState trigger) {
     const std::vector<std::shared_ptr<AniMateExtension>> extensions = aniMateExtensions;
     for (const auto& extension : extensions)
         if (extension && extension->triggerState == trigger) extension->Execute();
+}
+
+void AniMateComponent::Reflect(TypeBuilder<AniMateComponent>& type) {
+    type.Base<Behaviour>()
+        .Field("aniMateExtensions", &AniMateComponent::aniMateExtensions)
+        .Method("ExecuteExtension", &AniMateComponent::ExecuteExtension);
 }
 
 }  // namespace Orvex

@@ -5,6 +5,9 @@
 #include "engine/scene/Behaviour.h"
 #include "foundation/AniMateExtension.h"
 
+template <class T>
+class TypeBuilder;
+
 namespace Orvex {
 
 // Runs the tween extensions set in the scene: those triggered by Enable when it is enabled, by
@@ -19,6 +22,8 @@ public:
     // Executes the extension at that index whatever its trigger (for scene-bound events); an
     // index outside the list is logged and ignored.
     void ExecuteExtension(int index);
+
+    static void Reflect(TypeBuilder<AniMateComponent>& type);
 
 protected:
     void Awake() override { SetFrameSteps(FrameSteps::None); }

@@ -5,6 +5,7 @@
 #include "engine/runtime/Time.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Reflection.h"
 #include "foundation/AniMate.h"
 #include "foundation/AniMateEnumerators.h"
 
@@ -54,6 +55,10 @@ void AniMateController::OnDisable() {
 // Drops the drivers whose tween was stopped or restarted since.
 void AniMateController::Sweep() {
     std::erase_if(drivers, [](const Driver& d) { return d.tween->driverTicket != d.ticket; });
+}
+
+void AniMateController::Reflect(TypeBuilder<AniMateController>& type) {
+    type.Base<Behaviour>();
 }
 
 }  // namespace Orvex

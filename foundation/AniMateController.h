@@ -6,6 +6,9 @@
 
 #include "engine/scene/Behaviour.h"
 
+template <class T>
+class TypeBuilder;
+
 namespace Orvex {
 
 class AniMate;
@@ -22,6 +25,8 @@ public:
 
     // Drivers currently registered (running, or cancelled and not yet swept).
     std::size_t DriverCount() const { return drivers.size(); }
+
+    static void Reflect(TypeBuilder<AniMateController>& type);
 
 protected:
     void Awake() override { SetFrameSteps(FrameSteps::Update); }

@@ -1,5 +1,7 @@
 #include "foundation/AniMateExtension.h"
 
+#include "engine/scene/Reflection.h"
+
 #include <utility>
 
 namespace Orvex {
@@ -20,6 +22,15 @@ void AniMateExtension::Run(std::shared_ptr<AniMate> tween) {
     aniMate->SetEase(ease);
     aniMate->OnComplete += [this] { onCompleted.Invoke(); };
     AniMateExtension::Execute();
+}
+
+void AniMateExtension::Reflect(TypeBuilder<AniMateExtension>& type) {
+    type.Field("triggerState", &AniMateExtension::triggerState)
+        .Field("duration", &AniMateExtension::duration)
+        .Field("delay", &AniMateExtension::delay)
+        .Field("ease", &AniMateExtension::ease)
+        .Field("onStarted", &AniMateExtension::onStarted)
+        .Field("onCompleted", &AniMateExtension::onCompleted);
 }
 
 }  // namespace Orvex

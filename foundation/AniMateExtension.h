@@ -6,6 +6,9 @@
 #include "foundation/AniMate.h"
 #include "foundation/Utils.h"
 
+template <class T>
+class TypeBuilder;
+
 namespace Orvex {
 
 // When a tween extension runs.
@@ -34,6 +37,8 @@ public:
     // Builds and starts the extension's tween; an earlier run is disposed without completion.
     // The base part: raise onStarted from the tween's start, then Start without restart.
     virtual void Execute();
+
+    static void Reflect(TypeBuilder<AniMateExtension>& type);
 
 protected:
     // The shared middle of every kind's Execute: dispose the earlier tween, keep the new one

@@ -4,6 +4,9 @@
 #include "foundation/AniMateExtension.h"
 #include "foundation/ExtensionTransformData.h"
 
+template <class T>
+class TypeBuilder;
+
 namespace Orvex {
 
 // A tween extension moving its target's world position.
@@ -13,6 +16,8 @@ public:
 
     std::string Name() const override { return "AniMateMoveExtension"; }
     void Execute() override;
+
+    static void Reflect(TypeBuilder<AniMateMoveExtension>& type);
 };
 
 }  // namespace Orvex

@@ -4,6 +4,9 @@
 #include "foundation/AniMateExtension.h"
 #include "foundation/ExtensionTransformData.h"
 
+template <class T>
+class TypeBuilder;
+
 namespace Orvex {
 
 // A tween extension turning its target's world rotation between two sets of Euler angles.
@@ -13,6 +16,8 @@ public:
 
     std::string Name() const override { return "AniMateRotateExtension"; }
     void Execute() override;
+
+    static void Reflect(TypeBuilder<AniMateRotateExtension>& type);
 };
 
 }  // namespace Orvex

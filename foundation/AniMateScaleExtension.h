@@ -4,6 +4,9 @@
 #include "foundation/AniMateExtension.h"
 #include "foundation/ExtensionTransformData.h"
 
+template <class T>
+class TypeBuilder;
+
 namespace Orvex {
 
 // A tween extension scaling its target (local scale).
@@ -13,6 +16,8 @@ public:
 
     std::string Name() const override { return "AniMateScaleExtension"; }
     void Execute() override;
+
+    static void Reflect(TypeBuilder<AniMateScaleExtension>& type);
 };
 
 }  // namespace Orvex

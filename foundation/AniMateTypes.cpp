@@ -1,7 +1,7 @@
 #include "foundation/AniMateTypes.h"
 
-#include "engine/scene/Reflection.h"
 #include "engine/scene/ReflectionSceneTypes.h"
+#include "engine/scene/TypeRegistryBuilder.h"
 #include "foundation/AniMate.h"
 #include "foundation/AniMateAnchoredMoveExtension.h"
 #include "foundation/AniMateComponent.h"
@@ -56,41 +56,16 @@ void RegisterEnums(TypeRegistry& registry) {
 void RegisterAniMateTypes(TypeRegistry& registry) {
     registry.Use(RegisterSceneTypes);
     RegisterEnums(registry);
-    auto tween = registry.Class<AniMate>("Orvex.AniMate");
-    AniMate::Reflect(tween);
-    auto transformData = registry.Class<ExtensionTransformData>("Orvex.ExtensionTransformData");
-    ExtensionTransformData::Reflect(transformData);
-    registry.Class<AniMateExtension>("Orvex.AniMateExtension")
-        .Field("triggerState", &AniMateExtension::triggerState)
-        .Field("duration", &AniMateExtension::duration)
-        .Field("delay", &AniMateExtension::delay)
-        .Field("ease", &AniMateExtension::ease)
-        .Field("onStarted", &AniMateExtension::onStarted)
-        .Field("onCompleted", &AniMateExtension::onCompleted);
-    registry.Class<AniMateMoveExtension>("Orvex.AniMateMoveExtension")
-        .Base<AniMateExtension>()
-        .Field("positionsData", &AniMateMoveExtension::positionsData);
-    registry.Class<AniMateScaleExtension>("Orvex.AniMateScaleExtension")
-        .Base<AniMateExtension>()
-        .Field("scalesData", &AniMateScaleExtension::scalesData);
-    registry.Class<AniMateRotateExtension>("Orvex.AniMateRotateExtension")
-        .Base<AniMateExtension>()
-        .Field("rotationsData", &AniMateRotateExtension::rotationsData);
-    registry.Class<AniMateAnchoredMoveExtension>("Orvex.AniMateAnchoredMoveExtension")
-        .Base<AniMateExtension>()
-        .Field("anchoredPositionData", &AniMateAnchoredMoveExtension::anchoredPositionData);
-    registry.Class<AniMateController>("Orvex.AniMateController").Base<Behaviour>();
-    registry.Class<AniMateComponent>("Orvex.AniMateComponent")
-        .Base<Behaviour>()
-        .Field("aniMateExtensions", &AniMateComponent::aniMateExtensions)
-        .Method("ExecuteExtension", &AniMateComponent::ExecuteExtension);
-    registry.Class<AnimateDebugger>("Orvex.AnimateDebugger")
-        .Base<Behaviour>()
-        .Field("targetPos", &AnimateDebugger::targetPos)
-        .Method("StartMove", &AnimateDebugger::StartMove)
-        .Method("Pause", &AnimateDebugger::Pause)
-        .Method("Resume", &AnimateDebugger::Resume)
-        .Method("Stop", &AnimateDebugger::Stop);
+    registry.Register<AniMate>("Orvex.AniMate");
+    registry.Register<ExtensionTransformData>("Orvex.ExtensionTransformData");
+    registry.Register<AniMateExtension>("Orvex.AniMateExtension");
+    registry.Register<AniMateMoveExtension>("Orvex.AniMateMoveExtension");
+    registry.Register<AniMateScaleExtension>("Orvex.AniMateScaleExtension");
+    registry.Register<AniMateRotateExtension>("Orvex.AniMateRotateExtension");
+    registry.Register<AniMateAnchoredMoveExtension>("Orvex.AniMateAnchoredMoveExtension");
+    registry.Register<AniMateController>("Orvex.AniMateController");
+    registry.Register<AniMateComponent>("Orvex.AniMateComponent");
+    registry.Register<AnimateDebugger>("Orvex.AnimateDebugger");
 }
 
 }  // namespace Orvex

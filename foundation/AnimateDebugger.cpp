@@ -1,5 +1,6 @@
 #include "foundation/AnimateDebugger.h"
 
+#include "engine/scene/Reflection.h"
 #include "engine/scene/Transform.h"
 #include "foundation/AniMates.h"
 
@@ -41,6 +42,15 @@ void AnimateDebugger::Resume() {
 void AnimateDebugger::Stop() {
     for (const auto& tween : {moveAniMate, rotateAniMate})
         if (tween) tween->Stop();
+}
+
+void AnimateDebugger::Reflect(TypeBuilder<AnimateDebugger>& type) {
+    type.Base<Behaviour>()
+        .Field("targetPos", &AnimateDebugger::targetPos)
+        .Method("StartMove", &AnimateDebugger::StartMove)
+        .Method("Pause", &AnimateDebugger::Pause)
+        .Method("Resume", &AnimateDebugger::Resume)
+        .Method("Stop", &AnimateDebugger::Stop);
 }
 
 }  // namespace Orvex

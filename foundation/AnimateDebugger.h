@@ -6,6 +6,9 @@
 #include "foundation/AniMate.h"
 #include "foundation/AniMateSequence.h"
 
+template <class T>
+class TypeBuilder;
+
 namespace Orvex {
 
 // A developer component: plays a fixed sequence on its own object (a 5 s move to targetPos, a
@@ -25,6 +28,8 @@ public:
 
     const std::shared_ptr<AniMate>& MoveTween() const { return moveAniMate; }
     const std::shared_ptr<AniMate>& RotateTween() const { return rotateAniMate; }
+
+    static void Reflect(TypeBuilder<AnimateDebugger>& type);
 
 protected:
     void Start() override;

@@ -1,5 +1,7 @@
 #include "foundation/Stat.h"
 
+#include "engine/scene/Reflection.h"
+
 namespace Orvex {
 
 Stat::Value Stat::GetValue() const {
@@ -18,6 +20,17 @@ Stat::Value Stat::GetValue() const {
             return vector3Value;
     }
     return std::monostate{};
+}
+
+void Stat::Reflect(TypeBuilder<Stat>& type) {
+    type.Field("statID", &Stat::statID)
+        .Field("statType", &Stat::statType)
+        .Field("intValue", &Stat::intValue)
+        .Field("floatValue", &Stat::floatValue)
+        .Field("stringValue", &Stat::stringValue)
+        .Field("objectValue", &Stat::objectValue)
+        .Field("boolValue", &Stat::boolValue)
+        .Field("vector3Value", &Stat::vector3Value);
 }
 
 }  // namespace Orvex

@@ -7,6 +7,9 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Ref.h"
 
+template <class T>
+class TypeBuilder;
+
 namespace Orvex {
 
 // One typed stat row of a catalogue record (trucks, jobs, cards): an id and the value field that
@@ -53,6 +56,8 @@ struct Stat {
         else
             return T{};
     }
+
+    static void Reflect(TypeBuilder<Stat>& type);
 };
 
 }  // namespace Orvex

@@ -1,6 +1,9 @@
 #pragma once
 #include "engine/scene/Behaviour.h"
 
+template <class T>
+class TypeBuilder;
+
 class CanvasGroup;
 class Image;
 class RectTransform;
@@ -19,6 +22,8 @@ public:
 
     // The row's own rectangle, looked up on the first read and kept.
     Ref<RectTransform> rectTransform();
+
+    static void Reflect(TypeBuilder<StatHolder>& type);
 
 protected:
     void Awake() override { SetFrameSteps(FrameSteps::None); }

@@ -1,10 +1,7 @@
 #include "foundation/StatTypes.h"
 
-#include "engine/scene/Reflection.h"
 #include "engine/scene/ReflectionSceneTypes.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
+#include "engine/scene/TypeRegistryBuilder.h"
 #include "foundation/DisplayableStat.h"
 #include "foundation/StatHolder.h"
 
@@ -19,27 +16,9 @@ void RegisterStatTypes(TypeRegistry& registry) {
         .Value("Object", Stat::StatType::Object)
         .Value("Bool", Stat::StatType::Bool)
         .Value("Vector3", Stat::StatType::Vector3);
-    registry.Class<Stat>("Orvex.Stat")
-        .Field("statID", &Stat::statID)
-        .Field("statType", &Stat::statType)
-        .Field("intValue", &Stat::intValue)
-        .Field("floatValue", &Stat::floatValue)
-        .Field("stringValue", &Stat::stringValue)
-        .Field("objectValue", &Stat::objectValue)
-        .Field("boolValue", &Stat::boolValue)
-        .Field("vector3Value", &Stat::vector3Value);
-    registry.Class<DisplayableStat>("Orvex.DisplayableStat")
-        .Base<Stat>()
-        .Field("showInStats", &DisplayableStat::showInStats)
-        .Field("displayName", &DisplayableStat::displayName)
-        .Field("suffix", &DisplayableStat::suffix);
-    registry.Class<StatHolder>("Orvex.StatHolder")
-        .Base<Behaviour>()
-        .Field("header", &StatHolder::header)
-        .Field("value", &StatHolder::value)
-        .Field("line", &StatHolder::line)
-        .Field("canvasGroup", &StatHolder::canvasGroup)
-        .Field("shinyEffect", &StatHolder::shinyEffect);
+    registry.Register<Stat>("Orvex.Stat");
+    registry.Register<DisplayableStat>("Orvex.DisplayableStat");
+    registry.Register<StatHolder>("Orvex.StatHolder");
 }
 
 }  // namespace Orvex

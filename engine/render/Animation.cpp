@@ -5,6 +5,7 @@
 
 #include "engine/render/RuntimeAssets.h"
 #include "engine/runtime/Time.h"
+#include "engine/scene/Reflection.h"
 
 Ref<AnimationClip> AnimationClip::Create(std::string name, float lengthSeconds, WrapMode wrapMode,
                                          float frameRate) {
@@ -165,4 +166,11 @@ void Animation::Update() {
 
 AnimationState Animation::GetState(std::string_view name) {
     return (*this)[name];
+}
+
+void Animation::Reflect(TypeBuilder<Animation>& type) {
+    type.Base<Behaviour>()
+        .Field("clip", &Animation::clip)
+        .Field("playAutomatically", &Animation::playAutomatically)
+        .Method("Stop", static_cast<void (Animation::*)()>(&Animation::Stop));
 }

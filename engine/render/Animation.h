@@ -6,6 +6,9 @@
 #include "engine/render/AnimationClip.h"
 #include "engine/scene/Behaviour.h"
 
+template <class T>
+class TypeBuilder;
+
 class AnimationState;
 
 // The animation player: clips added under names, each a state with its own time and speed.
@@ -49,6 +52,8 @@ public:
         WrapMode wrapMode = WrapMode::Once;
     };
     Record* FindRecord(std::string_view name);
+
+    static void Reflect(TypeBuilder<Animation>& type);
 
 private:
     std::vector<Record> states;

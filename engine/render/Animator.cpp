@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/runtime/Time.h"
+#include "engine/scene/Reflection.h"
 
 int Animator::StringToHash(std::string_view name) {
     // FNV-1a, folded to int: stable across runs, so hashes may be stored.
@@ -96,4 +97,10 @@ bool Animator::GetBool(std::string_view key) const {
 int Animator::GetInteger(std::string_view key) const {
     const auto it = ints.find(key);
     return it != ints.end() ? it->second : 0;
+}
+
+void Animator::Reflect(TypeBuilder<Animator>& type) {
+    type.Base<Behaviour>()
+        .Field("speed", &Animator::speed)
+        .Field("applyRootMotion", &Animator::applyRootMotion);
 }

@@ -7,6 +7,9 @@
 #include "engine/render/AnimationClip.h"
 #include "engine/scene/Behaviour.h"
 
+template <class T>
+class TypeBuilder;
+
 // What an Animator reports of the state it plays.
 struct AnimatorStateInfo {
     int shortNameHash = 0;
@@ -60,6 +63,8 @@ public:
 
     // Set while a PlayableGraph drives the animator (its own states then stand still).
     bool drivenByGraph = false;
+
+    static void Reflect(TypeBuilder<Animator>& type);
 
 private:
     struct State {

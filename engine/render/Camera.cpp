@@ -7,6 +7,7 @@
 #include "engine/device/Screen.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Reflection.h"
 #include "engine/scene/Transform.h"
 
 namespace {
@@ -145,4 +146,26 @@ std::vector<Ref<Camera>> Camera::allCameras() {
     for (const Ref<Camera>& camera : State().enabled)
         if (camera) live.push_back(camera);
     return live;
+}
+
+void Camera::Reflect(TypeBuilder<Camera>& type) {
+    type.Base<Behaviour>()
+        .Property("fieldOfView", &Camera::fieldOfView, &Camera::SetFieldOfView)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("orthographic", &Camera::orthographic)
+        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("depth", &Camera::depth)
+        .Field("cullingMask", &Camera::cullingMask)
+        .Field("clearFlags", &Camera::clearFlags)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("targetTexture", &Camera::targetTexture)
+        .Field("rect", &Camera::rect)
+        .Field("usePhysicalProperties", &Camera::usePhysicalProperties)
+        .Field("sensorSize", &Camera::sensorSize)
+        .Property("focalLength", &Camera::focalLength, &Camera::SetFocalLength)
+        .Field("allowHDR", &Camera::allowHDR)
+        .Field("renderPostProcessing", &Camera::renderPostProcessing)
+        .Field("rendererIndex", &Camera::rendererIndex)
+        .Method("Render", &Camera::Render);
 }

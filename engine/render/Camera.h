@@ -11,6 +11,9 @@
 #include "engine/core/Vector3.h"
 #include "engine/scene/Behaviour.h"
 
+template <class T>
+class TypeBuilder;
+
 class RenderTexture;
 
 enum class CameraClearFlags : std::uint8_t { Skybox, SolidColor, Depth, Nothing };
@@ -83,6 +86,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+    static void Reflect(TypeBuilder<Camera>& type);
 
 private:
     float fieldOfViewDegrees = 60.0f;

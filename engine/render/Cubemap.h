@@ -4,6 +4,9 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureFormat.h"
 
+template <class T>
+class TypeBuilder;
+
 // A six-faced texture (reflections, skies). Headless it holds its size, format and name.
 class Cubemap final : public Texture {
 public:
@@ -13,6 +16,8 @@ public:
     }
     TextureDimension dimension() const override { return TextureDimension::Cube; }
     TextureFormat format() const { return pixelFormat; }
+
+    static void Reflect(TypeBuilder<Cubemap>& type);
 
 private:
     TextureFormat pixelFormat;

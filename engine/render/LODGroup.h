@@ -3,6 +3,9 @@
 
 #include "engine/scene/Behaviour.h"
 
+template <class T>
+class TypeBuilder;
+
 class Renderer;
 
 // One level of detail: shown while the object covers at least this share of the screen height.
@@ -24,6 +27,8 @@ public:
     void RecalculateBounds() {}
     float size = 1.0f;
     bool animateCrossFading = false;
+
+    static void Reflect(TypeBuilder<LODGroup>& type);
 
 private:
     std::vector<LOD> lods;

@@ -4,6 +4,9 @@
 #include "engine/core/Color.h"
 #include "engine/scene/Behaviour.h"
 
+template <class T>
+class TypeBuilder;
+
 enum class LightType : std::uint8_t { Spot, Directional, Point, Area };
 enum class LightShadows : std::uint8_t { None, Hard, Soft };
 
@@ -22,6 +25,8 @@ public:
     float bounceIntensity = 1.0f;
     std::uint32_t cullingMask = 0xFFFFFFFFu;
     Ref<class Texture> cookie;
+
+    static void Reflect(TypeBuilder<Light>& type);
 };
 
 // The glare of a bright light seen by the camera, scaled by its brightness.
@@ -31,4 +36,6 @@ public:
     float brightness = 1.0f;
     float fadeSpeed = 3.0f;
     Color color{1, 1, 1, 1};
+
+    static void Reflect(TypeBuilder<LensFlare>& type);
 };

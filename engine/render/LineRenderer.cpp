@@ -4,6 +4,7 @@
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/runtime/Time.h"
+#include "engine/scene/Reflection.h"
 #include "engine/scene/Transform.h"
 
 namespace {
@@ -57,4 +58,28 @@ void TrailRenderer::LateUpdate() {
     const Vector3 here = transform()->position();
     if (points.empty() || Vector3::Distance(points.back().position, here) >= minVertexDistance)
         AddPosition(here);
+}
+
+void LineRenderer::Reflect(TypeBuilder<LineRenderer>& type) {
+    type.Base<Renderer>()
+        .Property("positions", &LineRenderer::GetPositions, &LineRenderer::SetPositions)
+        .Field("useWorldSpace", &LineRenderer::useWorldSpace)
+        .Field("loop", &LineRenderer::loop)
+        .Field("startWidth", &LineRenderer::startWidth)
+        .Field("endWidth", &LineRenderer::endWidth)
+        .Field("startColor", &LineRenderer::startColor)
+        .Field("endColor", &LineRenderer::endColor)
+        .Field("widthMultiplier", &LineRenderer::widthMultiplier);
+}
+
+void TrailRenderer::Reflect(TypeBuilder<TrailRenderer>& type) {
+    type.Base<Renderer>()
+        .Field("time", &TrailRenderer::time)
+        .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
+        .Field("emitting", &TrailRenderer::emitting)
+        .Field("startWidth", &TrailRenderer::startWidth)
+        .Field("endWidth", &TrailRenderer::endWidth)
+        .Field("widthMultiplier", &TrailRenderer::widthMultiplier)
+        .Field("startColor", &TrailRenderer::startColor)
+        .Field("endColor", &TrailRenderer::endColor);
 }

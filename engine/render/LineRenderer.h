@@ -5,6 +5,9 @@
 #include "engine/core/Vector3.h"
 #include "engine/render/Renderer.h"
 
+template <class T>
+class TypeBuilder;
+
 // A polyline drawn through its points with a width that runs from start to end.
 class LineRenderer final : public Renderer {
 public:
@@ -27,6 +30,8 @@ public:
     Color startColor{1, 1, 1, 1};
     Color endColor{1, 1, 1, 1};
     float widthMultiplier = 1.0f;
+
+    static void Reflect(TypeBuilder<LineRenderer>& type);
 
 private:
     std::vector<Vector3> points;
@@ -55,6 +60,8 @@ public:
     Bounds bounds() const override;
 
     void LateUpdate() override;
+
+    static void Reflect(TypeBuilder<TrailRenderer>& type);
 
 private:
     struct Point {

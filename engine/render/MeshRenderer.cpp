@@ -3,6 +3,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Reflection.h"
 #include "engine/scene/Transform.h"
 
 Bounds WorldBounds(const Bounds& local, const Transform* transform) {
@@ -28,4 +29,16 @@ Bounds SkinnedMeshRenderer::bounds() const {
     const Mesh* mesh = sharedMesh.Get();
     if (mesh == nullptr) return Renderer::bounds();
     return WorldBounds(mesh->bounds(), (rootBone ? rootBone : transform()).Get());
+}
+
+void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& type) {
+    type.Base<Renderer>();
+}
+
+void SkinnedMeshRenderer::Reflect(TypeBuilder<SkinnedMeshRenderer>& type) {
+    type.Base<Renderer>()
+        .Field("sharedMesh", &SkinnedMeshRenderer::sharedMesh)
+        .Field("bones", &SkinnedMeshRenderer::bones)
+        .Field("rootBone", &SkinnedMeshRenderer::rootBone)
+        .Field("updateWhenOffscreen", &SkinnedMeshRenderer::updateWhenOffscreen);
 }

@@ -4,6 +4,9 @@
 #include "engine/core/Color.h"
 #include "engine/core/Vector3.h"
 
+template <class T>
+class TypeBuilder;
+
 // A value that is a constant or lies between two constants. Evaluate gives the constant, or the
 // middle of the two (the simulation here is deterministic).
 struct MinMaxCurve {
@@ -18,6 +21,8 @@ struct MinMaxCurve {
     MinMaxCurve(float value) : constant(value), constantMin(value), constantMax(value) {}
     MinMaxCurve(float min, float max) : mode(Mode::TwoConstants), constantMin(min), constantMax(max) {}
     float Evaluate() const { return mode == Mode::Constant ? constant : (constantMin + constantMax) * 0.5f; }
+
+    static void Reflect(TypeBuilder<MinMaxCurve>& type);
 };
 
 // A colour, or a range between two colours.
@@ -31,6 +36,8 @@ struct MinMaxGradient {
     MinMaxGradient() = default;
     MinMaxGradient(Color value) : color(value), colorMin(value), colorMax(value) {}
     MinMaxGradient(Color min, Color max) : mode(Mode::TwoColors), colorMin(min), colorMax(max) {}
+
+    static void Reflect(TypeBuilder<MinMaxGradient>& type);
 };
 
 enum class ParticleSystemSimulationSpace : std::uint8_t { Local, World, Custom };
@@ -62,12 +69,16 @@ struct ParticleMainModule {
     bool useUnscaledTime = false;
     bool playOnAwake = true;
     int maxParticles = 1000;
+
+    static void Reflect(TypeBuilder<ParticleMainModule>& type);
 };
 
 struct ParticleEmissionModule {
     bool enabled = true;
     MinMaxCurve rateOverTime{10.0f};
     MinMaxCurve rateOverDistance{0.0f};  // particles per unit the system moves
+
+    static void Reflect(TypeBuilder<ParticleEmissionModule>& type);
 };
 
 struct ParticleShapeModule {
@@ -79,6 +90,8 @@ struct ParticleShapeModule {
     Vector3 position{};
     Vector3 rotation{};
     Vector3 scale{1, 1, 1};
+
+    static void Reflect(TypeBuilder<ParticleShapeModule>& type);
 };
 
 struct ParticleVelocityOverLifetimeModule {
@@ -87,6 +100,8 @@ struct ParticleVelocityOverLifetimeModule {
     MinMaxCurve radial{0.0f};
     MinMaxCurve speedModifier{1.0f};
     ParticleSystemSimulationSpace space = ParticleSystemSimulationSpace::Local;
+
+    static void Reflect(TypeBuilder<ParticleVelocityOverLifetimeModule>& type);
 };
 
 struct ParticleNoiseModule {
@@ -96,6 +111,8 @@ struct ParticleNoiseModule {
     MinMaxCurve strengthX{1.0f}, strengthY{1.0f}, strengthZ{1.0f};
     float frequency = 0.5f;
     MinMaxCurve scrollSpeed{0.0f};
+
+    static void Reflect(TypeBuilder<ParticleNoiseModule>& type);
 };
 
 struct ParticleTrailModule {
@@ -105,6 +122,8 @@ struct ParticleTrailModule {
     MinMaxCurve widthOverTrail{1.0f};
     bool dieWithParticles = true;
     bool inheritParticleColor = true;
+
+    static void Reflect(TypeBuilder<ParticleTrailModule>& type);
 };
 
 struct ParticleCollisionModule {
@@ -112,4 +131,6 @@ struct ParticleCollisionModule {
     MinMaxCurve dampen{0.0f};
     MinMaxCurve bounce{1.0f};
     std::uint32_t collidesWith = 0xFFFFFFFFu;
+
+    static void Reflect(TypeBuilder<ParticleCollisionModule>& type);
 };

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Material.h"
 #include "engine/runtime/Time.h"
+#include "engine/scene/Reflection.h"
 #include "engine/scene/Transform.h"
 
 void ParticleSystem::Play() {
@@ -75,4 +77,25 @@ void ParticleSystem::Step(double seconds) {
         if (!main.loop && playTime >= double(main.duration)) emitting = false;
     }
     if (!emitting && ages.empty()) playing = false;
+}
+
+void ParticleSystemRenderer::Reflect(TypeBuilder<ParticleSystemRenderer>& type) {
+    type.Base<Renderer>()
+        .Field("renderMode", &ParticleSystemRenderer::renderMode)
+        .Field("trailMaterial", &ParticleSystemRenderer::trailMaterial)
+        .Field("lengthScale", &ParticleSystemRenderer::lengthScale)
+        .Field("maxParticleSize", &ParticleSystemRenderer::maxParticleSize);
+}
+
+void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& type) {
+    type.Base<Behaviour>()
+        .Field("main", &ParticleSystem::main)
+        .Field("emission", &ParticleSystem::emission)
+        .Field("shape", &ParticleSystem::shape)
+        .Field("velocityOverLifetime", &ParticleSystem::velocityOverLifetime)
+        .Field("noise", &ParticleSystem::noise)
+        .Field("trails", &ParticleSystem::trails)
+        .Field("collision", &ParticleSystem::collision)
+        .Method("Play", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::Play))
+        .Method("Clear", &ParticleSystem::Clear);
 }

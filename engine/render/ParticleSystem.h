@@ -6,6 +6,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Behaviour.h"
 
+template <class T>
+class TypeBuilder;
+
 // A particle emitter. Headless it simulates particle counts on the game clock (or the unscaled one
 // with `main.useUnscaledTime`), scaled by `main.simulationSpeed`:
 // - while playing and emitting, `emission.rateOverTime` particles per second and
@@ -44,6 +47,8 @@ public:
     void OnEnable() override;
     void Update() override;
 
+    static void Reflect(TypeBuilder<ParticleSystem>& type);
+
 private:
     void Step(double seconds);
     void Birth(int count);
@@ -72,4 +77,6 @@ public:
     float lengthScale = 2.0f;
     float velocityScale = 0.0f;
     float maxParticleSize = 0.5f;
+
+    static void Reflect(TypeBuilder<ParticleSystemRenderer>& type);
 };

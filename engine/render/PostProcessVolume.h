@@ -2,6 +2,9 @@
 #include "engine/core/Color.h"
 #include "engine/scene/Behaviour.h"
 
+template <class T>
+class TypeBuilder;
+
 // The bloom effect's settings: bright parts of the image glow.
 struct Bloom {
     bool active = true;
@@ -9,6 +12,8 @@ struct Bloom {
     float scatter = 0.7f;
     float threshold = 0.9f;
     Color tint{1, 1, 1, 1};
+
+    static void Reflect(TypeBuilder<Bloom>& type);
 };
 
 // Post-processing effects applied to cameras that render post-processing, weighted by `weight`.
@@ -19,4 +24,6 @@ public:
     float weight = 1.0f;
     float priority = 0.0f;
     Bloom bloom;
+
+    static void Reflect(TypeBuilder<PostProcessVolume>& type);
 };

@@ -4,6 +4,9 @@
 #include "engine/core/Vector3.h"
 #include "engine/scene/Behaviour.h"
 
+template <class T>
+class TypeBuilder;
+
 class Cubemap;
 class Texture;
 
@@ -29,6 +32,8 @@ public:
     // Returns the render id (counts up from 1).
     int RenderProbe() { return ++renderCount; }
     int RenderCount() const { return renderCount; }
+
+    static void Reflect(TypeBuilder<ReflectionProbe>& type);
 
 private:
     int renderCount = 0;

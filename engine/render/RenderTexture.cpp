@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/RuntimeAssets.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/Reflection.h"
 
 RenderTexture::RenderTexture(int width, int height, int depthBits, TextureFormat format)
     : depthBits(depthBits), pixelFormat(format) {
@@ -30,4 +31,8 @@ bool RenderTexture::SetSize(int width, int height) {
 bool RenderTexture::Create() {
     created = true;
     return true;
+}
+
+void RenderTexture::Reflect(TypeBuilder<RenderTexture>& type) {
+    type.Base<Texture>();
 }

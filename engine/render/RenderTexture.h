@@ -2,6 +2,9 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureFormat.h"
 
+template <class T>
+class TypeBuilder;
+
 // A texture that cameras draw into. Headless it holds its description; `Create` allocates it
 // (marks it created) and `Release` frees it.
 class RenderTexture final : public Texture {
@@ -23,6 +26,8 @@ public:
 
     int antiAliasing = 1;
     bool useMipMap = false;
+
+    static void Reflect(TypeBuilder<RenderTexture>& type);
 
 private:
     int depthBits = 24;

@@ -2,6 +2,7 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/RuntimeAssets.h"
+#include "engine/scene/Reflection.h"
 #include "engine/scene/Transform.h"
 
 Ref<Material> Renderer::sharedMaterial() const {
@@ -77,4 +78,16 @@ void Renderer::OnDestroy() {
     for (const auto& [original, copy] : instances)
         if (copy) RuntimeAssets::Release(copy);
     instances.clear();
+}
+
+void Renderer::Reflect(TypeBuilder<Renderer>& type) {
+    type.Base<Behaviour>()
+        .Property("sharedMaterials", &Renderer::sharedMaterials, &Renderer::SetSharedMaterials)
+        .Field("shadowCastingMode", &Renderer::shadowCastingMode)
+        .Field("receiveShadows", &Renderer::receiveShadows)
+        .Field("reflectionProbeUsage", &Renderer::reflectionProbeUsage)
+        .Field("probeAnchor", &Renderer::probeAnchor)
+        .Field("lightProbeUsage", &Renderer::lightProbeUsage)
+        .Field("sortingOrder", &Renderer::sortingOrder)
+        .Field("sortingLayerName", &Renderer::sortingLayerName);
 }

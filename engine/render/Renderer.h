@@ -10,6 +10,9 @@
 #include "engine/render/RenderEnums.h"
 #include "engine/scene/Behaviour.h"
 
+template <class T>
+class TypeBuilder;
+
 class Material;
 class Transform;
 
@@ -63,6 +66,8 @@ public:
     std::uint32_t renderingLayerMask = 1;
 
     void OnDestroy() override;
+
+    static void Reflect(TypeBuilder<Renderer>& type);
 
 protected:
     Renderer() { SetFrameSteps(FrameSteps::None); }

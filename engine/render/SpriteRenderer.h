@@ -2,6 +2,9 @@
 #include "engine/core/Color.h"
 #include "engine/render/Renderer.h"
 
+template <class T>
+class TypeBuilder;
+
 class Sprite;
 
 // Draws a sprite in the world, tinted by a colour.
@@ -14,4 +17,6 @@ public:
     bool flipY = false;
     // The sprite's rectangle in world units around its pivot, through the transform.
     Bounds bounds() const override;
+
+    static void Reflect(TypeBuilder<SpriteRenderer>& type);
 };

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/render/RuntimeAssets.h"
+#include "engine/scene/Reflection.h"
 
 namespace {
 int ClampSide(int side) {
@@ -202,4 +203,8 @@ void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
     (void)updateMipmaps;
     ++applyCount;
     if (makeNoLongerReadable) readable = false;
+}
+
+void Texture2D::Reflect(TypeBuilder<Texture2D>& type) {
+    type.Base<Texture>();
 }

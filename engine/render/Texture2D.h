@@ -9,6 +9,9 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureFormat.h"
 
+template <class T>
+class TypeBuilder;
+
 // A two-dimensional texture whose pixels are kept in memory (row 0 is the bottom row).
 //
 // - `LoadImage` decodes PNG or JPEG, told apart by content, and takes the image's size; images
@@ -61,6 +64,8 @@ public:
 
     void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
     int ApplyCount() const { return applyCount; }
+
+    static void Reflect(TypeBuilder<Texture2D>& type);
 
 private:
     std::vector<std::uint8_t> ToRgba8() const;

@@ -4,6 +4,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/scene/Reflection.h"
 
 namespace {
 
@@ -59,4 +60,10 @@ void AspectRatioFitter::LateUpdate() {
         aspectRatio != lastRatio) {
         UpdateRect();
     }
+}
+
+void AspectRatioFitter::Reflect(TypeBuilder<AspectRatioFitter>& type) {
+    type.Base<Behaviour>()
+        .Field("aspectMode", &AspectRatioFitter::aspectMode)
+        .Field("aspectRatio", &AspectRatioFitter::aspectRatio);
 }

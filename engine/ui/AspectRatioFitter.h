@@ -3,6 +3,9 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/ui/LayoutInterfaces.h"
 
+template <class T>
+class TypeBuilder;
+
 // Keeps its rectangle at an aspect ratio (width / height): one side follows the other, or the
 // rectangle fits inside or covers its parent.
 class AspectRatioFitter : public Behaviour, public ILayoutSelfController {
@@ -16,6 +19,8 @@ public:
     void SetLayoutVertical() override { UpdateRect(); }
     // Applies the mode now.
     void UpdateRect();
+
+    static void Reflect(TypeBuilder<AspectRatioFitter>& type);
 
 protected:
     void Awake() override { SetFrameSteps(FrameSteps::Late); }

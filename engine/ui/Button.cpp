@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 
+#include "engine/scene/Reflection.h"
 #include "engine/ui/PointerEventData.h"
 
 void Button::OnPointerClick(PointerEventData& eventData) {
@@ -10,4 +11,8 @@ void Button::OnPointerClick(PointerEventData& eventData) {
 void Button::Press() {
     if (!isActiveAndEnabled() || !IsInteractable()) return;
     onClick.Invoke();
+}
+
+void Button::Reflect(TypeBuilder<Button>& type) {
+    type.Base<Selectable>().Field("onClick", &Button::onClick).Method("Press", &Button::Press);
 }

@@ -2,6 +2,9 @@
 #include "engine/runtime/Event.h"
 #include "engine/ui/Selectable.h"
 
+template <class T>
+class TypeBuilder;
+
 // A selectable that raises onClick when a press on it is released on it, while interactable.
 class Button : public Selectable, public IPointerClickHandler {
 public:
@@ -10,4 +13,6 @@ public:
     void OnPointerClick(PointerEventData& eventData) override;
     // Clicks from code (keyboard submit); does nothing when not active or not interactable.
     void Press();
+
+    static void Reflect(TypeBuilder<Button>& type);
 };

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 
+#include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/scene/Reflection.h"
 #include "engine/ui/UiScreen.h"
 
 namespace {
@@ -111,4 +113,15 @@ void Canvas::OnDisable() {
     auto& canvases = Registry();
     const Ref<Canvas> self(this);
     std::erase_if(canvases, [&](const Ref<Canvas>& c) { return !c || c == self; });
+}
+
+void Canvas::Reflect(TypeBuilder<Canvas>& type) {
+    type.Base<Behaviour>()
+        .Field("renderMode", &Canvas::renderMode)
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("overrideSorting", &Canvas::overrideSorting)
+        .Field("worldCamera", &Canvas::worldCamera)
+        .Field("planeDistance", &Canvas::planeDistance)
+        .Field("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit)
+        .Property("scaleFactor", &Canvas::scaleFactor, &Canvas::SetScaleFactor);
 }

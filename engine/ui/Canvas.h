@@ -4,6 +4,9 @@
 #include "engine/core/Vector2.h"
 #include "engine/scene/Behaviour.h"
 
+template <class T>
+class TypeBuilder;
+
 class Camera;
 class RectTransform;
 
@@ -46,6 +49,8 @@ public:
     // Screen size in pixels and dots per inch (0 when unknown), as the canvases see them.
     static Vector2 ScreenSize();
     static float ScreenDpi();
+
+    static void Reflect(TypeBuilder<Canvas>& type);
 
 protected:
     void Awake() override;

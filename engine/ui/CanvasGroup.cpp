@@ -1,6 +1,7 @@
 #include "engine/ui/CanvasGroup.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Reflection.h"
 #include "engine/scene/Transform.h"
 
 namespace {
@@ -47,4 +48,12 @@ bool CanvasGroup::EffectiveBlocksRaycasts(const GameObject& object) {
         return result;
     });
     return result;
+}
+
+void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& type) {
+    type.Base<Behaviour>()
+        .Field("alpha", &CanvasGroup::alpha)
+        .Field("interactable", &CanvasGroup::interactable)
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 }

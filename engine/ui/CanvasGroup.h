@@ -1,6 +1,9 @@
 #pragma once
 #include "engine/scene/Behaviour.h"
 
+template <class T>
+class TypeBuilder;
+
 class GameObject;
 
 // An alpha group: fades, disables interaction with, or lets pointers pass through everything
@@ -18,6 +21,8 @@ public:
     static float EffectiveAlpha(const GameObject& object);
     static bool EffectiveInteractable(const GameObject& object);
     static bool EffectiveBlocksRaycasts(const GameObject& object);
+
+    static void Reflect(TypeBuilder<CanvasGroup>& type);
 
 protected:
     void Awake() override { SetFrameSteps(FrameSteps::None); }

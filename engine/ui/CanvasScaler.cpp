@@ -1,6 +1,7 @@
 #include "engine/ui/CanvasScaler.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Reflection.h"
 #include "engine/ui/Canvas.h"
 
 float CanvasScaler::ComputeScaleFactor() const {
@@ -24,4 +25,16 @@ void CanvasScaler::Apply() {
     if (!canvas || !canvas->isRootCanvas() || canvas->renderMode == RenderMode::WorldSpace) return;
     canvas->SetScaleFactor(ComputeScaleFactor());
     canvas->referencePixelsPerUnit = referencePixelsPerUnit;
+}
+
+void CanvasScaler::Reflect(TypeBuilder<CanvasScaler>& type) {
+    type.Base<Behaviour>()
+        .Field("uiScaleMode", &CanvasScaler::uiScaleMode)
+        .Field("scaleFactor", &CanvasScaler::scaleFactor)
+        .Field("referenceResolution", &CanvasScaler::referenceResolution)
+        .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
+        .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
+        .Field("physicalUnit", &CanvasScaler::physicalUnit)
+        .Field("fallbackScreenDPI", &CanvasScaler::fallbackScreenDPI)
+        .Field("referencePixelsPerUnit", &CanvasScaler::referencePixelsPerUnit);
 }

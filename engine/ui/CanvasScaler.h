@@ -3,6 +3,9 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/ui/CanvasScaleMath.h"
 
+template <class T>
+class TypeBuilder;
+
 // Sets the scale factor of the root canvas on its object from the screen size or density, so a
 // layout designed at `referenceResolution` keeps its proportions on every screen.
 class CanvasScaler : public Behaviour {
@@ -24,6 +27,8 @@ public:
     float ComputeScaleFactor() const;
     // Applies it to the canvas on this object (a root canvas; nested canvases are left alone).
     void Apply();
+
+    static void Reflect(TypeBuilder<CanvasScaler>& type);
 
 protected:
     void Awake() override { SetFrameSteps(FrameSteps::None); }

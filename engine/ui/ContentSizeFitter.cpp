@@ -2,6 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/scene/Reflection.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/LayoutUtility.h"
 
@@ -18,4 +19,10 @@ void ContentSizeFitter::Fit(int axis) {
 void ContentSizeFitter::SetDirty() {
     if (const Ref<RectTransform> rect = GetComponent<RectTransform>())
         LayoutRebuilder::MarkLayoutForRebuild(rect);
+}
+
+void ContentSizeFitter::Reflect(TypeBuilder<ContentSizeFitter>& type) {
+    type.Base<Behaviour>()
+        .Field("horizontalFit", &ContentSizeFitter::horizontalFit)
+        .Field("verticalFit", &ContentSizeFitter::verticalFit);
 }

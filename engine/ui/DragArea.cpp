@@ -1,6 +1,7 @@
 #include "engine/ui/DragArea.h"
 
 #include "engine/runtime/Time.h"
+#include "engine/scene/Reflection.h"
 #include "engine/ui/PointerEventData.h"
 
 Vector2 DragArea::Delta() const {
@@ -39,4 +40,8 @@ void DragArea::OnDisable() {
     pressed = false;
     frame = -1;
     accumulated = Vector2::zero;
+}
+
+void DragArea::Reflect(TypeBuilder<DragArea>& type) {
+    type.Base<Behaviour>().Field("sensitivity", &DragArea::sensitivity);
 }

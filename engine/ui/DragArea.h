@@ -3,6 +3,9 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/ui/EventHandlers.h"
 
+template <class T>
+class TypeBuilder;
+
 // A touch area that reports how far the finger moved in the current frame (a touch pad for
 // looking around): Delta is the sum of this frame's drag movements in screen pixels times
 // `sensitivity`, zero in a frame without movement and after the release.
@@ -23,6 +26,8 @@ public:
     void OnDrag(PointerEventData& eventData) override;
     void OnPointerUp(PointerEventData& eventData) override;
     void OnInitializePotentialDrag(PointerEventData& eventData) override;
+
+    static void Reflect(TypeBuilder<DragArea>& type);
 
 protected:
     void Awake() override { SetFrameSteps(FrameSteps::None); }

@@ -1,5 +1,6 @@
 #include "engine/ui/DragListener.h"
 
+#include "engine/scene/Reflection.h"
 #include "engine/ui/PointerEventData.h"
 
 void DragListener::OnPointerDown(PointerEventData& eventData) {
@@ -16,4 +17,8 @@ void DragListener::OnPointerUp(PointerEventData& eventData) {
 
 void DragListener::OnInitializePotentialDrag(PointerEventData& eventData) {
     eventData.useDragThreshold = false;
+}
+
+void DragListener::Reflect(TypeBuilder<DragListener>& type) {
+    type.Base<Behaviour>().Field("listener", &DragListener::listener);
 }

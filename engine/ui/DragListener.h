@@ -2,6 +2,9 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/ui/EventHandlers.h"
 
+template <class T>
+class TypeBuilder;
+
 // What a component implements to receive a DragListener's presses, drags and releases.
 class IDragListener {
 public:
@@ -26,6 +29,8 @@ public:
     void OnDrag(PointerEventData& eventData) override;
     void OnPointerUp(PointerEventData& eventData) override;
     void OnInitializePotentialDrag(PointerEventData& eventData) override;
+
+    static void Reflect(TypeBuilder<DragListener>& type);
 
 protected:
     void Awake() override { SetFrameSteps(FrameSteps::None); }

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/scene/Reflection.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
@@ -150,4 +152,20 @@ void Dropdown::Hide() {
 void Dropdown::OnDisable() {
     Hide();
     Selectable::OnDisable();
+}
+
+void Dropdown::OptionData::Reflect(TypeBuilder<Dropdown::OptionData>& type) {
+    type.Field("text", &Dropdown::OptionData::text).Field("image", &Dropdown::OptionData::image);
+}
+
+void Dropdown::Reflect(TypeBuilder<Dropdown>& type) {
+    type.Base<Selectable>()
+        .Field("templateRect", &Dropdown::templateRect)
+        .Field("captionText", &Dropdown::captionText)
+        .Field("captionImage", &Dropdown::captionImage)
+        .Field("options", &Dropdown::options)
+        .Property("value", &Dropdown::value, &Dropdown::SetValueWithoutNotify)
+        .Field("onValueChanged", &Dropdown::onValueChanged)
+        .Method("Show", &Dropdown::Show)
+        .Method("Hide", &Dropdown::Hide);
 }

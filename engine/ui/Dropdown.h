@@ -5,6 +5,9 @@
 #include "engine/runtime/Event.h"
 #include "engine/ui/Selectable.h"
 
+template <class T>
+class TypeBuilder;
+
 class GameObject;
 class Image;
 class RectTransform;
@@ -21,6 +24,8 @@ public:
     struct OptionData {
         std::string text;
         Ref<Sprite> image;
+
+        static void Reflect(TypeBuilder<OptionData>& type);
     };
 
     Ref<RectTransform> templateRect;  // kept inactive in the scene
@@ -46,6 +51,8 @@ public:
     const std::vector<Ref<GameObject>>& Items() const { return items; }
 
     void OnPointerClick(PointerEventData& eventData) override;
+
+    static void Reflect(TypeBuilder<Dropdown>& type);
 
 protected:
     void Start() override { RefreshShownValue(); }

@@ -5,6 +5,7 @@
 
 #include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Reflection.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/ExecuteEvents.h"
@@ -259,4 +260,8 @@ void EventSystem::DeselectIfSelectionChanged(const Ref<GameObject>& pressed) {
 void EventSystem::UpdateSelected() {
     ExecuteEvents::Execute<IUpdateSelectedHandler>(selected,
                                                    [](IUpdateSelectedHandler& h) { h.OnUpdateSelected(); });
+}
+
+void EventSystem::Reflect(TypeBuilder<EventSystem>& type) {
+    type.Base<Behaviour>().Field("pixelDragThreshold", &EventSystem::pixelDragThreshold);
 }

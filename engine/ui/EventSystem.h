@@ -5,6 +5,9 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/ui/PointerEventData.h"
 
+template <class T>
+class TypeBuilder;
+
 // One pointer in one frame, as the input layer (or a test) reports it.
 struct PointerSample {
     int pointerId = 0;  // touch id, or -1/-2/-3 for the mouse buttons
@@ -54,6 +57,8 @@ public:
     void QueuePointer(const PointerSample& sample) { queued.push_back(sample); }
     // Tells the selected object that a frame passed (input fields read typed text then).
     void UpdateSelected();
+
+    static void Reflect(TypeBuilder<EventSystem>& type);
 
 protected:
     void Awake() override;

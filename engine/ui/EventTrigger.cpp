@@ -1,5 +1,6 @@
 #include "engine/ui/EventTrigger.h"
 
+#include "engine/scene/Reflection.h"
 #include "engine/ui/PointerEventData.h"
 
 Event<PointerEventData&>& EventTrigger::AddEntry(EventTriggerType type) {
@@ -29,4 +30,8 @@ void EventTrigger::OnDeselect() {
 void EventTrigger::OnUpdateSelected() {
     PointerEventData blank;
     Raise(EventTriggerType::UpdateSelected, blank);
+}
+
+void EventTrigger::Reflect(TypeBuilder<EventTrigger>& type) {
+    type.Base<Behaviour>();
 }

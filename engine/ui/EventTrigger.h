@@ -6,6 +6,9 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/ui/EventHandlers.h"
 
+template <class T>
+class TypeBuilder;
+
 struct PointerEventData;
 
 enum class EventTriggerType {
@@ -69,6 +72,8 @@ public:
     void OnSelect() override;
     void OnDeselect() override;
     void OnUpdateSelected() override;
+
+    static void Reflect(TypeBuilder<EventTrigger>& type);
 
 protected:
     void Awake() override { SetFrameSteps(FrameSteps::None); }

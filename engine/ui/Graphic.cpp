@@ -1,7 +1,9 @@
 #include "engine/ui/Graphic.h"
 
+#include "engine/render/Material.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/scene/Reflection.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/LayoutInterfaces.h"
@@ -72,4 +74,12 @@ bool Graphic::Raycast(Vector2 screenPoint, const Ref<Camera>& eventCamera) const
 
 void Graphic::SetLayoutDirty() {
     if (const Ref<RectTransform> rect = rectTransform()) LayoutRebuilder::MarkLayoutForRebuild(rect);
+}
+
+void Graphic::Reflect(TypeBuilder<Graphic>& type) {
+    type.Base<Behaviour>()
+        .Field("color", &Graphic::color)
+        .Field("raycastTarget", &Graphic::raycastTarget)
+        .Field("material", &Graphic::material)
+        .Method("SetNativeSize", &Graphic::SetNativeSize);
 }

@@ -3,6 +3,9 @@
 #include "engine/core/Vector2.h"
 #include "engine/scene/Behaviour.h"
 
+template <class T>
+class TypeBuilder;
+
 class Camera;
 class Canvas;
 class Material;
@@ -38,6 +41,8 @@ public:
     virtual void SetNativeSize() {}
     // Asks the layout containing this graphic to rebuild (its content or visibility changed).
     void SetLayoutDirty();
+
+    static void Reflect(TypeBuilder<Graphic>& type);
 
 protected:
     void Awake() override { SetFrameSteps(FrameSteps::None); }

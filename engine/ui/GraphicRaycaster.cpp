@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/scene/Reflection.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 
@@ -104,4 +105,8 @@ void GraphicRaycaster::OnEnable() {
 void GraphicRaycaster::OnDisable() {
     const Ref<GraphicRaycaster> self(this);
     std::erase_if(Registry(), [&](const Ref<GraphicRaycaster>& r) { return !r || r == self; });
+}
+
+void GraphicRaycaster::Reflect(TypeBuilder<GraphicRaycaster>& type) {
+    type.Base<Behaviour>().Field("ignoreReversedGraphics", &GraphicRaycaster::ignoreReversedGraphics);
 }

@@ -4,6 +4,9 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/ui/PointerEventData.h"
 
+template <class T>
+class TypeBuilder;
+
 class Canvas;
 
 // Finds the graphics of its canvas under a screen point for the event system. Graphics below a
@@ -20,6 +23,8 @@ public:
     static const std::vector<Ref<GraphicRaycaster>>& ActiveRaycasters();
     // Every hit of every raycaster, topmost first: higher canvas order first, then later drawn.
     static void RaycastAll(Vector2 screenPoint, std::vector<RaycastResult>& results);
+
+    static void Reflect(TypeBuilder<GraphicRaycaster>& type);
 
 protected:
     void Awake() override { SetFrameSteps(FrameSteps::None); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/RectTransform.h"
+#include "engine/scene/Reflection.h"
 
 LayoutMath::GridSettings GridLayoutGroup::Settings() const {
     LayoutMath::GridSettings grid;
@@ -64,4 +65,14 @@ void GridLayoutGroup::SetLayoutVertical() {
         SetChildAlongAxis(*rectChildren[i], 0, x[i].position, x[i].size, 1.0f);
         SetChildAlongAxis(*rectChildren[i], 1, y[i].position, y[i].size, 1.0f);
     }
+}
+
+void GridLayoutGroup::Reflect(TypeBuilder<GridLayoutGroup>& type) {
+    type.Base<LayoutGroup>()
+        .Field("cellSize", &GridLayoutGroup::cellSize)
+        .Field("spacing", &GridLayoutGroup::spacing)
+        .Field("startCorner", &GridLayoutGroup::startCorner)
+        .Field("startAxis", &GridLayoutGroup::startAxis)
+        .Field("constraint", &GridLayoutGroup::constraint)
+        .Field("constraintCount", &GridLayoutGroup::constraintCount);
 }

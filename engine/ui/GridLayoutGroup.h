@@ -2,6 +2,9 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutMath.h"
 
+template <class T>
+class TypeBuilder;
+
 // Lays its children out in cells of one size, row by row (or column by column) from a corner,
 // with a fixed column count, a fixed row count or as many columns as fit.
 class GridLayoutGroup : public LayoutGroup {
@@ -21,6 +24,8 @@ public:
     void CalculateLayoutInputVertical() override;
     void SetLayoutHorizontal() override;
     void SetLayoutVertical() override;
+
+    static void Reflect(TypeBuilder<GridLayoutGroup>& type);
 
 protected:
     void AppendSettings(std::vector<float>& out) const override;

@@ -1,6 +1,9 @@
 #pragma once
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 
+template <class T>
+class TypeBuilder;
+
 // Lays its children out left to right.
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 public:
@@ -11,4 +14,6 @@ public:
     void CalculateLayoutInputVertical() override { CalcAlongAxis(1, false); }
     void SetLayoutHorizontal() override { SetChildrenAlongAxis(0, false); }
     void SetLayoutVertical() override { SetChildrenAlongAxis(1, false); }
+
+    static void Reflect(TypeBuilder<HorizontalLayoutGroup>& type);
 };

@@ -2,6 +2,9 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutMath.h"
 
+template <class T>
+class TypeBuilder;
+
 // A row or column of children: spacing between them, and per axis whether the group sets the
 // children's sizes (control), whether children grow into spare space (force expand) and whether
 // their scale counts.
@@ -15,6 +18,8 @@ public:
     bool childScaleWidth = false;
     bool childScaleHeight = false;
     bool reverseArrangement = false;
+
+    static void Reflect(TypeBuilder<HorizontalOrVerticalLayoutGroup>& type);
 
 protected:
     void AppendSettings(std::vector<float>& out) const override;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/render/Sprite.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/scene/Reflection.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ImageSprite.h"
 
@@ -37,4 +39,17 @@ float Image::preferredWidth() const {
 }
 float Image::preferredHeight() const {
     return SpriteSize().y;
+}
+
+void Image::Reflect(TypeBuilder<Image>& type) {
+    type.Base<MaskableGraphic>()
+        .Field("sprite", &Image::sprite)
+        .Field("type", &Image::type)
+        .Field("preserveAspect", &Image::preserveAspect)
+        .Field("fillCenter", &Image::fillCenter)
+        .Field("fillMethod", &Image::fillMethod)
+        .Field("fillClockwise", &Image::fillClockwise)
+        .Field("fillOrigin", &Image::fillOrigin)
+        .Field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier)
+        .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount);
 }

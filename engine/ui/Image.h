@@ -2,6 +2,9 @@
 #include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/MaskableGraphic.h"
 
+template <class T>
+class TypeBuilder;
+
 class Sprite;
 
 // A sprite drawn in the rectangle: whole (simple), nine-sliced, tiled or partly filled.
@@ -35,6 +38,8 @@ public:
     float preferredWidth() const override;
     float minHeight() const override { return 0.0f; }
     float preferredHeight() const override;
+
+    static void Reflect(TypeBuilder<Image>& type);
 
 private:
     float fill = 1.0f;

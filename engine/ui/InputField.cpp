@@ -4,6 +4,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Reflection.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEventData.h"
@@ -180,4 +181,19 @@ void InputField::OnEnable() {
 void InputField::OnDisable() {
     DeactivateInputField();
     Selectable::OnDisable();
+}
+
+void InputField::Reflect(TypeBuilder<InputField>& type) {
+    type.Base<Selectable>()
+        .Field("textComponent", &InputField::textComponent)
+        .Field("placeholder", &InputField::placeholder)
+        .Field("characterLimit", &InputField::characterLimit)
+        .Field("contentType", &InputField::contentType)
+        .Field("lineType", &InputField::lineType)
+        .Field("readOnly", &InputField::readOnly)
+        .Property("text", &InputField::text,
+                  [](InputField& f, const std::string& value) { f.SetTextWithoutNotify(value); })
+        .Field("onValueChanged", &InputField::onValueChanged)
+        .Field("onEndEdit", &InputField::onEndEdit)
+        .Field("onSubmit", &InputField::onSubmit);
 }

@@ -5,6 +5,9 @@
 #include "engine/runtime/Event.h"
 #include "engine/ui/Selectable.h"
 
+template <class T>
+class TypeBuilder;
+
 class Graphic;
 class Text;
 
@@ -58,6 +61,8 @@ public:
     void OnUpdateSelected() override;
     void OnSelect() override;
     void OnDeselect() override;
+
+    static void Reflect(TypeBuilder<InputField>& type);
 
 protected:
     void OnEnable() override;

@@ -2,6 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/scene/Reflection.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -69,4 +70,16 @@ void Joystick::Reset() {
     pressed = false;
     value = Vector2::zero;
     if (handle) handle->SetAnchoredPosition(Vector2::zero);
+}
+
+void Joystick::Reflect(TypeBuilder<Joystick>& type) {
+    type.Base<Behaviour>()
+        .Field("handleRange", &Joystick::handleRange)
+        .Field("deadZone", &Joystick::deadZone)
+        .Field("moveThreshold", &Joystick::moveThreshold)
+        .Field("axisOptions", &Joystick::axisOptions)
+        .Field("background", &Joystick::background)
+        .Field("handle", &Joystick::handle)
+        .Property(
+            "mode", [](Joystick& j) { return j.mode; }, &Joystick::SetMode);
 }

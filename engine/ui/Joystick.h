@@ -4,6 +4,9 @@
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/JoystickMath.h"
 
+template <class T>
+class TypeBuilder;
+
 class RectTransform;
 
 // An on-screen stick. The component sits on the touch area; `background` is the ring and
@@ -36,6 +39,8 @@ public:
     void OnPointerDown(PointerEventData& eventData) override;
     void OnDrag(PointerEventData& eventData) override;
     void OnPointerUp(PointerEventData& eventData) override;
+
+    static void Reflect(TypeBuilder<Joystick>& type);
 
 protected:
     void Awake() override { SetFrameSteps(FrameSteps::None); }

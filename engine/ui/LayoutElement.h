@@ -2,6 +2,9 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/ui/LayoutInterfaces.h"
 
+template <class T>
+class TypeBuilder;
+
 // Overrides the sizes its object asks of a layout group (priority 1 over images and texts), or
 // takes the object out of the layout. A value of -1 leaves that size to the other elements.
 class LayoutElement : public Behaviour, public ILayoutElement, public ILayoutIgnorer {
@@ -26,6 +29,8 @@ public:
     void SetLayoutPriority(int value) { Change(priority, value); }
 
     void SetDirty();
+
+    static void Reflect(TypeBuilder<LayoutElement>& type);
 
 protected:
     void Awake() override { SetFrameSteps(FrameSteps::None); }

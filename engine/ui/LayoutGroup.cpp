@@ -5,6 +5,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/scene/Reflection.h"
 #include "engine/ui/LayoutMath.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/LayoutUtility.h"
@@ -138,4 +139,10 @@ void LayoutGroup::OnDisable() {
         if (auto parent = RefCast<RectTransform>(own->parent()))
             LayoutRebuilder::MarkLayoutForRebuild(parent);
     }
+}
+
+void LayoutGroup::Reflect(TypeBuilder<LayoutGroup>& type) {
+    type.Base<Behaviour>()
+        .Field("padding", &LayoutGroup::padding)
+        .Field("childAlignment", &LayoutGroup::childAlignment);
 }

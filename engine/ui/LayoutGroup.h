@@ -8,6 +8,9 @@
 #include "engine/ui/RectOffset.h"
 #include "engine/ui/TextAnchor.h"
 
+template <class T>
+class TypeBuilder;
+
 class RectTransform;
 
 // The base of layout groups: the children that take part (active, not ignoring layout), the
@@ -37,6 +40,8 @@ public:
 
     // Enabled groups, for the per-frame change check.
     static const std::vector<Ref<LayoutGroup>>& ActiveGroups();
+
+    static void Reflect(TypeBuilder<LayoutGroup>& type);
 
 protected:
     void Awake() override { SetFrameSteps(FrameSteps::None); }

@@ -1,5 +1,7 @@
 #include "engine/ui/Outline.h"
 
+#include "engine/scene/Reflection.h"
+
 Vector2 Outline::CopyOffset(int index) const {
     const Vector2 d = effectDistance;
     switch (index) {
@@ -14,4 +16,8 @@ Vector2 Outline::CopyOffset(int index) const {
         default:
             return Vector2::zero;
     }
+}
+
+void Outline::Reflect(TypeBuilder<Outline>& type) {
+    type.Base<Shadow>();
 }

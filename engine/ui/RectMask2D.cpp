@@ -2,6 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/scene/Reflection.h"
 #include "engine/ui/RectTransformUtility.h"
 
 bool RectMask2D::IsRaycastLocationValid(Vector2 screenPoint, const Ref<Camera>& eventCamera) const {
@@ -13,4 +14,8 @@ bool RectMask2D::IsRaycastLocationValid(Vector2 screenPoint, const Ref<Camera>& 
     const Rect r = rect->rect();
     return local->x >= r.XMin() + padding.x && local->x <= r.XMax() - padding.z &&
            local->y >= r.YMin() + padding.y && local->y <= r.YMax() - padding.w;
+}
+
+void RectMask2D::Reflect(TypeBuilder<RectMask2D>& type) {
+    type.Base<Behaviour>().Field("padding", &RectMask2D::padding);
 }

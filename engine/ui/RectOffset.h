@@ -1,5 +1,8 @@
 #pragma once
 
+template <class T>
+class TypeBuilder;
+
 // Padding inside a rectangle, in canvas units.
 struct RectOffset {
     int left = 0;
@@ -9,4 +12,6 @@ struct RectOffset {
     constexpr int horizontal() const { return left + right; }
     constexpr int vertical() const { return top + bottom; }
     constexpr bool operator==(const RectOffset&) const = default;
+
+    static void Reflect(TypeBuilder<RectOffset>& type);
 };

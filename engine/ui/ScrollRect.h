@@ -5,6 +5,9 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/ui/EventHandlers.h"
 
+template <class T>
+class TypeBuilder;
+
 class RectTransform;
 class Scrollbar;
 
@@ -56,6 +59,8 @@ public:
     void OnDrag(PointerEventData& eventData) override;
     void OnEndDrag(PointerEventData& eventData) override;
     void OnScroll(PointerEventData& eventData) override;
+
+    static void Reflect(TypeBuilder<ScrollRect>& type);
 
 protected:
     void Awake() override { SetFrameSteps(FrameSteps::Late); }

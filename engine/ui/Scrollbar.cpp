@@ -5,6 +5,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/scene/Reflection.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransformUtility.h"
 
@@ -89,4 +90,14 @@ void Scrollbar::OnDrag(PointerEventData& eventData) {
 
 void Scrollbar::OnInitializePotentialDrag(PointerEventData& eventData) {
     eventData.useDragThreshold = false;
+}
+
+void Scrollbar::Reflect(TypeBuilder<Scrollbar>& type) {
+    type.Base<Selectable>()
+        .Field("handleRect", &Scrollbar::handleRect)
+        .Field("direction", &Scrollbar::direction)
+        .Property("size", &Scrollbar::size, &Scrollbar::SetSize)
+        .Property("numberOfSteps", &Scrollbar::numberOfSteps, &Scrollbar::SetNumberOfSteps)
+        .Property("value", &Scrollbar::value, &Scrollbar::SetValueWithoutNotify)
+        .Field("onValueChanged", &Scrollbar::onValueChanged);
 }

@@ -3,6 +3,9 @@
 #include "engine/runtime/Event.h"
 #include "engine/ui/Selectable.h"
 
+template <class T>
+class TypeBuilder;
+
 class RectTransform;
 
 // A handle that slides along a track: `value` 0..1 is the handle's place, `size` 0..1 its
@@ -28,6 +31,8 @@ public:
     void OnDrag(PointerEventData& eventData) override;
     void OnInitializePotentialDrag(PointerEventData& eventData) override;
     void UpdateVisuals();
+
+    static void Reflect(TypeBuilder<Scrollbar>& type);
 
 private:
     void Set(float input, bool notify);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Reflection.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -135,4 +136,13 @@ void Selectable::OnDisable() {
     applied = false;
     if (transition == Transition::ColorTint && targetGraphic)
         targetGraphic->CrossFadeColor(Color::white, 0, true, true);
+}
+
+void Selectable::Reflect(TypeBuilder<Selectable>& type) {
+    type.Base<Behaviour>()
+        .Field("transition", &Selectable::transition)
+        .Field("colors", &Selectable::colors)
+        .Field("targetGraphic", &Selectable::targetGraphic)
+        .Property("interactable", &Selectable::interactable, &Selectable::SetInteractable)
+        .Method("Select", &Selectable::Select);
 }

@@ -5,6 +5,9 @@
 #include "engine/ui/ColorBlock.h"
 #include "engine/ui/EventHandlers.h"
 
+template <class T>
+class TypeBuilder;
+
 class Graphic;
 
 // A widget the player can press: it has an interactable switch, follows the pointer through
@@ -46,6 +49,8 @@ public:
     void OnPointerExit(PointerEventData& eventData) override;
     void OnSelect() override;
     void OnDeselect() override;
+
+    static void Reflect(TypeBuilder<Selectable>& type);
 
 protected:
     void Awake() override;

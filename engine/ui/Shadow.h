@@ -3,6 +3,9 @@
 #include "engine/core/Vector2.h"
 #include "engine/scene/Behaviour.h"
 
+template <class T>
+class TypeBuilder;
+
 // A copy of the graphic on its object drawn behind it, offset by effectDistance.
 class Shadow : public Behaviour {
 public:
@@ -13,6 +16,8 @@ public:
     // The offsets of the copies drawn behind the graphic.
     virtual int CopyCount() const { return 1; }
     virtual Vector2 CopyOffset(int index) const;
+
+    static void Reflect(TypeBuilder<Shadow>& type);
 
 protected:
     void Awake() override { SetFrameSteps(FrameSteps::None); }

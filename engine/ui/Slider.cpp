@@ -5,6 +5,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/scene/Reflection.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransformUtility.h"
 
@@ -138,4 +139,18 @@ void Slider::OnEnable() {
     Selectable::OnEnable();
     current = ClampValue(current);
     UpdateVisuals();
+}
+
+// Range before value, so a stored value is clamped into the stored range.
+void Slider::Reflect(TypeBuilder<Slider>& type) {
+    type.Base<Selectable>()
+        .Field("fillRect", &Slider::fillRect)
+        .Field("handleRect", &Slider::handleRect)
+        .Field("direction", &Slider::direction)
+        .Property("minValue", &Slider::minValue, &Slider::SetMinValue)
+        .Property("maxValue", &Slider::maxValue, &Slider::SetMaxValue)
+        .Property("wholeNumbers", &Slider::wholeNumbers, &Slider::SetWholeNumbers)
+        .Property("value", &Slider::value, &Slider::SetValueWithoutNotify)
+        .Field("onValueChanged", &Slider::onValueChanged)
+        .Method("SetValue", &Slider::SetValue);
 }

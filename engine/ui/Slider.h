@@ -3,6 +3,9 @@
 #include "engine/runtime/Event.h"
 #include "engine/ui/Selectable.h"
 
+template <class T>
+class TypeBuilder;
+
 class RectTransform;
 
 // A value between minValue and maxValue picked by pressing or dragging along the slider. The
@@ -39,6 +42,8 @@ public:
 
     // Places the fill and the handle for the current value.
     void UpdateVisuals();
+
+    static void Reflect(TypeBuilder<Slider>& type);
 
 protected:
     void OnEnable() override;

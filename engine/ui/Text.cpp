@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/RectTransform.h"
+#include "engine/scene/Reflection.h"
 #include "engine/ui/TextMetrics.h"
 
 void Text::SetText(std::string value) {
@@ -48,4 +49,21 @@ float Text::preferredHeight() const {
     const float size = static_cast<float>(resizeTextForBestFit ? resizeTextMaxSize : fontSize);
     const float wrap = horizontalOverflow == HorizontalOverflow::Wrap ? TextAreaSize().x : 0.0f;
     return TextMetrics::Measure(VisibleText(), size, lineSpacing, wrap).height + margin.y + margin.w;
+}
+
+void Text::Reflect(TypeBuilder<Text>& type) {
+    type.Base<MaskableGraphic>()
+        .Property("text", &Text::text, [](Text& t, const std::string& value) { t.SetText(value); })
+        .Field("font", &Text::font)
+        .Field("fontSize", &Text::fontSize)
+        .Field("fontStyle", &Text::fontStyle)
+        .Field("lineSpacing", &Text::lineSpacing)
+        .Field("supportRichText", &Text::supportRichText)
+        .Field("alignment", &Text::alignment)
+        .Field("horizontalOverflow", &Text::horizontalOverflow)
+        .Field("verticalOverflow", &Text::verticalOverflow)
+        .Field("resizeTextForBestFit", &Text::resizeTextForBestFit)
+        .Field("resizeTextMinSize", &Text::resizeTextMinSize)
+        .Field("resizeTextMaxSize", &Text::resizeTextMaxSize)
+        .Field("margin", &Text::margin);
 }

@@ -6,6 +6,9 @@
 #include "engine/ui/MaskableGraphic.h"
 #include "engine/ui/TextAnchor.h"
 
+template <class T>
+class TypeBuilder;
+
 // A text drawn in the rectangle: size, alignment, margins, wrapping or overflow, and optional
 // auto-size between a minimum and a maximum font size. Sizes come from TextMetrics.
 class Text : public MaskableGraphic, public ILayoutElement {
@@ -45,6 +48,8 @@ public:
     float preferredWidth() const override;
     float minHeight() const override { return 0.0f; }
     float preferredHeight() const override;
+
+    static void Reflect(TypeBuilder<Text>& type);
 
 private:
     std::string content;

@@ -1,5 +1,6 @@
 #include "engine/ui/Toggle.h"
 
+#include "engine/scene/Reflection.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/ToggleGroup.h"
@@ -52,4 +53,14 @@ void Toggle::OnDisable() {
 
 void Toggle::OnDestroy() {
     if (toggleGroup) toggleGroup->UnregisterToggle(Ref<Toggle>(this));
+}
+
+void Toggle::Reflect(TypeBuilder<Toggle>& type) {
+    type.Base<Selectable>()
+        .Field("toggleTransition", &Toggle::toggleTransition)
+        .Field("graphic", &Toggle::graphic)
+        .Property("group", &Toggle::group, &Toggle::SetGroup)
+        .Property("isOn", &Toggle::isOn, &Toggle::SetIsOnWithoutNotify)
+        .Field("onValueChanged", &Toggle::onValueChanged)
+        .Method("SetIsOn", &Toggle::SetIsOn);
 }

@@ -2,6 +2,9 @@
 #include "engine/runtime/Event.h"
 #include "engine/ui/Selectable.h"
 
+template <class T>
+class TypeBuilder;
+
 class ToggleGroup;
 
 // An on/off selectable. A click flips it; in a group, turning one on turns the others off, and a
@@ -24,6 +27,8 @@ public:
     void SetGroup(Ref<ToggleGroup> newGroup);
 
     void OnPointerClick(PointerEventData& eventData) override;
+
+    static void Reflect(TypeBuilder<Toggle>& type);
 
 protected:
     void OnEnable() override;

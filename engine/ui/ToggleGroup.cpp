@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/Reflection.h"
 #include "engine/ui/Toggle.h"
 
 void ToggleGroup::NotifyToggleOn(Ref<Toggle> toggle, bool notify) {
@@ -64,4 +65,8 @@ void ToggleGroup::EnsureValidState() {
     }
     const std::vector<Ref<Toggle>> active = ActiveToggles();
     for (std::size_t i = 1; i < active.size(); ++i) active[i]->SetIsOn(false);
+}
+
+void ToggleGroup::Reflect(TypeBuilder<ToggleGroup>& type) {
+    type.Base<Behaviour>().Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
 }

@@ -3,6 +3,9 @@
 
 #include "engine/scene/Behaviour.h"
 
+template <class T>
+class TypeBuilder;
+
 class Toggle;
 
 // Keeps at most one of its toggles on; with allowSwitchOff false, exactly one once any is on.
@@ -22,6 +25,8 @@ public:
     // With allowSwitchOff false: turns the first toggle on when none is, and keeps only the
     // first on when several are.
     void EnsureValidState();
+
+    static void Reflect(TypeBuilder<ToggleGroup>& type);
 
 protected:
     void Awake() override { SetFrameSteps(FrameSteps::None); }
