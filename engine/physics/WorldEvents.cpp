@@ -21,7 +21,7 @@ constexpr float ContactOffset = 0.01f;
 Vector3 PointVelocity(const Ref<Collider>& collider, Vector3 point) {
     const Collider* c = collider.Get();
     const Rigidbody* body = c != nullptr ? c->attachedRigidbody().Get() : nullptr;
-    return body != nullptr ? body->GetPointVelocity(point) : Vector3{};
+    return body != nullptr ? body->GetPointVelocityBeforeStep(point) : Vector3{};
 }
 
 // The enabled behaviours of the collider's object and, when the collider is part of a body on
