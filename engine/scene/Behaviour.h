@@ -8,8 +8,10 @@
 template <class T>
 class TypeBuilder;
 
+namespace Physics {
 class Collider;
-class Collision;
+struct Collision;
+}  // namespace Physics
 
 // Which frame steps the loop calls on a behaviour; all by default. Engine components that have no
 // per-frame work (colliders, renderers, widgets) clear them so the loop skips them.
@@ -46,12 +48,12 @@ public:
     virtual void OnDestroy() {}
 
     // Physics callbacks, sent by the physics layer after its step.
-    virtual void OnTriggerEnter(Ref<Collider> other) { (void)other; }
-    virtual void OnTriggerStay(Ref<Collider> other) { (void)other; }
-    virtual void OnTriggerExit(Ref<Collider> other) { (void)other; }
-    virtual void OnCollisionEnter(const Collision& collision) { (void)collision; }
-    virtual void OnCollisionStay(const Collision& collision) { (void)collision; }
-    virtual void OnCollisionExit(const Collision& collision) { (void)collision; }
+    virtual void OnTriggerEnter(Ref<Physics::Collider> other) { (void)other; }
+    virtual void OnTriggerStay(Ref<Physics::Collider> other) { (void)other; }
+    virtual void OnTriggerExit(Ref<Physics::Collider> other) { (void)other; }
+    virtual void OnCollisionEnter(const Physics::Collision& collision) { (void)collision; }
+    virtual void OnCollisionStay(const Physics::Collision& collision) { (void)collision; }
+    virtual void OnCollisionExit(const Physics::Collision& collision) { (void)collision; }
 
     // Application callbacks, sent by Engine::SetApplicationPaused and Engine::Quit.
     virtual void OnApplicationPause(bool paused) { (void)paused; }

@@ -1,0 +1,232 @@
+#include <cmath>
+
+#include "engine/physics/SphereCollider.h"
+#include "tests/engine/physics/PhysicsTestSupport.h"
+
+using namespace Physics;
+
+using BodyTest = PhysicsTest;
+
+TEST_F(BodyTest, DynamicBoxOnAPlaneSettlesAtRest) {
+    Ground();
+    auto crate = Box("Crate", {0, 2, 0}, {1, 1, 1}, Kind::Dynamic);
+    crate->transform()->SetRotation(Quaternion::Euler(10, 20, 5));
+    Steps(250);
+    const auto body = crate->GetComponent<Rigidbody>();
+    EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.02f) << "rests on its face, on the plane";
+    EXPECT_LT(body->velocity().Magnitude(), 0.01f);
+    EXPECT_LT(Vector3::Angle(crate->transform()->up(), Vector3::up), 1.0f)
+        << "or on another face: any face down is level";
+}
+
+TEST_F(BodyTest, TwoKinematicBoxesMakeNoContact) {
+    std::vector<std::string> log;
+    auto a = Box("A", {0, 0, 0}, {1, 1, 1}, Kind::Kinematic);
+    auto b = Box("B", {3, 0, 0}, {1, 1, 1}, Kind::Kinematic);
+    a->AddComponent<PhysicsProbe>()->log = &log;
+    b->AddComponent<PhysicsProbe>()->log = &log;
+    Steps(1);
+    b->transform()->SetPosition({0.5f, 0, 0});
+    Steps(3);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(b->transform()->position(), Vector3(0.5f, 0, 0)) << "neither pushes the other";
+}
+
+TEST_F(BodyTest, DynamicBodyHittingTheGroundReportsItsImpactSpeed) {
+    std::vector<std::string> log;
+    Ground();
+    auto ball = GameObject::Create("Ball");
+    ball->transform()->SetPosition({0, 5.5f, 0});
+    ball->AddComponent<Rigidbody>();
+    ball->AddComponent<SphereCollider>();
+    auto probe = ball->AddComponent<PhysicsProbe>();
+    probe->log = &log;
+    Steps(60);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "Ball.CollisionEnter:Ground");
+    // Falling 5 m: about 9.9 m/s at the impact.
+    EXPECT_NEAR(probe->lastEnter.relativeVelocity.Magnitude(), 9.9f, 0.6f);
+    ASSERT_GT(probe->lastEnter.contactCount(), 0);
+    const ContactPoint contact = probe->lastEnter.GetContact(0);
+    EXPECT_NEAR(contact.normal.y, 1.0f, 0.01f) << "the normal points from the ground to the ball";
+    EXPECT_NEAR(contact.point.y, 0.0f, 0.05f);
+    EXPECT_FALSE(probe->lastEnter.rigidbody) << "the ground has no body";
+}
+
+TEST_F(BodyTest, ForceModesChangeVelocityByTheirOwnRules) {
+    struct Case {
+        ForceMode mode;
+        float expected;  // x velocity after one 0.02 s step of a 2 kg body given 10 along x
+        const char* why;
+    };
+    const Case cases[] = {
+        {ForceMode::Force, 10.0f / 2.0f * 0.02f, "newtons over the step"},
+        {ForceMode::Acceleration, 10.0f * 0.02f, "mass does not matter"},
+        {ForceMode::Impulse, 10.0f / 2.0f, "newton seconds at once"},
+        {ForceMode::VelocityChange, 10.0f, "the velocity itself"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Engine::Reset();
+        auto object = Box("Body", {}, {1, 1, 1}, Kind::Dynamic);
+        auto body = object->GetComponent<Rigidbody>();
+        body->SetUseGravity(false);
+        body->SetMass(2.0f);
+        body->AddForce({10, 0, 0}, c.mode);
+        Steps(1);
+        EXPECT_NEAR(body->velocity().x, c.expected, 1e-3f);
+    }
+}
+
+TEST_F(BodyTest, ForceAtAnOffsetAlsoTurnsTheBody) {
+    auto object = Box("Body", {}, {1, 1, 1}, Kind::Dynamic);
+    auto body = object->GetComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    body->AddForceAtPosition({0, 0, 100}, {1, 0, 0});
+    Steps(1);
+    EXPECT_GT(body->velocity().z, 0.0f);
+    EXPECT_GT(std::fabs(body->angularVelocity().y), 0.1f);
+}
+
+TEST_F(BodyTest, FrozenAxesDoNotMove) {
+    Ground();
+    auto object = Box("Body", {0, 3, 0}, {1, 1, 1}, Kind::Dynamic);
+    auto body = object->GetComponent<Rigidbody>();
+    body->SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
+    body->AddForce({5, 0, 0}, ForceMode::VelocityChange);
+    body->AddTorque({0, 0, 50}, ForceMode::VelocityChange);
+    Steps(20);
+    EXPECT_NEAR(object->transform()->position().y, 3.0f, 1e-4f) << "no fall with y frozen";
+    EXPECT_GT(object->transform()->position().x, 1.0f);
+    EXPECT_EQ(object->transform()->rotation(), Quaternion());
+}
+
+TEST_F(BodyTest, KinematicBodyMovedByTransformPushesADynamicOne) {
+    Ground();
+    auto pusher = Box("Pusher", {-2, 0.5f, 0}, {1, 1, 1}, Kind::Kinematic);
+    auto crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1}, Kind::Dynamic);
+    Steps(5);
+    for (int i = 0; i < 50; ++i) {
+        pusher->transform()->SetPosition(pusher->transform()->position() + Vector3(0.04f, 0, 0));  // 2 m/s
+        Steps(1);
+    }
+    EXPECT_NEAR(pusher->transform()->position().x, 0.0f, 1e-4f) << "the kinematic body goes where it is put";
+    EXPECT_GT(crate->transform()->position().x, 0.8f) << "and the crate is pushed ahead of it";
+}
+
+TEST_F(BodyTest, PoseWrittenToTheTransformReachesQueriesAfterSyncTransforms) {
+    auto crate = Box("Crate", {0, 0, 0}, {1, 1, 1}, Kind::Dynamic);
+    crate->GetComponent<Rigidbody>()->SetUseGravity(false);
+    Steps(1);
+    crate->transform()->SetPosition({10, 0, 0});
+    EXPECT_FALSE(Raycast({10, 5, 0}, Vector3::down, 10.0f)) << "autoSyncTransforms is off by default";
+    SyncTransforms();
+    RaycastHit hit;
+    ASSERT_TRUE(Raycast({10, 5, 0}, Vector3::down, hit, 10.0f));
+    EXPECT_EQ(hit.collider->gameObject(), crate);
+    EXPECT_EQ(hit.rigidbody, crate->GetComponent<Rigidbody>());
+    Steps(1);
+    EXPECT_NEAR(crate->transform()->position().x, 10.0f, 1e-4f) << "the body stays where it was put";
+}
+
+TEST_F(BodyTest, CenterOfMassSetEveryStepFollowsAChild) {
+    auto truck = Box("Truck", {0, 0, 0}, {2, 1, 6}, Kind::Dynamic);
+    auto body = truck->GetComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    Steps(1);
+    EXPECT_NEAR(body->centerOfMass().Magnitude(), 0.0f, 1e-4f) << "automatic: the box's middle";
+    for (int i = 0; i < 10; ++i) {
+        body->SetCenterOfMass({0, 0, 0.1f * float(i)});
+        Steps(1);
+    }
+    EXPECT_FALSE(body->automaticCenterOfMass());
+    EXPECT_NEAR(body->worldCenterOfMass().z, 0.9f, 1e-3f);
+    EXPECT_NEAR(truck->transform()->position().z, 0.0f, 1e-3f) << "moving the centre of mass moves nothing";
+    // A push through the new centre turns nothing; one through the box's middle does.
+    body->AddForceAtPosition({100, 0, 0}, body->worldCenterOfMass(), ForceMode::Impulse);
+    Steps(1);
+    EXPECT_LT(body->angularVelocity().Magnitude(), 1e-3f);
+}
+
+TEST_F(BodyTest, BodyBuildsOneShapeFromChildColliders) {
+    auto root = GameObject::Create("Root");
+    auto body = root->AddComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    for (float x : {-2.0f, 2.0f}) {
+        auto part = GameObject::Create("Part", root->transform());
+        part->transform()->SetLocalPosition({x, 0, 0});
+        part->AddComponent<BoxCollider>();
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Raycast({2, 5, 0}, Vector3::down, hit, 10.0f));
+    EXPECT_EQ(hit.collider->gameObject()->name(), "Part");
+    EXPECT_EQ(hit.rigidbody, body) << "the child collider belongs to the body";
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_FALSE(Raycast({0, 5, 0}, Vector3::down, 10.0f)) << "nothing between the parts";
+    EXPECT_NEAR(body->worldCenterOfMass().x, 0.0f, 1e-4f) << "between two equal parts";
+}
+
+TEST_F(BodyTest, DisablingABodyLeavesItsCollidersAsStaticColliders) {
+    auto crate = Box("Crate", {0, 0, 0}, {1, 1, 1}, Kind::Dynamic);
+    auto body = crate->GetComponent<Rigidbody>();
+    auto box = crate->GetComponent<BoxCollider>();
+    EXPECT_EQ(box->attachedRigidbody(), body);
+    body->SetEnabled(false);
+    EXPECT_FALSE(box->attachedRigidbody());
+    Steps(20);
+    EXPECT_EQ(crate->transform()->position(), Vector3()) << "no body: no fall";
+    EXPECT_TRUE(Raycast({0, 5, 0}, Vector3::down, 10.0f)) << "the collider is still there";
+    body->SetEnabled(true);
+    EXPECT_EQ(box->attachedRigidbody(), body);
+    Steps(20);
+    EXPECT_LT(crate->transform()->position().y, -0.5f) << "a body again: it falls";
+}
+
+TEST_F(BodyTest, OutsideValuesThatMakeNoSenseAreRefusedAndChangeNothing) {
+    auto crate = Box("Crate", {0, 0, 0}, {1, 1, 1}, Kind::Dynamic);
+    auto body = crate->GetComponent<Rigidbody>();
+    auto box = crate->GetComponent<BoxCollider>();
+    const float nan = std::nanf("");
+    struct Case {
+        const char* why;
+        bool (*set)(Rigidbody&, BoxCollider&, float);
+        float value;
+    };
+    const Case cases[] = {
+        {"NaN mass", [](Rigidbody& b, BoxCollider&, float v) { return b.SetMass(v); }, nan},
+        {"zero mass", [](Rigidbody& b, BoxCollider&, float v) { return b.SetMass(v); }, 0.0f},
+        {"absurd mass", [](Rigidbody& b, BoxCollider&, float v) { return b.SetMass(v); }, 1e20f},
+        {"negative drag", [](Rigidbody& b, BoxCollider&, float v) { return b.SetDrag(v); }, -1.0f},
+        {"infinite velocity",
+         [](Rigidbody& b, BoxCollider&, float v) {
+             return b.SetVelocity({v, 0, 0});
+         },
+         INFINITY},
+        {"negative size",
+         [](Rigidbody&, BoxCollider& c, float v) {
+             return c.SetSize({v, 1, 1});
+         },
+         -1.0f},
+        {"NaN size",
+         [](Rigidbody&, BoxCollider& c, float v) {
+             return c.SetSize({1, v, 1});
+         },
+         nan},
+        {"absurd centre",
+         [](Rigidbody&, BoxCollider& c, float v) {
+             return c.SetCenter({0, 0, v});
+         },
+         1e12f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        errors.clear();
+        EXPECT_FALSE(c.set(*body, *box, c.value));
+        EXPECT_EQ(errors.size(), 1u) << "one clear error";
+        EXPECT_EQ(body->mass(), 1.0f);
+        EXPECT_EQ(body->drag(), 0.0f);
+        EXPECT_EQ(body->velocity(), Vector3());
+        EXPECT_EQ(box->size(), Vector3::one);
+        EXPECT_EQ(box->center(), Vector3());
+    }
+}
