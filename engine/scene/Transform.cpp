@@ -197,6 +197,10 @@ namespace {
 std::uint64_t changeClock = 0;  // orders changes against hasChanged clears
 }  // namespace
 
+std::uint64_t Transform::ChangeClock() {
+    return changeClock;
+}
+
 void Transform::MarkDirty() {
     changed = true;
     lastChange = ++changeClock;

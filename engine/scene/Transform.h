@@ -104,6 +104,12 @@ public:
     bool hasChanged() const;
     void SetHasChanged(bool value);
 
+    // Change stamps for caches built from world poses (splines): the clock advances at every change
+    // of any transform's pose or parent; a transform's stamp is the clock at its own last change
+    // (an ancestor's change stamps only the ancestor). Unlike hasChanged, nothing clears them.
+    static std::uint64_t ChangeClock();
+    std::uint64_t ChangeStamp() const { return lastChange; }
+
     static void Reflect(TypeBuilder<Transform>& type);
 protected:
     // Runs after this transform got another parent, or its parent's Transform was replaced.
