@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Invariant.h"
 #include "engine/core/Log.h"
-#include "engine/core/Text.h"
 
 namespace Physics::Limits {
 namespace {
@@ -12,20 +12,21 @@ void Refuse(std::string_view member, std::string_view why) {
     Log::Error("Physics", std::string(member) + " refused: " + std::string(why));
 }
 std::string Number(float value) {
-    return std::isfinite(value) ? Text::ToString(value) : std::string(std::isnan(value) ? "NaN" : "infinite");
+    return std::isfinite(value) ? Invariant::ToString(value)
+                                : std::string(std::isnan(value) ? "NaN" : "infinite");
 }
 }  // namespace
 
 bool InRange(float value, float min, float max, std::string_view member) {
     if (std::isfinite(value) && value >= min && value <= max) return true;
-    Refuse(member,
-           Number(value) + " is not a number in [" + Text::ToString(min) + ", " + Text::ToString(max) + "]");
+    Refuse(member, Number(value) + " is not a number in [" + Invariant::ToString(min) + ", " +
+                       Invariant::ToString(max) + "]");
     return false;
 }
 
 bool Positive(float value, float max, std::string_view member) {
     if (std::isfinite(value) && value > 0.0f && value <= max) return true;
-    Refuse(member, Number(value) + " is not a number in (0, " + Text::ToString(max) + "]");
+    Refuse(member, Number(value) + " is not a number in (0, " + Invariant::ToString(max) + "]");
     return false;
 }
 
@@ -37,8 +38,8 @@ bool InRange(Vector3 value, float min, float max, std::string_view member) {
     for (const float c : {value.x, value.y, value.z})
         if (!std::isfinite(c) || c < min || c > max) {
             Refuse(member, "(" + Number(value.x) + ", " + Number(value.y) + ", " + Number(value.z) +
-                               ") has a component outside [" + Text::ToString(min) + ", " +
-                               Text::ToString(max) + "]");
+                               ") has a component outside [" + Invariant::ToString(min) + ", " +
+                               Invariant::ToString(max) + "]");
             return false;
         }
     return true;

@@ -9,7 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "tests/engine/scene/EngineTestSupport.h"
+#include "tests/support/EngineTestSupport.h"
 
 // A fresh engine per test with helpers to build boxes and run fixed steps.
 class PhysicsTest : public EngineTest {

@@ -7,7 +7,7 @@
 #include "engine/scene/Find.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/SceneManager.h"
-#include "tests/engine/scene/EngineTestSupport.h"
+#include "tests/support/EngineTestSupport.h"
 
 // Removing children and roots leaves holes that readers never see: after any mix of removals the
 // remaining siblings keep their order, and every way of reading that order agrees.
