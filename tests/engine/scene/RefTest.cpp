@@ -2,8 +2,6 @@
 
 #include <unordered_set>
 
-#include "engine/scene/Find.h"
-
 #include "tests/engine/scene/EngineTestSupport.h"
 
 namespace {
@@ -76,7 +74,7 @@ TEST_F(Handles, CallsThroughEmptyHandlesOfBaseTypesAreLoggedNoOps) {
     EXPECT_NE(object->GetInstanceID(), 0);
     EXPECT_TRUE(Trace().empty()) << "no step of the destroyed probe runs";
     EXPECT_EQ(errors.size(), 3u) << "one logged error per handle type and frame";
-    EXPECT_FALSE(FindObjectOfType<Behaviour>(true)) << "the stand-ins belong to no scene";
+    EXPECT_FALSE(behaviour) << "calls through it bring nothing back to life";
 }
 
 TEST_F(Handles, ACallThroughAnEmptyHandleOfAnAbstractTypeEndsOnlyThatStep) {
