@@ -2,6 +2,8 @@
 
 #include <unordered_set>
 
+#include "engine/scene/Find.h"
+
 #include "tests/engine/scene/EngineTestSupport.h"
 
 namespace {
@@ -74,7 +76,7 @@ TEST_F(Handles, CallsThroughEmptyHandlesOfBaseTypesAreLoggedNoOps) {
     EXPECT_NE(object->GetInstanceID(), 0);
     EXPECT_TRUE(Trace().empty()) << "no step of the destroyed probe runs";
     EXPECT_EQ(errors.size(), 3u) << "one logged error per handle type and frame";
-    EXPECT_FALSE(behaviour) << "calls through it bring nothing back to life";
+    EXPECT_FALSE(FindObjectOfType<Behaviour>(true)) << "the stand-ins belong to no scene";
 }
 
 TEST_F(Handles, ACallThroughAnEmptyHandleOfAnAbstractTypeEndsOnlyThatStep) {
