@@ -51,6 +51,30 @@ TEST_F(AssetSystemTest, AsynchronousCopiesCompleteOnALaterFrame) {
     EXPECT_EQ(completions, 1);
 }
 
+TEST_F(AssetSystemTest, CopiesRequestedFromACompletionCompleteOnALaterFrame) {
+    const InstantiateOperation first = AssetSystem::InstantiateAsync("Chunks/Hill");
+    const InstantiateOperation due = AssetSystem::InstantiateAsync("Chunks/Hill");
+    InstantiateOperation requested;
+    int dueCompletions = 0;
+    first.OnCompleted([&](const InstantiateOperation&) {
+        requested = AssetSystem::InstantiateAsync("Chunks/Hill");
+        EXPECT_TRUE(due.WaitForCompletion()) << "a completion may force another due copy";
+    });
+    due.OnCompleted([&](const InstantiateOperation&) { ++dueCompletions; });
+
+    Engine::Tick(0.016f);
+    EXPECT_TRUE(first.IsDone());
+    EXPECT_TRUE(due.IsDone());
+    EXPECT_EQ(dueCompletions, 1) << "the forced copy is not completed again by the frame's pass";
+    ASSERT_TRUE(requested.IsValid());
+    EXPECT_FALSE(requested.IsDone()) << "a copy requested inside a completion waits for a later frame";
+    EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 2u);
+
+    Engine::Tick(0.016f);
+    EXPECT_EQ(requested.Status(), AsyncStatus::Succeeded);
+    EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 3u);
+}
+
 TEST_F(AssetSystemTest, WaitForCompletionForcesTheCopyNow) {
     InstantiateOperation operation = AssetSystem::InstantiateAsync("Chunks/Hill");
     Ref<GameObject> chunk = operation.WaitForCompletion();

@@ -89,6 +89,27 @@ TEST_F(FrameOrder, OneFrameRunsEveryPhaseInTheDocumentedOrder) {
                               "hook Drawing", "T.end-of-frame routine", "hook EndOfFrame"}));
 }
 
+TEST_F(FrameOrder, DeferredDestroysRunAfterTheEndOfFrameRoutinesAndHooks) {
+    auto doomed = GameObject::Create("D");
+    doomed->AddComponent<Tracer>();
+    auto late = GameObject::Create("E");
+    late->AddComponent<QuietProbe>();
+    Frame(0.02f);
+    const auto id = Engine::AddHook(EngineHook::EndOfFrame, [late](float) { Object::Destroy(late); });
+    Trace().clear();
+
+    Object::Destroy(doomed);
+    Frame(0.0f);
+    Engine::RemoveHook(id);
+    EXPECT_EQ(Trace(), (Steps{"hook FrameStart", "hook Input", "D.Update", "D.routine", "D.LateUpdate",
+                              "hook Drawing", "D.end-of-frame routine", "hook EndOfFrame", "D.OnDisable",
+                              "D.OnDestroy", "E.OnDisable", "E.OnDestroy"}))
+        << "an object destroyed during the frame runs every step of it, even a destroy asked for by "
+           "the last hook takes effect in that frame";
+    EXPECT_FALSE(doomed);
+    EXPECT_FALSE(late);
+}
+
 TEST(FixedSteps, AsManyAsTheCappedScaledFrameTimeHolds) {
     struct Case {
         float dt;

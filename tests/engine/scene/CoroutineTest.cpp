@@ -374,3 +374,84 @@ TEST_F(Routines, ARoutineOfADestroyedObjectDoesNotStart) {
     EXPECT_EQ(CoroutineScheduler::ActiveCount(), 0u);
     EXPECT_EQ(errors.size(), 2u) << "the empty handle and the refused routine are each logged";
 }
+
+namespace {
+enum class Wait { NextFrame, Seconds, RealSeconds, Until, While };
+
+// Starts one routine from the step named `from` (or from inside another routine), then records
+// the frames in which the routine resumed after each of its two waits.
+class StepStarter : public Runner {
+public:
+    std::string from;
+    Wait wait = Wait::NextFrame;
+    int startedAt = -1;
+    bool ready = false;  // what the until/while waits test: true from the step after each wait began
+
+    void Start() override {
+        Begin("Start");
+        if (from == "routine") StartCoroutine(Outer());
+    }
+    void FixedUpdate() override { Begin("FixedUpdate"); }
+    void Update() override {
+        Begin("Update");
+        ready = true;
+    }
+
+private:
+    void Begin(const std::string& step) {
+        if (startedAt >= 0 || step != from) return;
+        startedAt = Time::frameCount();
+        StartCoroutine(Body());
+        ready = true;
+    }
+    Coroutine Outer() {
+        co_await NextFrame{};
+        from = "in a routine";
+        Begin("in a routine");
+    }
+    Coroutine Body() {
+        for (int i = 0; i < 2; ++i) {
+            ready = false;
+            switch (wait) {
+                case Wait::NextFrame:
+                    co_await NextFrame{};
+                    break;
+                case Wait::Seconds:
+                    co_await WaitForSeconds(0.0f);
+                    break;
+                case Wait::RealSeconds:
+                    co_await WaitForSecondsRealtime(0.0f);
+                    break;
+                case Wait::Until:
+                    co_await WaitUntil([this] { return ready; });
+                    break;
+                case Wait::While:
+                    co_await WaitWhile([this] { return !ready; });
+                    break;
+            }
+            Mark();
+        }
+    }
+};
+}  // namespace
+
+TEST_F(Routines, ARoutineNeverResumesInTheFrameItStartedOrWaited) {
+    const char* steps[] = {"Start", "FixedUpdate", "Update", "routine"};
+    const std::pair<Wait, const char*> waits[] = {{Wait::NextFrame, "next frame"},
+                                                  {Wait::Seconds, "zero seconds"},
+                                                  {Wait::RealSeconds, "zero real seconds"},
+                                                  {Wait::Until, "until"},
+                                                  {Wait::While, "while"}};
+    for (const char* step : steps) {
+        for (const auto& [wait, name] : waits) {
+            SCOPED_TRACE(std::string(name) + " started from " + step);
+            Engine::Reset();
+            auto starter = GameObject::Create("S")->AddComponent<StepStarter>();
+            starter->from = step;
+            starter->wait = wait;
+            for (int i = 0; i < 6; ++i) Frame(0.02f);
+            ASSERT_GE(starter->startedAt, 1);
+            EXPECT_EQ(starter->resumedAt, (std::vector<int>{starter->startedAt + 1, starter->startedAt + 2}));
+        }
+    }
+}

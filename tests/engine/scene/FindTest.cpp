@@ -109,3 +109,20 @@ TEST_F(Lookups, SingletonCachesAndRefindsAfterItsComponentIsDestroyed) {
     Object::DestroyImmediate(first->gameObject());
     EXPECT_EQ(Manager::Instance(), Ref<Manager>(special)) << "skips the inactive one, accepts a subclass";
 }
+
+TEST_F(Lookups, SingletonKeepsItsCachedComponentWhileItLives) {
+    auto first = GameObject::Create("M1")->AddComponent<Manager>();
+    EXPECT_EQ(Manager::Instance(), first);
+    auto second = GameObject::Create("M2")->AddComponent<Manager>();
+    first->gameObject()->SetActive(false);
+    EXPECT_EQ(Manager::Instance(), first) << "the cached component is kept while it lives, even inactive";
+    Object::Destroy(first->gameObject());
+    EXPECT_EQ(Manager::Instance(), first) << "a deferred destroy leaves it until the end of the frame";
+    Frame();
+    EXPECT_EQ(Manager::Instance(), second) << "once destroyed, the first active one is found and cached";
+    GameObject::Create("M3")->AddComponent<Manager>();
+    second->gameObject()->SetActive(false);
+    EXPECT_EQ(Manager::Instance(), second);
+    Object::DestroyImmediate(second->gameObject());
+    EXPECT_EQ(Manager::Instance()->name(), "M3");
+}
