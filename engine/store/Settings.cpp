@@ -102,10 +102,12 @@ std::optional<bool> ParseBool(const std::string& raw) {
     return std::nullopt;
 }
 
+enum class Origin { Override, Environment, File };
+
 // A present value as the getters see it, with where it came from.
 struct Found {
     std::string raw;
-    std::string source;
+    Origin origin = Origin::File;
     bool text = true;    // given as text (always, outside the file)
     bool group = false;  // the file holds settings under this key, not a value
 };
@@ -113,17 +115,27 @@ struct Found {
 // Caller holds the mutex. Nothing when the key has no value anywhere.
 std::optional<Found> Find(SettingsState& state, std::string_view key) {
     if (auto it = state.overrides.find(key); it != state.overrides.end())
-        return Found{it->second, "set for this run"};
-    const std::string variable = EnvironmentName(key);
-    if (const char* env = std::getenv(variable.c_str()))
-        return Found{env, "the environment variable " + variable};
+        return Found{it->second, Origin::Override};
+    if (const char* env = std::getenv(EnvironmentName(key).c_str())) return Found{env, Origin::Environment};
     EnsureLoaded(state);
     const nlohmann::json* node = Lookup(state.root, key);
     if (!node || node->is_null()) return std::nullopt;
-    const std::string source = "in " + state.source;
-    if (node->is_object()) return Found{{}, source, false, true};
-    if (node->is_string()) return Found{node->get<std::string>(), source};
-    return Found{node->dump(), source, false};
+    if (node->is_object()) return Found{{}, Origin::File, false, true};
+    if (node->is_string()) return Found{node->get<std::string>(), Origin::File};
+    return Found{node->dump(), Origin::File, false};
+}
+
+// Where a value came from, for messages. Caller holds the mutex.
+std::string SourceText(const SettingsState& state, Origin origin, std::string_view key) {
+    switch (origin) {
+        case Origin::Override:
+            return "set for this run";
+        case Origin::Environment:
+            return "the environment variable " + EnvironmentName(key);
+        case Origin::File:
+            break;
+    }
+    return "in " + state.source;
 }
 
 std::string Bound(double value) {
@@ -231,7 +243,8 @@ std::vector<std::string> Settings::Check(std::span<const SettingRule> rules) {
     for (const SettingRule& rule : rules) {
         const auto found = Find(state, rule.key);
         if (!found) continue;
-        const std::string what = "setting " + rule.key + " (" + found->source + ")";
+        const std::string what =
+            "setting " + rule.key + " (" + SourceText(state, found->origin, rule.key) + ")";
         if (found->group) {
             problems.push_back(what + " holds a group of settings where " + Expected(rule) + " belongs");
         } else if (!Meets(rule, *found)) {
