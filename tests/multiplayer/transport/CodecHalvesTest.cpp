@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -56,9 +57,10 @@ TEST(CodecHalves, IdFieldCutByThePacketEndDropsThePacketNamingTheField) {
         SCOPED_TRACE(c.body);
         CodecFixture r;
         LogCapture log;
-        std::vector<std::uint8_t> packet = Hex(c.body);
-        const std::size_t length = packet.size() + 3;
-        packet.insert(packet.begin(), {static_cast<std::uint8_t>(length), 0, 0});
+        const std::vector<std::uint8_t> body = Hex(c.body);
+        std::vector<std::uint8_t> packet(body.size() + 3, 0);  // length (under 256), delay 0, body
+        packet[0] = static_cast<std::uint8_t>(packet.size());
+        std::copy(body.begin(), body.end(), packet.begin() + 3);
         EXPECT_TRUE(ReadRun(*r.codec, packet).empty());
         EXPECT_EQ(log.Errors(), 1);
         EXPECT_TRUE(log.Contains(std::string("dropped a malformed packet: ") + c.reason));
