@@ -1,7 +1,7 @@
-// The receiving half of NetworkPackage: framing of byte runs, the peer's vocabulary and delivery.
+#include "multiplayer/transport/NetworkPackageReader.h"
+
 #include "multiplayer/transport/BuiltInCommands.h"
 #include "multiplayer/transport/NetValueJson.h"
-#include "multiplayer/transport/NetworkPackage.h"
 #include "multiplayer/transport/ValueDecoder.h"
 #include "multiplayer/transport/WireNumbers.h"
 
@@ -29,7 +29,40 @@ bool AcceptableAddress(const std::string& address) {
 }
 }  // namespace
 
-NetworkPackage::CommandKind NetworkPackage::KindOf(std::string_view name) {
+NetworkPackageReader::NetworkPackageReader(NetworkPackageSettings& sharedSettings,
+                                           std::shared_ptr<CodecClock> clockSource)
+    : settings(sharedSettings),
+      clock(clockSource ? std::move(clockSource) : SystemCodecClock::Shared()),
+      mainThreadId(std::this_thread::get_id()) {
+    prevWaitPackage.reserve(W::MaxPacketBytes);
+    Reset();
+}
+
+void NetworkPackageReader::Reset() {
+    packetCount = 0;
+    packetIndex = 0;
+    cursor = 0;
+    referenceTimeMs = 0;
+    prevWaitPackage.clear();
+
+    remoteCommandIdWidth = remoteObjectIdWidth = remoteDataTypeWidth = 1;
+    remoteFloatPrecision = 3;
+    remoteSplit.clear();
+    remoteCommandFlags.clear();
+    ++remoteFlagsGeneration;
+    remoteCommandIds.Clear();
+    for (const BuiltInCommand& c : BuiltInCommands) {
+        remoteCommandIds.Set(c.id, RemoteCommand{std::string(c.name), KindOf(c.name)});
+        if (c.flag >= 0) remoteCommandFlags[std::string(c.name)] = c.flag == 1;
+    }
+    remoteDataTypeIds.Clear();
+    remoteDataTypeIds.Set(1, {"string", ValueType::String});
+    remoteDataTypeIds.Set(2, {"int", ValueType::Int});
+    remoteDataTypeIds.Set(3, {"bool", ValueType::Bool});
+    ReceiveBegin({});
+}
+
+NetworkPackageReader::CommandKind NetworkPackageReader::KindOf(std::string_view name) {
     using namespace CommandNames;
     if (name == SplitByteSet) return CommandKind::SplitByteSet;
     if (name == CommandIdSet) return CommandKind::CommandIdSet;
@@ -44,7 +77,7 @@ NetworkPackage::CommandKind NetworkPackage::KindOf(std::string_view name) {
     return CommandKind::Ordinary;
 }
 
-const bool* NetworkPackage::RemoteFlagOf(RemoteCommand& command) {
+const bool* NetworkPackageReader::RemoteFlagOf(RemoteCommand& command) {
     if (command.flag != nullptr && command.flagGeneration == remoteFlagsGeneration) return command.flag;
     const auto it = remoteCommandFlags.find(command.name);
     if (it == remoteCommandFlags.end()) return nullptr;
@@ -55,7 +88,7 @@ const bool* NetworkPackage::RemoteFlagOf(RemoteCommand& command) {
 
 // ---- Framing ----------------------------------------------------------------------------------
 
-bool NetworkPackage::ReceiveBegin(std::span<const std::uint8_t> run) {
+bool NetworkPackageReader::ReceiveBegin(std::span<const std::uint8_t> run) {
     packetCount = 0;
     packetIndex = 0;
     cursor = 0;
@@ -81,13 +114,13 @@ bool NetworkPackage::ReceiveBegin(std::span<const std::uint8_t> run) {
             // the run cannot be split; it is dropped rather than read or held back.
             lastReceiveError = "framing error: packet length " + std::to_string(length) + " at byte " +
                                std::to_string(pos) + " of the run; the rest of the run is dropped";
-            LogLine(true, lastReceiveError);
+            settings.LogLine(true, lastReceiveError);
             prevWaitPackage.clear();
             packetCount = complete;
             return complete > 0;
         }
         if (remaining < 3 || length > remaining) {
-            if (DeveloperMode) {
+            if (settings.DeveloperMode) {
                 std::string line =
                     "ERR MISSING BYTES \n_ReceiveParse_MergedPackageCount: " + std::to_string(complete + 1) +
                     "\ni: " + std::to_string(complete) + "\nlSum: " + std::to_string(pos + length) +
@@ -98,7 +131,7 @@ bool NetworkPackage::ReceiveBegin(std::span<const std::uint8_t> run) {
                 line += W::PrintByteArray(std::span<const std::uint8_t>(src.data(), heldBefore), -1,
                                           "\nprevWaitPackage: ");
                 line += W::PrintByteArray(src, -1, "\ncommandBytes: ");
-                LogLine(false, line);
+                settings.LogLine(false, line);
             }
             std::vector<std::uint8_t> tail(src.begin() + static_cast<std::ptrdiff_t>(pos), src.end());
             prevWaitPackage.swap(tail);
@@ -121,7 +154,7 @@ bool NetworkPackage::ReceiveBegin(std::span<const std::uint8_t> run) {
     return true;
 }
 
-bool NetworkPackage::NextPacket() {
+bool NetworkPackageReader::NextPacket() {
     if (packetIndex + 1 < packetCount) {
         ++packetIndex;
         cursor = 0;
@@ -132,24 +165,24 @@ bool NetworkPackage::NextPacket() {
     return false;
 }
 
-bool NetworkPackage::DropPacket(const std::string& reason) {
+bool NetworkPackageReader::DropPacket(const std::string& reason) {
     lastReceiveError = reason;
-    LogLine(true, "dropped a malformed packet: " + reason);
+    settings.LogLine(true, "dropped a malformed packet: " + reason);
     return NextPacket();
 }
 
-void NetworkPackage::DelayCheck(int delayMs) {
+void NetworkPackageReader::DelayCheck(int delayMs) {
     if (delayMs < 1) return;
     const std::int64_t elapsed = clock->NowMs() - referenceTimeMs;
     if (delayMs <= elapsed) return;
-    LogLine(false, "Delay: " + std::to_string(elapsed));
+    settings.LogLine(false, "Delay: " + std::to_string(elapsed));
     // The reader also runs on the main thread for data-store deliveries; that thread never sleeps.
     if (std::this_thread::get_id() != mainThreadId) clock->SleepMs(static_cast<int>(elapsed) + 1);
 }
 
 // ---- Reading ----------------------------------------------------------------------------------
 
-bool NetworkPackage::ReceiveParse(bool /*copyArrayToDictionary*/) {
+bool NetworkPackageReader::ReceiveParse(bool /*copyArrayToDictionary*/) {
     if (deliveredLastCall) {
         std::swap(PrevReceive_Command, Receive_Command);
         PrevReceive_ObjectId = Receive_ObjectId;
@@ -171,8 +204,18 @@ bool NetworkPackage::ReceiveParse(bool /*copyArrayToDictionary*/) {
     return more;
 }
 
-bool NetworkPackage::ParseNext() {
-    if (DataStore && DataStore->HasDownloads()) {
+// Reads one id field of `width` bytes at the cursor and moves the cursor past it. False, with the
+// cursor and id unchanged, when the packet ends inside the field.
+bool NetworkPackageReader::ReadId(std::span<const std::uint8_t> body, int width, std::int32_t& id) {
+    const auto bytes = static_cast<std::size_t>(width);
+    if (cursor + bytes > body.size()) return false;
+    id = W::Byte2Int32(body.subspan(cursor, bytes));
+    cursor += bytes;
+    return true;
+}
+
+bool NetworkPackageReader::ParseNext() {
+    if (settings.DataStore && settings.DataStore->HasDownloads()) {
         DeliverDownloaded();
         return true;
     }
@@ -220,24 +263,22 @@ bool NetworkPackage::ParseNext() {
         return NextPacket();
     }
 
-    if (cursor + static_cast<std::size_t>(remoteCommandIdWidth) > body.size()) {
+    std::int32_t commandId = 0;
+    if (!ReadId(body, remoteCommandIdWidth, commandId)) {
         return DropPacket("command id runs past the end of the packet");
     }
-    const std::int32_t commandId =
-        W::Byte2Int32(body.subspan(cursor, static_cast<std::size_t>(remoteCommandIdWidth)));
-    cursor += static_cast<std::size_t>(remoteCommandIdWidth);
     RemoteCommand* command = remoteCommandIds.Find(commandId);
     if (command == nullptr) {
         std::string line = "ERR MISSING REMOTE COMMAND ID \ncommandId: " + std::to_string(commandId) +
                            "\nIndx: " + std::to_string(cursor) +
                            "\nLength: " + std::to_string(remoteCommandIdWidth);
-        if (DeveloperMode) {
+        if (settings.DeveloperMode) {
             line += W::PrintByteArray(body.subspan(cursor - static_cast<std::size_t>(remoteCommandIdWidth),
                                                    static_cast<std::size_t>(remoteCommandIdWidth)),
                                       -1, "\nPackage: ");
             line += W::PrintByteArray(body, -1, "\ncommandBytes: ");
         }
-        LogLine(true, line);
+        settings.LogLine(true, line);
         if (OnCommandParsed) {
             ParsedCommand parsed;
             parsed.commandId = commandId;
@@ -252,18 +293,14 @@ bool NetworkPackage::ParseNext() {
     }
     std::int32_t wireObjectId = 0;
     if (*flag) {
-        if (cursor + static_cast<std::size_t>(remoteObjectIdWidth) > body.size()) {
+        if (!ReadId(body, remoteObjectIdWidth, wireObjectId)) {
             return DropPacket("object id runs past the end of the packet");
         }
-        wireObjectId = W::Byte2Int32(body.subspan(cursor, static_cast<std::size_t>(remoteObjectIdWidth)));
-        cursor += static_cast<std::size_t>(remoteObjectIdWidth);
     }
-    if (cursor + static_cast<std::size_t>(remoteDataTypeWidth) > body.size()) {
+    std::int32_t typeId = 0;
+    if (!ReadId(body, remoteDataTypeWidth, typeId)) {
         return DropPacket("data type id runs past the end of the packet");
     }
-    const std::int32_t typeId =
-        W::Byte2Int32(body.subspan(cursor, static_cast<std::size_t>(remoteDataTypeWidth)));
-    cursor += static_cast<std::size_t>(remoteDataTypeWidth);
     const RemoteType* typeEntry = remoteDataTypeIds.Find(typeId);
     if (typeEntry == nullptr) {
         return DropPacket("data type id " + std::to_string(typeId) + " is not known");
@@ -328,8 +365,8 @@ bool NetworkPackage::ParseNext() {
     return true;
 }
 
-void NetworkPackage::ApplyAnnouncement(CommandKind kind, std::int32_t wire, ValueType type) {
-    auto reject = [&](const std::string& why) { LogLine(true, "announcement ignored: " + why); };
+void NetworkPackageReader::ApplyAnnouncement(CommandKind kind, std::int32_t wire, ValueType type) {
+    auto reject = [&](const std::string& why) { settings.LogLine(true, "announcement ignored: " + why); };
     auto width = [&](int& field, const char* what) {
         if (type != ValueType::Int) return;
         const std::int32_t v = std::get<std::int32_t>(decoded);
@@ -383,41 +420,43 @@ void NetworkPackage::ApplyAnnouncement(CommandKind kind, std::int32_t wire, Valu
     }
 }
 
-void NetworkPackage::ApplyDataStoreNotice(std::int32_t wire, ValueType type) {
+void NetworkPackageReader::ApplyDataStoreNotice(std::int32_t wire, ValueType type) {
     const std::int32_t* object = remoteObjectIds.Find(wire);
     if (object == nullptr) return;
     const std::int32_t notice = *object;
     if (notice == 12) {
-        if (type == ValueType::Int && DataStore) DataStore->BatchOpened(std::get<std::int32_t>(decoded));
+        if (type == ValueType::Int && settings.DataStore)
+            settings.DataStore->BatchOpened(std::get<std::int32_t>(decoded));
         return;
     }
     if (notice != 1 && notice != 11 && notice != 99) return;
     if (type != ValueType::String) return;
     const std::string& address = std::get<std::string>(decoded);
     if (!AcceptableAddress(address)) {
-        LogLine(true, "\"Data-Store\" notice " + std::to_string(notice) + " ignored: not an https address");
+        settings.LogLine(
+            true, "\"Data-Store\" notice " + std::to_string(notice) + " ignored: not an https address");
         return;
     }
     if (notice == 99) {
-        DataStoreUrl = address;
-        if (DataStore) DataStore->BaseAddressChanged(address);
-    } else if (DataStore) {
+        settings.DataStoreUrl = address;
+        if (settings.DataStore) settings.DataStore->BaseAddressChanged(address);
+    } else if (settings.DataStore) {
         if (notice == 1) {
-            DataStore->ReadSingle(address);
+            settings.DataStore->ReadSingle(address);
         } else {
-            DataStore->ReadMulti(address);
+            settings.DataStore->ReadMulti(address);
         }
     }
 }
 
-void NetworkPackage::DeliverDownloaded() {
-    std::optional<DataStoreEntry> entry = DataStore->TakeDownloaded();
+void NetworkPackageReader::DeliverDownloaded() {
+    std::optional<DataStoreEntry> entry = settings.DataStore->TakeDownloaded();
     if (!entry) return;
     const ValueType type = TypeFromName(entry->typeName);
     std::optional<NetValue> value = NetValueJson::FromJsonText(entry->valueJson, type);
     if (!value) {
-        LogLine(true, "stored command \"" + entry->command + "\" dropped: its value is not readable as " +
-                          entry->typeName);
+        settings.LogLine(true, "stored command \"" + entry->command +
+                                   "\" dropped: its value is not readable as " + entry->typeName);
         return;
     }
     Receive_Command = std::move(entry->command);

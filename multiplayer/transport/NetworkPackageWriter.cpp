@@ -1,11 +1,12 @@
-// The sending half of NetworkPackage: announcements, encoding, the size check and packet layout.
+#include "multiplayer/transport/NetworkPackageWriter.h"
+
 #include "multiplayer/transport/BuiltInCommands.h"
 #include "multiplayer/transport/NetValueJson.h"
-#include "multiplayer/transport/NetworkPackage.h"
 #include "multiplayer/transport/ValueEncoder.h"
 #include "multiplayer/transport/WireNumbers.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace Orvex::MP {
 
@@ -30,9 +31,58 @@ bool IsExemptBuiltIn(std::string_view command) {
     return command == CommandNames::DataStore || command == CommandNames::LatencyTest ||
            command == CommandNames::DummyCommand;
 }
+
+std::uint64_t ClockSeed() {
+    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
 }  // namespace
 
-void NetworkPackage::CommandBegin() {
+NetworkPackageWriter::NetworkPackageWriter(NetworkPackageSettings& sharedSettings,
+                                           std::shared_ptr<CodecClock> clockSource,
+                                           std::shared_ptr<SplitByteSource> randomSource)
+    : settings(sharedSettings),
+      clock(clockSource ? std::move(clockSource) : SystemCodecClock::Shared()),
+      random(randomSource ? std::move(randomSource) : std::make_shared<SeededSplitByteSource>(ClockSeed())) {
+    scratch.reserve(W::MaxPacketBytes);
+    fullPre.reserve(W::MaxPacketBytes);
+    packet.reserve(W::MaxPacketBytes);
+    Reset();
+}
+
+void NetworkPackageWriter::Reset() {
+    prevPackageDelayMs = 0;
+    localCommandIdWidth = localDataTypeWidth = 1;
+    // The surviving wire object ids are written in full width, so the width starts wide enough to
+    // hold the largest of them; a 1-byte field would corrupt every command of such an object.
+    localObjectIdWidth = std::max(1, W::ByteCount(static_cast<std::uint32_t>(localObjectIds.Size())));
+    localFloatPrecision = 3;
+    localSplit.clear();
+    cachedCommand = nullptr;
+    cachedCommandName.clear();
+    localCommands.clear();
+    localCommandOrder.clear();
+    localFlagOrder.clear();
+    localUsedCommandIds.clear();
+    for (const BuiltInCommand& c : BuiltInCommands) {
+        LocalCommand& entry = localCommands[std::string(c.name)];
+        entry.id = c.id;
+        entry.flag = c.flag;
+        localCommandOrder.emplace_back(c.name);
+        localUsedCommandIds.insert(c.id);
+        if (c.flag >= 0) localFlagOrder.emplace_back(c.name);
+    }
+    localDataTypeIds.fill(0);
+    localDataTypeOrder = {ValueType::String, ValueType::Int, ValueType::Bool};
+    localDataTypeIds[static_cast<std::size_t>(ValueType::String)] = 1;
+    localDataTypeIds[static_cast<std::size_t>(ValueType::Int)] = 2;
+    localDataTypeIds[static_cast<std::size_t>(ValueType::Bool)] = 3;
+
+    slots.assign(2, Slot{});
+    CommandBegin();
+}
+
+void NetworkPackageWriter::CommandBegin() {
     prevPackageDelayMs = 0;
     packet.clear();
     fullPre.clear();
@@ -40,53 +90,56 @@ void NetworkPackage::CommandBegin() {
     packetListCount = 0;
     scratch.clear();
     lastWriteError.clear();
-    if (DataStore) DataStore->PacketBegun();
+    if (settings.DataStore) settings.DataStore->PacketBegun();
 }
 
-void NetworkPackage::WriteFailure(const std::string& text) {
+void NetworkPackageWriter::WriteFailure(const std::string& text) {
     lastWriteError = text;
-    LogLine(true, text);
+    settings.LogLine(true, text);
 }
 
 // ---- Adding -----------------------------------------------------------------------------------
 
-int NetworkPackage::CommandAdd(std::string_view command, std::int32_t objectId, const NetValue& value,
-                               bool system) {
+int NetworkPackageWriter::CommandAdd(std::string_view command, std::int32_t objectId, const NetValue& value,
+                                     bool system) {
     return std::visit([&](const auto& v) { return AddValue(command, objectId, v, system); }, value);
 }
-int NetworkPackage::CommandAdd(std::string_view command, std::int32_t objectId, std::int32_t value,
-                               bool system) {
+int NetworkPackageWriter::CommandAdd(std::string_view command, std::int32_t objectId, std::int32_t value,
+                                     bool system) {
     return AddValue(command, objectId, value, system);
 }
-int NetworkPackage::CommandAdd(std::string_view command, std::int32_t objectId, float value, bool system) {
+int NetworkPackageWriter::CommandAdd(std::string_view command, std::int32_t objectId, float value,
+                                     bool system) {
     return AddValue(command, objectId, value, system);
 }
-int NetworkPackage::CommandAdd(std::string_view command, std::int32_t objectId, bool value, bool system) {
+int NetworkPackageWriter::CommandAdd(std::string_view command, std::int32_t objectId, bool value,
+                                     bool system) {
     return AddValue(command, objectId, value, system);
 }
-int NetworkPackage::CommandAdd(std::string_view command, std::int32_t objectId, const char* value,
-                               bool system) {
+int NetworkPackageWriter::CommandAdd(std::string_view command, std::int32_t objectId, const char* value,
+                                     bool system) {
     return AddValue(command, objectId, std::string(value ? value : ""), system);
 }
-int NetworkPackage::CommandAdd(std::string_view command, std::int32_t objectId, const std::string& value,
-                               bool system) {
+int NetworkPackageWriter::CommandAdd(std::string_view command, std::int32_t objectId,
+                                     const std::string& value, bool system) {
     return AddValue(command, objectId, value, system);
 }
-int NetworkPackage::CommandAdd(std::string_view command, std::int32_t objectId, const Vector2& value,
-                               bool system) {
+int NetworkPackageWriter::CommandAdd(std::string_view command, std::int32_t objectId, const Vector2& value,
+                                     bool system) {
     return AddValue(command, objectId, value, system);
 }
-int NetworkPackage::CommandAdd(std::string_view command, std::int32_t objectId, const Vector3& value,
-                               bool system) {
+int NetworkPackageWriter::CommandAdd(std::string_view command, std::int32_t objectId, const Vector3& value,
+                                     bool system) {
     return AddValue(command, objectId, value, system);
 }
-int NetworkPackage::CommandAdd(std::string_view command, std::int32_t objectId, const Quaternion& value,
-                               bool system) {
+int NetworkPackageWriter::CommandAdd(std::string_view command, std::int32_t objectId, const Quaternion& value,
+                                     bool system) {
     return AddValue(command, objectId, value, system);
 }
 
 template <class T>
-int NetworkPackage::AddValue(std::string_view command, std::int32_t objectId, const T& value, bool system) {
+int NetworkPackageWriter::AddValue(std::string_view command, std::int32_t objectId, const T& value,
+                                   bool system) {
     constexpr ValueType type = ValueTypeOf<T>;
     constexpr Placement placement = ValueEncoder::PlacementOf(type);
     if constexpr (placement == Placement::NotEncoded) {
@@ -138,7 +191,7 @@ int NetworkPackage::AddValue(std::string_view command, std::int32_t objectId, co
     }
 }
 
-NetworkPackage::LocalCommand* NetworkPackage::FindLocalCommand(std::string_view command) {
+NetworkPackageWriter::LocalCommand* NetworkPackageWriter::FindLocalCommand(std::string_view command) {
     if (cachedCommand != nullptr && cachedCommandName == command) return cachedCommand;
     const auto it = localCommands.find(command);
     if (it == localCommands.end()) return nullptr;
@@ -147,9 +200,9 @@ NetworkPackage::LocalCommand* NetworkPackage::FindLocalCommand(std::string_view 
     return cachedCommand;
 }
 
-NetworkPackage::LocalCommand* NetworkPackage::QueueAnnouncements(std::string_view command,
-                                                                 std::int32_t objectId,
-                                                                 std::int32_t& wireObjectId) {
+NetworkPackageWriter::LocalCommand* NetworkPackageWriter::QueueAnnouncements(std::string_view command,
+                                                                             std::int32_t objectId,
+                                                                             std::int32_t& wireObjectId) {
     LocalCommand* entry = FindLocalCommand(command);
     if (entry == nullptr) {
         std::int32_t n = static_cast<std::int32_t>(localCommands.size()) + 1;
@@ -196,7 +249,7 @@ NetworkPackage::LocalCommand* NetworkPackage::QueueAnnouncements(std::string_vie
     return entry;
 }
 
-std::int32_t NetworkPackage::DataTypeId(ValueType type) {
+std::int32_t NetworkPackageWriter::DataTypeId(ValueType type) {
     std::int32_t& id = localDataTypeIds[static_cast<std::size_t>(type)];
     if (id != 0) return id;
     const auto t = static_cast<std::int32_t>(localDataTypeOrder.size()) + 1;
@@ -216,7 +269,8 @@ std::int32_t NetworkPackage::DataTypeId(ValueType type) {
     return t;
 }
 
-void NetworkPackage::WriteIds(const LocalCommand& command, std::int32_t objectField, std::int32_t typeId) {
+void NetworkPackageWriter::WriteIds(const LocalCommand& command, std::int32_t objectField,
+                                    std::int32_t typeId) {
     scratch.clear();
     ValueEncoder::AppendNumberField(scratch, W::Magnitude(command.id), localCommandIdWidth);
     if (command.flag == 1) {
@@ -225,7 +279,8 @@ void NetworkPackage::WriteIds(const LocalCommand& command, std::int32_t objectFi
     ValueEncoder::AppendNumberField(scratch, W::Magnitude(typeId), localDataTypeWidth);
 }
 
-NetworkPackage::SizeDecision NetworkPackage::SizeCheck(std::string_view command, std::size_t length) const {
+NetworkPackageWriter::SizeDecision NetworkPackageWriter::SizeCheck(std::string_view command,
+                                                                   std::size_t length) const {
     const auto separatorLength = static_cast<std::int64_t>(localSplit.size());
     const std::int64_t expected = static_cast<std::int64_t>(fullPre.size()) +
                                   packetListCount * (separatorLength > 0 ? separatorLength : 1) + 8;
@@ -246,8 +301,8 @@ NetworkPackage::SizeDecision NetworkPackage::SizeCheck(std::string_view command,
     return SizeDecision::Divert;
 }
 
-int NetworkPackage::Divert(std::string_view command, std::int32_t objectId, const NetValue& value) {
-    if (!DataStore) {
+int NetworkPackageWriter::Divert(std::string_view command, std::int32_t objectId, const NetValue& value) {
+    if (!settings.DataStore) {
         WriteFailure("CommandAdd: \"" + std::string(command) +
                      "\" does not fit into the packet and no data store is set; not sent");
         return 0;
@@ -258,13 +313,13 @@ int NetworkPackage::Divert(std::string_view command, std::int32_t objectId, cons
     entry.valueJson = NetValueJson::ToJsonText(value);
     entry.typeName = std::string(VariableDetectType(value));
     entry.elementCount = ElementCount(value);
-    if (const auto opened = DataStore->Divert(std::move(entry))) {
+    if (const auto opened = settings.DataStore->Divert(std::move(entry))) {
         AddValue(CommandNames::DataStore, 12, static_cast<std::int32_t>(*opened), false);
     }
     return 0;
 }
 
-std::size_t NetworkPackage::EstimatedPacketBytes(std::size_t moreBytes) const {
+std::size_t NetworkPackageWriter::EstimatedPacketBytes(std::size_t moreBytes) const {
     // Head, a declaration, the commands with a separator between each two and the largest padding.
     // A separator that grows while the packet is finished can still push it over; CommandFinish
     // then refuses it.
@@ -273,8 +328,8 @@ std::size_t NetworkPackage::EstimatedPacketBytes(std::size_t moreBytes) const {
            static_cast<std::size_t>(packetListIndex) * separator + 18;
 }
 
-bool NetworkPackage::PacketListAdd(std::int32_t commandId, std::int32_t objectId,
-                                   std::span<const std::uint8_t> extra, bool system) {
+bool NetworkPackageWriter::PacketListAdd(std::int32_t commandId, std::int32_t objectId,
+                                         std::span<const std::uint8_t> extra, bool system) {
     const std::size_t total = scratch.size() + extra.size();
     const std::size_t limit = system ? W::MaxPacketBytes : W::MaxPacketBytes - AnnouncementReserve;
     if (EstimatedPacketBytes(total) > limit) {
@@ -310,7 +365,7 @@ bool NetworkPackage::PacketListAdd(std::int32_t commandId, std::int32_t objectId
 
 // ---- Removing and precision -------------------------------------------------------------------
 
-int NetworkPackage::CommandRemove_ObjectId(std::int32_t objectId) {
+int NetworkPackageWriter::CommandRemove_ObjectId(std::int32_t objectId) {
     if (objectId == 0) return 0;
     int removed = 0;
     for (int s = 0; s < packetListIndex; ++s) {
@@ -324,7 +379,7 @@ int NetworkPackage::CommandRemove_ObjectId(std::int32_t objectId) {
     return removed;
 }
 
-int NetworkPackage::CommandRemove_Command(std::string_view command) {
+int NetworkPackageWriter::CommandRemove_Command(std::string_view command) {
     if (command.empty()) return 0;
     const auto it = localCommands.find(command);
     if (it == localCommands.end()) return 0;
@@ -340,7 +395,7 @@ int NetworkPackage::CommandRemove_Command(std::string_view command) {
     return removed;
 }
 
-void NetworkPackage::FloatPrecisionSet(int precision) {
+void NetworkPackageWriter::FloatPrecisionSet(int precision) {
     if (precision < 0 || precision > W::MaxFloatPrecision) {
         WriteFailure("FloatPrecisionSet: precision " + std::to_string(precision) + " is outside 0 to 7");
         return;
@@ -352,7 +407,7 @@ void NetworkPackage::FloatPrecisionSet(int precision) {
 
 // ---- Finishing --------------------------------------------------------------------------------
 
-std::span<const std::uint8_t> NetworkPackage::GenerateRandomSplitBytes(int length) {
+std::span<const std::uint8_t> NetworkPackageWriter::GenerateRandomSplitBytes(int length) {
     std::vector<std::uint8_t>& bytes = randomCache[length];
     bytes.resize(static_cast<std::size_t>(length));
     for (std::uint8_t& b : bytes) {
@@ -363,7 +418,7 @@ std::span<const std::uint8_t> NetworkPackage::GenerateRandomSplitBytes(int lengt
     return bytes;
 }
 
-std::span<const std::uint8_t> NetworkPackage::CommandFinish(bool ifPrevSplitByteSameNotAdd) {
+std::span<const std::uint8_t> NetworkPackageWriter::CommandFinish(bool ifPrevSplitByteSameNotAdd) {
     const std::span<const std::uint8_t> commands(fullPre);
     bool firstPass = true;
     int replacements = 0;

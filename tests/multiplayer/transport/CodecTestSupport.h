@@ -141,7 +141,7 @@ struct Delivered {
 };
 
 // Runs the reading loop of one byte run and collects what it delivers.
-inline std::vector<Delivered> ReadRun(NetworkPackage& reader, std::span<const std::uint8_t> run) {
+inline std::vector<Delivered> ReadRun(NetworkPackageReader& reader, std::span<const std::uint8_t> run) {
     std::vector<Delivered> out;
     if (!reader.ReceiveBegin(run)) return out;
     int guard = 0;

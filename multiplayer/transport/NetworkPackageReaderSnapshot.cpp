@@ -1,9 +1,12 @@
-// Dictionary snapshots of NetworkPackage: writing the own vocabulary and applying the peer's.
+// Dictionary snapshots of the reader: applying the peer's vocabulary and showing it as JSON text.
+#include "multiplayer/transport/NetworkPackageReader.h"
+
 #include "engine/core/JsonNesting.h"
-#include "multiplayer/transport/NetworkPackage.h"
 #include "multiplayer/transport/Utf8Text.h"
 #include "multiplayer/transport/ValueDecoder.h"
 #include "multiplayer/transport/WireNumbers.h"
+
+#include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <climits>
@@ -14,64 +17,7 @@ namespace Orvex::MP {
 namespace W = WireNumbers;
 using OrderedJson = nlohmann::ordered_json;
 
-std::string NetworkPackage::LocalReStructure_Json() const {
-    OrderedJson json;
-    OrderedJson commands = OrderedJson::object();
-    for (const std::string& name : localCommandOrder) commands[name] = localCommands.find(name)->second.id;
-    OrderedJson objects = OrderedJson::object();
-    for (const std::int32_t id : localObjectOrder) objects[std::to_string(id)] = *localObjectIds.Find(id);
-    OrderedJson types = OrderedJson::object();
-    for (const ValueType type : localDataTypeOrder) {
-        types[std::string(TypeName(type))] = localDataTypeIds[static_cast<std::size_t>(type)];
-    }
-    OrderedJson flags = OrderedJson::object();
-    for (const std::string& name : localFlagOrder) flags[name] = localCommands.find(name)->second.flag == 1;
-    OrderedJson split = OrderedJson::array();
-    for (const std::uint8_t b : localSplit) split.push_back(b);
-
-    json["CommandId"] = std::move(commands);
-    json["ObjectId"] = std::move(objects);
-    json["DataType"] = std::move(types);
-    json["CommandId_ByteLength"] = localCommandIdWidth;
-    json["ObjectId_ByteLength"] = localObjectIdWidth;
-    json["DataType_ByteLength"] = localDataTypeWidth;
-    json["FloatPrecision"] = localFloatPrecision;
-    json["CommandIdUseObjectIds"] = std::move(flags);
-    json["SplitByte"] = std::move(split);
-    return json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::vector<std::uint8_t> NetworkPackage::CommandReStructure() {
-    CommandBegin();
-    const std::string text = LocalReStructure_Json();
-    std::size_t total = text.size() + 4;
-    if (total > W::MaxPacketBytes) {
-        WriteFailure("CommandReStructure: the snapshot would be " + std::to_string(total) +
-                     " bytes long, more than the format's 65535; not sent");
-        return {};
-    }
-    std::vector<std::uint8_t> out(total);
-    auto writeLength = [&]() {
-        out[0] = static_cast<std::uint8_t>(total & 0xFF);
-        out[1] = static_cast<std::uint8_t>((total >> 8) & 0xFF);
-    };
-    writeLength();
-    out[2] = 0;
-    out[3] = 255;
-    std::copy(text.begin(), text.end(), out.begin() + 4);
-    while (W::DeniedFirstByteCheck(out[0]) && total <= W::MaxPacketBytes) {
-        out.push_back(0);
-        ++total;
-        writeLength();
-    }
-    if (total > W::MaxPacketBytes) {
-        WriteFailure("CommandReStructure: the padded snapshot exceeds 65535 bytes; not sent");
-        return {};
-    }
-    return out;
-}
-
-std::string NetworkPackage::RemoteReStructure_Json() const {
+std::string NetworkPackageReader::RemoteReStructure_Json() const {
     // Keyed by id, the reverse of a snapshot; sorted so that the text is stable.
     std::map<std::int32_t, std::string> commands;
     for (const auto& [id, command] : remoteCommandIds) commands[id] = command.name;
@@ -139,7 +85,7 @@ bool IdValue(const nlohmann::json& value, std::int32_t& out) {
 }
 }  // namespace
 
-bool NetworkPackage::ApplySnapshot(std::span<const std::uint8_t> body, std::string& error) {
+bool NetworkPackageReader::ApplySnapshot(std::span<const std::uint8_t> body, std::string& error) {
     std::string text = Utf8Sanitize(body.subspan(1));
     const auto notNul = text.find_first_not_of('\0');
     text.erase(0, notNul == std::string::npos ? text.size() : notNul);
