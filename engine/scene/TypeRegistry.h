@@ -12,18 +12,28 @@
 // instead declare   static void Reflect(TypeBuilder<Self>& type)   and are described on first use;
 // a class must still be registered by name when data names it ("$type", component "type").
 //
-// Example (in ui/RegisterUiTypes.cpp, with engine/scene/Reflection.h included):
-//     void RegisterUiTypes(TypeRegistry& registry) {
-//         registry.Enum<Image::FillMethod>("Image.FillMethod")
-//             .Value("Horizontal", Image::FillMethod::Horizontal)
-//             .Value("Vertical", Image::FillMethod::Vertical);
-//         registry.Class<Image>("Image")
-//             .Base<Behaviour>()                        // the base must be registered first
-//             .Field("color", &Image::color)
+// Example. A class declares its description at the end of its public part and defines it in its
+// own .cpp (with engine/scene/Reflection.h included there):
+//     class Image : public MaskableGraphic {
+//     public:
+//         ...
+//         static void Reflect(TypeBuilder<Image>& type);
+//     };
+//     void Image::Reflect(TypeBuilder<Image>& type) {
+//         type.Base<MaskableGraphic>()                  // the base must be registered first
 //             .Field("sprite", &Image::sprite)          // Ref<Sprite>: a path or an asset id
 //             .Property("fillAmount", &Image::FillAmount, &Image::SetFillAmount)
 //             .Method("SetNativeSize", &Image::SetNativeSize)
 //             .Allow(Allow::Mods);                      // mod files may add this component
+//     }
+// (the header forward-declares   template <class T> class TypeBuilder;). The folder's function is
+// then a list, bases first; its enums are registered in it or by a helper of the folder
+// (ui/UiTypeEnums.cpp), and a type without members or base needs no Reflect:
+//     void RegisterUiTypes(TypeRegistry& registry) {
+//         RegisterUiEnums(registry);   // registry.Enum<Image::FillMethod>("Image.FillMethod").Value(...)
+//         registry.Register<MaskableGraphic>("MaskableGraphic");
+//         registry.Register<Image>("Image");
+//         registry.Class<Sprite>("Sprite");
 //     }
 // Register every field that scene data sets or that a copy (Instantiate) must keep: unregistered
 // fields start at their defaults in copies.
