@@ -81,10 +81,7 @@ void WheelCollider::OnDisable() {
 }
 
 float WheelCollider::ShareOfMass(const Rigidbody& body) const {
-    int wheels = 0;
-    for (const auto& ref : body.GetComponentsInChildren<WheelCollider>())
-        if (const WheelCollider* w = ref.Get(); w != nullptr && w->isActiveAndEnabled()) ++wheels;
-    return body.mass() / float(std::max(1, wheels));
+    return body.mass() / float(std::max(1, body.wheelsThisStep));
 }
 
 void WheelCollider::CastSuspension(Vector3 top, Vector3 down, float length) {
