@@ -134,7 +134,12 @@ void WheelCollider::Step(float dt) {
     // settles there; the damper works against the travel's speed.
     const float weight = sprung * std::max(0.0f, -Vector3::Dot(World::Get().gravity, up));
     const float target = std::clamp(springValue.targetPosition, 0.0f, 1.0f) * travel;
-    const float speed = (compression - previousCompression) / dt;
+    // The travel's speed now (not from the last two steps, which lags and pumps the spring).
+    Vector3 relative = body->GetPointVelocity(top);
+    if (const Rigidbody* ground = hitValue.collider ? hitValue.collider->attachedRigidbody().Get() : nullptr)
+        relative = relative - ground->GetPointVelocity(hitValue.point);
+    const float speed = -Vector3::Dot(relative, up);
+    (void)previousCompression;
     const float load =
         std::max(0.0f, weight + springValue.spring * (compression - target) + springValue.damper * speed);
     const Vector3 base = top - up * (extension + radiusValue) + up * forcePoint;
