@@ -45,7 +45,15 @@ private:
 
     // Sweeps the capsule from `from` by `motion`; the free distance and the hit normal.
     float Sweep(Vector3 from, Vector3 motion, Vector3& normal, bool& hit) const;
-    Vector3 Slide(Vector3 from, Vector3 motion, bool& touched) const;
+    // The same with the contact point and the distance to first touch (without the skin).
+    float Sweep(Vector3 from, Vector3 motion, Vector3& normal, bool& hit, Vector3& point, float& raw) const;
+    // The normal of the surface just past a contact point, seen from above.
+    Vector3 SurfaceBelow(Vector3 point) const;
+    // Moves by `motion`, sliding along what it meets. With `walls`, steep surfaces only turn the
+    // motion sideways (walking never climbs them); without, motion slides along them (falling).
+    Vector3 Slide(Vector3 from, Vector3 motion, bool walls, bool& touched) const;
+    // Whether walkable ground lies within `distance` below.
+    bool GroundBelow(Vector3 from, float distance, float& free) const;
 
     Vector3 centerValue;
     float radiusValue = 0.5f;

@@ -40,6 +40,10 @@ void Collider::OnDisable() {
     Unbind();
 }
 
+const btCollisionObject* Collider::OwnObject() const {
+    return own ? own->Get() : nullptr;
+}
+
 bool Collider::InWorld() const {
     return attachedToBody || (own && own->InWorld());
 }

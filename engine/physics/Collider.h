@@ -4,10 +4,12 @@
 #include "engine/core/Bounds.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
+#include "engine/physics/ListenerCache.h"
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/LayerMask.h"
 
+class btCollisionObject;
 class btCollisionShape;
 template <class T>
 class TypeBuilder;
@@ -88,6 +90,8 @@ private:
     void ApplyMaterialInfo();
     void ApplyFilterInfo();
     bool InWorld() const;
+    // The Bullet object of a static collider or trigger (null when part of a body).
+    const btCollisionObject* OwnObject() const;
 
     bool trigger = false;
     Ref<PhysicMaterial> shared;
@@ -104,6 +108,7 @@ private:
     Vector3 syncedPosition;
     Quaternion syncedRotation;
     int worldSlot = -1;
+    ListenerCache listeners;
 };
 
 }  // namespace Physics

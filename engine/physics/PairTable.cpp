@@ -27,13 +27,16 @@ PairRecord& PairTable::Touch(Ref<Collider> a, Ref<Collider> b, std::uint64_t ste
     return record;
 }
 
-void PairTable::Sweep(std::uint64_t step, std::vector<PairEvent>& events) {
+void PairTable::Sweep(std::uint64_t step, std::vector<PairEvent>& events,
+                      bool (*resting)(const PairRecord&)) {
     bool removed = false;
     for (PairRecord& record : records) {
         if (record.seenStep == step) {
             // The handles stay in the record; the contact points move to the event.
             events.push_back({record.entered ? PairPhase::Stay : PairPhase::Enter, std::move(record)});
             record.entered = true;
+        } else if (resting != nullptr && record.entered && resting(record)) {
+            continue;
         } else {
             events.push_back({PairPhase::Exit, std::move(record)});
             record.a.Reset();  // marks the record for removal below

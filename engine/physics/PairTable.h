@@ -18,7 +18,6 @@ struct PairRecord {
     std::uint64_t seenStep = 0;
     bool entered = false;  // its enter has been sent
     std::vector<ContactPoint> points;
-    Vector3 relativeVelocity;
     Vector3 impulse;
 };
 
@@ -34,8 +33,10 @@ public:
     // The pair's record for this step (found in either order, or appended).
     PairRecord& Touch(Ref<Collider> a, Ref<Collider> b, std::uint64_t step);
     // Appends this step's events (enters and stays of pairs seen in `step`, exits of the others,
-    // which leave the table) to `events`.
-    void Sweep(std::uint64_t step, std::vector<PairEvent>& events);
+    // which leave the table) to `events`. Pairs not seen for which `resting` is true stay in the
+    // table without an event: both sides sleep, so Bullet did not look at them.
+    void Sweep(std::uint64_t step, std::vector<PairEvent>& events,
+               bool (*resting)(const PairRecord&) = nullptr);
     // Takes every pair with the collider out of the table and returns them.
     std::vector<PairRecord> RemoveWith(const Ref<Collider>& collider);
     void Clear();

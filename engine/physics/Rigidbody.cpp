@@ -35,6 +35,10 @@ bool Rigidbody::InWorld() const {
     return object && object->InWorld();
 }
 
+bool Rigidbody::IsAwakeInWorld() const {
+    return InWorld() && Body()->isActive();
+}
+
 btRigidBody* Rigidbody::Body() const {
     return object ? object->Body() : nullptr;
 }
@@ -121,6 +125,11 @@ void Rigidbody::RemoveJoint(Joint& joint) {
 }
 
 void Rigidbody::ObjectPose(Vector3& position, Quaternion& rotation) const {
+    if (directShape && appliedCom == Vector3{} && appliedComRotation == Quaternion{}) {
+        position = FromBullet(Body()->getWorldTransform().getOrigin());
+        rotation = FromBullet(Body()->getWorldTransform().getRotation());
+        return;
+    }
     const btTransform com = ToBullet(appliedCom, appliedComRotation);
     const btTransform objectPose = Body()->getWorldTransform() * com.inverse();
     position = FromBullet(objectPose.getOrigin());

@@ -5,6 +5,7 @@
 
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
+#include "engine/physics/ListenerCache.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/LayerMask.h"
 
@@ -145,6 +146,7 @@ private:
     friend class WheelCollider;
 
     bool InWorld() const;
+    bool IsAwakeInWorld() const;
     btRigidBody* Body() const;
     // The collider of compound child `index` (empty for the placeholder of a body without colliders).
     Ref<Collider> ChildCollider(int index) const;
@@ -199,6 +201,7 @@ private:
     std::vector<Ref<Collider>> childOrder;          // compound child index -> collider
     std::vector<Ref<Joint>> joints;                 // joints that hold this body
     bool shapeDirty = true;
+    bool directShape = false;  // the only collider's leaf is the body's shape, without the compound
     bool comDirty = false;
     bool hasMovePosition = false;
     bool hasMoveRotation = false;
@@ -213,6 +216,8 @@ private:
     float dampingStep = -1.0f;  // the step the damping was computed for
     std::uint64_t frameVersion = 0;
     int worldSlot = -1;
+    int wheelsThisStep = 0;  // enabled wheel colliders on the body, counted each step
+    ListenerCache listeners;
 };
 
 }  // namespace Physics

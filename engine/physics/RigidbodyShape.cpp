@@ -19,6 +19,9 @@ struct Part {
     btCollisionShape* shape;
     float volume;
 };
+bool IsIdentity(const btTransform& t) {
+    return t.getOrigin().length2() < 1e-12f && std::fabs(std::fabs(t.getRotation().w()) - 1.0f) < 1e-7f;
+}
 }  // namespace
 
 void Rigidbody::RebuildShape() {
@@ -86,7 +89,10 @@ void Rigidbody::RebuildShape() {
         fresh->addChildShape(toCom, placeholder.get());
         childOrder.emplace_back();
     }
-    body->setCollisionShape(fresh.get());
+    // A single collider centred on the body's frame needs no compound around it; Bullet's
+    // narrow phase is cheaper without the extra level.
+    directShape = parts.size() == 1 && IsIdentity(fresh->getChildTransform(0));
+    body->setCollisionShape(directShape ? parts.front().shape : fresh.get());
     compound = std::move(fresh);
 
     // Friction and bounciness of the body are those of its first collider's material.
@@ -118,8 +124,8 @@ void Rigidbody::RebuildShape() {
 
 void Rigidbody::MoveComFrame() {
     btRigidBody* body = Body();
-    if (body == nullptr || shapeDirty) {
-        RebuildShape();
+    if (body == nullptr || shapeDirty || directShape) {
+        RebuildShape();  // a shape without its compound gets one to carry the offset
         return;
     }
     Vector3 objectPosition;

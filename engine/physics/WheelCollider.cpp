@@ -81,10 +81,7 @@ void WheelCollider::OnDisable() {
 }
 
 float WheelCollider::ShareOfMass(const Rigidbody& body) const {
-    int wheels = 0;
-    for (const auto& ref : body.GetComponentsInChildren<WheelCollider>())
-        if (const WheelCollider* w = ref.Get(); w != nullptr && w->isActiveAndEnabled()) ++wheels;
-    return body.mass() / float(std::max(1, wheels));
+    return body.mass() / float(std::max(1, body.wheelsThisStep));
 }
 
 void WheelCollider::CastSuspension(Vector3 top, Vector3 down, float length) {
@@ -137,7 +134,12 @@ void WheelCollider::Step(float dt) {
     // settles there; the damper works against the travel's speed.
     const float weight = sprung * std::max(0.0f, -Vector3::Dot(World::Get().gravity, up));
     const float target = std::clamp(springValue.targetPosition, 0.0f, 1.0f) * travel;
-    const float speed = (compression - previousCompression) / dt;
+    // The travel's speed now (not from the last two steps, which lags and pumps the spring).
+    Vector3 relative = body->GetPointVelocity(top);
+    if (const Rigidbody* ground = hitValue.collider ? hitValue.collider->attachedRigidbody().Get() : nullptr)
+        relative = relative - ground->GetPointVelocity(hitValue.point);
+    const float speed = -Vector3::Dot(relative, up);
+    (void)previousCompression;
     const float load =
         std::max(0.0f, weight + springValue.spring * (compression - target) + springValue.damper * speed);
     const Vector3 base = top - up * (extension + radiusValue) + up * forcePoint;

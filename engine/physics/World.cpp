@@ -183,6 +183,12 @@ void World::Step(float dt) {
     for (const auto& ref : joints)
         if (Joint* joint = ref.Get()) joint->PrepareStep();
     for (const auto& ref : wheels)
+        if (WheelCollider* wheel = ref.Get())
+            if (Rigidbody* body = wheel->attachedRigidbody().Get()) body->wheelsThisStep = 0;
+    for (const auto& ref : wheels)
+        if (WheelCollider* wheel = ref.Get())
+            if (Rigidbody* body = wheel->attachedRigidbody().Get()) ++body->wheelsThisStep;
+    for (const auto& ref : wheels)
         if (WheelCollider* wheel = ref.Get()) wheel->Step(dt);
     dynamics->stepSimulation(dt, 0, dt);
     for (const auto& ref : bodies)

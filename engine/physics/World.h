@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Vector3.h"
+#include "engine/physics/ListenerCache.h"
 #include "engine/physics/PairTable.h"
 #include "engine/scene/Ref.h"
 
@@ -73,8 +74,20 @@ public:
     // Whether two objects may touch at all (layers, kinds, bodies); the broadphase filter.
     static bool MayPair(const btCollisionObject* a, const btCollisionObject* b);
 
+    // Who hears one side of a pair: the behaviours of the collider's object and, when the
+    // collider is part of a body on another object, of the body's object.
+    struct Side {
+        ListenerCache::List own;
+        ListenerCache::List body;
+        bool Empty() const { return (!own || own->empty()) && (!body || body->empty()); }
+    };
+    static Side ListenersOf(const Ref<Collider>& collider);
+
 private:
     World();
+    static bool Awake(const Collider* collider);
+    // Both sides asleep (or static): Bullet left the pair alone this step, and it still touches.
+    static bool Resting(const PairRecord& record);
     void Reset();
     void CollectPairs();
     void DispatchPairs();

@@ -24,45 +24,29 @@ Vector3 PointVelocity(const Ref<Collider>& collider, Vector3 point) {
     return body != nullptr ? body->GetPointVelocityBeforeStep(point) : Vector3{};
 }
 
-// The enabled behaviours of the collider's object and, when the collider is part of a body on
-// another object, of the body's object.
-void Listeners(const Ref<Collider>& collider, std::vector<Ref<Behaviour>>& out) {
-    out.clear();
-    const Collider* c = collider.Get();
-    if (c == nullptr) return;
-    auto add = [&out](const GameObject* object) {
-        if (object == nullptr) return;
-        for (std::size_t i = 0; i < object->ComponentCount(); ++i)
-            if (auto* behaviour = dynamic_cast<Behaviour*>(object->GetComponentAt(i).Get());
-                behaviour != nullptr && behaviour->isActiveAndEnabled())
-                out.emplace_back(behaviour);
-    };
-    const GameObject* own = c->Owner();
-    add(own);
-    if (const Rigidbody* body = c->attachedRigidbody().Get(); body != nullptr && body->Owner() != own)
-        add(body->Owner());
-}
-
 template <class Call>
-void Deliver(const Ref<Collider>& self, Call&& call) {
-    std::vector<Ref<Behaviour>> listeners;
-    Listeners(self, listeners);
-    for (const auto& ref : listeners) {
-        Behaviour* behaviour = ref.Get();
-        if (behaviour == nullptr || !behaviour->isActiveAndEnabled())
-            continue;  // changed by an earlier listener
-        try {
-            call(*behaviour);
-        } catch (const std::exception& e) {
-            Log::Error("Physics", std::string("a physics callback threw: ") + e.what());
-        } catch (...) {
-            Log::Error("Physics", "a physics callback threw");
+void Deliver(const World::Side& side, Call&& call) {
+    for (const ListenerCache::List* list : {&side.own, &side.body}) {
+        if (!*list) continue;
+        for (const auto& ref : **list) {
+            Behaviour* behaviour = ref.Get();
+            if (behaviour == nullptr || !behaviour->isActiveAndEnabled())
+                continue;  // also after an earlier listener
+            try {
+                call(*behaviour);
+            } catch (const std::exception& e) {
+                Log::Error("Physics", std::string("a physics callback threw: ") + e.what());
+            } catch (...) {
+                Log::Error("Physics", "a physics callback threw");
+            }
         }
     }
 }
 
 void SendTrigger(PairPhase phase, const Ref<Collider>& self, const Ref<Collider>& other) {
-    Deliver(self, [&](Behaviour& b) {
+    const World::Side side = World::ListenersOf(self);
+    if (side.Empty()) return;
+    Deliver(side, [&](Behaviour& b) {
         switch (phase) {
             case PairPhase::Enter:
                 b.OnTriggerEnter(other);
@@ -79,13 +63,13 @@ void SendTrigger(PairPhase phase, const Ref<Collider>& self, const Ref<Collider>
 
 Collision Seen(const PairRecord& record, bool fromA) {
     Collision collision;
+    const Ref<Collider>& self = fromA ? record.a : record.b;
     const Ref<Collider>& other = fromA ? record.b : record.a;
     collision.collider = other;
     if (const Collider* c = other.Get()) {
         collision.rigidbody = c->attachedRigidbody();
         collision.gameObject = c->gameObject();
     }
-    collision.relativeVelocity = fromA ? record.relativeVelocity : -record.relativeVelocity;
     collision.impulse = fromA ? record.impulse : -record.impulse;
     collision.contacts = record.points;
     if (!fromA)
@@ -93,11 +77,16 @@ Collision Seen(const PairRecord& record, bool fromA) {
             p.normal = -p.normal;
             std::swap(p.thisCollider, p.otherCollider);
         }
+    // Velocities from before the step: an impact reads at its full speed.
+    if (!collision.contacts.empty()) {
+        const Vector3 at = collision.contacts.front().point;
+        collision.relativeVelocity = PointVelocity(other, at) - PointVelocity(self, at);
+    }
     return collision;
 }
 
-void SendCollision(PairPhase phase, const Ref<Collider>& self, const Collision& collision) {
-    Deliver(self, [&](Behaviour& b) {
+void SendCollision(PairPhase phase, const World::Side& side, const Collision& collision) {
+    Deliver(side, [&](Behaviour& b) {
         switch (phase) {
             case PairPhase::Enter:
                 b.OnCollisionEnter(collision);
@@ -114,6 +103,28 @@ void SendCollision(PairPhase phase, const Ref<Collider>& self, const Collision& 
 
 }  // namespace
 
+World::Side World::ListenersOf(const Ref<Collider>& collider) {
+    Side side;
+    Collider* c = collider.Get();
+    if (c == nullptr || c->Owner() == nullptr) return side;
+    side.own = c->listeners.Get(*c->Owner());
+    if (Rigidbody* body = c->attachedRigidbody().Get();
+        body != nullptr && body->Owner() != nullptr && body->Owner() != c->Owner())
+        side.body = body->listeners.Get(*body->Owner());
+    return side;
+}
+
+bool World::Awake(const Collider* c) {
+    if (c == nullptr) return false;
+    if (const btCollisionObject* own = c->OwnObject()) return own->isActive();
+    const Rigidbody* body = c->attachedRigidbody().Get();
+    return body != nullptr && body->IsAwakeInWorld();
+}
+
+bool World::Resting(const PairRecord& record) {
+    return !Awake(record.a.Get()) && !Awake(record.b.Get());
+}
+
 void World::CollectPairs() {
     ++stepCount;
     const int count = dispatcher->getNumManifolds();
@@ -123,6 +134,8 @@ void World::CollectPairs() {
         const ObjectInfo* b = InfoOf(manifold->getBody1());
         if (a == nullptr || b == nullptr) continue;
         const bool triggerPair = a->trigger || b->trigger;
+        // Bullet does not update a pair whose sides both sleep; it keeps touching (see Resting).
+        if (!triggerPair && !manifold->getBody0()->isActive() && !manifold->getBody1()->isActive()) continue;
         for (int j = 0; j < manifold->getNumContacts(); ++j) {
             const btManifoldPoint& point = manifold->getContactPoint(j);
             if (point.getDistance() > (triggerPair ? 0.0f : ContactOffset)) continue;
@@ -141,11 +154,8 @@ void World::CollectPairs() {
             contact.separation = point.getDistance();
             contact.thisCollider = fromA ? ca : cb;
             contact.otherCollider = fromA ? cb : ca;
-            if (record.points.empty()) record.impulse = {}, record.relativeVelocity = {};
+            if (record.points.empty()) record.impulse = {};
             record.impulse += contact.normal * point.getAppliedImpulse();
-            // Velocities from before the step: an impact reads at its full speed.
-            record.relativeVelocity = PointVelocity(contact.otherCollider, contact.point) -
-                                      PointVelocity(contact.thisCollider, contact.point);
             record.points.push_back(contact);
         }
     }
@@ -155,15 +165,18 @@ void World::DispatchPairs() {
     events.clear();
     triggers.Sweep(stepCount, events);
     const std::size_t triggerEvents = events.size();
-    contacts.Sweep(stepCount, events);
+    contacts.Sweep(stepCount, events, &Resting);
     for (std::size_t i = 0; i < events.size(); ++i) {
         const PairEvent& event = events[i];
         if (i < triggerEvents) {
             SendTrigger(event.phase, event.record.a, event.record.b);
             SendTrigger(event.phase, event.record.b, event.record.a);
         } else {
-            SendCollision(event.phase, event.record.a, Seen(event.record, true));
-            SendCollision(event.phase, event.record.b, Seen(event.record, false));
+            // Building the contact for a side nobody listens to would be wasted.
+            const Side a = ListenersOf(event.record.a);
+            if (!a.Empty()) SendCollision(event.phase, a, Seen(event.record, true));
+            const Side b = ListenersOf(event.record.b);
+            if (!b.Empty()) SendCollision(event.phase, b, Seen(event.record, false));
         }
     }
     events.clear();
