@@ -121,6 +121,7 @@ TestHttpServer::TestHttpServer(std::optional<TestCertificates::Leaf> leaf, bool 
         server.set_keep_alive_max_count(1);
     }
     server.set_payload_max_length(256u << 20);
+    server.set_tcp_nodelay(true);  // or small answers wait out the peer's delayed acknowledgement
     const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
         impl->Answer(request, response);
     };
