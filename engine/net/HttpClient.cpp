@@ -60,23 +60,25 @@ struct HttpClient::Worker {
 
     // Moves new jobs and cancellations over from the other threads; false once stopping.
     bool TakeCommands() {
+        std::deque<Job> arrived;
         std::vector<std::uint64_t> cancelled;
         bool all = false;
         {
             std::lock_guard guard(lock);
             if (stopping) return false;
-            for (auto& job : incoming) waiting.push_back(std::move(job));
-            incoming.clear();
+            arrived.swap(incoming);
             cancelled.swap(cancels);
             all = cancelAll;
             cancelAll = false;
         }
+        // A cancel-all covers only what was there before it; jobs that arrived since are kept.
         if (all) {
             for (auto& [easy, job] : running) curl_multi_remove_handle(multi.get(), easy);
             inFlight -= running.size() + waiting.size();
             running.clear();
             waiting.clear();
         }
+        for (auto& job : arrived) waiting.push_back(std::move(job));
         for (const std::uint64_t id : cancelled) Drop(id);
         return true;
     }

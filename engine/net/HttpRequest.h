@@ -26,7 +26,8 @@ class HttpRequest {
 public:
     enum class Method { Get, Post };
     using Completion = std::function<void(HttpRequest&)>;
-    // Gets the leaf certificate (DER) after the standard verification passed; false refuses it.
+    // Gets the leaf certificate (DER) after the standard verification passed; false refuses it. It runs on
+    // the worker; what it writes is visible to the main thread once the request reads as done.
     using CertificateCheck = std::function<bool(const std::string& der)>;
 
     HttpRequest(Method method, std::string url);

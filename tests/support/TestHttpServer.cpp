@@ -113,9 +113,15 @@ TestHttpServer::TestHttpServer(std::optional<TestCertificates::Leaf> leaf, bool 
     if (!server.is_valid()) return;
     // Every kept-alive connection holds a thread of the pool, so the pool outnumbers the client's transfers.
     server.new_task_queue = [] { return new httplib::ThreadPool(40); };
-    server.set_keep_alive_max_count(100000);
-    server.set_keep_alive_timeout(keepAliveSeconds);
+    if (keepAliveSeconds > 0) {
+        server.set_keep_alive_max_count(100000);
+        server.set_keep_alive_timeout(keepAliveSeconds);
+    } else {
+        // "Connection: close" on every answer: no client can race an idle close with its next request.
+        server.set_keep_alive_max_count(1);
+    }
     server.set_payload_max_length(256u << 20);
+    server.set_tcp_nodelay(true);  // or small answers wait out the peer's delayed acknowledgement
     const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
         impl->Answer(request, response);
     };
@@ -125,6 +131,8 @@ TestHttpServer::TestHttpServer(std::optional<TestCertificates::Leaf> leaf, bool 
     impl->port = server.bind_to_any_port(ipv6 ? "::1" : "127.0.0.1");
     if (impl->port <= 0) return;
     impl->thread = std::thread([this] { impl->server->listen_after_bind(); });
+    // A stop before the accept loop runs would be lost and the destructor would wait for ever.
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 TestHttpServer::~TestHttpServer() {

@@ -34,8 +34,9 @@ public:
         std::string body;
     };
 
-    // HTTPS presenting `leaf`, or plain HTTP without one; on 127.0.0.1 (or ::1). An idle kept-alive
-    // connection is held `keepAliveSeconds` (0: about 10 ms) and the server's stop waits that long.
+    // HTTPS presenting `leaf`, or plain HTTP without one; on 127.0.0.1 (or ::1). With keepAliveSeconds
+    // 0 every answer closes its connection; otherwise an idle connection is held that long, and the
+    // server's stop waits up to that long for it.
     explicit TestHttpServer(std::optional<TestCertificates::Leaf> leaf, bool ipv6 = false,
                             int keepAliveSeconds = 0);
     ~TestHttpServer();

@@ -62,8 +62,15 @@ TEST_F(HttpTest, AWildcardNameMatchesOneLabelBelowItsDomainOnly) {
 }
 
 TEST_F(HttpTest, TheCertificateCheckSeesTheServedLeafOnEveryRequest) {
-    TestHttpServer server(Leaf::Localhost);
+    TestHttpServer server(Leaf::Localhost, false, 2);  // keeps connections alive
     server.Set("/status", TestHttpServer::Route{});
+    for (int plain = 0; plain < 3; ++plain) {
+        auto request = Get(server.Url("/status"));
+        SendAndWait(*request);
+        ASSERT_TRUE(request->Succeeded()) << request->Result().message;
+    }
+    EXPECT_EQ(server.Connections(), 1) << "unchecked requests share a kept-alive connection";
+
     auto seen = std::make_shared<std::string>();
     auto calls = std::make_shared<std::atomic<int>>(0);
     for (int probe = 0; probe < 3; ++probe) {
@@ -77,8 +84,8 @@ TEST_F(HttpTest, TheCertificateCheckSeesTheServedLeafOnEveryRequest) {
         EXPECT_TRUE(request->Succeeded()) << request->Result().message;
     }
     EXPECT_EQ(calls->load(), 3) << "a checked request never reuses a connection or TLS session";
+    EXPECT_EQ(server.Connections(), 4);
     EXPECT_EQ(*seen, TestCertificates::Shared().Get(Leaf::Localhost).der);
-    EXPECT_EQ(server.Connections(), 3);
     const auto info = CertificateInfo::FromDer(*seen);
     ASSERT_TRUE(info.has_value());
     EXPECT_EQ(info->commonName, "localhost");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -125,4 +126,29 @@ TEST_F(HttpTest, TransfersPastTheLimitWaitInOrder) {
     ASSERT_TRUE(RunFramesUntil([&] { return order.size() == 3; }));
     EXPECT_EQ(order, (std::vector<std::string>{"/a", "/b", "/c"}))
         << "with one slot the slow first transfer holds the others back, in order";
+}
+
+TEST_F(HttpTest, ARequestSentRightAfterAResetStillCompletes) {
+    TestHttpServer server(Leaf::Localhost);
+    server.Set("/fast", Route{});
+    // Holds the worker inside a certificate check, so the reset's cancel-all and the next request
+    // reach it together.
+    auto entered = std::make_shared<std::atomic<bool>>(false);
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto held = Get(server.Url("/fast"));
+    held->SetCertificateCheck([entered, release](const std::string&) {
+        *entered = true;
+        while (!*release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    });
+    bool heldCalled = false;
+    ASSERT_TRUE(held->Send([&heldCalled](HttpRequest&) { heldCalled = true; }));
+    ASSERT_TRUE(RunFramesUntil([&] { return entered->load(); }));
+    Engine::Reset();
+    auto next = Get(server.Url("/fast"));
+    ASSERT_TRUE(next->Send());
+    *release = true;
+    ASSERT_TRUE(RunFramesUntil([&] { return next->Done(); })) << "the reset must not drop a later request";
+    EXPECT_TRUE(next->Succeeded()) << next->Result().message;
+    EXPECT_FALSE(heldCalled);
 }
