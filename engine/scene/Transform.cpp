@@ -168,6 +168,7 @@ std::uint64_t Transform::ChangeClock() {
 void Transform::MarkDirty() {
     changed = true;
     lastChange = ++changeClock;
+    if (parentPtr != nullptr) parentPtr->childChange = lastChange;
     worldDirty = true;
     for (Transform* child : children) child->MarkWorldDirty();
 }

@@ -65,6 +65,7 @@ private:
     std::string error;
     float length = 0.0f;
     float step = 0.0f;
+    float inverseStep = 0.0f;
     std::vector<float> segmentStart;  // distance at the start of each segment, plus the length
     std::vector<Vector3> samples;
     std::vector<int> sampleSegment;
