@@ -180,19 +180,22 @@ SplineProjection SplineGeometry::Nearest(Vector3 point) const {
     if (nearest < 0) return result;
     // The nearest point of the polyline lies on one of the two gaps beside the nearest sample.
     float bestDistance = float(nearest) * step;
-    float bestSquared = (samples[std::size_t(nearest)] - point).SqrMagnitude();
+    Vector3 bestPoint = samples[std::size_t(nearest)];
+    float bestSquared = (bestPoint - point).SqrMagnitude();
     const int firstGap = std::max(nearest - 1, 0);
     const int lastGap = std::min(nearest, int(samples.size()) - 2);
     for (int gap = firstGap; gap <= lastGap; ++gap) {
         const Vector3 a = samples[std::size_t(gap)];
         const Vector3 ab = samples[std::size_t(gap) + 1] - a;
         const float f = ProjectOnSegment(point - a, ab);
-        const float squared = (ab * f - (point - a)).SqrMagnitude();
-        if (squared < bestSquared) bestSquared = squared, bestDistance = (float(gap) + f) * step;
+        const Vector3 onGap = a + ab * f;
+        const float squared = (onGap - point).SqrMagnitude();
+        if (squared < bestSquared)
+            bestSquared = squared, bestDistance = (float(gap) + f) * step, bestPoint = onGap;
     }
     result.distance = std::clamp(bestDistance, 0.0f, length);
     result.relative = result.distance / length;
-    result.position = PositionAt(result.distance);
+    result.position = bestPoint;
     return result;
 }
 
