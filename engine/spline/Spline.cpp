@@ -108,9 +108,11 @@ void Spline::NotifyProcessors() {
     std::erase_if(processors, [](const Ref<SplineProcessor>& p) { return !p; });
     if (processors.empty()) return;
     refreshing = true;
-    const std::vector<Ref<SplineProcessor>> current = processors;
-    for (const Ref<SplineProcessor>& processor : current)
+    // A copy, as processors may (un)register others while they run; kept for its buffer.
+    notifying.assign(processors.begin(), processors.end());
+    for (const Ref<SplineProcessor>& processor : notifying)
         if (processor) processor->Refresh();
+    notifying.clear();
     refreshing = false;
 }
 

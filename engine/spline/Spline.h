@@ -121,9 +121,10 @@ private:
     std::vector<Ref<Transform>> pointTransforms;  // same order as points
     std::vector<Vector3> pointPositions;          // scratch of the last refresh
     std::vector<Ref<SplineProcessor>> processors;
-    int childCount = -1;            // children of the spline at the last refresh
-    std::uint64_t refreshedAt = 0;  // change clock at the last refresh
-    std::uint64_t checkedAt = 0;    // change clock at the last check that found nothing
+    std::vector<Ref<SplineProcessor>> notifying;  // scratch of NotifyProcessors
+    int childCount = -1;                          // children of the spline at the last refresh
+    std::uint64_t refreshedAt = 0;                // change clock at the last refresh
+    std::uint64_t checkedAt = 0;                  // change clock at the last check that found nothing
     bool initialized = false;
     bool dirty = true;
     bool refreshing = false;

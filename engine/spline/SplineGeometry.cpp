@@ -116,8 +116,13 @@ float SplineGeometry::PointDistance(int index) const {
     return segmentStart[std::size_t(std::clamp(index, 0, int(segmentStart.size()) - 1))];
 }
 
+float SplineGeometry::Clamp(float distance) const {
+    // Written so that NaN lands on the start, like every other distance outside the curve.
+    return distance > 0.0f ? std::min(distance, length) : 0.0f;
+}
+
 int SplineGeometry::Gap(float distance, float& fraction) const {
-    const float steps = std::clamp(distance, 0.0f, length) * inverseStep;
+    const float steps = Clamp(distance) * inverseStep;
     const int gap = std::clamp(int(steps), 0, int(samples.size()) - 2);
     fraction = std::clamp(steps - float(gap), 0.0f, 1.0f);
     return gap;
@@ -126,7 +131,7 @@ int SplineGeometry::Gap(float distance, float& fraction) const {
 SplineGeometry::Place SplineGeometry::Locate(float distance) const {
     float fraction = 0.0f;
     const int gap = Gap(distance, fraction);
-    const float d = std::clamp(distance, 0.0f, length);
+    const float d = Clamp(distance);
     const int firstSegment = sampleSegment[std::size_t(gap)];
     const int lastSegment = sampleSegment[std::size_t(gap + 1)];
     if (firstSegment == lastSegment) {

@@ -58,6 +58,7 @@ private:
         int segment;
         float t;
     };
+    float Clamp(float distance) const;
     Place Locate(float distance) const;
     // Index of the sample gap holding `distance` and the fraction of the way across it.
     int Gap(float distance, float& fraction) const;
