@@ -204,6 +204,7 @@ std::uint64_t Transform::ChangeClock() {
 void Transform::MarkDirty() {
     changed = true;
     lastChange = ++changeClock;
+    if (parentPtr != nullptr) parentPtr->childChange = lastChange;
     worldDirty = true;
     for (Transform* child : children)
         if (child != nullptr) child->MarkWorldDirty();

@@ -106,9 +106,11 @@ public:
 
     // Change stamps for caches built from world poses (splines): the clock advances at every change
     // of any transform's pose or parent; a transform's stamp is the clock at its own last change
-    // (an ancestor's change stamps only the ancestor). Unlike hasChanged, nothing clears them.
+    // (an ancestor's change stamps only the ancestor), its child stamp the clock at the last change
+    // of a direct child's pose or parent. Unlike hasChanged, nothing clears them.
     static std::uint64_t ChangeClock();
     std::uint64_t ChangeStamp() const { return lastChange; }
+    std::uint64_t ChildChangeStamp() const { return childChange; }
 
     static void Reflect(TypeBuilder<Transform>& type);
 protected:
@@ -151,5 +153,6 @@ private:
     // hasChanged without walking the subtree: own flag, plus ancestors changed after the clear.
     bool changed = true;
     std::uint64_t lastChange = 0;
+    std::uint64_t childChange = 0;
     std::uint64_t clearedAt = 0;
 };

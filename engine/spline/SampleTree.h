@@ -5,30 +5,38 @@
 
 namespace Splines {
 
-// Finds the nearest of a fixed list of points: a balanced tree of boxes over runs of consecutive
-// points. Consecutive samples of a curve lie close together, so the boxes stay small and a query
-// near the curve opens only a few leaves.
+// Finds the nearest of a fixed list of points (a curve's samples) through a shallow tree of boxes.
+//
+// Level 0 boxes each hold Fanout consecutive points, and every higher level's boxes hold Fanout
+// boxes of the level below, up to a top level of at most Fanout boxes; points and boxes are padded
+// to whole runs so every loop has the same fixed length. Consecutive samples of a
+// curve lie close together, so the boxes stay small; a query opens the nearest box first and then
+// only the boxes that could still hold a nearer point. Bounds are stored by component, so a node's
+// children are measured in one straight loop.
 class SampleTree {
 public:
+    static constexpr int LeafSize = 16;  // points per level-0 box
+    static constexpr int Fanout = 8;     // boxes per box above level 0
+
     void Build(const std::vector<Vector3>& points);
     void Clear();
 
-    // Index of the point nearest to `query` (the lowest index among equals), or -1 when empty.
+    // Index of a point nearest to `query`, or -1 when the tree is empty or the query not finite.
     int Nearest(Vector3 query) const;
 
 private:
-    static constexpr int LeafSize = 8;
-    struct Box {
-        float minX, minY, minZ, maxX, maxY, maxZ;
+    struct Level {
+        std::vector<float> minX, minY, minZ, maxX, maxY, maxZ;
+        int Count() const { return int(minX.size()); }
+        void Clear();
+        void Add(float x0, float y0, float z0, float x1, float y1, float z1);
     };
-    float DistanceSquared(const Box& box, Vector3 p) const;
+    struct Search;
+    void VisitChildren(Search& search, int level, int begin) const;
+    void VisitNode(Search& search, int level, int node) const;
 
-    // Implicit complete binary tree: node 1 is the root, node n has children 2n and 2n + 1, and
-    // the leaves are nodes leafBase .. 2 leafBase - 1; unused leaves hold an empty box.
-    std::vector<Box> boxes;
-    int leafBase = 0;
-    int count = 0;
-    // Coordinates by component, so a leaf's points are read as three short runs.
+    std::vector<Level> levels;  // levels[0] boxes the points; the last is the top
+    int levelCount = 0;         // levels in use (the vector keeps old ones for their buffers)
     std::vector<float> xs, ys, zs;
 };
 

@@ -36,36 +36,34 @@ void Spline::SetSampleSpacing(float metres) {
 
 // ----- refresh -----
 
-bool Spline::Changed(bool bypassClock) {
+bool Spline::Changed(bool thorough) {
     if (!initialized || dirty) return true;
     const Transform* own = transform().Get();
     if (own == nullptr) return false;
     const std::uint64_t clock = Transform::ChangeClock();
     // Nothing anywhere moved since the last check: the common case for queries in a row.
-    if (!bypassClock && clock == checkedAt && own->childCount() == childCount) return false;
+    if (!thorough && clock == checkedAt && own->childCount() == childCount) return false;
 
+    // The spline or an ancestor moved, a child moved or was parented here, or one left.
     for (const Transform* t = own; t != nullptr; t = t->parent().Get())
         if (t->ChangeStamp() > refreshedAt) return true;
-    if (own->childCount() != childCount) return true;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const Transform* point = pointTransforms[i].Get();
-        if (!points[i] || point == nullptr || point->ChangeStamp() > refreshedAt) return true;
-        if (point->parent().Get() != own) return true;
-    }
-    if (bypassClock) {
-        // Same children, but perhaps in another order.
+    if (own->ChildChangeStamp() > refreshedAt || own->childCount() != childCount) return true;
+    if (thorough) {
+        // What no stamp shows: control points destroyed or reordered among the same children.
         int next = 0;
         for (int i = 0; i < childCount && next < int(pointTransforms.size()); ++i)
             if (own->GetChild(i) == pointTransforms[std::size_t(next)]) ++next;
         if (next != int(pointTransforms.size())) return true;
+        for (const Ref<SplineControlPoint>& point : points)
+            if (!point) return true;
     }
     checkedAt = clock;
     return false;
 }
 
-void Spline::EnsureFresh(bool bypassClock) {
+void Spline::EnsureFresh(bool thorough) {
     if (refreshing) return;  // a processor asking inside its Refresh sees the current state
-    if (Changed(bypassClock)) Refresh();
+    if (Changed(thorough)) Refresh();
 }
 
 bool Spline::IsDirty() {
@@ -110,9 +108,11 @@ void Spline::NotifyProcessors() {
     std::erase_if(processors, [](const Ref<SplineProcessor>& p) { return !p; });
     if (processors.empty()) return;
     refreshing = true;
-    const std::vector<Ref<SplineProcessor>> current = processors;
-    for (const Ref<SplineProcessor>& processor : current)
+    // A copy, as processors may (un)register others while they run; kept for its buffer.
+    notifying.assign(processors.begin(), processors.end());
+    for (const Ref<SplineProcessor>& processor : notifying)
         if (processor) processor->Refresh();
+    notifying.clear();
     refreshing = false;
 }
 

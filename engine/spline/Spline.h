@@ -26,8 +26,8 @@ class SplineProcessor;
 // - Moving, rotating, scaling or re-parenting the spline, an ancestor or a control point, adding
 //   or removing a control point, or changing the settings marks the spline dirty. Every query
 //   refreshes a dirty spline before it answers, so a query in the same frame as the change sees
-//   it. Reordering the children is seen by the next query after any other transform change, and
-//   at the latest in the spline's late step.
+//   it. Reordering the children, and a control point component destroyed on an inactive object,
+//   are seen by the spline's late step.
 // - Each refresh calls Refresh() on the spline's processors (SplineProcessor), after the samples
 //   are rebuilt. A refresh asked for by a processor inside its own Refresh waits for the next query.
 // - Outside input: fewer than two control points, coincident neighbours, non-finite positions or a
@@ -106,7 +106,8 @@ protected:
     void LateUpdate() override;
 
 private:
-    // Refreshes when something changed; `thorough` also compares the child list.
+    // Refreshes when something changed; `thorough` also compares the children's order and
+    // components (once a frame, in the late step).
     void EnsureFresh(bool thorough = false);
     bool Changed(bool thorough);
     void CollectControlPoints();
@@ -120,9 +121,10 @@ private:
     std::vector<Ref<Transform>> pointTransforms;  // same order as points
     std::vector<Vector3> pointPositions;          // scratch of the last refresh
     std::vector<Ref<SplineProcessor>> processors;
-    int childCount = -1;            // children of the spline at the last refresh
-    std::uint64_t refreshedAt = 0;  // change clock at the last refresh
-    std::uint64_t checkedAt = 0;    // change clock at the last check that found nothing
+    std::vector<Ref<SplineProcessor>> notifying;  // scratch of NotifyProcessors
+    int childCount = -1;                          // children of the spline at the last refresh
+    std::uint64_t refreshedAt = 0;                // change clock at the last refresh
+    std::uint64_t checkedAt = 0;                  // change clock at the last check that found nothing
     bool initialized = false;
     bool dirty = true;
     bool refreshing = false;

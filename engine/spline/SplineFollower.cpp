@@ -129,7 +129,10 @@ void SplineFollower::SetSpeed(float value) {
 }
 
 void SplineFollower::SetUpVector(Vector3 value) {
-    if (Accept(value.x, "UpVector") && Accept(value.y, "UpVector") && Accept(value.z, "UpVector")) up = value;
+    if (!Accept(value.x, "UpVector") || !Accept(value.y, "UpVector") || !Accept(value.z, "UpVector")) return;
+    up = value;
+    unitUp = value.Normalized();
+    if (unitUp.SqrMagnitude() == 0.0f) unitUp = Vector3::up;  // a zero vector has no direction
 }
 
 void SplineFollower::SetDirectionDampingTime(float seconds) {

@@ -159,6 +159,7 @@ private:
     OrientationMode orientation = OrientationMode::UpVector;
     OrientationAxis axis = OrientationAxis::PositiveZ;
     Vector3 up = Vector3::up;
+    Vector3 unitUp = Vector3::up;  // `up` normalised, world up when it is zero
     bool ignoreTravel = false;
     float directionDamping = 0.0f;
     float upDamping = 0.0f;
@@ -172,6 +173,11 @@ private:
     bool smoothed = false;           // smoothForward and smoothUp hold the last orientation
     Vector3 smoothForward = Vector3::forward;
     Vector3 smoothUp = Vector3::up;
+    // The last rotation looked up, with what it was looked up from.
+    bool looked = false;
+    Vector3 lookedForward, lookedUp;
+    OrientationAxis lookedAxis = OrientationAxis::PositiveZ;
+    Quaternion lookedRotation;
 };
 
 }  // namespace Splines

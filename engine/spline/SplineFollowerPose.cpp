@@ -18,17 +18,19 @@ Vector3 Damp(Vector3 current, Vector3 target, float seconds, float deltaSeconds)
     return blended.SqrMagnitude() > 0.0f ? blended : target;
 }
 
-// Turns the chosen local axis onto forward, keeping local up on up.
+// Turns the chosen local axis onto forward, keeping local up on up: quarter and half turns about
+// the vertical axis, written out so that a step computes no trigonometry.
 Quaternion AxisCorrection(OrientationAxis axis) {
+    constexpr float Half = 0.70710678f;  // sin and cos of 45 degrees
     switch (axis) {
         case OrientationAxis::PositiveZ:
             return Quaternion::identity;
         case OrientationAxis::NegativeZ:
-            return Quaternion::Euler(0.0f, 180.0f, 0.0f);
+            return {0.0f, 1.0f, 0.0f, 0.0f};  // 180 degrees
         case OrientationAxis::PositiveX:
-            return Quaternion::Euler(0.0f, -90.0f, 0.0f);
+            return {0.0f, -Half, 0.0f, Half};  // -90 degrees
         case OrientationAxis::NegativeX:
-            return Quaternion::Euler(0.0f, 90.0f, 0.0f);
+            return {0.0f, Half, 0.0f, Half};  // 90 degrees
     }
     return Quaternion::identity;
 }
@@ -47,8 +49,11 @@ void SplineFollower::ApplyPose(float deltaSeconds, bool snap) {
     const float metres = absolutePosition();
     const Vector3 tangent =
         cached ? followed->GetSampledTangentAtDistance(metres) : followed->GetTangentAtDistance(metres);
-    const Vector3 normal =
-        followed->IsEmpty() ? followed->transform()->up() : followed->NormalForTangent(tangent);
+    // The normal only where something uses it: offsets and the spline-normal orientation.
+    const bool needsNormal = radius != 0.0f || orientation == OrientationMode::SplineNormal;
+    Vector3 normal = Vector3::up;
+    if (needsNormal)
+        normal = followed->IsEmpty() ? followed->transform()->up() : followed->NormalForTangent(tangent);
     Vector3 place = OffsetPoint(metres, tangent, normal);
     Quaternion rotation = orientation == OrientationMode::None ? transform()->rotation()
                                                                : Orient(tangent, normal, deltaSeconds, snap);
@@ -59,11 +64,7 @@ void SplineFollower::ApplyPose(float deltaSeconds, bool snap) {
 Quaternion SplineFollower::Orient(Vector3 tangent, Vector3 normal, float deltaSeconds, bool snap) {
     const bool backwards = !ignoreTravel && TravelSpeed() < 0.0f;
     const Vector3 forward = backwards ? -tangent : tangent;
-    Vector3 wantedUp = normal;
-    if (orientation == OrientationMode::UpVector) {
-        wantedUp = up.Normalized();
-        if (wantedUp.SqrMagnitude() == 0.0f) wantedUp = Vector3::up;
-    }
+    const Vector3 wantedUp = orientation == OrientationMode::UpVector ? unitUp : normal;
     if (snap || !smoothed) {
         smoothForward = forward, smoothUp = wantedUp;
         smoothed = true;
@@ -71,7 +72,16 @@ Quaternion SplineFollower::Orient(Vector3 tangent, Vector3 normal, float deltaSe
         smoothForward = Damp(smoothForward, forward, directionDamping, deltaSeconds);
         smoothUp = Damp(smoothUp, wantedUp, upDamping, deltaSeconds);
     }
-    return Quaternion::LookRotation(smoothForward, smoothUp) * AxisCorrection(axis);
+    // Cached samples give the same tangent across a whole sample gap: reuse the rotation then.
+    const bool same = looked && smoothForward.x == lookedForward.x && smoothForward.y == lookedForward.y &&
+                      smoothForward.z == lookedForward.z && smoothUp.x == lookedUp.x &&
+                      smoothUp.y == lookedUp.y && smoothUp.z == lookedUp.z && axis == lookedAxis;
+    if (!same) {
+        lookedRotation = Quaternion::LookRotation(smoothForward, smoothUp) * AxisCorrection(axis);
+        lookedForward = smoothForward, lookedUp = smoothUp, lookedAxis = axis;
+        looked = true;
+    }
+    return lookedRotation;
 }
 
 void SplineFollower::Constrain(Vector3& place, Quaternion& rotation) const {

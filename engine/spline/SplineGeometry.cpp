@@ -13,12 +13,12 @@ constexpr float ChordsPerSpacing = 4.0f;
 constexpr int MinimumChords = 16;
 constexpr int MaximumChords = 1 << 16;
 
-// Projects p onto the segment a-b: the fraction along it, clamped to [0, 1].
-float ProjectOnSegment(Vector3 p, Vector3 a, Vector3 b) {
-    const Vector3 ab = b - a;
-    const float lengthSquared = ab.SqrMagnitude();
+// Projects a point, given from a segment's start, onto the segment: the fraction along it,
+// clamped to [0, 1].
+float ProjectOnSegment(Vector3 fromStart, Vector3 segment) {
+    const float lengthSquared = segment.SqrMagnitude();
     if (lengthSquared <= 0.0f) return 0.0f;
-    return std::clamp(Vector3::Dot(p - a, ab) / lengthSquared, 0.0f, 1.0f);
+    return std::clamp(Vector3::Dot(fromStart, segment) / lengthSquared, 0.0f, 1.0f);
 }
 
 }  // namespace
@@ -28,6 +28,7 @@ void SplineGeometry::Clear() {
     error.clear();
     length = 0.0f;
     step = 0.0f;
+    inverseStep = 0.0f;
     segmentStart.clear();
     samples.clear();
     sampleSegment.clear();
@@ -91,6 +92,7 @@ bool SplineGeometry::Build(const std::vector<Vector3>& points, bool closed, floa
     // Samples at whole steps along the table.
     const int sampleCount = int(gaps) + 1;
     step = length / float(sampleCount - 1);
+    inverseStep = 1.0f / step;
     samples.reserve(std::size_t(sampleCount));
     std::size_t j = 0;
     for (int k = 0; k < sampleCount; ++k) {
@@ -114,18 +116,22 @@ float SplineGeometry::PointDistance(int index) const {
     return segmentStart[std::size_t(std::clamp(index, 0, int(segmentStart.size()) - 1))];
 }
 
+float SplineGeometry::Clamp(float distance) const {
+    // Written so that NaN lands on the start, like every other distance outside the curve.
+    return distance > 0.0f ? std::min(distance, length) : 0.0f;
+}
+
 int SplineGeometry::Gap(float distance, float& fraction) const {
-    const float d = std::clamp(distance, 0.0f, length);
-    const int last = int(samples.size()) - 2;
-    const int gap = std::clamp(int(d / step), 0, last);
-    fraction = std::clamp((d - float(gap) * step) / step, 0.0f, 1.0f);
+    const float steps = Clamp(distance) * inverseStep;
+    const int gap = std::clamp(int(steps), 0, int(samples.size()) - 2);
+    fraction = std::clamp(steps - float(gap), 0.0f, 1.0f);
     return gap;
 }
 
 SplineGeometry::Place SplineGeometry::Locate(float distance) const {
     float fraction = 0.0f;
     const int gap = Gap(distance, fraction);
-    const float d = std::clamp(distance, 0.0f, length);
+    const float d = Clamp(distance);
     const int firstSegment = sampleSegment[std::size_t(gap)];
     const int lastSegment = sampleSegment[std::size_t(gap + 1)];
     if (firstSegment == lastSegment) {
@@ -179,17 +185,22 @@ SplineProjection SplineGeometry::Nearest(Vector3 point) const {
     if (nearest < 0) return result;
     // The nearest point of the polyline lies on one of the two gaps beside the nearest sample.
     float bestDistance = float(nearest) * step;
-    float bestSquared = (samples[std::size_t(nearest)] - point).SqrMagnitude();
-    for (int gap = nearest - 1; gap <= nearest; ++gap) {
-        if (gap < 0 || gap + 1 >= int(samples.size())) continue;
-        const Vector3 a = samples[std::size_t(gap)], b = samples[std::size_t(gap + 1)];
-        const float f = ProjectOnSegment(point, a, b);
-        const float squared = (Vector3::LerpUnclamped(a, b, f) - point).SqrMagnitude();
-        if (squared < bestSquared) bestSquared = squared, bestDistance = (float(gap) + f) * step;
+    Vector3 bestPoint = samples[std::size_t(nearest)];
+    float bestSquared = (bestPoint - point).SqrMagnitude();
+    const int firstGap = std::max(nearest - 1, 0);
+    const int lastGap = std::min(nearest, int(samples.size()) - 2);
+    for (int gap = firstGap; gap <= lastGap; ++gap) {
+        const Vector3 a = samples[std::size_t(gap)];
+        const Vector3 ab = samples[std::size_t(gap) + 1] - a;
+        const float f = ProjectOnSegment(point - a, ab);
+        const Vector3 onGap = a + ab * f;
+        const float squared = (onGap - point).SqrMagnitude();
+        if (squared < bestSquared)
+            bestSquared = squared, bestDistance = (float(gap) + f) * step, bestPoint = onGap;
     }
     result.distance = std::clamp(bestDistance, 0.0f, length);
     result.relative = result.distance / length;
-    result.position = PositionAt(result.distance);
+    result.position = bestPoint;
     return result;
 }
 

@@ -12,7 +12,7 @@ namespace Splines {
 struct SplineProjection {
     float relative = 0.0f;  // 0 at the start, 1 at the end
     float distance = 0.0f;  // metres from the start along the curve
-    Vector3 position;       // the point on the curve, world space
+    Vector3 position;       // the point found, world space (on the sample polyline, see Nearest)
 };
 
 // The measured form of a spline: its curve through the control points, the curve's length, and
@@ -48,7 +48,9 @@ public:
     Vector3 SampledPositionAt(float distance) const;
     Vector3 SampledTangentAt(float distance) const;
 
-    // The point of the sample polyline nearest to `point`, its distance taken along the curve.
+    // The point of the sample polyline nearest to `point`, its distance taken along the curve. The
+    // polyline strays from the curve by at most spacing^2 / (8 radius): under 5 mm at 1 m spacing
+    // in a bend of 25 m radius.
     SplineProjection Nearest(Vector3 point) const;
 
 private:
@@ -56,6 +58,7 @@ private:
         int segment;
         float t;
     };
+    float Clamp(float distance) const;
     Place Locate(float distance) const;
     // Index of the sample gap holding `distance` and the fraction of the way across it.
     int Gap(float distance, float& fraction) const;
@@ -65,6 +68,7 @@ private:
     std::string error;
     float length = 0.0f;
     float step = 0.0f;
+    float inverseStep = 0.0f;
     std::vector<float> segmentStart;  // distance at the start of each segment, plus the length
     std::vector<Vector3> samples;
     std::vector<int> sampleSegment;

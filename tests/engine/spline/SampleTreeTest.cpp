@@ -32,7 +32,7 @@ std::vector<Vector3> Road(int count) {
 
 TEST(SampleTree, FindsTheSameNearestPointAsAFullScan) {
     // Sizes around the leaf size and the padded tree's edges, where an off-by-one would hide points.
-    for (const int count : {1, 2, 7, 8, 9, 17, 64, 65, 1001}) {
+    for (const int count : {1, 2, 15, 16, 17, 127, 128, 129, 1001, 2049, 20000}) {
         SCOPED_TRACE("points: " + std::to_string(count));
         const std::vector<Vector3> points = Road(count);
         SampleTree tree;

@@ -63,6 +63,9 @@ TEST_F(SplineTest, QueriesAreWorldSpaceAndFollowTheTransform) {
     spline->transform()->SetPosition({10, 0, 0});
     EXPECT_EQ(spline->GetPosition(0.5f), Vector3(10, 0, 50));
     EXPECT_EQ(spline->GetPointAtDistance(50.0f, Space::Self), Vector3(0, 0, 50));
+    EXPECT_EQ(spline->GetPointAtDistance(std::numeric_limits<float>::quiet_NaN()), Vector3(10, 0, 0))
+        << "a distance that is not a number reads as the start";
+    EXPECT_EQ(spline->GetPointAtDistance(std::numeric_limits<float>::infinity()), Vector3(10, 0, 100));
     EXPECT_EQ(spline->SamplePositions().front(), Vector3(10, 0, 0));
     EXPECT_EQ(spline->GetTangent(0.2f), Vector3::forward);
     EXPECT_EQ(spline->GetNormal(0.2f), Vector3::up);
