@@ -94,10 +94,12 @@ void Spline::Refresh() {
     }
     CollectControlPoints();
     const bool built = geometry.Build(pointPositions, closedLoop, spacing);
-    if (!built && !reportedEmpty) {
+    // Before its awake step a spline may be half loaded (scene data may set a follower's fields
+    // before the control points' positions): it reads as empty then, and reports only once awake.
+    if (!built && !reportedEmpty && awoken) {
         Log::Error("Spline", "\"" + name() + "\": " + geometry.Error() + "; it reads as an empty spline");
     }
-    reportedEmpty = !built;
+    reportedEmpty = !built && awoken;
     initialized = true;
     dirty = false;
     refreshedAt = checkedAt = Transform::ChangeClock();
@@ -114,6 +116,11 @@ void Spline::NotifyProcessors() {
         if (processor) processor->Refresh();
     notifying.clear();
     refreshing = false;
+}
+
+void Spline::Awake() {
+    awoken = true;
+    dirty = true;  // what was built while loading is checked again, and reported if broken
 }
 
 void Spline::LateUpdate() {
