@@ -38,7 +38,8 @@ void Spline::SetSampleSpacing(float metres) {
 
 bool Spline::Changed(bool thorough) {
     if (!initialized || dirty) return true;
-    const Transform* own = transform().Get();
+    // The owner's transform for the length of this call: the check runs before every query.
+    const Transform* own = Owner() != nullptr ? Owner()->TransformPtr() : nullptr;
     if (own == nullptr) return false;
     const std::uint64_t clock = Transform::ChangeClock();
     // Nothing anywhere moved since the last check: the common case for queries in a row.
