@@ -38,7 +38,8 @@ void Spline::SetSampleSpacing(float metres) {
 
 bool Spline::Changed(bool thorough) {
     if (!initialized || dirty) return true;
-    const Transform* own = transform().Get();
+    // The owner's transform for the length of this call: the check runs before every query.
+    const Transform* own = Owner() != nullptr ? Owner()->TransformPtr() : nullptr;
     if (own == nullptr) return false;
     const std::uint64_t clock = Transform::ChangeClock();
     // Nothing anywhere moved since the last check: the common case for queries in a row.
@@ -94,10 +95,12 @@ void Spline::Refresh() {
     }
     CollectControlPoints();
     const bool built = geometry.Build(pointPositions, closedLoop, spacing);
-    if (!built && !reportedEmpty) {
+    // Before its awake step a spline may be half loaded (scene data may set a follower's fields
+    // before the control points' positions): it reads as empty then, and reports only once awake.
+    if (!built && !reportedEmpty && awoken) {
         Log::Error("Spline", "\"" + name() + "\": " + geometry.Error() + "; it reads as an empty spline");
     }
-    reportedEmpty = !built;
+    reportedEmpty = !built && awoken;
     initialized = true;
     dirty = false;
     refreshedAt = checkedAt = Transform::ChangeClock();
@@ -114,6 +117,11 @@ void Spline::NotifyProcessors() {
         if (processor) processor->Refresh();
     notifying.clear();
     refreshing = false;
+}
+
+void Spline::Awake() {
+    awoken = true;
+    dirty = true;  // what was built while loading is checked again, and reported if broken
 }
 
 void Spline::LateUpdate() {

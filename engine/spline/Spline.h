@@ -32,8 +32,8 @@ class SplineProcessor;
 //   are rebuilt. A refresh asked for by a processor inside its own Refresh waits for the next query.
 // - Outside input: fewer than two control points, coincident neighbours, non-finite positions or a
 //   spacing that is not a positive number give an empty spline and one logged error (again only
-//   after the spline was valid in between). Queries on an empty spline answer with the spline's
-//   own origin: its position, forward and up, length 0, distance 0.
+//   after the spline was valid in between; a spline that has not woken yet reports once it has). Queries on
+//   an empty spline answer with the spline's own origin: its position, forward and up, length 0, distance 0.
 //
 // Positions and directions are world space unless a query takes a Space.
 class Spline : public Behaviour {
@@ -103,6 +103,7 @@ public:
     void RemoveProcessor(Ref<SplineProcessor> processor);
 
 protected:
+    void Awake() override;
     void LateUpdate() override;
 
 private:
@@ -129,6 +130,7 @@ private:
     bool dirty = true;
     bool refreshing = false;
     bool reportedEmpty = false;
+    bool awoken = false;
 };
 
 }  // namespace Splines

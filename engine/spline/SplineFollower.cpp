@@ -71,8 +71,14 @@ float SplineFollower::Length() const {
 
 void SplineFollower::PlaceAt(float metres) {
     const float length = Length();
-    const float clamped = followed ? std::clamp(metres, 0.0f, length) : metres;
-    position = mode == PositionMode::Relative ? (length > 0.0f ? clamped / length : 0.0f) : clamped;
+    // A spline without length (none, empty, or still being loaded) measures nothing: a distance is
+    // kept as given, a fraction stays as it was.
+    if (length <= 0.0f) {
+        if (mode == PositionMode::WorldUnits) position = std::max(metres, 0.0f);
+        return;
+    }
+    const float clamped = std::clamp(metres, 0.0f, length);
+    position = mode == PositionMode::Relative ? clamped / length : clamped;
 }
 
 float SplineFollower::absolutePosition() const {
@@ -99,7 +105,7 @@ void SplineFollower::SetRelativePosition(float relative) {
     if (!Accept(relative, "RelativePosition")) return;
     if (mode == PositionMode::Relative) {
         position = followed ? std::clamp(relative, 0.0f, 1.0f) : relative;
-    } else {
+    } else if (Length() > 0.0f) {  // without a length there is no distance to give
         PlaceAt(std::clamp(relative, 0.0f, 1.0f) * Length());
     }
     Moved();
@@ -108,7 +114,7 @@ void SplineFollower::SetRelativePosition(float relative) {
 
 void SplineFollower::SetPositionMode(PositionMode value) {
     if (value == mode) return;
-    if (!followed) {
+    if (Length() <= 0.0f) {  // nothing to convert with: the number stays for the next position set
         mode = value;
         return;
     }

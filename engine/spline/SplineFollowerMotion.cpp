@@ -27,9 +27,10 @@ float SplineFollower::TravelSpeed() const {
 
 void SplineFollower::Step(float deltaSeconds) {
     if (!playing || !followed) return;
+    const Ref<SplineFollower> self(this);  // an end-reached handler may destroy the follower
     const float metres = TravelSpeed() * deltaSeconds;
     if (metres != 0.0f && !followed->IsEmpty()) Advance(metres * CompensationFactor());
-    if (!IsAlive() || !followed) return;
+    if (!self || !followed) return;
     ApplyPose(deltaSeconds, false);
 }
 

@@ -33,6 +33,7 @@ void SplineGeometry::Clear() {
     samples.clear();
     sampleSegment.clear();
     sampleT.clear();
+    gapDirections.clear();
     tree.Clear();
 }
 
@@ -107,6 +108,8 @@ bool SplineGeometry::Build(const std::vector<Vector3>& points, bool closed, floa
         sampleSegment.push_back(segment);
         sampleT.push_back(t);
     }
+    for (std::size_t k = 0; k + 1 < samples.size(); ++k)
+        gapDirections.push_back((samples[k + 1] - samples[k]).Normalized());
     tree.Build(samples);
     return true;
 }
@@ -175,8 +178,7 @@ Vector3 SplineGeometry::SampledPositionAt(float distance) const {
 Vector3 SplineGeometry::SampledTangentAt(float distance) const {
     if (IsEmpty()) return Vector3::zero;
     float fraction = 0.0f;
-    const int gap = Gap(distance, fraction);
-    return (samples[std::size_t(gap + 1)] - samples[std::size_t(gap)]).Normalized();
+    return gapDirections[std::size_t(Gap(distance, fraction))];
 }
 
 SplineProjection SplineGeometry::Nearest(Vector3 point) const {

@@ -73,6 +73,7 @@ private:
     std::vector<Vector3> samples;
     std::vector<int> sampleSegment;
     std::vector<float> sampleT;
+    std::vector<Vector3> gapDirections;  // unit direction from each sample to the next
     SampleTree tree;
     // Arc-length table of the last build, kept for its buffers.
     std::vector<float> tableDistance;

@@ -124,6 +124,42 @@ TEST_F(FollowerTest, ConnectionBehaviorTakesTheFollowerOntoAJoinedSpline) {
         << "faces the way it drives";
 }
 
+TEST_F(FollowerTest, RandomConnectionPicksAmongTheOtherSplines) {
+    const Ref<Spline> first = Straight("First", 10.0f);
+    const Ref<Spline> left = MakeSpline("Left", {{0, 0, 10}, {-20, 0, 30}});
+    const Ref<Spline> right = MakeSpline("Right", {{0, 0, 10}, {20, 0, 30}});
+    const Ref<GameObject> joint = GameObject::Create("Connection");
+    joint->AddComponent<SplineConnection>()->AddControlPoints(
+        {first->LastVisibleControlPoint(), left->ControlPoints().front(), right->ControlPoints().front()});
+    std::vector<Ref<SplineFollower>> followers;
+    for (int i = 0; i < 24; ++i) {
+        followers.push_back(MakeFollower(first, 10.0f));
+        followers.back()->SetConnectionBehavior(ConnectionBehavior::RandomConnection);
+    }
+    RunUntil(1.5f);
+    int onLeft = 0, onRight = 0;
+    for (const Ref<SplineFollower>& follower : followers) {
+        onLeft += follower->spline() == left;
+        onRight += follower->spline() == right;
+        EXPECT_EQ(follower->movementDirection(), MovementDirection::Forward) << "entered at the start";
+    }
+    EXPECT_EQ(onLeft + onRight, 24) << "every follower went on, none stayed or turned back onto its own road";
+    EXPECT_GT(onLeft, 0);
+    EXPECT_GT(onRight, 0);
+}
+
+TEST_F(FollowerTest, PingPongWithoutDirectionChangeStopsAtTheEnd) {
+    const Ref<SplineFollower> follower = MakeFollower(Straight("Road", 20.0f), 10.0f);
+    follower->SetClamping(ClampMode::PingPong);
+    follower->SetAllowDirectionChange(false);
+    follower->SetTargetComponent(FollowTarget::Rigidbody);  // moved through its transform for now
+    RunUntil(4.0f);
+    EXPECT_FLOAT_EQ(follower->absolutePosition(), 20.0f);
+    EXPECT_EQ(follower->movementDirection(), MovementDirection::Forward);
+    EXPECT_EQ(endsReached, 1);
+    EXPECT_TRUE(Near(follower->transform()->position(), {0, 0, 20}));
+}
+
 TEST_F(FollowerTest, SettingTheSplineOrPositionPlacesAnInactiveFollowerAtOnce) {
     const Ref<Spline> road = Straight("Road", 100.0f);
     road->transform()->SetEulerAngles({0, 90, 0});
