@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "engine/store/Settings.h"
-#include "tests/foundation/LogRecorder.h"
+#include "tests/support/LogRecorder.h"
 
 namespace {
 
