@@ -69,6 +69,22 @@ void DestroyChildrenInOneFrame(benchmark::State& state) {
     Engine::Reset();
 }
 
+// A list cleared by code from its last child to its first, each destroyed at once and the child
+// count read again before the next: every removal is followed by a read of the list.
+void ClearChildrenFromTheBack(benchmark::State& state) {
+    Engine::Reset();
+    const Ref<Transform> parent = GameObject::Create("Parent")->transform();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < state.range(0); ++i) GameObject::Create("Child", parent);
+        state.ResumeTiming();
+        for (int i = parent->childCount() - 1; i >= 0; --i)
+            Object::DestroyImmediate(parent->GetChild(i)->gameObject());
+    }
+    PerObject(state);
+    Engine::Reset();
+}
+
 // An engine reset with N roots loaded.
 void ResetWithRoots(benchmark::State& state) {
     Engine::Reset();
@@ -84,6 +100,7 @@ void ResetWithRoots(benchmark::State& state) {
 BENCHMARK(CreateRoots)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DestroyRootsInOneFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DestroyChildrenInOneFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ClearChildrenFromTheBack)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ResetWithRoots)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SiblingSlots.h"
 #include "engine/scene/Transform.h"
 
 // The engine's side of objects and scenes: the handle table, lifecycle dispatch, the frame-step
@@ -16,7 +17,7 @@ struct SceneInternals {
         std::string name;
         bool loaded = false;
         std::vector<GameObject*> roots;  // in load order; null holes until FindScene compacts them
-        std::size_t rootHoles = 0;
+        SiblingSlots::Holes rootHoles;
     };
     static constexpr std::int32_t KeepAliveScene = 1;  // the "DontDestroyOnLoad" scene
 

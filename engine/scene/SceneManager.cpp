@@ -19,7 +19,7 @@ struct PendingLoad {
 
 struct State {
     std::vector<std::unique_ptr<Record>> scenes;  // loaded scenes in load order
-    Record keepAlive{SceneInternals::KeepAliveScene, "DontDestroyOnLoad", true, {}};
+    Record keepAlive{SceneInternals::KeepAliveScene, "DontDestroyOnLoad", true, {}, {}};
     std::int32_t active = 0;
     std::int32_t nextHandle = SceneInternals::KeepAliveScene + 1;
     std::vector<PendingLoad> pending;
@@ -188,7 +188,7 @@ void SceneInternals::ResetScenes() {
     State& s = S();
     s.scenes.clear();
     s.keepAlive.roots.clear();
-    s.keepAlive.rootHoles = 0;
+    s.keepAlive.rootHoles = {};
     s.active = CreateSceneRecord("Untitled").handle;
 }
 

@@ -8,7 +8,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/SceneInternals.h"
-#include "engine/scene/SiblingSlots.h"
 
 namespace {
 float SafeDivide(float value, float by) {
@@ -383,7 +382,7 @@ void SceneInternals::ReplaceTransform(GameObject& g, std::unique_ptr<Component> 
     fresh->children = std::move(old->children);
     fresh->childHoles = old->childHoles;
     old->children.clear();
-    old->childHoles = 0;
+    old->childHoles = {};
     for (Transform* child : fresh->children)
         if (child != nullptr) child->parentPtr = fresh;
     if (fresh->parentPtr != nullptr)

@@ -7,6 +7,7 @@
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/SiblingSlots.h"
 
 template <class T>
 class TypeBuilder;
@@ -31,7 +32,7 @@ public:
     Ref<Transform> parent() const;
     void SetParent(Ref<Transform> newParent, bool worldPositionStays = true);
     Ref<Transform> root() const;
-    int childCount() const { return int(children.size() - childHoles); }
+    int childCount() const { return int(children.size() - childHoles.count); }
     // Empty (after logging) for an index out of range.
     Ref<Transform> GetChild(int index) const;
     int GetSiblingIndex() const;
@@ -137,7 +138,7 @@ private:
     // In sibling order, with null holes left by removals until the next read compacts them
     // (mutable: compacting changes the storage, not the children a reader sees).
     mutable std::vector<Transform*> children;
-    mutable std::size_t childHoles = 0;
+    mutable SiblingSlots::Holes childHoles;
     // Where this transform sits in its parent's children, or its object in its scene's roots: a
     // hint for removal in O(1), checked before use.
     std::int32_t siblingSlot = -1;

@@ -100,7 +100,14 @@ TEST_F(SiblingOrder, ChildrenKeepTheirOrderAfterRemovals) {
             const Ref<Transform> other = GameObject::Create("Other")->transform();
             for (const std::string& n : Split("ABCDEF"))
                 GameObject::Create(n, parent)->AddComponent<QuietProbe>();
-            for (const std::string& n : Split(c.removed)) Remove(parent->Find(n)->gameObject(), how, other);
+            Names left = Split("ABCDEF");
+            for (const std::string& n : Split(c.removed)) {
+                Remove(parent->Find(n)->gameObject(), how, other);
+                if (how == Removal::DestroyAtFrameEnd) continue;
+                // A read between removals closes the holes so far; the next removal opens more.
+                std::erase(left, n);
+                EXPECT_EQ(ChildNames(parent), left) << "right after removing " << n;
+            }
             Frame();
 
             const Names kept = Split(c.kept);
