@@ -104,7 +104,8 @@ bool ReadList(const nlohmann::json& json, const char* field, Item (*read)(const 
 std::string Parse(const std::string& text, StoredSchedule& schedule) {
     const auto json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) return "not valid JSON";
-    if (!ReadList(json, "channels", &ChannelFrom, schedule.channels)) return "the channels are not a list of objects";
+    if (!ReadList(json, "channels", &ChannelFrom, schedule.channels))
+        return "the channels are not a list of objects";
     if (!ReadList(json, "notifications", &NotificationFrom, schedule.notifications))
         return "the notifications are not a list of objects";
     return {};
