@@ -230,3 +230,34 @@ TEST_F(BodyTest, OutsideValuesThatMakeNoSenseAreRefusedAndChangeNothing) {
         EXPECT_EQ(box->center(), Vector3());
     }
 }
+
+TEST_F(BodyTest, MovePositionSweepsAKinematicBodyAndPlacesADynamicOne) {
+    Ground();
+    auto pusher = Box("Pusher", {-2, 0.5f, 0}, {1, 1, 1}, Kind::Kinematic);
+    auto crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1}, Kind::Dynamic);
+    auto body = pusher->GetComponent<Rigidbody>();
+    for (int i = 1; i <= 50; ++i) {
+        body->MovePosition({-2.0f + 0.04f * float(i), 0.5f, 0});
+        Steps(1);
+    }
+    EXPECT_NEAR(pusher->transform()->position().x, 0.0f, 1e-4f) << "the transform follows the move";
+    EXPECT_GT(crate->transform()->position().x, 0.8f) << "and what was in the way is pushed";
+
+    auto crateBody = crate->GetComponent<Rigidbody>();
+    crateBody->MovePosition({10, 0.5f, 10});
+    Steps(1);
+    EXPECT_NEAR(crate->transform()->position().x, 10.0f, 0.05f) << "a dynamic body is placed there";
+}
+
+TEST_F(BodyTest, SwitchingToKinematicHoldsTheBodyAndBackLetsItFall) {
+    auto crate = Box("Crate", {0, 10, 0}, {1, 1, 1}, Kind::Dynamic);
+    auto body = crate->GetComponent<Rigidbody>();
+    Steps(10);
+    body->SetIsKinematic(true);
+    const float held = crate->transform()->position().y;
+    Steps(20);
+    EXPECT_EQ(crate->transform()->position().y, held);
+    body->SetIsKinematic(false);
+    Steps(20);
+    EXPECT_LT(crate->transform()->position().y, held - 0.5f);
+}
