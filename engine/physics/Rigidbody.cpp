@@ -165,6 +165,7 @@ void Rigidbody::SyncPose(bool stepping, float dt) {
 void Rigidbody::PrepareStep(float dt) {
     if (!InWorld()) return;
     SyncPose(true, dt);
+    if (!shapeDirty && PartsMoved()) shapeDirty = true;
     if (shapeDirty)
         RebuildShape();
     else if (comDirty)
@@ -172,6 +173,25 @@ void Rigidbody::PrepareStep(float dt) {
     ApplyDamping(dt);
     velocityBeforeStep = FromBullet(Body()->getLinearVelocity());
     angularVelocityBeforeStep = FromBullet(Body()->getAngularVelocity());
+}
+
+bool Rigidbody::PartsMoved() const {
+    const Transform& own = *Owner()->TransformPtr();
+    for (const auto& ref : attached) {
+        const Collider* c = ref.Get();
+        if (c == nullptr) return true;
+        const Transform& t = *c->Owner()->TransformPtr();
+        const Vector3 scale = t.lossyScale();
+        if (Vector3(std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)) != c->leafScale) return true;
+        if (&t == &own) continue;  // on the body's own object the collider cannot move within it
+        Vector3 p;
+        Quaternion q;
+        c->WorldPose(p, q);
+        const Quaternion inverse = Quaternion::Inverse(own.rotation());
+        if (!SamePose(inverse * (p - own.position()), inverse * q, c->bodyPosition, c->bodyRotation))
+            return true;
+    }
+    return false;
 }
 
 void Rigidbody::AfterStep() {

@@ -163,6 +163,8 @@ private:
     void SyncPose(bool stepping, float dt);
     void AfterStep();
     void RebuildShape();
+    // A collider of the body changed scale, or one on a child object moved within the body.
+    bool PartsMoved() const;
     void MoveComFrame();
     void ApplyMassProperties();
     void ApplyKind();

@@ -110,3 +110,34 @@ TEST_F(ColliderTest, LayerMatrixAndExcludeLayersKeepBodiesApart) {
         EXPECT_LT(crate->transform()->position().y, -1.0f) << "falls through the ground";
     }
 }
+
+TEST_F(ColliderTest, ScaledCollidersTakeTheirNewSizeEvenWhenAQueryMetItFirst) {
+    struct Case {
+        const char* why;
+        Kind kind;
+    };
+    for (const Case c : {Case{"static", Kind::Static}, Case{"part of a body", Kind::Kinematic}}) {
+        SCOPED_TRACE(c.why);
+        Engine::Reset();
+        auto post = Box("Post", {0, 0, 0}, {1, 1, 1}, c.kind);
+        Steps(1);
+        post->transform()->SetLocalScale({4, 1, 4});
+        // bounds() builds the shape at the new scale before the world has taken it.
+        EXPECT_NEAR(post->GetComponent<BoxCollider>()->bounds().extents.x, 2.0f, 0.05f);
+        Steps(1);
+        EXPECT_TRUE(Raycast({1.5f, 5, 0}, Vector3::down, 10.0f)) << "the world sees the wider post";
+        EXPECT_FALSE(Raycast({2.5f, 5, 0}, Vector3::down, 10.0f));
+    }
+}
+
+TEST_F(ColliderTest, ChildColliderMovedWithinItsBodyMovesTheBodysShape) {
+    auto truck = GameObject::Create("Truck");
+    truck->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto cab = GameObject::Create("Cab", truck->transform());
+    cab->AddComponent<BoxCollider>();
+    Steps(1);
+    cab->transform()->SetLocalPosition({0, 0, 5});
+    Steps(1);
+    EXPECT_TRUE(Raycast({0, 5, 5}, Vector3::down, 10.0f));
+    EXPECT_FALSE(Raycast({0, 5, 0}, Vector3::down, 10.0f));
+}
