@@ -123,6 +123,7 @@ void Collider::ShapeChanged() {
         if (Rigidbody* b = body.Get()) b->MarkShapeDirty();
     } else if (own) {
         ReplaceOwnShape();
+        if (own) PlaceOwn();  // the centre is part of the object's pose
     } else if (isActiveAndEnabled()) {
         Bind();  // a shape that was missing may exist now
     }
@@ -182,12 +183,16 @@ bool Collider::SyncOwnPose() {
     if (reshaped) ReplaceOwnShape();
     syncedPosition = position;
     syncedRotation = rotation;
+    PlaceOwn();
+    return true;
+}
+
+void Collider::PlaceOwn() {
     Vector3 p;
     Quaternion q;
     WorldPose(p, q);
     own->Get()->setWorldTransform(ToBullet(p, q));
     if (own->InWorld()) World::Get().Dynamics().updateSingleAabb(own->Get());
-    return true;
 }
 
 void Collider::ApplyMaterialInfo() {

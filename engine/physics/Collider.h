@@ -88,6 +88,8 @@ private:
     // Static colliders and triggers: follow the transform; true when the pose changed.
     bool SyncOwnPose();
     void ReplaceOwnShape();
+    // Puts the own Bullet object at the shape's world pose.
+    void PlaceOwn();
     void ApplyMaterialInfo();
     void ApplyFilterInfo();
     bool InWorld() const;

@@ -1,5 +1,7 @@
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicMaterial.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Mesh.h"
 #include "tests/engine/physics/PhysicsTestSupport.h"
 
@@ -140,4 +142,56 @@ TEST_F(ColliderTest, ChildColliderMovedWithinItsBodyMovesTheBodysShape) {
     Steps(1);
     EXPECT_TRUE(Raycast({0, 5, 5}, Vector3::down, 10.0f));
     EXPECT_FALSE(Raycast({0, 5, 0}, Vector3::down, 10.0f));
+}
+
+TEST_F(ColliderTest, ShapesMeetRaysAtTheirSurfaceWithCentreAndScale) {
+    struct Case {
+        const char* why;
+        void (*build)(GameObject& object);
+        float top;  // where a ray from above meets the shape
+    };
+    const Case cases[] = {
+        {"box with its centre raised",
+         [](GameObject& o) {
+             auto box = o.AddComponent<BoxCollider>();
+             box->SetSize({2, 2, 2});
+             box->SetCenter({0, 1, 0});
+         },
+         2.0f},
+        {"box centre and size both scaled",
+         [](GameObject& o) {
+             o.transform()->SetLocalScale({1, 2, 1});
+             o.AddComponent<BoxCollider>()->SetCenter({0, 1, 0});
+         },
+         3.0f},
+        {"sphere scaled by its largest axis",
+         [](GameObject& o) {
+             o.transform()->SetLocalScale({2, 1, 1});
+             o.AddComponent<SphereCollider>()->SetRadius(1.0f);
+         },
+         2.0f},
+        {"upright capsule",
+         [](GameObject& o) {
+             auto capsule = o.AddComponent<CapsuleCollider>();
+             capsule->SetHeight(3.0f);
+         },
+         1.5f},
+        {"capsule lying along x",
+         [](GameObject& o) {
+             auto capsule = o.AddComponent<CapsuleCollider>();
+             capsule->SetHeight(3.0f);
+             capsule->SetDirection(0);
+         },
+         0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Engine::Reset();
+        auto object = GameObject::Create("Shape");
+        c.build(*object);
+        RaycastHit hit;
+        ASSERT_TRUE(Raycast({0, 10, 0}, Vector3::down, hit, 20.0f));
+        EXPECT_NEAR(hit.point.y, c.top, 0.01f);
+        EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+    }
 }
