@@ -108,6 +108,7 @@ private:
     PairTable triggers;
     PairTable contacts;
     std::uint64_t stepCount = 0;
+    bool paused = false;            // the last fixed step was skipped in script mode
     std::vector<PairEvent> events;  // this step's, reused between steps
 };
 

@@ -261,3 +261,35 @@ TEST_F(BodyTest, SwitchingToKinematicHoldsTheBodyAndBackLetsItFall) {
     Steps(20);
     EXPECT_LT(crate->transform()->position().y, held - 0.5f);
 }
+
+TEST_F(BodyTest, KinematicJumpsArePlacementsNotSweeps) {
+    struct Case {
+        const char* why;
+        float jump;
+        bool scriptMode;
+    };
+    const Case cases[] = {
+        {"a shift of the world's origin", 2000.0f, false},
+        {"a move made while the world was in script mode", 3.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Engine::Reset();
+        // A crate resting against a kinematic wall, both moved together by the same offset.
+        Ground(5000.0f);
+        auto wall = Box("Wall", {0, 1, 0}, {1, 2, 4}, Kind::Kinematic);
+        auto crate = Box("Crate", {1.0f, 0.5f, 0}, {1, 1, 1}, Kind::Dynamic);
+        Steps(30);
+        {
+            std::unique_ptr<ScriptModeGuard> pause;
+            if (c.scriptMode) pause = std::make_unique<ScriptModeGuard>();
+            for (auto& object : {wall, crate})
+                object->transform()->SetPosition(object->transform()->position() + Vector3(c.jump, 0, 0));
+            Steps(1);
+        }
+        Steps(1);
+        EXPECT_LT(crate->GetComponent<Rigidbody>()->velocity().Magnitude(), 0.5f)
+            << "the crate is not thrown";
+        EXPECT_NEAR(crate->transform()->position().x, 1.0f + c.jump, 0.1f);
+    }
+}
