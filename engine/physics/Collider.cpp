@@ -184,6 +184,7 @@ bool Collider::SyncOwnPose() {
     syncedPosition = position;
     syncedRotation = rotation;
     PlaceOwn();
+    World::Get().WakeTouching(*this);
     return true;
 }
 

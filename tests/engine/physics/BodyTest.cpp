@@ -293,3 +293,29 @@ TEST_F(BodyTest, KinematicJumpsArePlacementsNotSweeps) {
         EXPECT_NEAR(crate->transform()->position().x, 1.0f + c.jump, 0.1f);
     }
 }
+
+TEST_F(BodyTest, SleepingBodyWakesWhenWhatItRestsOnGoesOrMoves) {
+    struct Case {
+        const char* why;
+        void (*change)(Ref<GameObject> shelf);
+    };
+    const Case cases[] = {
+        {"destroyed", [](Ref<GameObject> shelf) { Object::DestroyImmediate(shelf); }},
+        {"deactivated", [](Ref<GameObject> shelf) { shelf->SetActive(false); }},
+        {"moved away",
+         [](Ref<GameObject> shelf) {
+             shelf->transform()->SetPosition({0, -10, 0});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Engine::Reset();
+        auto shelf = Box("Shelf", {0, 4.5f, 0}, {4, 1, 4}, Kind::Static);
+        auto crate = Box("Crate", {0, 5.5f, 0}, {1, 1, 1}, Kind::Dynamic);
+        Steps(150);
+        ASSERT_TRUE(crate->GetComponent<Rigidbody>()->IsSleeping());
+        c.change(shelf);
+        Steps(30);
+        EXPECT_LT(crate->transform()->position().y, 4.0f) << "the crate falls";
+    }
+}
