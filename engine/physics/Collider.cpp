@@ -75,6 +75,7 @@ void Collider::Bind() {
     if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     object->setCollisionFlags(flags);
     own->Reset(std::move(object));
+    retired.clear();
     own->info.collider = Ref<Collider>(this);
     own->info.body = body;
     own->info.trigger = trigger;
@@ -107,6 +108,7 @@ void Collider::Unbind() {
         own.reset();
     }
     body.Reset();
+    retired.clear();  // no Bullet object holds this collider's shapes any more
     world.ForgetPairs(*this);
 }
 
@@ -121,6 +123,7 @@ void Collider::ShapeChanged() {
         if (Rigidbody* b = body.Get()) b->MarkShapeDirty();
     } else if (own) {
         ReplaceOwnShape();
+        if (own) PlaceOwn();  // the centre is part of the object's pose
     } else if (isActiveAndEnabled()) {
         Bind();  // a shape that was missing may exist now
     }
@@ -135,9 +138,11 @@ void Collider::ReplaceOwnShape() {
     if (shape == nullptr) {  // the mesh went away or grew past the cap
         World::Get().Untrack(*this);
         own.reset();
+        retired.clear();
         return;
     }
     own->Get()->setCollisionShape(shape);
+    retired.clear();
     if (!wasIn) return;
     own->AddToWorld();
     own->Get()->forceActivationState(state);
@@ -146,13 +151,13 @@ void Collider::ReplaceOwnShape() {
 btCollisionShape* Collider::Leaf() {
     const Vector3 scale = Abs(transform()->lossyScale());
     if (!leaf || leafDirty || scale != leafScale) {
+        if (leaf) retired.push_back(std::move(leaf));
         leaf = MakeShape(scale);
         leafScale = scale;
         leafDirty = false;
-        if (leaf) {
-            leaf->setUserIndex(int(HandleIndex()));
-            leaf->setUserIndex2(int(HandleGeneration()));
-        }
+        // The body rebuilds around the new shape at its next step or query.
+        if (attachedToBody)
+            if (Rigidbody* b = body.Get()) b->MarkShapeDirty();
     }
     return leaf.get();
 }
@@ -168,17 +173,27 @@ bool Collider::SyncOwnPose() {
     const Transform& t = *Owner()->TransformPtr();
     const Vector3 position = t.position();
     const Quaternion rotation = t.rotation();
-    const bool scaleChanged = Abs(t.lossyScale()) != leafScale;
-    if (!scaleChanged && SamePose(position, rotation, syncedPosition, syncedRotation)) return false;
-    if (scaleChanged) ReplaceOwnShape();
+    if (own->info.layer != Owner()->layer()) {
+        ApplyFilterInfo();
+        own->RefreshFilter();
+    }
+    // A new scale, or a shape rebuilt by a query since, replaces the one the object holds.
+    const bool reshaped = Abs(t.lossyScale()) != leafScale || own->Get()->getCollisionShape() != leaf.get();
+    if (!reshaped && SamePose(position, rotation, syncedPosition, syncedRotation)) return false;
+    if (reshaped) ReplaceOwnShape();
     syncedPosition = position;
     syncedRotation = rotation;
+    PlaceOwn();
+    World::Get().WakeTouching(*this);
+    return true;
+}
+
+void Collider::PlaceOwn() {
     Vector3 p;
     Quaternion q;
     WorldPose(p, q);
     own->Get()->setWorldTransform(ToBullet(p, q));
     if (own->InWorld()) World::Get().Dynamics().updateSingleAabb(own->Get());
-    return true;
 }
 
 void Collider::ApplyMaterialInfo() {
@@ -246,12 +261,14 @@ void Collider::SetExcludeLayers(LayerMask value) {
 }
 
 Bounds Collider::bounds() const {
-    if (!InWorld() || !leaf) return Bounds(transform()->position(), Vector3{});
+    // The shape is a cache of the collider's values at the transform's scale: bring it up to date.
+    btCollisionShape* current = InWorld() ? const_cast<Collider*>(this)->Leaf() : nullptr;
+    if (current == nullptr) return Bounds(transform()->position(), Vector3{});
     Vector3 position;
     Quaternion rotation;
     WorldPose(position, rotation);
     btVector3 min, max;
-    leaf->getAabb(ToBullet(position, rotation), min, max);
+    current->getAabb(ToBullet(position, rotation), min, max);
     Bounds box;
     box.SetMinMax(FromBullet(min), FromBullet(max));
     return box;

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "engine/core/Bounds.h"
 #include "engine/core/Quaternion.h"
@@ -87,6 +88,8 @@ private:
     // Static colliders and triggers: follow the transform; true when the pose changed.
     bool SyncOwnPose();
     void ReplaceOwnShape();
+    // Puts the own Bullet object at the shape's world pose.
+    void PlaceOwn();
     void ApplyMaterialInfo();
     void ApplyFilterInfo();
     bool InWorld() const;
@@ -101,6 +104,10 @@ private:
 
     Ref<Rigidbody> body;
     std::unique_ptr<btCollisionShape> leaf;
+    // Shapes replaced while a Bullet object may still hold them; freed once the owner swapped.
+    std::vector<std::unique_ptr<btCollisionShape>> retired;
+    Vector3 bodyPosition;  // the pose within the body when its shape was last built
+    Quaternion bodyRotation;
     std::unique_ptr<WorldObject> own;  // static collider or trigger
     Vector3 leafScale;
     bool leafDirty = true;

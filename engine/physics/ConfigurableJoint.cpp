@@ -3,10 +3,14 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <string>
+#include <type_traits>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/physics/BulletMath.h"
+#include "engine/physics/JointValues.h"
 #include "engine/physics/Limits.h"
 #include "engine/scene/Reflection.h"
 
@@ -52,6 +56,29 @@ void Drive(btGeneric6DofSpring2Constraint& c, int axis, const JointDrive& drive,
     }
 }
 
+// A registered member written through a check: a refused value (logged) changes nothing, an
+// accepted one reaches a built joint at the next step.
+template <auto Member>
+auto Checked(const char* name) {
+    using V = std::remove_cvref_t<decltype(std::declval<ConfigurableJoint&>().*Member)>;
+    auto get = [](ConfigurableJoint& joint) -> V { return joint.*Member; };
+    auto set = [name](ConfigurableJoint& joint, const V& value) {
+        bool ok = true;
+        if constexpr (std::is_same_v<V, float>)
+            ok = Limits::InRange(value, -1e9f, 1e9f, std::string("ConfigurableJoint.") + name);
+        else if constexpr (std::is_same_v<V, Vector3>)
+            ok = Limits::Finite(value, 1e9f, std::string("ConfigurableJoint.") + name);
+        else if constexpr (std::is_same_v<V, Quaternion>)
+            ok = Limits::Finite(value, std::string("ConfigurableJoint.") + name);
+        else if constexpr (!std::is_enum_v<V>)
+            ok = JointValues::Valid(value, std::string("ConfigurableJoint.") + name);
+        if (!ok) return;
+        joint.*Member = value;
+        joint.Refresh();
+    };
+    return std::pair{get, set};
+}
+
 }  // namespace
 
 bool ConfigurableJoint::SetSecondaryAxis(Vector3 value) {
@@ -91,32 +118,64 @@ void ConfigurableJoint::Reflect(TypeBuilder<ConfigurableJoint>& type) {
     type.Base<Joint>()
         .Property("secondaryAxis", &ConfigurableJoint::secondaryAxis, &ConfigurableJoint::SetSecondaryAxis,
                   outside)
-        .Field("xMotion", &ConfigurableJoint::xMotion, outside)
-        .Field("yMotion", &ConfigurableJoint::yMotion, outside)
-        .Field("zMotion", &ConfigurableJoint::zMotion, outside)
-        .Field("angularXMotion", &ConfigurableJoint::angularXMotion, outside)
-        .Field("angularYMotion", &ConfigurableJoint::angularYMotion, outside)
-        .Field("angularZMotion", &ConfigurableJoint::angularZMotion, outside)
-        .Field("linearLimit", &ConfigurableJoint::linearLimit, outside)
-        .Field("linearLimitSpring", &ConfigurableJoint::linearLimitSpring, outside)
-        .Field("lowAngularXLimit", &ConfigurableJoint::lowAngularXLimit, outside)
-        .Field("highAngularXLimit", &ConfigurableJoint::highAngularXLimit, outside)
-        .Field("angularYLimit", &ConfigurableJoint::angularYLimit, outside)
-        .Field("angularZLimit", &ConfigurableJoint::angularZLimit, outside)
-        .Field("angularXLimitSpring", &ConfigurableJoint::angularXLimitSpring, outside)
-        .Field("angularYZLimitSpring", &ConfigurableJoint::angularYZLimitSpring, outside)
-        .Field("xDrive", &ConfigurableJoint::xDrive, outside)
-        .Field("yDrive", &ConfigurableJoint::yDrive, outside)
-        .Field("zDrive", &ConfigurableJoint::zDrive, outside)
-        .Field("angularXDrive", &ConfigurableJoint::angularXDrive, outside)
-        .Field("angularYZDrive", &ConfigurableJoint::angularYZDrive, outside)
-        .Field("targetPosition", &ConfigurableJoint::targetPosition, outside)
-        .Field("targetVelocity", &ConfigurableJoint::targetVelocity, outside)
-        .Field("targetRotation", &ConfigurableJoint::targetRotation, outside)
-        .Field("targetAngularVelocity", &ConfigurableJoint::targetAngularVelocity, outside)
-        .Field("projectionMode", &ConfigurableJoint::projectionMode, outside)
-        .Field("projectionDistance", &ConfigurableJoint::projectionDistance, outside)
-        .Field("projectionAngle", &ConfigurableJoint::projectionAngle, outside)
+        .Property("xMotion", Checked<&ConfigurableJoint::xMotion>("xMotion").first,
+                  Checked<&ConfigurableJoint::xMotion>("xMotion").second, outside)
+        .Property("yMotion", Checked<&ConfigurableJoint::yMotion>("yMotion").first,
+                  Checked<&ConfigurableJoint::yMotion>("yMotion").second, outside)
+        .Property("zMotion", Checked<&ConfigurableJoint::zMotion>("zMotion").first,
+                  Checked<&ConfigurableJoint::zMotion>("zMotion").second, outside)
+        .Property("angularXMotion", Checked<&ConfigurableJoint::angularXMotion>("angularXMotion").first,
+                  Checked<&ConfigurableJoint::angularXMotion>("angularXMotion").second, outside)
+        .Property("angularYMotion", Checked<&ConfigurableJoint::angularYMotion>("angularYMotion").first,
+                  Checked<&ConfigurableJoint::angularYMotion>("angularYMotion").second, outside)
+        .Property("angularZMotion", Checked<&ConfigurableJoint::angularZMotion>("angularZMotion").first,
+                  Checked<&ConfigurableJoint::angularZMotion>("angularZMotion").second, outside)
+        .Property("linearLimit", Checked<&ConfigurableJoint::linearLimit>("linearLimit").first,
+                  Checked<&ConfigurableJoint::linearLimit>("linearLimit").second, outside)
+        .Property("linearLimitSpring",
+                  Checked<&ConfigurableJoint::linearLimitSpring>("linearLimitSpring").first,
+                  Checked<&ConfigurableJoint::linearLimitSpring>("linearLimitSpring").second, outside)
+        .Property("lowAngularXLimit", Checked<&ConfigurableJoint::lowAngularXLimit>("lowAngularXLimit").first,
+                  Checked<&ConfigurableJoint::lowAngularXLimit>("lowAngularXLimit").second, outside)
+        .Property("highAngularXLimit",
+                  Checked<&ConfigurableJoint::highAngularXLimit>("highAngularXLimit").first,
+                  Checked<&ConfigurableJoint::highAngularXLimit>("highAngularXLimit").second, outside)
+        .Property("angularYLimit", Checked<&ConfigurableJoint::angularYLimit>("angularYLimit").first,
+                  Checked<&ConfigurableJoint::angularYLimit>("angularYLimit").second, outside)
+        .Property("angularZLimit", Checked<&ConfigurableJoint::angularZLimit>("angularZLimit").first,
+                  Checked<&ConfigurableJoint::angularZLimit>("angularZLimit").second, outside)
+        .Property("angularXLimitSpring",
+                  Checked<&ConfigurableJoint::angularXLimitSpring>("angularXLimitSpring").first,
+                  Checked<&ConfigurableJoint::angularXLimitSpring>("angularXLimitSpring").second, outside)
+        .Property("angularYZLimitSpring",
+                  Checked<&ConfigurableJoint::angularYZLimitSpring>("angularYZLimitSpring").first,
+                  Checked<&ConfigurableJoint::angularYZLimitSpring>("angularYZLimitSpring").second, outside)
+        .Property("xDrive", Checked<&ConfigurableJoint::xDrive>("xDrive").first,
+                  Checked<&ConfigurableJoint::xDrive>("xDrive").second, outside)
+        .Property("yDrive", Checked<&ConfigurableJoint::yDrive>("yDrive").first,
+                  Checked<&ConfigurableJoint::yDrive>("yDrive").second, outside)
+        .Property("zDrive", Checked<&ConfigurableJoint::zDrive>("zDrive").first,
+                  Checked<&ConfigurableJoint::zDrive>("zDrive").second, outside)
+        .Property("angularXDrive", Checked<&ConfigurableJoint::angularXDrive>("angularXDrive").first,
+                  Checked<&ConfigurableJoint::angularXDrive>("angularXDrive").second, outside)
+        .Property("angularYZDrive", Checked<&ConfigurableJoint::angularYZDrive>("angularYZDrive").first,
+                  Checked<&ConfigurableJoint::angularYZDrive>("angularYZDrive").second, outside)
+        .Property("targetPosition", Checked<&ConfigurableJoint::targetPosition>("targetPosition").first,
+                  Checked<&ConfigurableJoint::targetPosition>("targetPosition").second, outside)
+        .Property("targetVelocity", Checked<&ConfigurableJoint::targetVelocity>("targetVelocity").first,
+                  Checked<&ConfigurableJoint::targetVelocity>("targetVelocity").second, outside)
+        .Property("targetRotation", Checked<&ConfigurableJoint::targetRotation>("targetRotation").first,
+                  Checked<&ConfigurableJoint::targetRotation>("targetRotation").second, outside)
+        .Property("targetAngularVelocity",
+                  Checked<&ConfigurableJoint::targetAngularVelocity>("targetAngularVelocity").first,
+                  Checked<&ConfigurableJoint::targetAngularVelocity>("targetAngularVelocity").second, outside)
+        .Property("projectionMode", Checked<&ConfigurableJoint::projectionMode>("projectionMode").first,
+                  Checked<&ConfigurableJoint::projectionMode>("projectionMode").second, outside)
+        .Property("projectionDistance",
+                  Checked<&ConfigurableJoint::projectionDistance>("projectionDistance").first,
+                  Checked<&ConfigurableJoint::projectionDistance>("projectionDistance").second, outside)
+        .Property("projectionAngle", Checked<&ConfigurableJoint::projectionAngle>("projectionAngle").first,
+                  Checked<&ConfigurableJoint::projectionAngle>("projectionAngle").second, outside)
         .Allow(Allow::Mods);
 }
 

@@ -3,8 +3,10 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/Mathf.h"
+#include "engine/physics/JointValues.h"
 #include "engine/scene/Reflection.h"
 
 namespace Physics {
@@ -41,12 +43,33 @@ void HingeJoint::Configure(btGeneric6DofSpring2Constraint& c) const {
 void HingeJoint::Reflect(TypeBuilder<HingeJoint>& type) {
     constexpr Allow outside = Allow::ModsAndNetwork;
     type.Base<Joint>()
-        .Field("useLimits", &HingeJoint::useLimits, outside)
-        .Field("limits", &HingeJoint::limits, outside)
-        .Field("useSpring", &HingeJoint::useSpring, outside)
-        .Field("spring", &HingeJoint::spring, outside)
-        .Field("useMotor", &HingeJoint::useMotor, outside)
-        .Field("motor", &HingeJoint::motor, outside)
+        .Property(
+            "useLimits", [](HingeJoint& j) { return j.useLimits; },
+            [](HingeJoint& j, bool v) { j.useLimits = v, j.Refresh(); }, outside)
+        .Property(
+            "limits", [](HingeJoint& j) { return j.limits; },
+            [](HingeJoint& j, const JointLimits& v) {
+                if (JointValues::Valid(v, "HingeJoint.limits")) j.limits = v, j.Refresh();
+            },
+            outside)
+        .Property(
+            "useSpring", [](HingeJoint& j) { return j.useSpring; },
+            [](HingeJoint& j, bool v) { j.useSpring = v, j.Refresh(); }, outside)
+        .Property(
+            "spring", [](HingeJoint& j) { return j.spring; },
+            [](HingeJoint& j, const JointSpring& v) {
+                if (JointValues::Valid(v, "HingeJoint.spring")) j.spring = v, j.Refresh();
+            },
+            outside)
+        .Property(
+            "useMotor", [](HingeJoint& j) { return j.useMotor; },
+            [](HingeJoint& j, bool v) { j.useMotor = v, j.Refresh(); }, outside)
+        .Property(
+            "motor", [](HingeJoint& j) { return j.motor; },
+            [](HingeJoint& j, const JointMotor& v) {
+                if (JointValues::Valid(v, "HingeJoint.motor")) j.motor = v, j.Refresh();
+            },
+            outside)
         .ReadOnlyProperty("angle", &HingeJoint::angle)
         .Allow(Allow::Mods);
 }

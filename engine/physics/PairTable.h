@@ -39,6 +39,12 @@ public:
                bool (*resting)(const PairRecord&) = nullptr);
     // Takes every pair with the collider out of the table and returns them.
     std::vector<PairRecord> RemoveWith(const Ref<Collider>& collider);
+    // Calls visit(record) for every pair with the collider.
+    template <class Visit>
+    void ForEachWith(const Ref<Collider>& collider, Visit&& visit) const {
+        for (const PairRecord& record : records)
+            if (record.a == collider || record.b == collider) visit(record);
+    }
     void Clear();
     std::size_t Size() const { return records.size(); }
 

@@ -10,11 +10,15 @@
 #include "engine/physics/Limits.h"
 #include "engine/physics/World.h"
 #include "engine/physics/WorldObject.h"
+#include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
 namespace Physics {
 namespace {
+// m/s: a kinematic body said to move faster than this was placed, not driven.
+constexpr float TeleportSpeed = 300.0f;
+
 // Poses within float rounding of each other (positions scaled by their size).
 bool SamePose(Vector3 p, Quaternion q, Vector3 p2, Quaternion q2) {
     const float tolerance = 1e-6f * std::max(1.0f, std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z));
@@ -148,8 +152,7 @@ void Rigidbody::PlaceBody(Vector3 objectPosition, Quaternion objectRotation, boo
     syncedRotation = objectRotation;
 }
 
-void Rigidbody::SyncPose(bool stepping, float dt) {
-    (void)dt;
+void Rigidbody::SyncPose(bool stepping, float dt, bool resuming) {
     if (!InWorld()) return;
     Transform& t = *Owner()->TransformPtr();
     Vector3 position = hasMovePosition ? movePosition : t.position();
@@ -157,14 +160,19 @@ void Rigidbody::SyncPose(bool stepping, float dt) {
     if (object->info.layer != Owner()->layer()) ApplyFilterInfo();
     if (SamePose(position, rotation, syncedPosition, syncedRotation)) return;
     // A kinematic body sweeps to its new pose (Bullet turns the change into its velocity for the
-    // step); a dynamic one is placed there with its velocity kept.
-    PlaceBody(position, rotation, !kinematic);
+    // step); a dynamic one is placed there with its velocity kept. A kinematic jump faster than
+    // anything drives (a shift of the world's origin), or one made while the world was in script
+    // mode, is a placement too: as a sweep it would hurl whatever it touches.
+    const float seconds = dt > 0.0f ? dt : Time::fixedDeltaTime();
+    const bool jump = (position - syncedPosition).Magnitude() > TeleportSpeed * seconds;
+    PlaceBody(position, rotation, !kinematic || resuming || jump);
     if (!stepping && !kinematic) hasMovePosition = hasMoveRotation = false;
 }
 
-void Rigidbody::PrepareStep(float dt) {
+void Rigidbody::PrepareStep(float dt, bool resuming) {
     if (!InWorld()) return;
-    SyncPose(true, dt);
+    SyncPose(true, dt, resuming);
+    if (!shapeDirty && PartsMoved()) shapeDirty = true;
     if (shapeDirty)
         RebuildShape();
     else if (comDirty)
@@ -172,6 +180,25 @@ void Rigidbody::PrepareStep(float dt) {
     ApplyDamping(dt);
     velocityBeforeStep = FromBullet(Body()->getLinearVelocity());
     angularVelocityBeforeStep = FromBullet(Body()->getAngularVelocity());
+}
+
+bool Rigidbody::PartsMoved() const {
+    const Transform& own = *Owner()->TransformPtr();
+    for (const auto& ref : attached) {
+        const Collider* c = ref.Get();
+        if (c == nullptr) return true;
+        const Transform& t = *c->Owner()->TransformPtr();
+        const Vector3 scale = t.lossyScale();
+        if (Vector3(std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)) != c->leafScale) return true;
+        if (&t == &own) continue;  // on the body's own object the collider cannot move within it
+        Vector3 p;
+        Quaternion q;
+        c->WorldPose(p, q);
+        const Quaternion inverse = Quaternion::Inverse(own.rotation());
+        if (!SamePose(inverse * (p - own.position()), inverse * q, c->bodyPosition, c->bodyRotation))
+            return true;
+    }
+    return false;
 }
 
 void Rigidbody::AfterStep() {

@@ -159,10 +159,12 @@ private:
     std::uint64_t FrameVersion() const { return frameVersion; }
 
     // The step, in order: before (shapes, poses, damping), after (pose to the transform).
-    void PrepareStep(float dt);
-    void SyncPose(bool stepping, float dt);
+    void PrepareStep(float dt, bool resuming);
+    void SyncPose(bool stepping, float dt, bool resuming = false);
     void AfterStep();
     void RebuildShape();
+    // A collider of the body changed scale, or one on a child object moved within the body.
+    bool PartsMoved() const;
     void MoveComFrame();
     void ApplyMassProperties();
     void ApplyKind();

@@ -47,6 +47,8 @@ void Rigidbody::RebuildShape() {
         Quaternion q;
         c->WorldPose(p, q);
         const btTransform pose = ToBullet(inverseRotation * (p - own.position()), inverseRotation * q);
+        c->bodyPosition = FromBullet(pose.getOrigin());
+        c->bodyRotation = FromBullet(pose.getRotation());
         parts.push_back(
             {ref, pose, shape, std::max(1e-9f, c->Volume(Vector3::Scale(own.lossyScale(), Vector3::one)))});
     }
@@ -94,6 +96,8 @@ void Rigidbody::RebuildShape() {
     directShape = parts.size() == 1 && IsIdentity(fresh->getChildTransform(0));
     body->setCollisionShape(directShape ? parts.front().shape : fresh.get());
     compound = std::move(fresh);
+    for (const Part& part : parts)
+        if (Collider* c = part.collider.Get()) c->retired.clear();
 
     // Friction and bounciness of the body are those of its first collider's material.
     const PhysicMaterial defaults;

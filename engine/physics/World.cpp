@@ -87,6 +87,7 @@ void World::Reset() {
     queriesHitTriggers = true;
     scriptModeCount = 0;
     ++scriptModeEpoch;
+    paused = false;
     layerMatrix.fill(0xFFFFFFFFu);
     ApplyGravity();
 }
@@ -175,9 +176,15 @@ void World::PrepareQuery() {
 }
 
 void World::Step(float dt) {
-    if (scriptModeCount > 0 || !(dt > 0.0f)) return;
+    if (!(dt > 0.0f)) return;
+    if (scriptModeCount > 0) {
+        paused = true;
+        return;
+    }
+    const bool resuming = paused;
+    paused = false;
     for (const auto& ref : bodies)
-        if (Rigidbody* body = ref.Get()) body->PrepareStep(dt);
+        if (Rigidbody* body = ref.Get()) body->PrepareStep(dt, resuming);
     for (const auto& ref : colliders)
         if (Collider* collider = ref.Get()) collider->SyncOwnPose();
     for (const auto& ref : joints)

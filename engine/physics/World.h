@@ -70,6 +70,8 @@ public:
     static Ref<Collider> LeafCollider(const btCollisionObject* object, int childIndex);
     // A collider leaves the world: its open trigger pairs exit now and its contacts are dropped.
     void ForgetPairs(const Collider& collider);
+    // Wakes the bodies touching a collider that moved or changed under them.
+    void WakeTouching(const Collider& collider);
 
     // Whether two objects may touch at all (layers, kinds, bodies); the broadphase filter.
     static bool MayPair(const btCollisionObject* a, const btCollisionObject* b);
@@ -108,6 +110,7 @@ private:
     PairTable triggers;
     PairTable contacts;
     std::uint64_t stepCount = 0;
+    bool paused = false;            // the last fixed step was skipped in script mode
     std::vector<PairEvent> events;  // this step's, reused between steps
 };
 

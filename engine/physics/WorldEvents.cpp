@@ -182,9 +182,21 @@ void World::DispatchPairs() {
     events.clear();
 }
 
+void World::WakeTouching(const Collider& collider) {
+    const Ref<Collider> self(const_cast<Collider*>(&collider));
+    contacts.ForEachWith(self, [&](const PairRecord& record) {
+        const Collider* other = (record.a == self ? record.b : record.a).Get();
+        if (Rigidbody* body = other != nullptr ? other->attachedRigidbody().Get() : nullptr) body->WakeUp();
+    });
+}
+
 void World::ForgetPairs(const Collider& collider) {
     const Ref<Collider> self(const_cast<Collider*>(&collider));
-    contacts.RemoveWith(self);
+    // Bodies resting on it would sleep on in the air.
+    for (const PairRecord& record : contacts.RemoveWith(self)) {
+        const Collider* other = (record.a == self ? record.b : record.a).Get();
+        if (Rigidbody* body = other != nullptr ? other->attachedRigidbody().Get() : nullptr) body->WakeUp();
+    }
     for (const PairRecord& record : triggers.RemoveWith(self)) {
         if (!record.entered) continue;
         // Only the side that stays hears of it: the other is going away.

@@ -230,3 +230,92 @@ TEST_F(BodyTest, OutsideValuesThatMakeNoSenseAreRefusedAndChangeNothing) {
         EXPECT_EQ(box->center(), Vector3());
     }
 }
+
+TEST_F(BodyTest, MovePositionSweepsAKinematicBodyAndPlacesADynamicOne) {
+    Ground();
+    auto pusher = Box("Pusher", {-2, 0.5f, 0}, {1, 1, 1}, Kind::Kinematic);
+    auto crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1}, Kind::Dynamic);
+    auto body = pusher->GetComponent<Rigidbody>();
+    for (int i = 1; i <= 50; ++i) {
+        body->MovePosition({-2.0f + 0.04f * float(i), 0.5f, 0});
+        Steps(1);
+    }
+    EXPECT_NEAR(pusher->transform()->position().x, 0.0f, 1e-4f) << "the transform follows the move";
+    EXPECT_GT(crate->transform()->position().x, 0.8f) << "and what was in the way is pushed";
+
+    auto crateBody = crate->GetComponent<Rigidbody>();
+    crateBody->MovePosition({10, 0.5f, 10});
+    Steps(1);
+    EXPECT_NEAR(crate->transform()->position().x, 10.0f, 0.05f) << "a dynamic body is placed there";
+}
+
+TEST_F(BodyTest, SwitchingToKinematicHoldsTheBodyAndBackLetsItFall) {
+    auto crate = Box("Crate", {0, 10, 0}, {1, 1, 1}, Kind::Dynamic);
+    auto body = crate->GetComponent<Rigidbody>();
+    Steps(10);
+    body->SetIsKinematic(true);
+    const float held = crate->transform()->position().y;
+    Steps(20);
+    EXPECT_EQ(crate->transform()->position().y, held);
+    body->SetIsKinematic(false);
+    Steps(20);
+    EXPECT_LT(crate->transform()->position().y, held - 0.5f);
+}
+
+TEST_F(BodyTest, KinematicJumpsArePlacementsNotSweeps) {
+    struct Case {
+        const char* why;
+        float jump;
+        bool scriptMode;
+    };
+    const Case cases[] = {
+        {"a shift of the world's origin", 2000.0f, false},
+        {"a move made while the world was in script mode", 3.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Engine::Reset();
+        // A crate resting against a kinematic wall, both moved together by the same offset.
+        Ground(5000.0f);
+        auto wall = Box("Wall", {0, 1, 0}, {1, 2, 4}, Kind::Kinematic);
+        auto crate = Box("Crate", {1.0f, 0.5f, 0}, {1, 1, 1}, Kind::Dynamic);
+        Steps(30);
+        {
+            std::unique_ptr<ScriptModeGuard> pause;
+            if (c.scriptMode) pause = std::make_unique<ScriptModeGuard>();
+            for (auto& object : {wall, crate})
+                object->transform()->SetPosition(object->transform()->position() + Vector3(c.jump, 0, 0));
+            Steps(1);
+        }
+        Steps(1);
+        EXPECT_LT(crate->GetComponent<Rigidbody>()->velocity().Magnitude(), 0.5f)
+            << "the crate is not thrown";
+        EXPECT_NEAR(crate->transform()->position().x, 1.0f + c.jump, 0.1f);
+    }
+}
+
+TEST_F(BodyTest, SleepingBodyWakesWhenWhatItRestsOnGoesOrMoves) {
+    struct Case {
+        const char* why;
+        void (*change)(Ref<GameObject> shelf);
+    };
+    const Case cases[] = {
+        {"destroyed", [](Ref<GameObject> shelf) { Object::DestroyImmediate(shelf); }},
+        {"deactivated", [](Ref<GameObject> shelf) { shelf->SetActive(false); }},
+        {"moved away",
+         [](Ref<GameObject> shelf) {
+             shelf->transform()->SetPosition({0, -10, 0});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Engine::Reset();
+        auto shelf = Box("Shelf", {0, 4.5f, 0}, {4, 1, 4}, Kind::Static);
+        auto crate = Box("Crate", {0, 5.5f, 0}, {1, 1, 1}, Kind::Dynamic);
+        Steps(150);
+        ASSERT_TRUE(crate->GetComponent<Rigidbody>()->IsSleeping());
+        c.change(shelf);
+        Steps(30);
+        EXPECT_LT(crate->transform()->position().y, 4.0f) << "the crate falls";
+    }
+}

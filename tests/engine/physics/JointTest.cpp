@@ -2,6 +2,7 @@
 
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/FixedJoint.h"
+#include "engine/physics/HingeJoint.h"
 #include "tests/engine/physics/PhysicsTestSupport.h"
 
 using namespace Physics;
@@ -86,4 +87,23 @@ TEST_F(JointTest, JointWithoutABodyLogsAndHoldsNothing) {
     post->AddComponent<FixedJoint>();
     Steps(2);
     EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(JointTest, HingeSwingsAboutItsAxisWithinItsLimits) {
+    // A door hinged to the world along its left edge, pushed open; the limit stops it at 45 degrees.
+    auto door = Box("Door", {0.5f, 1, 0}, {1, 2, 0.1f}, Kind::Dynamic);
+    door->GetComponent<Rigidbody>()->SetUseGravity(false);
+    auto hinge = door->AddComponent<HingeJoint>();
+    hinge->SetAxis(Vector3::up);
+    hinge->SetAnchor({-0.5f, 0, 0});
+    hinge->useLimits = true;
+    hinge->limits.min = -45.0f;
+    hinge->limits.max = 45.0f;
+    Steps(1);
+    door->GetComponent<Rigidbody>()->AddForceAtPosition({0, 0, 50}, {1, 1, 0}, ForceMode::Impulse);
+    Steps(100);
+    const Vector3 edge = door->transform()->TransformPoint({-0.5f, 0, 0});
+    EXPECT_LT(Vector3::Distance(edge, Vector3(0, 1, 0)), 0.02f) << "the hinged edge stays put";
+    EXPECT_NEAR(std::fabs(hinge->angle()), 45.0f, 3.0f) << "open to the limit";
+    EXPECT_NEAR(door->transform()->up().y, 1.0f, 0.01f) << "turning about the axis only";
 }

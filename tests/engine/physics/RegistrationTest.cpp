@@ -1,3 +1,4 @@
+#include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/RegisterPhysicsTypes.h"
 #include "engine/physics/SphereCollider.h"
@@ -93,4 +94,22 @@ TEST_F(RegistrationTest, NetworkInputWritesOnlyWhatIsMarkedForIt) {
     EXPECT_FALSE(
         Type("PhysicMaterial")->FindMember("dynamicFriction")->Read(material.Get(), Json(0.1), fromNetwork))
         << "materials come from mod files, not from peers";
+}
+
+TEST_F(RegistrationTest, JointRecordsFromOutsideAreCheckedWhole) {
+    auto trailer = Box("Trailer", {}, {1, 1, 1}, Kind::Dynamic);
+    auto joint = trailer->AddComponent<ConfigurableJoint>();
+    const TypeInfo* type = Type("ConfigurableJoint");
+    ASSERT_NE(type, nullptr);
+    JsonReadContext mod(InputOrigin::Mod);
+    type->FindMember("linearLimit")
+        ->Read(joint.Get(), Json::parse(R"({"limit": 2, "bounciness": 0.5})"), mod);
+    EXPECT_EQ(joint->linearLimit.limit, 2.0f);
+    errors.clear();
+    type->FindMember("linearLimitSpring")
+        ->Read(joint.Get(), Json::parse(R"({"spring": -5, "damper": 1})"), mod);
+    type->FindMember("linearLimit")->Read(joint.Get(), Json::parse(R"({"limit": 3, "bounciness": 7})"), mod);
+    EXPECT_EQ(joint->linearLimitSpring.damper, 0.0f) << "a record with one bad value changes nothing";
+    EXPECT_EQ(joint->linearLimit.limit, 2.0f);
+    EXPECT_EQ(errors.size(), 2u);
 }
