@@ -207,7 +207,16 @@ std::size_t HttpTransfer::OnBody(char* data, std::size_t size, std::size_t count
         transfer.tooLarge = true;
         return 0;  // ends the transfer at once: nothing past the cap is kept
     }
-    transfer.outcome.body.append(data, length);
+    std::string& body = transfer.outcome.body;
+    // Growing by doubling could hold up to twice the cap; the last step allocates exactly the cap (a fresh
+    // string, since the library would round a reserve of the old one up to double).
+    if (body.size() + length > body.capacity() && body.capacity() * 2 > transfer.spec.maxResponseBytes) {
+        std::string exact;
+        exact.reserve(transfer.spec.maxResponseBytes);
+        exact.append(body);
+        body.swap(exact);
+    }
+    body.append(data, length);
     return length;
 }
 
