@@ -51,12 +51,10 @@ void HttpRequest::AddHeader(std::string name, std::string value) {
 
 void HttpRequest::SetBody(std::string bytes) {
     form.clear();
-    rawBody = true;
     requestBody = std::move(bytes);
 }
 
 void HttpRequest::AddFormPart(HttpFormPart part) {
-    rawBody = false;
     requestBody.clear();
     form.push_back(std::move(part));
 }
@@ -97,7 +95,8 @@ bool HttpRequest::Send(Completion completion) {
     spec.post = method == Method::Post;
     spec.url = url;
     spec.headers = requestHeaders.Fields();
-    spec.rawBody = rawBody;
+    // A POST without form parts sends raw bytes, none included, so it too gets the raw body's type.
+    spec.rawBody = spec.post && form.empty();
     spec.body = requestBody;
     spec.form = form;
     spec.timeLimitMs = Milliseconds(timeLimitSeconds);
