@@ -184,7 +184,7 @@ std::uint64_t HttpClient::ResetEpoch() {
     return resetEpoch;
 }
 
-std::uint64_t HttpClient::Start(HttpTransfer::Spec spec, int maxTransfers, Finished finished) {
+std::uint64_t HttpClient::Start(HttpTransfer::Plan plan, int maxTransfers, Finished finished) {
     Worker& w = *worker;
     std::uint64_t id;
     {
@@ -192,7 +192,7 @@ std::uint64_t HttpClient::Start(HttpTransfer::Spec spec, int maxTransfers, Finis
         id = w.nextId++;
         w.maxTransfers = maxTransfers;
         ++w.inFlight;
-        w.incoming.push_back({id, std::make_unique<HttpTransfer>(std::move(spec)), std::move(finished)});
+        w.incoming.push_back({id, std::make_unique<HttpTransfer>(std::move(plan)), std::move(finished)});
     }
     w.Wake();
     return id;
