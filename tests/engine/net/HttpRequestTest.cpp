@@ -172,3 +172,15 @@ TEST_F(HttpTest, UploadProgressRisesToOne) {
     EXPECT_EQ(upload.UploadProgress(), 1.0f);
     ASSERT_EQ(server.RequestCount(), 1u);
 }
+
+TEST_F(HttpTest, ReachesAnIpv6Server) {
+    TestHttpServer server(Leaf::Localhost, true);
+    ASSERT_TRUE(server.Running());
+    Route route;
+    route.body = "over six";
+    server.Set("/status", route);
+    auto request = Get(server.Url("/status"));
+    SendAndWait(*request);
+    EXPECT_TRUE(request->Succeeded()) << request->Result().message;
+    EXPECT_EQ(request->Body(), "over six");
+}
