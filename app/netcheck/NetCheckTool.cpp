@@ -59,8 +59,6 @@ int Http(const NetCheckOptions& options, std::ostream& out, std::ostream& err) {
             return 1;
         }
         request.SetBody(std::move(body));
-    } else if (post && options.forms.empty()) {
-        request.SetBody({});
     }
     for (const auto& [field, file] : options.forms) {
         std::string bytes;

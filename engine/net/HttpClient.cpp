@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -38,6 +39,7 @@ struct HttpClient::Worker {
     std::deque<Job> waiting;
     std::unordered_map<CURL*, Job> running;
     std::thread thread;
+    std::chrono::steady_clock::time_point lastCompletion;
 
     void Wake() {
         if (multi) curl_multi_wakeup(multi.get());
@@ -51,7 +53,16 @@ struct HttpClient::Worker {
             curl_multi_perform(multi.get(), &active);
             const bool progressed = CollectFinished();
             // A finished transfer may have freed a slot or set up a redirect: go round again at once.
-            if (!progressed) curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr);
+            if (progressed) {
+                lastCompletion = std::chrono::steady_clock::now();
+                continue;
+            }
+            // Shortly after a completion the main thread often sends the next request: poll without
+            // sleeping for 300 us, so that hand-over (and a quick answer) costs no thread wake-up. The
+            // price is at most 300 us of one core per completion.
+            const bool recent =
+                std::chrono::steady_clock::now() - lastCompletion < std::chrono::microseconds(300);
+            curl_multi_poll(multi.get(), nullptr, 0, recent ? 0 : 1000, nullptr);
         }
         for (auto& [easy, job] : running) curl_multi_remove_handle(multi.get(), easy);
         running.clear();
@@ -184,7 +195,7 @@ std::uint64_t HttpClient::ResetEpoch() {
     return resetEpoch;
 }
 
-std::uint64_t HttpClient::Start(HttpTransfer::Spec spec, int maxTransfers, Finished finished) {
+std::uint64_t HttpClient::Start(HttpTransfer::Plan plan, int maxTransfers, Finished finished) {
     Worker& w = *worker;
     std::uint64_t id;
     {
@@ -192,7 +203,7 @@ std::uint64_t HttpClient::Start(HttpTransfer::Spec spec, int maxTransfers, Finis
         id = w.nextId++;
         w.maxTransfers = maxTransfers;
         ++w.inFlight;
-        w.incoming.push_back({id, std::make_unique<HttpTransfer>(std::move(spec)), std::move(finished)});
+        w.incoming.push_back({id, std::make_unique<HttpTransfer>(std::move(plan)), std::move(finished)});
     }
     w.Wake();
     return id;

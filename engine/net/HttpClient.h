@@ -22,7 +22,7 @@ public:
     static HttpClient& Shared();
 
     // Queues a transfer; returns its id for Cancel.
-    std::uint64_t Start(HttpTransfer::Spec spec, int maxTransfers, Finished finished);
+    std::uint64_t Start(HttpTransfer::Plan plan, int maxTransfers, Finished finished);
     // Ends the transfer (running or waiting) without calling its `finished`.
     void Cancel(std::uint64_t id);
     // Ends every transfer without calling back (engine reset).

@@ -51,12 +51,10 @@ void HttpRequest::AddHeader(std::string name, std::string value) {
 
 void HttpRequest::SetBody(std::string bytes) {
     form.clear();
-    rawBody = true;
     requestBody = std::move(bytes);
 }
 
 void HttpRequest::AddFormPart(HttpFormPart part) {
-    rawBody = false;
     requestBody.clear();
     form.push_back(std::move(part));
 }
@@ -93,24 +91,25 @@ bool HttpRequest::Send(Completion completion) {
     }
     sent = true;
     const HttpSettings settings = HttpSettings::Read();
-    HttpTransfer::Spec spec;
-    spec.post = method == Method::Post;
-    spec.url = url;
-    spec.headers = requestHeaders.Fields();
-    spec.rawBody = rawBody;
-    spec.body = requestBody;
-    spec.form = form;
-    spec.timeLimitMs = Milliseconds(timeLimitSeconds);
-    spec.maxResponseBytes = maxResponseBytes > 0 && maxResponseBytes < settings.maxResponseBytes
+    HttpTransfer::Plan plan;
+    plan.post = method == Method::Post;
+    plan.url = url;
+    plan.headers = requestHeaders.Fields();
+    // A POST without form parts sends raw bytes, none included, so it too gets the raw body's type.
+    plan.rawBody = plan.post && form.empty();
+    plan.body = requestBody;
+    plan.form = form;
+    plan.timeLimitMs = Milliseconds(timeLimitSeconds);
+    plan.maxResponseBytes = maxResponseBytes > 0 && maxResponseBytes < settings.maxResponseBytes
                                 ? maxResponseBytes
                                 : settings.maxResponseBytes;
-    spec.connectTimeoutMs = Milliseconds(settings.connectTimeoutSeconds);
-    spec.stallSeconds = std::max(1L, static_cast<long>(std::ceil(settings.stallSeconds)));
-    spec.maxRedirects = settings.maxRedirects;
-    spec.caFile = settings.caFile;
-    spec.resolve = settings.resolve;
-    spec.certificateCheck = certificateCheck;
-    spec.uploadProgress = shared->progress;
+    plan.connectTimeoutMs = Milliseconds(settings.connectTimeoutSeconds);
+    plan.stallSeconds = std::max(1L, static_cast<long>(std::ceil(settings.stallSeconds)));
+    plan.maxRedirects = settings.maxRedirects;
+    plan.caFile = settings.caFile;
+    plan.resolve = settings.resolve;
+    plan.certificateCheck = certificateCheck;
+    plan.uploadProgress = shared->progress;
 
     shared->completion = std::move(completion);
     shared->sending = true;
@@ -119,7 +118,7 @@ bool HttpRequest::Send(Completion completion) {
     const std::uint64_t generation = shared->generation;
     const std::uint64_t epoch = shared->epoch;
     shared->transferId = HttpClient::Shared().Start(
-        std::move(spec), settings.maxTransfers, [weak, generation, epoch](HttpTransfer::Outcome outcome) {
+        std::move(plan), settings.maxTransfers, [weak, generation, epoch](HttpTransfer::Outcome outcome) {
             MainThread::Post([weak, generation, epoch, outcome = std::move(outcome)]() mutable {
                 const auto state = weak.lock();
                 if (!state || state->generation != generation || epoch != HttpClient::ResetEpoch()) return;

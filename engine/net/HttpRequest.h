@@ -72,7 +72,6 @@ private:
     Method method;
     std::string url;
     HttpHeaders requestHeaders;
-    bool rawBody = false;
     std::string requestBody;
     std::vector<HttpFormPart> form;
     float timeLimitSeconds = 0.0f;

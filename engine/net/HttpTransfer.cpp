@@ -65,17 +65,17 @@ NetStatus StatusOf(CURLcode code) {
 
 }  // namespace
 
-HttpTransfer::HttpTransfer(Spec spec)
-    : spec(std::move(spec)),
+HttpTransfer::HttpTransfer(Plan plan)
+    : plan(std::move(plan)),
       easy(MakeCurlEasy()),
       headerList(EmptyCurlList()),
       resolveList(EmptyCurlList()),
       mime(nullptr, &curl_mime_free) {}
 
 bool HttpTransfer::Begin() {
-    currentText = spec.url;
-    const std::string scheme = HttpUrl::SchemeOf(spec.url);
-    auto parsed = HttpUrl::Parse(spec.url);
+    currentText = plan.url;
+    const std::string scheme = HttpUrl::SchemeOf(plan.url);
+    auto parsed = HttpUrl::Parse(plan.url);
     if (!parsed) {
         const std::string why = scheme.empty() || scheme == "http" || scheme == "https"
                                     ? "not a valid http or https address"
@@ -88,7 +88,7 @@ bool HttpTransfer::Begin() {
         Fail(NetStatus::Failed, "libcurl could not create a transfer");
         return false;
     }
-    for (const auto& entry : spec.resolve) AppendCurlList(resolveList, entry.c_str());
+    for (const auto& entry : plan.resolve) AppendCurlList(resolveList, entry.c_str());
     return Configure();
 }
 
@@ -105,34 +105,34 @@ bool HttpTransfer::Configure() {
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!spec.caFile.empty()) {
-        curl_easy_setopt(handle, CURLOPT_CAINFO, spec.caFile.c_str());
+    if (!plan.caFile.empty()) {
+        curl_easy_setopt(handle, CURLOPT_CAINFO, plan.caFile.c_str());
         curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
     }
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, spec.connectTimeoutMs);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, spec.timeLimitMs);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, plan.connectTimeoutMs);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, plan.timeLimitMs);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, spec.stallSeconds);
-    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(spec.maxResponseBytes));
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, plan.stallSeconds);
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(plan.maxResponseBytes));
     if (resolveList) curl_easy_setopt(handle, CURLOPT_RESOLVE, resolveList.get());
 
     headerList.reset();
     if (!dropCallerHeaders) {
-        for (const auto& [name, value] : spec.headers) {
+        for (const auto& [name, value] : plan.headers) {
             // "Name;" is libcurl's form of a header with an empty value; "Name:" would remove it.
             const std::string line = value.empty() ? name + ";" : name + ": " + value;
             AppendCurlList(headerList, line.c_str());
         }
     }
-    if (spec.post && spec.rawBody && !HasField(spec.headers, "Content-Type"))
+    if (plan.post && plan.rawBody && !HasField(plan.headers, "Content-Type"))
         AppendCurlList(headerList, "Content-Type: application/octet-stream");
     AppendCurlList(headerList, "Expect:");  // no 100-continue round trip before a body
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList.get());
 
-    if (spec.post) {
-        if (!spec.form.empty()) {
+    if (plan.post) {
+        if (!plan.form.empty()) {
             mime.reset(curl_mime_init(handle));
-            for (const auto& part : spec.form) {
+            for (const auto& part : plan.form) {
                 curl_mimepart* field = curl_mime_addpart(mime.get());
                 curl_mime_name(field, part.field.c_str());
                 curl_mime_data(field, part.bytes.data(), part.bytes.size());
@@ -145,8 +145,8 @@ bool HttpTransfer::Configure() {
             }
             curl_easy_setopt(handle, CURLOPT_MIMEPOST, mime.get());
         } else {
-            curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(spec.body.size()));
-            curl_easy_setopt(handle, CURLOPT_POSTFIELDS, spec.body.data());
+            curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(plan.body.size()));
+            curl_easy_setopt(handle, CURLOPT_POSTFIELDS, plan.body.data());
         }
     } else {
         curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
@@ -159,7 +159,7 @@ bool HttpTransfer::Configure() {
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::OnProgress);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
-    if (spec.certificateCheck) {
+    if (plan.certificateCheck) {
         curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, &HttpTransfer::OnConnected);
         curl_easy_setopt(handle, CURLOPT_PREREQDATA, this);
         curl_easy_setopt(handle, CURLOPT_FRESH_CONNECT, 1L);
@@ -176,7 +176,7 @@ void HttpTransfer::ResetResponse() {
     headerBytes = 0;
     tooLarge = false;
     certificateRefused = false;
-    if (spec.uploadProgress) spec.uploadProgress->store(0.0f);
+    if (plan.uploadProgress) plan.uploadProgress->store(0.0f);
 }
 
 std::size_t HttpTransfer::OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
@@ -203,19 +203,28 @@ std::size_t HttpTransfer::OnHeader(char* data, std::size_t size, std::size_t cou
 std::size_t HttpTransfer::OnBody(char* data, std::size_t size, std::size_t count, void* self) {
     auto& transfer = *static_cast<HttpTransfer*>(self);
     const std::size_t length = size * count;
-    if (transfer.outcome.body.size() + length > transfer.spec.maxResponseBytes) {
+    if (transfer.outcome.body.size() + length > transfer.plan.maxResponseBytes) {
         transfer.tooLarge = true;
         return 0;  // ends the transfer at once: nothing past the cap is kept
     }
-    transfer.outcome.body.append(data, length);
+    std::string& body = transfer.outcome.body;
+    // Growing by doubling could hold up to twice the cap; the last step allocates exactly the cap (a fresh
+    // string, since the library would round a reserve of the old one up to double).
+    if (body.size() + length > body.capacity() && body.capacity() * 2 > transfer.plan.maxResponseBytes) {
+        std::string exact;
+        exact.reserve(transfer.plan.maxResponseBytes);
+        exact.append(body);
+        body.swap(exact);
+    }
+    body.append(data, length);
     return length;
 }
 
 int HttpTransfer::OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t upTotal, curl_off_t upNow) {
     auto& transfer = *static_cast<HttpTransfer*>(self);
-    if (transfer.spec.uploadProgress && upTotal > 0) {
+    if (transfer.plan.uploadProgress && upTotal > 0) {
         const float fraction = static_cast<float>(static_cast<double>(upNow) / static_cast<double>(upTotal));
-        transfer.spec.uploadProgress->store(fraction < 0.0f ? 0.0f : (fraction > 1.0f ? 1.0f : fraction));
+        transfer.plan.uploadProgress->store(fraction < 0.0f ? 0.0f : (fraction > 1.0f ? 1.0f : fraction));
     }
     return 0;
 }
@@ -238,7 +247,7 @@ int HttpTransfer::OnConnected(void* self, char*, char*, int, int) {
         }
     }
     // No certificate (a clear-text address) is a refusal too: the check cannot pass without one.
-    if (der.empty() || !transfer.spec.certificateCheck(der)) {
+    if (der.empty() || !transfer.plan.certificateCheck(der)) {
         transfer.certificateRefused = true;
         return CURL_PREREQFUNC_ABORT;
     }
@@ -271,7 +280,7 @@ HttpTransfer::Next HttpTransfer::Finish(CURLcode code) {
             return Fail(NetStatus::TlsFailed, "the certificate check refused the certificate");
         if (tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             return Fail(NetStatus::TooLarge,
-                        "the response is larger than " + std::to_string(spec.maxResponseBytes) + " bytes");
+                        "the response is larger than " + std::to_string(plan.maxResponseBytes) + " bytes");
         }
         return Fail(StatusOf(code), ErrorText(code));
     }
@@ -288,18 +297,18 @@ HttpTransfer::Next HttpTransfer::Finish(CURLcode code) {
         outcome.result = NetResult::Failure(NetStatus::HttpError, std::move(text));
         return Next::Finished;
     }
-    if (spec.uploadProgress) spec.uploadProgress->store(1.0f);
+    if (plan.uploadProgress) plan.uploadProgress->store(1.0f);
     outcome.result = NetResult::Success();
     return Next::Finished;
 }
 
 HttpTransfer::Next HttpTransfer::FollowRedirect(const char* location) {
     const std::string status = "HTTP " + std::to_string(outcome.status);
-    if (spec.post)
+    if (plan.post)
         return Fail(NetStatus::RedirectRefused, "a POST was answered with a redirect (" + status + ")");
-    if (redirects >= spec.maxRedirects)
+    if (redirects >= plan.maxRedirects)
         return Fail(NetStatus::RedirectRefused,
-                    "more than " + std::to_string(spec.maxRedirects) + " redirects");
+                    "more than " + std::to_string(plan.maxRedirects) + " redirects");
     auto next = HttpUrl::Parse(location);
     if (!next) return Fail(NetStatus::RedirectRefused, "a redirect to an address that is not http or https");
     if (current.scheme == "https" && next->scheme != "https")

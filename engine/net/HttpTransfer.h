@@ -24,7 +24,8 @@ class HttpTransfer {
 public:
     using CertificateCheck = std::function<bool(const std::string& der)>;
 
-    struct Spec {
+    // Everything a transfer needs, copied from the request and the settings when it is sent.
+    struct Plan {
         bool post = false;
         std::string url;
         std::vector<HttpHeaders::Field> headers;
@@ -49,7 +50,7 @@ public:
         std::string body;
     };
 
-    explicit HttpTransfer(Spec spec);
+    explicit HttpTransfer(Plan plan);
     HttpTransfer(const HttpTransfer&) = delete;
     HttpTransfer& operator=(const HttpTransfer&) = delete;
 
@@ -75,7 +76,7 @@ private:
                           curl_off_t upNow);
     static int OnConnected(void* self, char* remoteIp, char* localIp, int remotePort, int localPort);
 
-    Spec spec;
+    Plan plan;
     HttpUrl current;
     std::string currentText;
     int redirects = 0;

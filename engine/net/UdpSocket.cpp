@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "engine/net/CancelSignal.h"
 
@@ -120,7 +119,6 @@ NetResult UdpSocket::Receive(std::string& datagram, float timeoutSeconds, std::s
     const float seconds = std::isfinite(timeoutSeconds) ? std::fmax(timeoutSeconds, 0.001f) : 3600.0f;
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<float>(std::fmin(seconds, 3600.0f)));
-    std::vector<char> buffer(MaxDatagramBytes + 1);
     for (;;) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -137,17 +135,21 @@ NetResult UdpSocket::Receive(std::string& datagram, float timeoutSeconds, std::s
             continue;
         }
         // MSG_TRUNC returns the datagram's real length, so an oversize one is told from one that fits.
-        const ssize_t got = ::recv(fd, buffer.data(), buffer.size(), MSG_DONTWAIT | MSG_TRUNC);
+        // Received straight into the caller's text, whose room is reused from call to call.
+        datagram.resize(maxBytes);
+        const ssize_t got = ::recv(fd, datagram.data(), datagram.size(), MSG_DONTWAIT | MSG_TRUNC);
         if (got < 0) {
+            datagram.clear();
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
             return FailureOf("recv", errno);
         }
         if (static_cast<std::size_t>(got) > maxBytes) {
+            datagram.clear();
             return NetResult::Failure(NetStatus::TooLarge, "a datagram of " + std::to_string(got) +
                                                                " bytes is past the limit of " +
                                                                std::to_string(maxBytes));
         }
-        datagram.assign(buffer.data(), static_cast<std::size_t>(got));
+        datagram.resize(static_cast<std::size_t>(got));
         return NetResult::Success();
     }
 }

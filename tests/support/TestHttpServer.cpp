@@ -112,7 +112,7 @@ TestHttpServer::TestHttpServer(std::optional<TestCertificates::Leaf> leaf, bool 
     httplib::Server& server = *impl->server;
     if (!server.is_valid()) return;
     // Every kept-alive connection holds a thread of the pool, so the pool outnumbers the client's transfers.
-    server.new_task_queue = [] { return new httplib::ThreadPool(40); };
+    server.new_task_queue = [] { return new httplib::ThreadPool(128); };
     if (keepAliveSeconds > 0) {
         server.set_keep_alive_max_count(100000);
         server.set_keep_alive_timeout(keepAliveSeconds);

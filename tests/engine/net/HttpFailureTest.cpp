@@ -111,3 +111,17 @@ TEST_F(HttpTest, OnlyHttpAndHttpsAreFetchedAndOthersFailBeforeAnyIo) {
         EXPECT_EQ(request->Body(), "");
     }
 }
+
+TEST_F(HttpTest, ABodyJustUnderTheCapNeverHoldsMoreMemoryThanTheCap) {
+    TestHttpServer server(Leaf::Localhost);
+    constexpr std::size_t Cap = 100000;
+    Route nearly;
+    nearly.body = std::string(Cap - 1, 'n');
+    server.Set("/nearly", nearly);
+    auto request = Get(server.Url("/nearly"));
+    request->SetMaxResponseBytes(Cap);
+    SendAndWait(*request);
+    ASSERT_TRUE(request->Succeeded()) << request->Result().message;
+    EXPECT_EQ(request->Body().size(), Cap - 1);
+    EXPECT_LE(request->Body().capacity(), Cap) << "growth by doubling stops at the cap";
+}

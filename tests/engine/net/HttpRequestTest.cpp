@@ -93,8 +93,11 @@ TEST_F(HttpTest, SendsTheCallersHeadersInOrderAndRawBodiesByteForByte) {
     typed.SetBody("{}");
     SendAndWait(typed);
 
+    HttpRequest empty(HttpRequest::Method::Post, url + "/ping");
+    SendAndWait(empty);
+
     const auto requests = listener.Requests();
-    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests.size(), 3u);
     const std::string& raw = requests[0];
     EXPECT_EQ(raw.rfind("POST /upload HTTP/1.1\r\n", 0), 0u) << raw;
     const auto hash = raw.find("\r\nhash: AB12\r\n");
@@ -113,6 +116,9 @@ TEST_F(HttpTest, SendsTheCallersHeadersInOrderAndRawBodiesByteForByte) {
 
     EXPECT_NE(requests[1].find("\r\nContent-Type: application/json\r\n"), std::string::npos) << requests[1];
     EXPECT_EQ(requests[1].find("octet-stream"), std::string::npos) << "the caller's type is the only one";
+    EXPECT_NE(requests[2].find("\r\nContent-Type: application/octet-stream\r\n"), std::string::npos)
+        << "an empty POST is a raw body too: " << requests[2];
+    EXPECT_NE(requests[2].find("\r\nContent-Length: 0\r\n"), std::string::npos) << requests[2];
 }
 
 TEST_F(HttpTest, MultipartFormPartsCarryNameFileNameTypeAndExactBytes) {
@@ -165,4 +171,16 @@ TEST_F(HttpTest, UploadProgressRisesToOne) {
     EXPECT_TRUE(monotonic);
     EXPECT_EQ(upload.UploadProgress(), 1.0f);
     ASSERT_EQ(server.RequestCount(), 1u);
+}
+
+TEST_F(HttpTest, ReachesAnIpv6Server) {
+    TestHttpServer server(Leaf::Localhost, true);
+    ASSERT_TRUE(server.Running());
+    Route route;
+    route.body = "over six";
+    server.Set("/status", route);
+    auto request = Get(server.Url("/status"));
+    SendAndWait(*request);
+    EXPECT_TRUE(request->Succeeded()) << request->Result().message;
+    EXPECT_EQ(request->Body(), "over six");
 }

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/store/Settings.h"
-#include "tests/support/LogRecorder.h"
 
 namespace {
 
@@ -21,6 +23,23 @@ bool PollUntilDone(Ping& ping) {
     return ping.IsDone();
 }
 
+// Collects the log's warnings while alive (kept here so the child process below needs nothing else).
+class WarningLog {
+public:
+    WarningLog() {
+        id = Debug::AddListener([this](const std::string& text, const std::string&, LogType type) {
+            if (type == LogType::Warning) warnings.push_back(text);
+        });
+    }
+    ~WarningLog() { Debug::RemoveListener(id); }
+    WarningLog(const WarningLog&) = delete;
+    WarningLog& operator=(const WarningLog&) = delete;
+    std::vector<std::string> warnings;
+
+private:
+    int id = 0;
+};
+
 // Exit codes of the unprivileged child below.
 enum ChildOutcome { AnsweredWithoutWarning = 10, MinusOneWithOneWarning = 11, Inconsistent = 12 };
 
@@ -29,7 +48,7 @@ enum ChildOutcome { AnsweredWithoutWarning = 10, MinusOneWithOneWarning = 11, In
 TEST(Ping, LoopbackAnswersOrReportsMinusOneWithAWarning) {
     for (const char* address : {"127.0.0.1", "::1"}) {
         SCOPED_TRACE(address);
-        LogRecorder log;
+        WarningLog log;
         Ping ping(address);
         ASSERT_TRUE(PollUntilDone(ping));
         if (ping.Time() >= 0) {
@@ -51,7 +70,7 @@ TEST(Ping, WithoutPermissionItReportsMinusOneWithOneWarning) {
     if (child == 0) {
         ::prctl(PR_SET_KEEPCAPS, 0);
         if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(Inconsistent);
-        LogRecorder log;
+        WarningLog log;
         Ping first("127.0.0.1");
         Ping second("127.0.0.1");
         if (first.IsDone() && first.Time() == -1 && second.IsDone() && second.Time() == -1)
