@@ -2,9 +2,11 @@
 
 #include "engine/assets/AssetTypes.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/physics/RegisterPhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/ReflectionSceneTypes.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/spline/RegisterSplineTypes.h"
 #include "engine/ui/RegisterUiTypes.h"
 #include "foundation/AniMateTypes.h"
 #include "foundation/StatTypes.h"
@@ -19,6 +21,8 @@ void RegisterGameTypes() {
     registry.Use(RegisterAudioTypes);
     RegisterAudioAssetLoaders();
     registry.Use(RegisterUiTypes);
+    registry.Use(RegisterPhysicsTypes);
+    registry.Use(RegisterSplineTypes);
     registry.Use(Orvex::RegisterStatTypes);
     registry.Use(Orvex::RegisterAniMateTypes);
 }
