@@ -60,6 +60,12 @@ void Vehicle::FixedUpdate() {
     Report();
 }
 
+// Wheels stepped by a physics world keep the last torques they were given: take them back.
+void Vehicle::OnDisable() {
+    if (!wheels) return;
+    for (int i = 0; i < wheels->WheelCount(); ++i) wheels->SetWheelTorques(i, 0.0f, 0.0f);
+}
+
 float Vehicle::RollingCoefficient() {
     if (!rollingFriction) rollingFriction = GetComponentInChildren<RollingFriction>();
     return rollingFriction && rollingFriction->isActiveAndEnabled() ? rollingFriction->coefficient() : 0.0f;

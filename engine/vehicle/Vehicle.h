@@ -69,6 +69,7 @@ public:
 protected:
     void Awake() override;
     void FixedUpdate() override;
+    void OnDisable() override;
 
 private:
     float RollingCoefficient();

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/vehicle/DrivenWheels.h"
+#include "engine/vehicle/Drivetrain.h"
+#include "engine/vehicle/VehicleSettings.h"
+
+using namespace VehiclePhysics;
+
+namespace {
+
+// Wheels held at given speeds and slips that only record the torques they are given, as a
+// physics world's wheels would see them.
+class RecordingWheels : public DrivenWheels {
+public:
+    explicit RecordingWheels(int axles)
+        : omega(std::size_t(axles) * 2, 0.0f),
+          slip(omega.size(), 0.0f),
+          drive(omega.size(), 0.0f),
+          brake(omega.size(), 0.0f) {}
+    int WheelCount() const override { return int(omega.size()); }
+    float WheelRadius(int) const override { return 0.5f; }
+    float WheelAngularSpeed(int wheel) const override { return omega[std::size_t(wheel)]; }
+    float WheelInertia(int) const override { return 50.0f; }
+    float WheelLoad(int) const override { return 40000.0f; }
+    float WheelSlipSpeed(int wheel) const override { return slip[std::size_t(wheel)]; }
+    float ForwardSpeed() const override { return forward; }
+    void SetWheelTorques(int wheel, float driveTorque, float brakeTorque) override {
+        drive[std::size_t(wheel)] = driveTorque;
+        brake[std::size_t(wheel)] = brakeTorque;
+    }
+    void Integrate(float) override {}
+
+    std::vector<float> omega, slip, drive, brake;
+    float forward = 0.0f;
+};
+
+// A working engine in the initial gear of drive, wheels turning at `omega` (rad/s).
+void DriveAt(Drivetrain& drivetrain, const VehicleSettings& settings, RecordingWheels& wheels,
+             float throttle) {
+    DrivetrainInput input;
+    input.automaticGear = Bus::AutomaticGearValue::Drive;
+    input.throttle = throttle;
+    drivetrain.StartEngine();
+    for (int i = 0; i < 100; ++i) drivetrain.Step(settings, 0.0f, input, wheels, 0.02f);
+}
+
+}  // namespace
+
+TEST(Drivetrain, TractionControlCutsTheThrottleWhileADrivenWheelSpins) {
+    VehicleSettings settings;
+    ASSERT_TRUE(settings.tractionControl.SetCustomSlip(1.0f));
+    struct Case {
+        float slip;
+        bool enabled;
+        float expected;
+    };
+    const Case cases[] = {{0.5f, true, 1.0f}, {1.5f, true, 0.5f}, {3.0f, true, 0.0f}, {3.0f, false, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slip);
+        settings.tractionControl.SetEnabled(c.enabled);
+        RecordingWheels wheels(2);
+        for (float& w : wheels.omega) w = 4.0f;
+        wheels.slip[3] = c.slip;  // one rear wheel spins
+        Drivetrain drivetrain;
+        DriveAt(drivetrain, settings, wheels, 1.0f);
+        EXPECT_FLOAT_EQ(drivetrain.throttle(), c.expected);
+    }
+}
+
+TEST(Drivetrain, OpenDifferentialSharesEvenlyAndLockedPullsWheelSpeedsTogether) {
+    VehicleSettings settings;
+    RecordingWheels wheels(2);
+    wheels.omega = {4.0f, 4.0f, 3.0f, 5.0f};  // rear left slower than rear right
+    Drivetrain open;
+    DriveAt(open, settings, wheels, 1.0f);
+    EXPECT_EQ(wheels.drive[0], 0.0f) << "the front axle is not driven";
+    EXPECT_GT(wheels.drive[2], 0.0f);
+    EXPECT_FLOAT_EQ(wheels.drive[2], wheels.drive[3]);
+    const float total = wheels.drive[2] + wheels.drive[3];
+
+    settings.differential.SetType(DifferentialType::Locked);
+    Drivetrain locked;
+    DriveAt(locked, settings, wheels, 1.0f);
+    EXPECT_GT(wheels.drive[2], wheels.drive[3]) << "the slow wheel is driven harder";
+    EXPECT_NEAR(wheels.drive[2] + wheels.drive[3], total, total * 0.05f) << "the lock only moves torque";
+}
+
+TEST(Drivetrain, BrakesActByCircuitAndHandbrakeOnlyWhereFitted) {
+    VehicleSettings settings;
+    ASSERT_TRUE(settings.brakes.SetMaxBrakeTorque(1000.0f));
+    ASSERT_TRUE(settings.brakes.SetHandbrakeTorque(3000.0f));
+    settings.axles = {{SteeringMode::Steered, BrakeCircuit::Service, false},
+                      {SteeringMode::Disabled, BrakeCircuit::ServiceAndHandbrake, true},
+                      {SteeringMode::Disabled, BrakeCircuit::None, false}};
+    RecordingWheels wheels(3);
+    DrivetrainInput input;
+    input.brake = 0.5f;
+    input.handbrake = 1.0f;
+    Drivetrain drivetrain;
+    drivetrain.Step(settings, 0.0f, input, wheels, 0.02f);
+    EXPECT_FLOAT_EQ(wheels.brake[0], 500.0f);
+    EXPECT_FLOAT_EQ(wheels.brake[2], 3500.0f);
+    EXPECT_FLOAT_EQ(wheels.brake[4], 0.0f);
+
+    drivetrain.Step(settings, 0.01f, DrivetrainInput{}, wheels, 0.02f);
+    EXPECT_FLOAT_EQ(wheels.brake[4], 0.01f * 40000.0f * 0.5f) << "rolling resistance on every wheel";
+}
