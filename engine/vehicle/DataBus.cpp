@@ -28,7 +28,7 @@ int DataBus::ToBus(float value) {
     if (std::isnan(value)) return 0;
     // Scaled in float as the game computes its values: 0.01 gives 100, 0.99999 gives 9999.
     const float scaled = std::trunc(value * float(Bus::InputScale));
-    if (scaled >= 2147483520.0f) return INT_MAX;  // the largest float below 2^31 and above
+    if (scaled >= 2147483648.0f) return INT_MAX;  // 2^31 and above do not fit
     if (scaled <= -2147483648.0f) return INT_MIN;
     return int(scaled);
 }

@@ -20,7 +20,7 @@ bool Gearbox::SetReverseGearRatios(std::vector<float> ratios) {
 }
 
 bool Gearbox::SetFinalDriveRatio(float value) {
-    if (!Limits::InRange(value, 0.0f, Limits::MaxRatio, "Gearbox.finalDriveRatio")) return false;
+    if (!Limits::InRange(value, 0.01f, Limits::MaxRatio, "Gearbox.finalDriveRatio")) return false;
     data.finalDriveRatio = value;
     return true;
 }

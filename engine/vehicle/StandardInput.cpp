@@ -9,8 +9,8 @@
 
 namespace VehiclePhysics {
 namespace {
-constexpr float StoppedSpeed = 0.3;  // m/s: slower counts as standing for a direction change
-constexpr float PedalHeld = 0.1f;    // pedal travel that asks for a direction change
+constexpr float StoppedSpeed = 0.3f;  // m/s: slower counts as standing for a direction change
+constexpr float PedalHeld = 0.1f;     // pedal travel that asks for a direction change
 }  // namespace
 
 bool StandardInput::SetExternalThrottle(float value) {
