@@ -1,6 +1,7 @@
 #include "engine/vehicle/RegisterVehicleTypes.h"
 
 #include "engine/scene/Reflection.h"
+#include "engine/scene/ReflectionSceneTypes.h"
 #include "engine/vehicle/RollingFriction.h"
 #include "engine/vehicle/StandardInput.h"
 #include "engine/vehicle/Vehicle.h"
@@ -32,6 +33,7 @@ void RegisterEnums(TypeRegistry& registry) {
 }  // namespace
 
 void RegisterVehicleTypes(TypeRegistry& registry) {
+    registry.Use(RegisterSceneTypes);  // Behaviour, the base of the components
     RegisterEnums(registry);
     registry.Register<Engine>("VehiclePhysics.Engine");
     registry.Register<Clutch>("VehiclePhysics.Clutch");

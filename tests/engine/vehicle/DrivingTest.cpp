@@ -139,3 +139,22 @@ TEST_F(VehicleTest, BusEntriesPickGearsInManualAndDrive) {
     Frames(50);
     EXPECT_EQ(toolkit->engagedGear(), 12) << "beyond the list: the top gear";
 }
+
+TEST_F(VehicleTest, FirstGearIsLeftOnlyFromTheMinimumSpeedForSecond) {
+    ASSERT_TRUE(vehicle->gearbox().SetAuto2ndGearMinSpeed(2.0f));
+    StartEngine();
+    SelectDrive();
+    input->SetExternalThrottle(1.0f);
+    float speedAtShift = -1.0f;
+    float previousSpeed = 0.0f;  // the speed the gearbox decided on
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (vehicle->telemetry().isShifting && toolkit->engagedGear() == 1) speedAtShift = previousSpeed;
+            previousSpeed = body->speed();
+            return speedAtShift >= 0.0f;
+        },
+        60.0f));
+    EXPECT_GE(speedAtShift, 2.0f);
+    EXPECT_GT(ShaftRpm(*vehicle, speedAtShift, 1), vehicle->gearbox().autoShiftUpRpm())
+        << "the rpm alone would have shifted earlier";
+}

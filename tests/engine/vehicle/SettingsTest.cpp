@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/ReflectionContext.h"
 #include "tests/engine/vehicle/VehicleTestSupport.h"
 
@@ -78,6 +79,29 @@ TEST_F(VehicleTest, SettingsReadBackExactlyAsWritten) {
     EXPECT_EQ(vehicle->gearbox().reverseGearRatios(), (std::vector<float>{-13.91f, -10.84f}))
         << "driving never rewrites a setting";
     EXPECT_EQ(vehicle->clutch().lockRpm(), 2500.0f);
+}
+
+TEST_F(VehicleTest, CopiesOfATruckKeepEverySettingAsWritten) {
+    ASSERT_TRUE(vehicle->gearbox().SetReverseGearRatios({-13.91f, -10.84f}));
+    ASSERT_TRUE(vehicle->engine().SetMaxRpm(2100.5f));
+    ASSERT_TRUE(vehicle->clutch().SetLockRatioBias(0.99f));
+    ASSERT_TRUE(vehicle->tractionControl().SetCustomSlip(1.0f));
+    vehicle->differential().SetType(DifferentialType::Locked);
+    vehicle->speedControl().SetCruiseControl(true);
+
+    const Ref<GameObject> copy = Instantiate(truck);
+    ASSERT_TRUE(copy);
+    const Ref<Vehicle> copied = copy->GetComponent<Vehicle>();
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->gearbox().reverseGearRatios(), (std::vector<float>{-13.91f, -10.84f}));
+    EXPECT_EQ(copied->engine().maxRpm(), 2100.5f);
+    EXPECT_EQ(copied->clutch().lockRatioBias(), 0.99f);
+    EXPECT_EQ(copied->tractionControl().customSlip(), 1.0f);
+    EXPECT_EQ(copied->differential().type(), DifferentialType::Locked);
+    EXPECT_TRUE(copied->speedControl().cruiseControl());
+    EXPECT_EQ(copied->axles().size(), 3u);
+    EXPECT_FALSE(copied->initialized()) << "a copy gets wheels of its own";
+    for (const auto& p : problems) ADD_FAILURE() << p;
 }
 
 TEST_F(VehicleTest, ModDataWritesSettingsThroughTheRegistryAndRefusesBadValues) {
