@@ -1,9 +1,10 @@
 // The gear selection of Drivetrain: manual gear from the bus, automatic drive and reverse.
+#include "engine/vehicle/Drivetrain.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/vehicle/BusIds.h"
-#include "engine/vehicle/Drivetrain.h"
 #include "engine/vehicle/Gearbox.h"
 
 namespace VehiclePhysics {

@@ -1,7 +1,9 @@
 #include "engine/vehicle/SettingLimits.h"
 
 #include <cmath>
+#include <string>
 
+#include "engine/core/Invariant.h"
 #include "engine/core/Log.h"
 
 namespace VehiclePhysics::Limits {

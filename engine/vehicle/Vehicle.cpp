@@ -126,6 +126,7 @@ void Vehicle::Reflect(TypeBuilder<Vehicle>& type) {
             "axles", [](Vehicle& v) { return v.settings.axles; },
             [](Vehicle& v, const std::vector<Axle>& value) { (void)v.SetAxles(value); }, outside)
         .Property("paused", &Vehicle::paused, &Vehicle::SetPaused)
+        .ReadOnlyProperty("initialized", &Vehicle::initialized)
         .Method("StartEngine", &Vehicle::StartEngine)
         .Method("StopEngine", &Vehicle::StopEngine)
         .Method("ToggleEngineStartStop", &Vehicle::ToggleEngineStartStop)
