@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/vehicle/DrivenWheels.h"
 #include "engine/vehicle/Drivetrain.h"
+#include "engine/vehicle/PointMassBody.h"
 #include "engine/vehicle/VehicleSettings.h"
 
 using namespace VehiclePhysics;
@@ -106,4 +108,63 @@ TEST(Drivetrain, BrakesActByCircuitAndHandbrakeOnlyWhereFitted) {
 
     drivetrain.Step(settings, 0.01f, DrivetrainInput{}, wheels, 0.02f);
     EXPECT_FLOAT_EQ(wheels.brake[4], 0.01f * 40000.0f * 0.5f) << "rolling resistance on every wheel";
+}
+
+TEST(Drivetrain, EdgeSettingsKeepEveryValueFinite) {
+    struct Case {
+        const char* why;
+        void (*apply)(VehicleSettings&);
+    };
+    const Case cases[] = {
+        {"peak rpm at idle", [](VehicleSettings& s) { (void)s.engine.SetPeakRpm(s.engine.idleRpm()); }},
+        {"peak rpm above the maximum", [](VehicleSettings& s) { (void)s.engine.SetPeakRpm(9000.0f); }},
+        {"maximum below idle", [](VehicleSettings& s) { (void)s.engine.SetMaxRpm(300.0f); }},
+        {"clutch locks at idle", [](VehicleSettings& s) { (void)s.clutch.SetLockRpm(s.engine.idleRpm()); }},
+        {"clutch locks at 0 rpm", [](VehicleSettings& s) { (void)s.clutch.SetLockRpm(0.0f); }},
+        {"instant shifts", [](VehicleSettings& s) { (void)s.gearbox.SetShiftTime(0.0f); }},
+        {"tiny engine inertia", [](VehicleSettings& s) { (void)s.engine.SetInertia(0.001f); }},
+        {"no torque at all",
+         [](VehicleSettings& s) {
+             (void)s.engine.SetIdleRpmTorque(0.0f);
+             (void)s.engine.SetPeakRpmTorque(0.0f);
+         }},
+        {"a zero gear ratio",
+         [](VehicleSettings& s) {
+             (void)s.gearbox.SetForwardGearRatios({0.0f, 5.0f, 0.0f});
+         }},
+        {"shift limits crossed",
+         [](VehicleSettings& s) {
+             (void)s.gearbox.SetAutoShiftUpRpm(800.0f);
+             (void)s.gearbox.SetAutoShiftDownRpm(1800.0f);
+         }},
+        {"initial gear beyond the list",
+         [](VehicleSettings& s) { (void)s.gearbox.SetAutoInitialForwardGear(40); }},
+        {"one retarder level, no fade",
+         [](VehicleSettings& s) {
+             (void)s.retarder.SetLevels(1);
+             (void)s.retarder.SetMinSpeed(0.0f);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        VehicleSettings settings;
+        c.apply(settings);
+        PointMassBody body(40000.0f, 2);
+        Drivetrain drivetrain;
+        drivetrain.StartEngine();
+        DrivetrainInput input;
+        input.automaticGear = Bus::AutomaticGearValue::Drive;
+        input.throttle = 1.0f;
+        input.retarderLevel = 1;
+        for (int i = 0; i < 2000; ++i) {
+            if (i == 1500) input.brake = 1.0f;
+            drivetrain.Step(settings, 0.015f, input, body, 0.02f);
+            body.Integrate(0.02f);
+        }
+        EXPECT_TRUE(std::isfinite(drivetrain.engineRpm()));
+        EXPECT_GE(drivetrain.engineRpm(), 0.0f);
+        EXPECT_TRUE(std::isfinite(body.speed()));
+        EXPECT_TRUE(std::isfinite(drivetrain.clutchTorque()));
+        EXPECT_GE(body.speed(), 0.0f) << "full brakes never push it backwards";
+    }
 }
