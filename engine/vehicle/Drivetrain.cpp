@@ -78,6 +78,7 @@ void Drivetrain::Step(const VehicleSettings& settings, float rollingCoefficient,
         clutchTorqueValue = std::clamp(lockTorque, -capacity, capacity);
     }
     omega = std::max(0.0f, omega + dt * (engineTorque - clutchTorqueValue) / inertia);
+    fuel = load * settings.engine.maxFuelPerRevolution() * engineRpm() / 60.0f;
     SetTorques(settings, rollingCoefficient, input, wheels, sums, clutchTorqueValue * ratio, speed, dt);
 }
 

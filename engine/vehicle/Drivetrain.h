@@ -38,6 +38,8 @@ public:
     float engineRpm() const;
     float engineLoad() const { return load; }           // 0 .. 1, throttle the engine works with
     float throttle() const { return appliedThrottle; }  // after cruise, traction control and cuts
+    // Litres per second: the engine burns up to its fuel per revolution, in proportion to load.
+    float fuelRate() const { return fuel; }
     float clutchTorque() const { return clutchTorqueValue; }
     int engagedGear() const { return gear; }
     bool isShifting() const { return shiftTimer > 0.0f; }
@@ -74,6 +76,7 @@ private:
     float omega = 0.0f;  // engine, rad/s
     float startTimer = 0.0f;
     float load = 0.0f;
+    float fuel = 0.0f;
     float appliedThrottle = 0.0f;
     float clutchTorqueValue = 0.0f;
     int gear = 0;

@@ -75,6 +75,7 @@ void Vehicle::Report() {
     report.engagedGear = train.engagedGear();
     report.engineLoad = train.engineLoad();
     report.engineRpm = train.engineRpm();
+    report.fuelRate = train.fuelRate();
     report.speed = wheels->ForwardSpeed();
     report.speedInKph = report.speed * KphPerMetrePerSecond;
     report.isShifting = train.isShifting();

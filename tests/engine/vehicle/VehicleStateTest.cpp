@@ -16,12 +16,17 @@ TEST_F(VehicleTest, EngineShowsItsStartingPhaseThenWorksAndStopsToRest) {
     EXPECT_EQ(State(Bus::VehicleState::EngineWorking), 1);
     Frames(50);
     EXPECT_NEAR(toolkit->engineRpm(), vehicle->engine().idleRpm(), 20.0f) << "the governor holds idle";
+    const float idleFuel = vehicle->telemetry().fuelRate;
+    const float fullFuel = vehicle->engine().maxFuelPerRevolution() * vehicle->engine().idleRpm() / 60.0f;
+    EXPECT_GT(idleFuel, 0.0f);
+    EXPECT_LT(idleFuel, 0.3f * fullFuel) << "idling burns a small part of full load";
 
     toolkit->ToggleEngineStartStop();
     Frames(1);
     EXPECT_EQ(State(Bus::VehicleState::EngineWorking), 0);
     Frames(500);
     EXPECT_EQ(toolkit->engineRpm(), 0.0f) << "friction brings a stopped engine to rest";
+    EXPECT_EQ(vehicle->telemetry().fuelRate, 0.0f);
 }
 
 TEST_F(VehicleTest, PausedAndDisabledVehiclesKeepTheirStateAndResume) {
