@@ -7,36 +7,11 @@
 #include "engine/vehicle/Drivetrain.h"
 #include "engine/vehicle/PointMassBody.h"
 #include "engine/vehicle/VehicleSettings.h"
+#include "tests/engine/vehicle/RecordingWheels.h"
 
 using namespace VehiclePhysics;
 
 namespace {
-
-// Wheels held at given speeds and slips that only record the torques they are given, as a
-// physics world's wheels would see them.
-class RecordingWheels : public DrivenWheels {
-public:
-    explicit RecordingWheels(int axles)
-        : omega(std::size_t(axles) * 2, 0.0f),
-          slip(omega.size(), 0.0f),
-          drive(omega.size(), 0.0f),
-          brake(omega.size(), 0.0f) {}
-    int WheelCount() const override { return int(omega.size()); }
-    float WheelRadius(int) const override { return 0.5f; }
-    float WheelAngularSpeed(int wheel) const override { return omega[std::size_t(wheel)]; }
-    float WheelInertia(int) const override { return 50.0f; }
-    float WheelLoad(int) const override { return 40000.0f; }
-    float WheelSlipSpeed(int wheel) const override { return slip[std::size_t(wheel)]; }
-    float ForwardSpeed() const override { return forward; }
-    void SetWheelTorques(int wheel, float driveTorque, float brakeTorque) override {
-        drive[std::size_t(wheel)] = driveTorque;
-        brake[std::size_t(wheel)] = brakeTorque;
-    }
-    void Integrate(float) override {}
-
-    std::vector<float> omega, slip, drive, brake;
-    float forward = 0.0f;
-};
 
 // A working engine in the initial gear of drive, wheels turning at `omega` (rad/s).
 void DriveAt(Drivetrain& drivetrain, const VehicleSettings& settings, RecordingWheels& wheels,

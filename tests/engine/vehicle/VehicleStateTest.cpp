@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "tests/engine/vehicle/RecordingWheels.h"
 #include "tests/engine/vehicle/VehicleTestSupport.h"
 
 using namespace VehiclePhysics;
@@ -131,4 +132,22 @@ TEST_F(VehicleTest, AutomaticForwardAndReverseReversesOnTheBrakePedalAtAStop) {
     input->SetExternalThrottle(1.0f);  // brakes while reversing, then drives forward
     ASSERT_TRUE(RunUntil([&] { return Kph() > 2.0f; }, 30.0f)) << "gear " << toolkit->engagedGear();
     EXPECT_GT(toolkit->engagedGear(), 0);
+}
+
+TEST_F(VehicleTest, DisablingTakesBackTheTorquesWheelsWouldKeep) {
+    auto wheels = std::make_shared<RecordingWheels>(3);
+    for (float& w : wheels->omega) w = 5.0f;
+    ASSERT_TRUE(vehicle->SetWheels(wheels).Ok());
+    StartEngine();
+    SelectDrive();
+    input->SetExternalThrottle(1.0f);
+    input->SetExternalBrake(0.2f);
+    Frames(100);
+    ASSERT_NE(wheels->drive[2], 0.0f);
+    ASSERT_NE(wheels->brake[0], 0.0f);
+    vehicle->SetEnabled(false);
+    for (std::size_t i = 0; i < wheels->drive.size(); ++i) {
+        EXPECT_EQ(wheels->drive[i], 0.0f) << "wheel " << i;
+        EXPECT_EQ(wheels->brake[i], 0.0f) << "wheel " << i;
+    }
 }
