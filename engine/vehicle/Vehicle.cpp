@@ -1,0 +1,137 @@
+#include "engine/vehicle/Vehicle.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Time.h"
+#include "engine/scene/Reflection.h"
+#include "engine/vehicle/DrivenWheels.h"
+#include "engine/vehicle/RollingFriction.h"
+
+namespace VehiclePhysics {
+namespace {
+constexpr std::size_t MaxAxles = 16;
+constexpr float KphPerMetrePerSecond = 3.6f;
+}  // namespace
+
+Result<void> Vehicle::SetAxles(std::vector<Axle> value) {
+    if (value.empty() || value.size() > MaxAxles) {
+        Log::Error("Vehicle", "{0}: refused {1} axles, a vehicle has 1 to {2}", name(), value.size(),
+                   MaxAxles);
+        return Result<void>::Failure("axle count out of range");
+    }
+    if (wheels && std::size_t(wheels->WheelCount()) != value.size() * 2) {
+        Log::Error("Vehicle", "{0}: refused {1} axles for {2} wheels", name(), value.size(),
+                   wheels->WheelCount());
+        return Result<void>::Failure("axles do not match the wheels");
+    }
+    settings.axles = std::move(value);
+    return Result<void>::Success();
+}
+
+Result<void> Vehicle::SetWheels(std::shared_ptr<DrivenWheels> value) {
+    if (!value || std::size_t(value->WheelCount()) != settings.axles.size() * 2) {
+        Log::Error("Vehicle", "{0}: refused a wheel set of {1} wheels for {2} axles", name(),
+                   value ? value->WheelCount() : 0, settings.axles.size());
+        return Result<void>::Failure("the wheels are not two per axle");
+    }
+    wheels = std::move(value);
+    return Result<void>::Success();
+}
+
+void Vehicle::ToggleEngineStartStop() {
+    if (train.engineState() == EngineState::Off)
+        train.StartEngine();
+    else
+        train.StopEngine();
+}
+
+void Vehicle::Awake() {
+    rigidbody = GetComponent<Physics::Rigidbody>();
+}
+
+void Vehicle::FixedUpdate() {
+    if (isPaused || !wheels) return;
+    const float dt = Time::deltaTime();
+    train.Step(settings, RollingCoefficient(), DrivetrainInput::FromBus(dataBus), *wheels, dt);
+    wheels->Integrate(dt);
+    Report();
+}
+
+// Wheels stepped by a physics world keep the last torques they were given: take them back.
+void Vehicle::OnDisable() {
+    if (!wheels) return;
+    for (int i = 0; i < wheels->WheelCount(); ++i) wheels->SetWheelTorques(i, 0.0f, 0.0f);
+}
+
+float Vehicle::RollingCoefficient() {
+    if (!rollingFriction) rollingFriction = GetComponentInChildren<RollingFriction>();
+    return rollingFriction && rollingFriction->isActiveAndEnabled() ? rollingFriction->coefficient() : 0.0f;
+}
+
+void Vehicle::Report() {
+    report.engagedGear = train.engagedGear();
+    report.engineLoad = train.engineLoad();
+    report.engineRpm = train.engineRpm();
+    report.fuelRate = train.fuelRate();
+    report.speed = wheels->ForwardSpeed();
+    report.speedInKph = report.speed * KphPerMetrePerSecond;
+    report.isShifting = train.isShifting();
+    report.engineStarting = train.engineState() == EngineState::Starting;
+    report.engineWorking = train.engineState() == EngineState::Working;
+
+    using namespace Bus;
+    const float steer = std::clamp(DataBus::FromBus(dataBus.Get(InputChannel, Input::Steer)), -1.0f, 1.0f);
+    dataBus.Set(VehicleStateChannel, VehicleState::GearboxShifting, report.isShifting ? 1 : 0);
+    dataBus.Set(VehicleStateChannel, VehicleState::EngineStarting, report.engineStarting ? 1 : 0);
+    dataBus.Set(VehicleStateChannel, VehicleState::EngineWorking, report.engineWorking ? 1 : 0);
+    dataBus.Set(VehicleStateChannel, VehicleState::EngagedGear, report.engagedGear);
+    dataBus.Set(VehicleStateChannel, VehicleState::EngineRpm, int(report.engineRpm));
+    dataBus.Set(VehicleStateChannel, VehicleState::AidedSteer, DataBus::ToBus(steer));
+}
+
+void Vehicle::Reflect(TypeBuilder<Vehicle>& type) {
+    constexpr Allow outside = Allow::ModsAndNetwork;
+    // Each settings object reads and writes as a whole record; its own setters check each value.
+    type.Base<Behaviour>()
+        .Property(
+            "engine", [](Vehicle& v) { return v.settings.engine; },
+            [](Vehicle& v, const Engine& value) { v.settings.engine = value; }, outside)
+        .Property(
+            "clutch", [](Vehicle& v) { return v.settings.clutch; },
+            [](Vehicle& v, const Clutch& value) { v.settings.clutch = value; }, outside)
+        .Property(
+            "gearbox", [](Vehicle& v) { return v.settings.gearbox; },
+            [](Vehicle& v, const Gearbox& value) { v.settings.gearbox = value; }, outside)
+        .Property(
+            "differential", [](Vehicle& v) { return v.settings.differential; },
+            [](Vehicle& v, const Differential& value) { v.settings.differential = value; }, outside)
+        .Property(
+            "tractionControl", [](Vehicle& v) { return v.settings.tractionControl; },
+            [](Vehicle& v, const TractionControl& value) { v.settings.tractionControl = value; }, outside)
+        .Property(
+            "brakes", [](Vehicle& v) { return v.settings.brakes; },
+            [](Vehicle& v, const Brakes& value) { v.settings.brakes = value; }, outside)
+        .Property(
+            "retarder", [](Vehicle& v) { return v.settings.retarder; },
+            [](Vehicle& v, const Retarder& value) { v.settings.retarder = value; }, outside)
+        .Property(
+            "speedControl", [](Vehicle& v) { return v.settings.speedControl; },
+            [](Vehicle& v, const SpeedControl& value) { v.settings.speedControl = value; }, outside)
+        .Property(
+            "chassis", [](Vehicle& v) { return v.settings.chassis; },
+            [](Vehicle& v, const Chassis& value) { v.settings.chassis = value; }, outside)
+        .Property(
+            "axles", [](Vehicle& v) { return v.settings.axles; },
+            [](Vehicle& v, const std::vector<Axle>& value) { (void)v.SetAxles(value); }, outside)
+        .Property("paused", &Vehicle::paused, &Vehicle::SetPaused)
+        .ReadOnlyProperty("initialized", &Vehicle::initialized)
+        .Method("StartEngine", &Vehicle::StartEngine)
+        .Method("StopEngine", &Vehicle::StopEngine)
+        .Method("ToggleEngineStartStop", &Vehicle::ToggleEngineStartStop)
+        .Allow(Allow::Mods);
+}
+
+}  // namespace VehiclePhysics

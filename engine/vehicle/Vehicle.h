@@ -1,0 +1,88 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/core/Result.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/vehicle/DataBus.h"
+#include "engine/vehicle/Drivetrain.h"
+#include "engine/vehicle/Telemetry.h"
+#include "engine/vehicle/VehicleSettings.h"
+
+template <class T>
+class TypeBuilder;
+
+namespace Physics {
+class Rigidbody;
+}
+
+namespace VehiclePhysics {
+
+class DrivenWheels;
+class RollingFriction;
+
+// A drivable vehicle: its settings objects, data bus, drivetrain and telemetry, stepped at every
+// fixed step.
+//
+// - Each fixed step reads the bus's input channel, steps the drivetrain on the wheel set, advances
+//   the wheels and writes the vehicle-state channel and the telemetry.
+// - Disabled, it applies no torques and keeps its state; paused, it does not step at all (the
+//   engine, gearbox and body stay frozen) until un-paused.
+// - It is initialised once it has a wheel set of two wheels per axle.
+// - The rigid body is the Rigidbody on the same object, when there is one.
+class Vehicle : public Behaviour {
+public:
+    Engine& engine() { return settings.engine; }
+    Clutch& clutch() { return settings.clutch; }
+    Gearbox& gearbox() { return settings.gearbox; }
+    Differential& differential() { return settings.differential; }
+    TractionControl& tractionControl() { return settings.tractionControl; }
+    Brakes& brakes() { return settings.brakes; }
+    Retarder& retarder() { return settings.retarder; }
+    SpeedControl& speedControl() { return settings.speedControl; }
+    Chassis& chassis() { return settings.chassis; }
+    const VehicleSettings& allSettings() const { return settings; }
+    const std::vector<Axle>& axles() const { return settings.axles; }
+    // Refused (logged) when it has no axle, more than 16, or does not match the wheel set.
+    Result<void> SetAxles(std::vector<Axle> value);
+
+    DataBus& bus() { return dataBus; }
+    const DataBus& bus() const { return dataBus; }
+    const Telemetry& telemetry() const { return report; }
+    const Drivetrain& drivetrain() const { return train; }
+
+    // The wheels the drivetrain turns; refused (logged) when empty or not two per axle.
+    Result<void> SetWheels(std::shared_ptr<DrivenWheels> value);
+    bool initialized() const { return wheels != nullptr; }
+    Ref<Physics::Rigidbody> body() const { return rigidbody; }
+
+    bool paused() const { return isPaused; }
+    void SetPaused(bool value) { isPaused = value; }
+
+    // The engine starts through a starting phase (engine starting on the bus) and then works.
+    void StartEngine() { train.StartEngine(); }
+    void StopEngine() { train.StopEngine(); }
+    void ToggleEngineStartStop();
+
+    static void Reflect(TypeBuilder<Vehicle>& type);
+
+protected:
+    void Awake() override;
+    void FixedUpdate() override;
+    void OnDisable() override;
+
+private:
+    float RollingCoefficient();
+    void Report();
+
+    VehicleSettings settings;
+    DataBus dataBus;
+    Drivetrain train;
+    Telemetry report;
+    std::shared_ptr<DrivenWheels> wheels;
+    Ref<Physics::Rigidbody> rigidbody;
+    Ref<RollingFriction> rollingFriction;
+    bool isPaused = false;
+};
+
+}  // namespace VehiclePhysics

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/vehicle/DrivenWheels.h"
+#include "engine/vehicle/Drivetrain.h"
+#include "engine/vehicle/PointMassBody.h"
+#include "engine/vehicle/VehicleSettings.h"
+#include "tests/engine/vehicle/RecordingWheels.h"
+
+using namespace VehiclePhysics;
+
+namespace {
+
+// A working engine in the initial gear of drive, wheels turning at `omega` (rad/s).
+void DriveAt(Drivetrain& drivetrain, const VehicleSettings& settings, RecordingWheels& wheels,
+             float throttle) {
+    DrivetrainInput input;
+    input.automaticGear = Bus::AutomaticGearValue::Drive;
+    input.throttle = throttle;
+    drivetrain.StartEngine();
+    for (int i = 0; i < 100; ++i) drivetrain.Step(settings, 0.0f, input, wheels, 0.02f);
+}
+
+}  // namespace
+
+TEST(Drivetrain, TractionControlCutsTheThrottleWhileADrivenWheelSpins) {
+    VehicleSettings settings;
+    ASSERT_TRUE(settings.tractionControl.SetCustomSlip(1.0f));
+    struct Case {
+        float slip;
+        bool enabled;
+        float expected;
+    };
+    const Case cases[] = {{0.5f, true, 1.0f}, {1.5f, true, 0.5f}, {3.0f, true, 0.0f}, {3.0f, false, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slip);
+        settings.tractionControl.SetEnabled(c.enabled);
+        RecordingWheels wheels(2);
+        for (float& w : wheels.omega) w = 4.0f;
+        wheels.slip[3] = c.slip;  // one rear wheel spins
+        Drivetrain drivetrain;
+        DriveAt(drivetrain, settings, wheels, 1.0f);
+        EXPECT_FLOAT_EQ(drivetrain.throttle(), c.expected);
+    }
+}
+
+TEST(Drivetrain, OpenDifferentialSharesEvenlyAndLockedPullsWheelSpeedsTogether) {
+    VehicleSettings settings;
+    RecordingWheels wheels(2);
+    wheels.omega = {4.0f, 4.0f, 3.0f, 5.0f};  // rear left slower than rear right
+    Drivetrain open;
+    DriveAt(open, settings, wheels, 1.0f);
+    EXPECT_EQ(wheels.drive[0], 0.0f) << "the front axle is not driven";
+    EXPECT_GT(wheels.drive[2], 0.0f);
+    EXPECT_FLOAT_EQ(wheels.drive[2], wheels.drive[3]);
+    const float total = wheels.drive[2] + wheels.drive[3];
+
+    settings.differential.SetType(DifferentialType::Locked);
+    Drivetrain locked;
+    DriveAt(locked, settings, wheels, 1.0f);
+    EXPECT_GT(wheels.drive[2], wheels.drive[3]) << "the slow wheel is driven harder";
+    EXPECT_NEAR(wheels.drive[2] + wheels.drive[3], total, total * 0.05f) << "the lock only moves torque";
+}
+
+TEST(Drivetrain, BrakesActByCircuitAndHandbrakeOnlyWhereFitted) {
+    VehicleSettings settings;
+    ASSERT_TRUE(settings.brakes.SetMaxBrakeTorque(1000.0f));
+    ASSERT_TRUE(settings.brakes.SetHandbrakeTorque(3000.0f));
+    settings.axles = {{SteeringMode::Steered, BrakeCircuit::Service, false},
+                      {SteeringMode::Disabled, BrakeCircuit::ServiceAndHandbrake, true},
+                      {SteeringMode::Disabled, BrakeCircuit::None, false}};
+    RecordingWheels wheels(3);
+    DrivetrainInput input;
+    input.brake = 0.5f;
+    input.handbrake = 1.0f;
+    Drivetrain drivetrain;
+    drivetrain.Step(settings, 0.0f, input, wheels, 0.02f);
+    EXPECT_FLOAT_EQ(wheels.brake[0], 500.0f);
+    EXPECT_FLOAT_EQ(wheels.brake[2], 3500.0f);
+    EXPECT_FLOAT_EQ(wheels.brake[4], 0.0f);
+
+    drivetrain.Step(settings, 0.01f, DrivetrainInput{}, wheels, 0.02f);
+    EXPECT_FLOAT_EQ(wheels.brake[4], 0.01f * 40000.0f * 0.5f) << "rolling resistance on every wheel";
+}
+
+TEST(Drivetrain, EdgeSettingsKeepEveryValueFinite) {
+    struct Case {
+        const char* why;
+        void (*apply)(VehicleSettings&);
+    };
+    const Case cases[] = {
+        {"peak rpm at idle", [](VehicleSettings& s) { (void)s.engine.SetPeakRpm(s.engine.idleRpm()); }},
+        {"peak rpm above the maximum", [](VehicleSettings& s) { (void)s.engine.SetPeakRpm(9000.0f); }},
+        {"maximum below idle", [](VehicleSettings& s) { (void)s.engine.SetMaxRpm(300.0f); }},
+        {"clutch locks at idle", [](VehicleSettings& s) { (void)s.clutch.SetLockRpm(s.engine.idleRpm()); }},
+        {"clutch locks at 0 rpm", [](VehicleSettings& s) { (void)s.clutch.SetLockRpm(0.0f); }},
+        {"instant shifts", [](VehicleSettings& s) { (void)s.gearbox.SetShiftTime(0.0f); }},
+        {"tiny engine inertia", [](VehicleSettings& s) { (void)s.engine.SetInertia(0.001f); }},
+        {"no torque at all",
+         [](VehicleSettings& s) {
+             (void)s.engine.SetIdleRpmTorque(0.0f);
+             (void)s.engine.SetPeakRpmTorque(0.0f);
+         }},
+        {"a zero gear ratio",
+         [](VehicleSettings& s) {
+             (void)s.gearbox.SetForwardGearRatios({0.0f, 5.0f, 0.0f});
+         }},
+        {"shift limits crossed",
+         [](VehicleSettings& s) {
+             (void)s.gearbox.SetAutoShiftUpRpm(800.0f);
+             (void)s.gearbox.SetAutoShiftDownRpm(1800.0f);
+         }},
+        {"initial gear beyond the list",
+         [](VehicleSettings& s) { (void)s.gearbox.SetAutoInitialForwardGear(40); }},
+        {"one retarder level, no fade",
+         [](VehicleSettings& s) {
+             (void)s.retarder.SetLevels(1);
+             (void)s.retarder.SetMinSpeed(0.0f);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        VehicleSettings settings;
+        c.apply(settings);
+        PointMassBody body(40000.0f, 2);
+        Drivetrain drivetrain;
+        drivetrain.StartEngine();
+        DrivetrainInput input;
+        input.automaticGear = Bus::AutomaticGearValue::Drive;
+        input.throttle = 1.0f;
+        input.retarderLevel = 1;
+        for (int i = 0; i < 2000; ++i) {
+            if (i == 1500) input.brake = 1.0f;
+            drivetrain.Step(settings, 0.015f, input, body, 0.02f);
+            body.Integrate(0.02f);
+        }
+        EXPECT_TRUE(std::isfinite(drivetrain.engineRpm()));
+        EXPECT_GE(drivetrain.engineRpm(), 0.0f);
+        EXPECT_TRUE(std::isfinite(body.speed()));
+        EXPECT_TRUE(std::isfinite(drivetrain.clutchTorque()));
+        EXPECT_GE(body.speed(), 0.0f) << "full brakes never push it backwards";
+    }
+}
