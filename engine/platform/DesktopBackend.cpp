@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -85,12 +86,24 @@ Color ClearColour() {
 
 bool DesktopBackend::Start(const Options& options) {
     if (State()) return true;
+    // SDL would fall back to an off-screen or console driver; without a desktop the game stays
+    // headless instead.
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        Log::Info("Platform", "no display; running headless");
+        return false;
+    }
     std::string error;
     Window::Options windowOptions;
     windowOptions.hidden = options.hidden;
     // The phone's portrait screen, halved until it fits the desktop.
     int width = Screen::Width(), height = Screen::Height();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver != "x11" && driver != "wayland") {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            Log::Warning("Platform", "no desktop video driver (SDL has \"{0}\"); running headless", driver);
+            return false;
+        }
         SDL_Rect usable{};
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
             while ((width > usable.w || height > usable.h) && width > 64) width /= 2, height /= 2;
