@@ -5,12 +5,15 @@
 #include <cmath>
 
 const char* GameOptions::Usage() {
-    return "usage: truckgame [--frames N] [--seconds S] [--data-dir DIR] [--assets DIR] [--log]\n"
+    return "usage: truckgame [--frames N] [--seconds S] [--data-dir DIR] [--assets DIR] [--headless]\n"
+           "                 [--screenshot FILE.png] [--log]\n"
            "  --frames N      stop after N frames\n"
            "  --seconds S     stop after S seconds\n"
            "  --data-dir DIR  persistent data folder (default $XDG_DATA_HOME/truckgame or "
            "~/.local/share/truckgame)\n"
            "  --assets DIR    assets folder\n"
+           "  --headless      no window, even with a display (also without one)\n"
+           "  --screenshot F  write the window's last frame to the PNG file F on exit\n"
            "  --log           print the engine log\n"
            "Without --frames or --seconds the game runs until interrupted.\n";
 }
@@ -22,9 +25,12 @@ std::optional<GameOptions> GameOptions::Parse(const std::vector<std::string>& ar
         const bool hasValue = i + 1 < arguments.size();
         if (name == "--log") {
             options.log = true;
+        } else if (name == "--headless") {
+            options.headless = true;
         } else if (name == "--help" || name == "-h") {
             options.help = true;
-        } else if (name == "--frames" || name == "--seconds" || name == "--data-dir" || name == "--assets") {
+        } else if (name == "--frames" || name == "--seconds" || name == "--data-dir" || name == "--assets" ||
+                   name == "--screenshot") {
             if (!hasValue) {
                 error = name + " needs a value";
                 return std::nullopt;
@@ -43,8 +49,10 @@ std::optional<GameOptions> GameOptions::Parse(const std::vector<std::string>& ar
                     return std::nullopt;
                 }
             } else if (value.empty()) {
-                error = name + " needs a folder";
+                error = name + (name == "--screenshot" ? " needs a file" : " needs a folder");
                 return std::nullopt;
+            } else if (name == "--screenshot") {
+                options.screenshot = value;
             } else if (name == "--data-dir") {
                 options.dataDir = value;
             } else {

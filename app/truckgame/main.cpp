@@ -1,10 +1,12 @@
-// The game: boots the engine, loads the scene "Start" and runs the frame loop headless until the
-// frame or time limit, or until SIGINT/SIGTERM.
+// The game: boots the engine, opens the game window when there is a display (headless otherwise or
+// with --headless), loads the scene "Start" and runs the frame loop until the frame or time limit,
+// the window's close button, or SIGINT/SIGTERM.
 #include "GameOptions.h"
 #include "GameTypes.h"
 #include "StartupCheck.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
+#include "engine/platform/DesktopBackend.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
 #include "engine/scene/SceneManager.h"
@@ -70,6 +72,14 @@ int main(int argc, char** argv) {
     RegisterGameTypes();
     InstallSignalHandlers();
 
+    if (!options->headless) {
+        DesktopBackend::Options window;
+        window.screenshot = options->screenshot;
+        DesktopBackend::Start(window);
+    } else if (options->screenshot) {
+        std::fprintf(stderr, "truckgame: --screenshot needs a window; none with --headless\n");
+    }
+
     SceneManager::LoadScene("Start");
     const auto started = std::chrono::steady_clock::now();
     bool checkedStart = false;
@@ -87,6 +97,8 @@ int main(int argc, char** argv) {
     };
     const int frameRate = int(Settings::GetInt("game.frameRate", 60));
     const std::int64_t frames = Engine::Run(stop, frameRate);
+    // Writes the screenshot (when asked) from the last frame's state, then closes the window.
+    DesktopBackend::Stop();
     // Destroys every object and ends every routine, so nothing is left running at exit.
     Engine::Reset();
     if (startMissing) {

@@ -1,0 +1,191 @@
+#include "engine/platform/DesktopBackend.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/device/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/platform/CanvasDrawer.h"
+#include "engine/platform/Gl.h"
+#include "engine/platform/PngFile.h"
+#include "engine/platform/QuadBatch.h"
+#include "engine/platform/SdlInput.h"
+#include "engine/platform/TextureCache.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/UiFrame.h"
+
+namespace {
+
+struct Controller {
+    void operator()(SDL_GameController* c) const { SDL_GameControllerClose(c); }
+};
+
+struct Backend {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<TextureCache> textures;
+    std::unique_ptr<QuadBatch> batch;
+    std::vector<std::unique_ptr<SDL_GameController, Controller>> controllers;
+    std::vector<Engine::HookId> hooks;
+    DesktopBackend::Options options;
+    float dpi = 96.0f;
+};
+
+std::unique_ptr<Backend>& State() {
+    static std::unique_ptr<Backend> state;
+    return state;
+}
+
+void ReportScreen(const Backend& backend) {
+    Screen::ReportSize(backend.window->Width(), backend.window->Height(), backend.dpi);
+}
+
+// Window events for the engine; runs before the input step so they count this frame.
+void PollEvents() {
+    Backend& backend = *State();
+    int windowWidth = 0, windowHeight = 0;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            Engine::Quit();
+        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            ReportScreen(backend);
+        } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
+            backend.window->SetFullScreen(!backend.window->FullScreen());
+        } else if (event.type == SDL_CONTROLLERDEVICEADDED) {
+            if (SDL_GameController* c = SDL_GameControllerOpen(event.cdevice.which))
+                backend.controllers.emplace_back(c);
+        }
+        SDL_GetWindowSize(SDL_GetWindowFromID(event.window.windowID), &windowWidth, &windowHeight);
+        if (windowWidth <= 0) windowWidth = backend.window->Width(), windowHeight = backend.window->Height();
+        SdlInput::Feed(event, backend.window->Width(), backend.window->Height(), windowWidth, windowHeight);
+    }
+}
+
+// The background: the main camera's colour (or the first enabled camera's) when it clears.
+Color ClearColour() {
+    Ref<Camera> camera = Camera::main();
+    if (!camera) {
+        for (const Ref<Camera>& c : Camera::allCameras())
+            if (c) {
+                camera = c;
+                break;
+            }
+    }
+    if (!camera) return Color(0.0f, 0.0f, 0.0f, 1.0f);
+    const Color c = camera->backgroundColor;
+    return Color(c.r, c.g, c.b, 1.0f);
+}
+
+}  // namespace
+
+bool DesktopBackend::Start(const Options& options) {
+    if (State()) return true;
+    // SDL would fall back to an off-screen or console driver; without a desktop the game stays
+    // headless instead.
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        Log::Info("Platform", "no display; running headless");
+        return false;
+    }
+    std::string error;
+    Window::Options windowOptions;
+    windowOptions.hidden = options.hidden;
+    // The phone's portrait screen, halved until it fits the desktop.
+    int width = Screen::Width(), height = Screen::Height();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver != "x11" && driver != "wayland") {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            Log::Warning("Platform", "no desktop video driver (SDL has \"{0}\"); running headless", driver);
+            return false;
+        }
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
+            while ((width > usable.w || height > usable.h) && width > 64) width /= 2, height /= 2;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    windowOptions.width = width;
+    windowOptions.height = height;
+    auto window = Window::Open(windowOptions, error);
+    if (!window) {
+        Log::Warning("Platform", "no window ({0}); running headless", error);
+        return false;
+    }
+    auto backend = std::make_unique<Backend>();
+    backend->window = std::move(window);
+    backend->textures = std::make_unique<TextureCache>();
+    backend->batch = std::make_unique<QuadBatch>();
+    backend->options = options;
+    float ddpi = 0.0f;
+    if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f) backend->dpi = ddpi;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Warning("Platform", "no game controllers: {0}", std::string(SDL_GetError()));
+    State() = std::move(backend);
+    ReportScreen(*State());
+    // The UI's frame step comes first among the drawing hooks, so canvases draw their laid-out state.
+    UiFrame::EnsureInstalled();
+    Input::AttachToEngine();
+    auto& hooks = State()->hooks;
+    hooks.push_back(Engine::AddHook(EngineHook::FrameStart, [](float) { PollEvents(); }));
+    hooks.push_back(Engine::AddHook(EngineHook::Drawing, [](float) { DrawFrame(); }));
+    hooks.push_back(Engine::AddHook(EngineHook::EndOfFrame, [](float) {
+        if (State()) State()->window->Present();
+    }));
+    return true;
+}
+
+bool DesktopBackend::Running() {
+    return State() != nullptr;
+}
+
+void DesktopBackend::Stop() {
+    auto& state = State();
+    if (!state) return;
+    if (state->options.screenshot) WriteScreenshot(*state->options.screenshot);
+    for (Engine::HookId id : state->hooks) Engine::RemoveHook(id);
+    state->controllers.clear();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    state->batch.reset();
+    state->textures.reset();
+    state.reset();
+}
+
+void DesktopBackend::DrawFrame() {
+    Backend* backend = State().get();
+    if (!backend) return;
+    const int width = backend->window->Width(), height = backend->window->Height();
+    glViewport(0, 0, width, height);
+    const Color clear = ClearColour();
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    CanvasDrawer(*backend->batch, *backend->textures).Build();
+    backend->batch->Flush(width, height);
+    backend->textures->Prune();
+}
+
+bool DesktopBackend::ReadFrame(std::vector<unsigned char>& rgba, int& width, int& height) {
+    Backend* backend = State().get();
+    if (!backend) return false;
+    DrawFrame();
+    width = backend->window->Width();
+    height = backend->window->Height();
+    rgba = backend->window->ReadPixels();
+    return !rgba.empty();
+}
+
+bool DesktopBackend::WriteScreenshot(const std::filesystem::path& file) {
+    // The shown buffer is gone after the swap: ReadFrame draws the current state again.
+    std::vector<unsigned char> rgba;
+    int width = 0, height = 0;
+    if (!ReadFrame(rgba, width, height)) {
+        Log::Error("Platform", "no frame to write to {0}", file.string());
+        return false;
+    }
+    return PngFile::Write(file, rgba, width, height);
+}

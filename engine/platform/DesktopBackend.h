@@ -1,0 +1,31 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The desktop backend: opens the game window, and from then on each frame reads the window's
+// events into Input and Screen (before the input step), draws the canvases (after the UI's frame
+// step) and shows the frame (at the end of the frame). The window's close button quits the
+// engine. Without a display it stays closed, and the game runs headless.
+class DesktopBackend {
+public:
+    struct Options {
+        bool hidden = false;  // draw into a window that is never shown (tests)
+        // Writes the current state to this PNG file when the backend stops.
+        std::optional<std::filesystem::path> screenshot;
+    };
+
+    // True when a window opened; false (logged once) when there is no display or no OpenGL 3.3.
+    static bool Start(const Options& options);
+    static bool Running();
+    // Closes the window (writing the screenshot first, when asked) and removes the hooks.
+    static void Stop();
+    // Draws the current frame now (the Drawing hook calls it).
+    static void DrawFrame();
+    // Draws the current state into the back buffer and reads it, RGBA rows from the top; false
+    // when not running.
+    static bool ReadFrame(std::vector<unsigned char>& rgba, int& width, int& height);
+    // Draws the current state and writes it as PNG; false (logged) when not running or the file fails.
+    static bool WriteScreenshot(const std::filesystem::path& file);
+};

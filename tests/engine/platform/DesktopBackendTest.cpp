@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "engine/core/Color32.h"
+#include "engine/device/Screen.h"
+#include "engine/platform/DesktopBackend.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
+
+namespace {
+
+// Mesa loads its software driver with dlopen and unloads it when the display closes, so the leak
+// checker can no longer name the driver's allocations left at exit, and the suppressions file
+// cannot match them. Keeping the driver mapped until exit lets it.
+void KeepGlDriverMapped() {
+    static const bool kept = [] {
+        for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
+            if (dlopen(path, RTLD_NOW | RTLD_NODELETE) != nullptr) return true;
+        return false;
+    }();
+    (void)kept;
+}
+
+struct Pixel {
+    int r, g, b, a;
+};
+
+// A hidden window over a camera clearing to blue and one overlay canvas whose units are the
+// window's pixels (origin bottom-left).
+class DesktopBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KeepGlDriverMapped();
+        Engine::Reset();
+        DesktopBackend::Options options;
+        options.hidden = true;
+        if (!DesktopBackend::Start(options)) GTEST_SKIP() << "no display with OpenGL 3.3 (run under Xvfb)";
+        width = Screen::Width();
+        height = Screen::Height();
+        const Ref<Camera> camera = GameObject::Create("Camera")->AddComponent<Camera>();
+        camera->clearFlags = CameraClearFlags::SolidColor;
+        camera->backgroundColor = Color(0, 0, 1, 1);
+        GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+        const Ref<GameObject> object = GameObject::Create("Canvas");
+        object->AddComponent<RectTransform>();
+        canvas = object->AddComponent<Canvas>();
+        object->AddComponent<GraphicRaycaster>();
+    }
+    void TearDown() override {
+        DesktopBackend::Stop();
+        Engine::Reset();
+        Screen::Reset();
+    }
+
+    // An image of `size` pixels centred on the screen point; `parentOrigin` is the screen point of
+    // the parent's bottom-left corner (a canvas's is 0, 0).
+    Ref<Image> MakeImage(Vector2 centre, Vector2 size, Color color, Ref<Transform> parent = {},
+                         Vector2 parentOrigin = {}) {
+        if (!parent) parent = canvas->transform();
+        const Ref<GameObject> object = GameObject::Create("Image", parent);
+        const Ref<RectTransform> rect = object->AddComponent<RectTransform>();
+        rect->SetAnchorMin(Vector2(0, 0));
+        rect->SetAnchorMax(Vector2(0, 0));
+        rect->SetAnchoredPosition(centre - parentOrigin);
+        rect->SetSizeDelta(size);
+        const Ref<Image> image = object->AddComponent<Image>();
+        image->color = color;
+        return image;
+    }
+
+    Pixel At(int x, int y) {
+        std::vector<unsigned char> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(DesktopBackend::ReadFrame(rgba, w, h));
+        const std::size_t i = (std::size_t(h - 1 - y) * std::size_t(w) + std::size_t(x)) * 4u;
+        if (i + 3 >= rgba.size()) return {-1, -1, -1, -1};
+        return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+    }
+
+    static void Frame() { Engine::Tick(1.0f / 60.0f); }
+
+    static void ExpectNear(Pixel p, int r, int g, int b) {
+        EXPECT_NEAR(p.r, r, 2);
+        EXPECT_NEAR(p.g, g, 2);
+        EXPECT_NEAR(p.b, b, 2);
+    }
+
+    int width = 0, height = 0;
+    Ref<Canvas> canvas;
+};
+
+TEST_F(DesktopBackendTest, ScreenFollowsTheWindowAndTheCameraClears) {
+    EXPECT_GT(width, 0);
+    EXPECT_GT(height, width);  // portrait
+    Frame();
+    ExpectNear(At(1, 1), 0, 0, 255);
+    ExpectNear(At(width - 2, height - 2), 0, 0, 255);
+}
+
+TEST_F(DesktopBackendTest, ImagesDrawTintedAndFadedByTheirGroup) {
+    const Ref<Image> red = MakeImage(Vector2(40, 40), Vector2(40, 40), Color(1, 0, 0, 1));
+    red->tint = Color(1, 0.5f, 1, 1);
+    red->color = Color(1, 1, 0, 1);  // yellow times the tint: (1, 0.5, 0)
+    const Ref<Image> faded = MakeImage(Vector2(120, 40), Vector2(40, 40), Color(1, 1, 1, 1));
+    faded->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    Frame();
+    ExpectNear(At(40, 40), 255, 128, 0);
+    ExpectNear(At(120, 40), 128, 128, 255);  // half white over blue
+    ExpectNear(At(40, 70), 0, 0, 255);       // outside the image
+}
+
+TEST_F(DesktopBackendTest, LaterSiblingsAndHigherCanvasesDrawOnTop) {
+    MakeImage(Vector2(50, 50), Vector2(40, 40), Color(1, 0, 0, 1));
+    MakeImage(Vector2(60, 60), Vector2(40, 40), Color(0, 1, 0, 1));
+    const Ref<GameObject> top = GameObject::Create("Top");
+    top->AddComponent<RectTransform>();
+    const Ref<Canvas> topCanvas = top->AddComponent<Canvas>();
+    topCanvas->sortingOrder = 5;
+    MakeImage(Vector2(75, 75), Vector2(10, 10), Color(1, 1, 1, 1), top->transform());
+    Frame();
+    ExpectNear(At(35, 35), 255, 0, 0);
+    ExpectNear(At(55, 55), 0, 255, 0);
+    ExpectNear(At(75, 75), 255, 255, 255);
+}
+
+TEST_F(DesktopBackendTest, RectMaskClipsItsChildren) {
+    const Ref<Image> parent = MakeImage(Vector2(60, 60), Vector2(40, 40), Color(1, 0, 0, 1));
+    parent->gameObject()->AddComponent<RectMask2D>();
+    MakeImage(Vector2(60, 60), Vector2(100, 100), Color(0, 1, 0, 1), parent->transform(), Vector2(40, 40));
+    Frame();
+    ExpectNear(At(60, 60), 0, 255, 0);  // inside the mask
+    ExpectNear(At(30, 60), 0, 0, 255);  // child clipped
+    ExpectNear(At(60, 95), 0, 0, 255);
+}
+
+TEST_F(DesktopBackendTest, SpritesDrawTheirPartOfTheTexture) {
+    const Ref<Texture2D> texture = Texture2D::Create(4, 1, TextureFormat::RGBA32, false);
+    texture->SetPixels32(
+        std::vector<Color32>{{255, 0, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 255, 0, 255}});
+    texture->Apply();
+    const Ref<Image> image = MakeImage(Vector2(60, 60), Vector2(80, 20), Color(1, 1, 1, 1));
+    image->sprite = Sprite::Create(texture, Rect(0, 0, 4, 1));
+    Frame();
+    ExpectNear(At(30, 60), 255, 0, 0);
+    ExpectNear(At(90, 60), 0, 255, 0);
+    // Changed and applied again: uploaded again.
+    texture->SetPixels32(std::vector<Color32>(4, Color32{255, 255, 255, 255}));
+    texture->Apply();
+    Frame();
+    ExpectNear(At(30, 60), 255, 255, 255);
+}
+
+TEST_F(DesktopBackendTest, AMouseClickOnAButtonRunsItsListener) {
+    const Ref<Image> image = MakeImage(Vector2(60, 60), Vector2(60, 40), Color(1, 1, 1, 1));
+    const Ref<Button> button = image->gameObject()->AddComponent<Button>();
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    Frame();
+    // The window's y runs down from the top.
+    for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = 60;
+        event.button.y = height - 60;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        Frame();
+    }
+    Frame();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(DesktopBackendTest, TheCloseButtonQuitsTheEngine) {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    Frame();
+    EXPECT_TRUE(Engine::IsQuitting());
+}
+
+TEST_F(DesktopBackendTest, ScreenshotsArePngFilesOfTheFrame) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "truckgame_platform_shot.png";
+    std::filesystem::remove(file);
+    MakeImage(Vector2(20, 20), Vector2(10, 10), Color(1, 0, 0, 1));
+    Frame();
+    ASSERT_TRUE(DesktopBackend::WriteScreenshot(file));
+    std::vector<std::uint8_t> bytes(std::filesystem::file_size(file));
+    FILE* in = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), in), bytes.size());
+    std::fclose(in);
+    std::filesystem::remove(file);
+    const Ref<Texture2D> decoded = Texture2D::Create(2, 2);
+    ASSERT_TRUE(decoded->LoadImage(bytes));
+    EXPECT_EQ(decoded->width(), width);
+    EXPECT_EQ(decoded->height(), height);
+    const Color c = decoded->GetPixel(20, 20);  // rows bottom first
+    EXPECT_NEAR(c.r, 1.0f, 0.01f);
+    EXPECT_NEAR(c.b, 0.0f, 0.01f);
+    EXPECT_FALSE(DesktopBackend::WriteScreenshot("/nonexistent-folder/shot.png"));
+}
+
+}  // namespace
