@@ -1,0 +1,20 @@
+#pragma once
+
+class TypeRegistry;
+
+namespace Orvex {
+
+// Shared enumerations of the game's settings and trucks; their numbers are stored, so they stay.
+struct Enums {
+    // The stored controller setting; GamePad selects gamepad input.
+    enum class Controllers { Button = 0, Steer = 1, Tilt = 2, GamePad = 3, Slider = 4 };
+    // A truck's turn indicators.
+    enum class IndicatorState { Off = 0, Left = 1, Right = 2, Hazard = 3 };
+    // A truck's gearbox kind.
+    enum class GearTypes { SimpleGear = 0, ExtendedGear = 1 };
+
+    // Registers the three enumerations with their member names.
+    static void Register(TypeRegistry& registry);
+};
+
+}  // namespace Orvex

@@ -1,0 +1,28 @@
+#include "game/GameFolderTypes.h"
+
+#include "engine/scene/ReflectionSceneTypes.h"
+#include "engine/scene/TypeRegistryBuilder.h"
+#include "foundation/StatTypes.h"
+#include "game/Enums.h"
+#include "game/Player.h"
+#include "game/PlayerManager.h"
+#include "game/VehicleDataManager.h"
+#include "game/VehicleProperties.h"
+
+namespace Orvex {
+
+void RegisterGameFolderTypes(TypeRegistry& registry) {
+    registry.Use(RegisterSceneTypes);
+    registry.Use(RegisterStatTypes);
+    Enums::Register(registry);
+    registry.Enum<JobType>("Orvex.JobType")
+        .Value("Bus", JobType::Bus)
+        .Value("Truck", JobType::Truck)
+        .Value("Car", JobType::Car);
+    registry.Register<VehicleProperties>("Orvex.VehicleProperties");
+    registry.Register<VehicleDataManager>("Orvex.VehicleDataManager");
+    registry.Register<Player>("Orvex.Player");
+    registry.Register<PlayerManager>("Orvex.PlayerManager");
+}
+
+}  // namespace Orvex
