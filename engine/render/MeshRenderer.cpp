@@ -32,7 +32,7 @@ Bounds SkinnedMeshRenderer::bounds() const {
 }
 
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& type) {
-    type.Base<Renderer>();
+    type.Base<Renderer>().Allow(Allow::Mods);  // mod files may add renderers (slots come from records)
 }
 
 void SkinnedMeshRenderer::Reflect(TypeBuilder<SkinnedMeshRenderer>& type) {

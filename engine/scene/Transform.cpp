@@ -408,7 +408,7 @@ void SceneInternals::ReplaceTransform(GameObject& g, std::unique_ptr<Component> 
 
 void Transform::Reflect(TypeBuilder<Transform>& type) {
     type.Base<Component>()
-        .Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition)
-        .Property("localRotation", &Transform::localRotation, &Transform::SetLocalRotation)
-        .Property("localScale", &Transform::localScale, &Transform::SetLocalScale);
+        .Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition, Allow::Mods)
+        .Property("localRotation", &Transform::localRotation, &Transform::SetLocalRotation, Allow::Mods)
+        .Property("localScale", &Transform::localScale, &Transform::SetLocalScale, Allow::Mods);
 }
