@@ -53,7 +53,9 @@ void Vehicle::Awake() {
 }
 
 void Vehicle::FixedUpdate() {
-    if (isPaused || !wheels) return;
+    if (isPaused) return;
+    ApplyInertiaBias();
+    if (!wheels) return;
     const float dt = Time::deltaTime();
     train.Step(settings, RollingCoefficient(), DrivetrainInput::FromBus(dataBus), *wheels, dt);
     wheels->Integrate(dt);
@@ -64,6 +66,24 @@ void Vehicle::FixedUpdate() {
 void Vehicle::OnDisable() {
     if (!wheels) return;
     for (int i = 0; i < wheels->WheelCount(); ++i) wheels->SetWheelTorques(i, 0.0f, 0.0f);
+}
+
+void Vehicle::ApplyInertiaBias() {
+    const float bias = settings.chassis.inertiaBias();
+    if (!rigidbody || bias == appliedInertiaBias) return;
+    if (appliedInertiaBias == 1.0f) {
+        bodyInertia = rigidbody->inertiaTensor();
+        bodyInertiaAutomatic = rigidbody->automaticInertiaTensor();
+    }
+    appliedInertiaBias = bias;
+    if (bias != 1.0f) {
+        // Pitch about x and yaw about y; roll keeps the body's own inertia.
+        (void)rigidbody->SetInertiaTensor(Vector3(bodyInertia.x * bias, bodyInertia.y * bias, bodyInertia.z));
+    } else if (bodyInertiaAutomatic) {
+        rigidbody->SetAutomaticInertiaTensor(true);
+    } else {
+        (void)rigidbody->SetInertiaTensor(bodyInertia);
+    }
 }
 
 float Vehicle::RollingCoefficient() {

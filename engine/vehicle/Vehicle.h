@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Result.h"
+#include "engine/core/Vector3.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/vehicle/DataBus.h"
 #include "engine/vehicle/Drivetrain.h"
@@ -29,7 +30,8 @@ class RollingFriction;
 // - Disabled, it applies no torques and keeps its state; paused, it does not step at all (the
 //   engine, gearbox and body stay frozen) until un-paused.
 // - It is initialised once it has a wheel set of two wheels per axle.
-// - The rigid body is the Rigidbody on the same object, when there is one.
+// - The rigid body is the Rigidbody on the same object, when there is one; the chassis inertia
+//   bias scales its pitch and yaw inertia (a bias of 1 gives the body its own inertia back).
 class Vehicle : public Behaviour {
 public:
     Engine& engine() { return settings.engine; }
@@ -73,6 +75,7 @@ protected:
 
 private:
     float RollingCoefficient();
+    void ApplyInertiaBias();
     void Report();
 
     VehicleSettings settings;
@@ -83,6 +86,10 @@ private:
     Ref<Physics::Rigidbody> rigidbody;
     Ref<RollingFriction> rollingFriction;
     bool isPaused = false;
+    // The body's own inertia, kept while the chassis bias scales it.
+    float appliedInertiaBias = 1.0f;
+    Vector3 bodyInertia;
+    bool bodyInertiaAutomatic = true;
 };
 
 }  // namespace VehiclePhysics
