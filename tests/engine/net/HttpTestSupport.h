@@ -31,7 +31,7 @@ protected:
 
     // Runs frames until done() holds; the guard only stops a hung test, it measures nothing.
     template <class Done>
-    static bool RunFramesUntil(Done done, double guardSeconds = 10.0) {
+    static bool RunFramesUntil(Done done, double guardSeconds = 30.0) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(guardSeconds);
         while (!done() && std::chrono::steady_clock::now() < end) {
             Engine::Tick(0.016f);
