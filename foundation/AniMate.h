@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/runtime/Action.h"
+#include "engine/scene/Action.h"
 #include "engine/scene/Ref.h"
 #include "foundation/Utils.h"
 

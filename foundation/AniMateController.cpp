@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/runtime/Time.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "engine/runtime/Time.h"
+#include "engine/core/Time.h"
 #include "foundation/AniMate.h"
 
 namespace Orvex {

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/runtime/Event.h"
+#include "engine/scene/Event.h"
 #include "foundation/AniMate.h"
 #include "foundation/Utils.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/runtime/Action.h"
+#include "engine/scene/Action.h"
 #include "engine/scene/Coroutine.h"
 #include "foundation/AniMate.h"
 

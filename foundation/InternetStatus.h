@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/runtime/Event.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Event.h"
 #include "engine/services/NetworkReachability.h"
 
 namespace Orvex {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Time.h"
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/Time.h"
 #include "engine/scene/CoroutineScheduler.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/net/TcpClient.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/MainThread.h"
-#include "engine/runtime/Time.h"
 #include "engine/store/Settings.h"
 
 namespace Orvex {

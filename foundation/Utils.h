@@ -11,8 +11,8 @@
 
 #include "engine/core/SystemRandom.h"
 #include "engine/core/Vector3.h"
-#include "engine/runtime/Event.h"
 #include "engine/scene/Coroutine.h"
+#include "engine/scene/Event.h"
 #include "engine/scene/LayerMask.h"
 #include "engine/scene/Ref.h"
 #include "foundation/UtilsWait.h"

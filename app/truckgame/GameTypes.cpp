@@ -22,8 +22,8 @@ void RegisterGameTypes() {
     registry.Use(RegisterAudioTypes);
     RegisterAudioAssetLoaders();
     registry.Use(RegisterUiTypes);
-    registry.Use(RegisterPhysicsTypes);
-    registry.Use(RegisterSplineTypes);
+    registry.Use(Physics::RegisterPhysicsTypes);
+    registry.Use(Splines::RegisterSplineTypes);
     registry.Use(Orvex::RegisterStatTypes);
     registry.Use(Orvex::RegisterAniMateTypes);
     registry.Use(Orvex::RegisterGameFolderTypes);

@@ -89,7 +89,7 @@ void ReportPerFollower(benchmark::State& state) {
 
 void FollowerStep(benchmark::State& state) {
     Engine::Reset();
-    TypeRegistry::Global().Use(RegisterSplineTypes);
+    TypeRegistry::Global().Use(Splines::RegisterSplineTypes);
     const Ref<Spline> spline = Road();
     for (int i = 0; i < Followers; ++i) {
         const Ref<SplineFollower> follower = GameObject::Create("Vehicle")->AddComponent<SplineFollower>();

@@ -5,8 +5,8 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/Time.h"
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/Time.h"
 #include "engine/scene/Reflection.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputState.h"
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/Time.h"
 
 InputState& TheInputState() {
     static InputState state;

@@ -3,7 +3,7 @@
 
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
-#include "engine/runtime/Action.h"
+#include "engine/scene/Action.h"
 #include "engine/scene/Behaviour.h"
 
 class btGeneric6DofSpring2Constraint;

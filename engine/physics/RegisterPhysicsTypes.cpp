@@ -55,7 +55,7 @@ void RegisterEnums(TypeRegistry& registry) {
 
 }  // namespace
 
-void RegisterPhysicsTypes(TypeRegistry& registry) {
+void Physics::RegisterPhysicsTypes(TypeRegistry& registry) {
     RegisterEnums(registry);
     registry.Register<PhysicMaterial>("PhysicMaterial");
     registry.Register<JointSpring>("JointSpring");

@@ -4,13 +4,13 @@
 
 #include <cmath>
 
+#include "engine/core/Time.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Limits.h"
 #include "engine/physics/World.h"
 #include "engine/physics/WorldObject.h"
-#include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/core/Time.h"
 #include "engine/render/RuntimeAssets.h"
-#include "engine/runtime/Time.h"
 #include "engine/scene/Reflection.h"
 
 Ref<AnimationClip> AnimationClip::Create(std::string name, float lengthSeconds, WrapMode wrapMode,

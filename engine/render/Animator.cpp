@@ -1,7 +1,7 @@
 #include "engine/render/Animator.h"
 
 #include "engine/core/Log.h"
-#include "engine/runtime/Time.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Reflection.h"
 
 int Animator::StringToHash(std::string_view name) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/runtime/Time.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Transform.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Time.h"
 #include "engine/render/Material.h"
-#include "engine/runtime/Time.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Transform.h"
 

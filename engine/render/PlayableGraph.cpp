@@ -2,9 +2,9 @@
 
 #include <unordered_map>
 
+#include "engine/core/Time.h"
 #include "engine/render/Animator.h"
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/Time.h"
 
 namespace {
 struct GraphRecord {

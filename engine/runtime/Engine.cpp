@@ -10,9 +10,9 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
-#include "engine/runtime/Action.h"
+#include "engine/core/Time.h"
 #include "engine/runtime/MainThread.h"
-#include "engine/runtime/Time.h"
+#include "engine/scene/Action.h"
 #include "engine/scene/CoroutineScheduler.h"
 #include "engine/scene/SceneInternals.h"
 #include "engine/scene/SceneManager.h"

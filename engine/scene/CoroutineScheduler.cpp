@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
-#include "engine/runtime/Time.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Behaviour.h"
 
 namespace {

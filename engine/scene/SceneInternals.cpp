@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "engine/core/Log.h"
-#include "engine/runtime/Time.h"
+#include "engine/core/Time.h"
 #include "engine/scene/CoroutineScheduler.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Action.h"
+#include "engine/scene/Action.h"
 #include "engine/scene/Scene.h"
 
 enum class LoadSceneMode { Single, Additive };

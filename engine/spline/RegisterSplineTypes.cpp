@@ -28,7 +28,7 @@ void RegisterEnum(TypeRegistry& registry, const char* name, const EnumEntry<E> (
 
 }  // namespace
 
-void RegisterSplineTypes(TypeRegistry& registry) {
+void Splines::RegisterSplineTypes(TypeRegistry& registry) {
     registry.Use(RegisterSceneTypes);
     registry.Use(RegisterRenderTypes);
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/runtime/Time.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Reflection.h"
 #include "engine/spline/Spline.h"
 

@@ -3,8 +3,8 @@
 
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
-#include "engine/runtime/Event.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Event.h"
 #include "engine/spline/SplineFollowerEnums.h"
 
 template <class T>

@@ -1,6 +1,6 @@
 #include "engine/ui/DragArea.h"
 
-#include "engine/runtime/Time.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Reflection.h"
 #include "engine/ui/PointerEventData.h"
 

@@ -2,8 +2,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/runtime/Event.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Event.h"
 #include "engine/ui/EventHandlers.h"
 
 template <class T>

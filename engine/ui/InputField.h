@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/runtime/Event.h"
+#include "engine/scene/Event.h"
 #include "engine/ui/Selectable.h"
 
 template <class T>

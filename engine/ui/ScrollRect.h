@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/core/Rect.h"
 #include "engine/core/Vector2.h"
-#include "engine/runtime/Event.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Event.h"
 #include "engine/ui/EventHandlers.h"
 
 template <class T>

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Vector2.h"
-#include "engine/runtime/Event.h"
+#include "engine/scene/Event.h"
 #include "engine/ui/Selectable.h"
 
 template <class T>

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/runtime/Event.h"
+#include "engine/scene/Event.h"
 #include "engine/ui/Selectable.h"
 
 template <class T>

@@ -7,8 +7,8 @@
 
 #include "engine/core/Invariant.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/Time.h"
 #include "foundation/AniMate.h"
 
 namespace Orvex {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Time.h"
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/Time.h"
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/Time.h"
 #include "engine/store/Settings.h"
 #include "foundation/TimeManager.h"
 #include "tests/support/DaytimeServer.h"

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <vector>
 
+#include "engine/core/Time.h"
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/Time.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "foundation/Utils.h"

@@ -14,7 +14,7 @@ protected:
     void SetUp() override {
         PhysicsTest::SetUp();
         TypeRegistry::Global().Use(RegisterSceneTypes);
-        TypeRegistry::Global().Use(RegisterPhysicsTypes);
+        TypeRegistry::Global().Use(Physics::RegisterPhysicsTypes);
     }
     static const TypeInfo* Type(const char* name) { return TypeRegistry::Global().Find(name); }
 };

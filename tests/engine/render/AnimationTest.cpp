@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Time.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Animator.h"
 #include "engine/render/PlayableGraph.h"
-#include "engine/runtime/Time.h"
 #include "engine/scene/Transform.h"
 #include "tests/engine/render/RenderTestSupport.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Time.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/runtime/Time.h"
 #include "engine/scene/Transform.h"
 #include "tests/engine/render/RenderTestSupport.h"
 

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/core/Time.h"
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "tests/support/EngineTestSupport.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/runtime/Time.h"
+#include "engine/core/Time.h"
 #include "engine/scene/CoroutineScheduler.h"
 #include "tests/support/EngineTestSupport.h"
 

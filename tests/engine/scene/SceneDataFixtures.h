@@ -1,8 +1,8 @@
 #pragma once
 // Small components for the scene data and Instantiate tests: a lamp with values, references, a
 // listener list and a record of what it saw in its lifecycle.
-#include "engine/runtime/Event.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Event.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/ReflectionSceneTypes.h"

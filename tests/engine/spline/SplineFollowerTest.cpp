@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Time.h"
+#include "engine/core/Time.h"
 #include "engine/spline/SplineConnection.h"
 #include "engine/spline/SplineFollower.h"
 #include "tests/engine/spline/SplineTestSupport.h"

@@ -26,7 +26,7 @@ class SplineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::Reset();
-        TypeRegistry::Global().Use(RegisterSplineTypes);
+        TypeRegistry::Global().Use(Splines::RegisterSplineTypes);
         listener = Debug::AddListener([this](const std::string& text, const std::string&, LogType type) {
             if (type != LogType::Log) problems.push_back(text);
         });

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "engine/runtime/Action.h"
-#include "engine/runtime/Event.h"
+#include "engine/scene/Action.h"
+#include "engine/scene/Event.h"
 #include "tests/support/EngineTestSupport.h"
 
 namespace {
