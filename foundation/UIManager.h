@@ -1,8 +1,11 @@
 #pragma once
 #include "engine/runtime/Action.h"
+#include "foundation/CommonReferenceData.h"
+#include "foundation/NewConsentWindow.h"
 #include "foundation/UIWindowManager.h"
 
 class Canvas;
+class Template;
 
 namespace Orvex {
 
@@ -14,8 +17,17 @@ public:
     Action<> AfterOrientationChange;
     Ref<Canvas> canvas;         // main canvas (snackbars)
     Ref<Canvas> consentCanvas;  // parent of dialogs
+    Ref<Template> consentWindowTemplate;
+    std::vector<Ref<CommonReferenceData>> commonReferenceDatas;  // kept by the authoring tool
 
     static Ref<UIManager> Instance();
+
+    // Makes a dialog from the template under the dialog canvas, fills and shows it; empty (after
+    // logging) without a template or canvas.
+    Ref<NewConsentWindow> CreateConsentWindow(const std::string& title, const std::string& description,
+                                              NewConsentWindow::DisablingOptions disablingOptions,
+                                              const NewConsentWindow::InitCallback& onInit,
+                                              const std::vector<NewConsentWindow::ButtonData>& buttonDatas);
 
     static void Reflect(TypeBuilder<UIManager>& type);
 };

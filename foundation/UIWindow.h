@@ -31,6 +31,8 @@ public:
     std::vector<Ref<Transform>> _parents;  // ancestors, nearest first (RefreshParents)
 
     // True while the window's object is active in the scene (kept by OnEnable and OnDisable).
+    UIWindow() { SetFrameSteps(FrameSteps::None); }
+
     bool IsWindowActive() const { return windowActive; }
     void SetIsWindowActive(bool value) { windowActive = value; }
 
@@ -53,7 +55,6 @@ public:
     static void Reflect(TypeBuilder<UIWindow>& type);
 
 protected:
-    void Awake() override { SetFrameSteps(FrameSteps::None); }
     void OnEnable() override;
     void OnDisable() override;
 
