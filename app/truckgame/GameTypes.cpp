@@ -10,6 +10,7 @@
 #include "engine/ui/RegisterUiTypes.h"
 #include "foundation/AniMateTypes.h"
 #include "foundation/StatTypes.h"
+#include "foundation/WindowTypes.h"
 #include "game/GameFolderTypes.h"
 
 void RegisterGameTypes() {
@@ -26,5 +27,6 @@ void RegisterGameTypes() {
     registry.Use(Splines::RegisterSplineTypes);
     registry.Use(Orvex::RegisterStatTypes);
     registry.Use(Orvex::RegisterAniMateTypes);
+    registry.Use(Orvex::RegisterWindowTypes);
     registry.Use(Orvex::RegisterGameFolderTypes);
 }
