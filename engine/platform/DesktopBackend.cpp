@@ -10,6 +10,7 @@
 #include "engine/device/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/platform/CanvasDrawer.h"
+#include "engine/platform/FontAtlas.h"
 #include "engine/platform/Gl.h"
 #include "engine/platform/PngFile.h"
 #include "engine/platform/QuadBatch.h"
@@ -18,9 +19,13 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Engine.h"
+#include "engine/store/Settings.h"
 #include "engine/ui/UiFrame.h"
 
 namespace {
+
+// Debian's fonts-dejavu-core; the setting "platform.font" names another TrueType file.
+constexpr const char* DefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 struct Controller {
     void operator()(SDL_GameController* c) const { SDL_GameControllerClose(c); }
@@ -30,6 +35,7 @@ struct Backend {
     std::unique_ptr<Window> window;
     std::unique_ptr<TextureCache> textures;
     std::unique_ptr<QuadBatch> batch;
+    std::unique_ptr<FontAtlas> font;
     std::vector<std::unique_ptr<SDL_GameController, Controller>> controllers;
     std::vector<Engine::HookId> hooks;
     DesktopBackend::Options options;
@@ -120,6 +126,7 @@ bool DesktopBackend::Start(const Options& options) {
     backend->window = std::move(window);
     backend->textures = std::make_unique<TextureCache>();
     backend->batch = std::make_unique<QuadBatch>();
+    backend->font = FontAtlas::Load(Settings::GetString("platform.font", DefaultFont));
     backend->options = options;
     float ddpi = 0.0f;
     if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f) backend->dpi = ddpi;
@@ -150,6 +157,7 @@ void DesktopBackend::Stop() {
     for (Engine::HookId id : state->hooks) Engine::RemoveHook(id);
     state->controllers.clear();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    state->font.reset();
     state->batch.reset();
     state->textures.reset();
     state.reset();
@@ -164,7 +172,7 @@ void DesktopBackend::DrawFrame() {
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    CanvasDrawer(*backend->batch, *backend->textures).Build();
+    CanvasDrawer(*backend->batch, *backend->textures, backend->font.get()).Build();
     backend->batch->Flush(width, height);
     backend->textures->Prune();
 }
