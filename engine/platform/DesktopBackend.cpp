@@ -18,6 +18,7 @@
 #include "engine/platform/TextureCache.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/runtime/Engine.h"
 #include "engine/store/Settings.h"
 #include "engine/ui/UiFrame.h"
@@ -40,6 +41,8 @@ struct Backend {
     std::vector<Engine::HookId> hooks;
     DesktopBackend::Options options;
     float dpi = 96.0f;
+    int swapInterval = -1;
+    bool landscape = false;
 };
 
 std::unique_ptr<Backend>& State() {
@@ -70,6 +73,22 @@ void PollEvents() {
         SDL_GetWindowSize(SDL_GetWindowFromID(event.window.windowID), &windowWidth, &windowHeight);
         if (windowWidth <= 0) windowWidth = backend.window->Width(), windowHeight = backend.window->Height();
         SdlInput::Feed(event, backend.window->Width(), backend.window->Height(), windowWidth, windowHeight);
+    }
+    // The game turned the screen between portrait and landscape: the window turns with it once
+    // (the size arrives with the window's size event); the user may still resize it freely.
+    const ScreenOrientation turned = Screen::Orientation();
+    const bool landscape =
+        turned == ScreenOrientation::LandscapeLeft || turned == ScreenOrientation::LandscapeRight;
+    if (landscape != backend.landscape) {
+        backend.landscape = landscape;
+        const int width = backend.window->Width(), height = backend.window->Height();
+        if (!backend.window->FullScreen() && (width > height) != landscape) backend.window->Turn();
+    }
+    // Vertical sync follows the quality settings (0 off, otherwise every frame).
+    const int interval = QualitySettings::Values().vSyncCount > 0 ? 1 : 0;
+    if (interval != backend.swapInterval) {
+        SDL_GL_SetSwapInterval(interval);
+        backend.swapInterval = interval;
     }
 }
 
@@ -132,6 +151,9 @@ bool DesktopBackend::Start(const Options& options) {
     if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f) backend->dpi = ddpi;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         Log::Warning("Platform", "no game controllers: {0}", std::string(SDL_GetError()));
+    const ScreenOrientation turned = Screen::Orientation();
+    backend->landscape =
+        turned == ScreenOrientation::LandscapeLeft || turned == ScreenOrientation::LandscapeRight;
     State() = std::move(backend);
     ReportScreen(*State());
     // The UI's frame step comes first among the drawing hooks, so canvases draw their laid-out state.

@@ -114,6 +114,21 @@ TEST_F(DesktopBackendTest, ScreenFollowsTheWindowAndTheCameraClears) {
     ExpectNear(At(width - 2, height - 2), 0, 0, 255);
 }
 
+TEST_F(DesktopBackendTest, TheWindowTurnsWithTheScreen) {
+    Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
+    for (int i = 0; i < 10 && Screen::Width() <= Screen::Height(); ++i) {
+        Frame();
+        SDL_Delay(20);
+    }
+    Frame();
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(DesktopBackend::ReadFrame(rgba, w, h));
+    EXPECT_GT(w, h);
+    EXPECT_EQ(Screen::Width(), w);
+    EXPECT_EQ(Screen::Height(), h);
+}
+
 TEST_F(DesktopBackendTest, ImagesDrawTintedAndFadedByTheirGroup) {
     const Ref<Image> red = MakeImage(Vector2(40, 40), Vector2(40, 40), Color(1, 0, 0, 1));
     red->tint = Color(1, 0.5f, 1, 1);
