@@ -14,6 +14,7 @@
 #include "engine/platform/Gl.h"
 #include "engine/platform/PngFile.h"
 #include "engine/platform/QuadBatch.h"
+#include "engine/platform/SceneDrawer.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/platform/Window.h"
@@ -36,6 +37,7 @@ struct Backend {
     std::unique_ptr<Window> window;
     std::unique_ptr<TextureCache> textures;
     std::unique_ptr<QuadBatch> batch;
+    std::unique_ptr<SceneDrawer> scene;
     std::unique_ptr<FontAtlas> font;
     std::vector<std::unique_ptr<SDL_GameController, Controller>> controllers;
     std::vector<Engine::HookId> hooks;
@@ -92,21 +94,6 @@ void PollEvents() {
     }
 }
 
-// The background: the main camera's colour (or the first enabled camera's) when it clears.
-Color ClearColour() {
-    Ref<Camera> camera = Camera::main();
-    if (!camera) {
-        for (const Ref<Camera>& c : Camera::allCameras())
-            if (c) {
-                camera = c;
-                break;
-            }
-    }
-    if (!camera) return Color(0.0f, 0.0f, 0.0f, 1.0f);
-    const Color c = camera->backgroundColor;
-    return Color(c.r, c.g, c.b, 1.0f);
-}
-
 }  // namespace
 
 bool DesktopBackend::Start(const Options& options) {
@@ -145,6 +132,7 @@ bool DesktopBackend::Start(const Options& options) {
     backend->window = std::move(window);
     backend->textures = std::make_unique<TextureCache>();
     backend->batch = std::make_unique<QuadBatch>();
+    backend->scene = std::make_unique<SceneDrawer>();
     backend->font = FontAtlas::Load(Settings::GetString("platform.font", DefaultFont));
     backend->options = options;
     float ddpi = 0.0f;
@@ -180,6 +168,7 @@ void DesktopBackend::Stop() {
     state->controllers.clear();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     state->font.reset();
+    state->scene.reset();
     state->batch.reset();
     state->textures.reset();
     state.reset();
@@ -190,10 +179,9 @@ void DesktopBackend::DrawFrame() {
     if (!backend) return;
     const int width = backend->window->Width(), height = backend->window->Height();
     glViewport(0, 0, width, height);
-    const Color clear = ClearColour();
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glClearStencil(0);
+    glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    backend->scene->Draw(width, height);
     CanvasDrawer(*backend->batch, *backend->textures, backend->font.get()).Build();
     backend->batch->Flush(width, height);
     backend->textures->Prune();
