@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/platform/QuadBatch.h"
+#include "engine/platform/TextDrawer.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -124,13 +125,18 @@ void CanvasDrawer::Walk(const Ref<Transform>& node, const Ref<Canvas>& canvas, s
 
 void CanvasDrawer::AddGraphic(const Graphic& graphic, const Ref<Canvas>& canvas,
                               const std::optional<Rect>& clip) {
-    // Texts wait for the font renderer; their box is not drawn.
-    if (dynamic_cast<const Text*>(&graphic) != nullptr) return;
     const Ref<RectTransform> rect = graphic.rectTransform();
     if (!rect) return;
     const Color color = graphic.DrawnColor();
     if (color.a <= 0.0f) return;
     std::array<Vector2, 4> corners = ScreenCorners(*rect, canvas);
+    if (const auto* text = dynamic_cast<const Text*>(&graphic)) {
+        const float localWidth = rect->rect().width;
+        const Rect area = Bounds(corners);
+        if (font && localWidth > 0.0f)
+            TextDrawer::Add(batch, *font, *text, area, area.width / localWidth, color, clip);
+        return;
+    }
     std::array<Vector2, 4> uvs = {Vector2(0, 0), Vector2(0, 1), Vector2(1, 1), Vector2(1, 0)};
     unsigned texture = textures.White();
     if (const auto* image = dynamic_cast<const Image*>(&graphic)) {

@@ -10,17 +10,24 @@
 #include "engine/device/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/platform/CanvasDrawer.h"
+#include "engine/platform/FontAtlas.h"
 #include "engine/platform/Gl.h"
 #include "engine/platform/PngFile.h"
 #include "engine/platform/QuadBatch.h"
+#include "engine/platform/SceneDrawer.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/runtime/Engine.h"
+#include "engine/store/Settings.h"
 #include "engine/ui/UiFrame.h"
 
 namespace {
+
+// Debian's fonts-dejavu-core; the setting "platform.font" names another TrueType file.
+constexpr const char* DefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 struct Controller {
     void operator()(SDL_GameController* c) const { SDL_GameControllerClose(c); }
@@ -30,10 +37,14 @@ struct Backend {
     std::unique_ptr<Window> window;
     std::unique_ptr<TextureCache> textures;
     std::unique_ptr<QuadBatch> batch;
+    std::unique_ptr<SceneDrawer> scene;
+    std::unique_ptr<FontAtlas> font;
     std::vector<std::unique_ptr<SDL_GameController, Controller>> controllers;
     std::vector<Engine::HookId> hooks;
     DesktopBackend::Options options;
     float dpi = 96.0f;
+    int swapInterval = -1;
+    bool landscape = false;
 };
 
 std::unique_ptr<Backend>& State() {
@@ -65,21 +76,22 @@ void PollEvents() {
         if (windowWidth <= 0) windowWidth = backend.window->Width(), windowHeight = backend.window->Height();
         SdlInput::Feed(event, backend.window->Width(), backend.window->Height(), windowWidth, windowHeight);
     }
-}
-
-// The background: the main camera's colour (or the first enabled camera's) when it clears.
-Color ClearColour() {
-    Ref<Camera> camera = Camera::main();
-    if (!camera) {
-        for (const Ref<Camera>& c : Camera::allCameras())
-            if (c) {
-                camera = c;
-                break;
-            }
+    // The game turned the screen between portrait and landscape: the window turns with it once
+    // (the size arrives with the window's size event); the user may still resize it freely.
+    const ScreenOrientation turned = Screen::Orientation();
+    const bool landscape =
+        turned == ScreenOrientation::LandscapeLeft || turned == ScreenOrientation::LandscapeRight;
+    if (landscape != backend.landscape) {
+        backend.landscape = landscape;
+        const int width = backend.window->Width(), height = backend.window->Height();
+        if (!backend.window->FullScreen() && (width > height) != landscape) backend.window->Turn();
     }
-    if (!camera) return Color(0.0f, 0.0f, 0.0f, 1.0f);
-    const Color c = camera->backgroundColor;
-    return Color(c.r, c.g, c.b, 1.0f);
+    // Vertical sync follows the quality settings (0 off, otherwise every frame).
+    const int interval = QualitySettings::Values().vSyncCount > 0 ? 1 : 0;
+    if (interval != backend.swapInterval) {
+        SDL_GL_SetSwapInterval(interval);
+        backend.swapInterval = interval;
+    }
 }
 
 }  // namespace
@@ -120,11 +132,16 @@ bool DesktopBackend::Start(const Options& options) {
     backend->window = std::move(window);
     backend->textures = std::make_unique<TextureCache>();
     backend->batch = std::make_unique<QuadBatch>();
+    backend->scene = std::make_unique<SceneDrawer>();
+    backend->font = FontAtlas::Load(Settings::GetString("platform.font", DefaultFont));
     backend->options = options;
     float ddpi = 0.0f;
     if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f) backend->dpi = ddpi;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         Log::Warning("Platform", "no game controllers: {0}", std::string(SDL_GetError()));
+    const ScreenOrientation turned = Screen::Orientation();
+    backend->landscape =
+        turned == ScreenOrientation::LandscapeLeft || turned == ScreenOrientation::LandscapeRight;
     State() = std::move(backend);
     ReportScreen(*State());
     // The UI's frame step comes first among the drawing hooks, so canvases draw their laid-out state.
@@ -150,6 +167,8 @@ void DesktopBackend::Stop() {
     for (Engine::HookId id : state->hooks) Engine::RemoveHook(id);
     state->controllers.clear();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    state->font.reset();
+    state->scene.reset();
     state->batch.reset();
     state->textures.reset();
     state.reset();
@@ -160,11 +179,10 @@ void DesktopBackend::DrawFrame() {
     if (!backend) return;
     const int width = backend->window->Width(), height = backend->window->Height();
     glViewport(0, 0, width, height);
-    const Color clear = ClearColour();
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glClearStencil(0);
+    glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    CanvasDrawer(*backend->batch, *backend->textures).Build();
+    backend->scene->Draw(width, height);
+    CanvasDrawer(*backend->batch, *backend->textures, backend->font.get()).Build();
     backend->batch->Flush(width, height);
     backend->textures->Prune();
 }

@@ -63,8 +63,10 @@ void Window::SetFullScreen(bool value) {
     if (SDL_SetWindowFullscreen(window, value ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullScreen = value;
 }
 
-void Window::Resize(int width, int height) {
-    if (width > 0 && height > 0) SDL_SetWindowSize(window, width, height);
+void Window::Turn() {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (width > 0 && height > 0) SDL_SetWindowSize(window, height, width);
 }
 
 std::vector<std::uint8_t> Window::ReadPixels() const {

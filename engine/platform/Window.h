@@ -30,8 +30,8 @@ public:
     void Present();
     void SetFullScreen(bool fullScreen);
     bool FullScreen() const { return fullScreen; }
-    // Resizes the window (orientation changes); clamped to the desktop by the window manager.
-    void Resize(int width, int height);
+    // Swaps the window's width and height (the screen turned between portrait and landscape).
+    void Turn();
     // The current back buffer, RGBA rows from the top.
     std::vector<std::uint8_t> ReadPixels() const;
 

@@ -22,6 +22,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -113,6 +114,21 @@ TEST_F(DesktopBackendTest, ScreenFollowsTheWindowAndTheCameraClears) {
     ExpectNear(At(width - 2, height - 2), 0, 0, 255);
 }
 
+TEST_F(DesktopBackendTest, TheWindowTurnsWithTheScreen) {
+    Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
+    for (int i = 0; i < 10 && Screen::Width() <= Screen::Height(); ++i) {
+        Frame();
+        SDL_Delay(20);
+    }
+    Frame();
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(DesktopBackend::ReadFrame(rgba, w, h));
+    EXPECT_GT(w, h);
+    EXPECT_EQ(Screen::Width(), w);
+    EXPECT_EQ(Screen::Height(), h);
+}
+
 TEST_F(DesktopBackendTest, ImagesDrawTintedAndFadedByTheirGroup) {
     const Ref<Image> red = MakeImage(Vector2(40, 40), Vector2(40, 40), Color(1, 0, 0, 1));
     red->tint = Color(1, 0.5f, 1, 1);
@@ -164,6 +180,28 @@ TEST_F(DesktopBackendTest, SpritesDrawTheirPartOfTheTexture) {
     texture->Apply();
     Frame();
     ExpectNear(At(30, 60), 255, 255, 255);
+}
+
+TEST_F(DesktopBackendTest, TextDrawsItsGlyphsInsideItsRect) {
+    const Ref<Image> box = MakeImage(Vector2(80, 60), Vector2(120, 40), Color(1, 1, 1, 0));
+    const Ref<Text> text = box->gameObject()->AddComponent<Text>();
+    text->color = Color(1, 1, 1, 1);
+    text->fontSize = 24;
+    text->alignment = TextAnchor::MiddleCenter;
+    text->SetText("HELLO HELLO HELLO HELLO");  // wraps onto a second line, cut by the rect
+    Frame();
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(DesktopBackend::ReadFrame(rgba, w, h));
+    int inside = 0, outside = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned char red = rgba[(std::size_t(h - 1 - y) * std::size_t(w) + std::size_t(x)) * 4u];
+            if (red < 128) continue;
+            (x >= 20 && x < 140 && y >= 40 && y < 80 ? inside : outside) += 1;
+        }
+    EXPECT_GT(inside, 50);
+    EXPECT_EQ(outside, 0);
 }
 
 TEST_F(DesktopBackendTest, AMouseClickOnAButtonRunsItsListener) {

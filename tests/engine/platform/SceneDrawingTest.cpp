@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <vector>
+
+#include "engine/core/Quaternion.h"
+#include "engine/device/Screen.h"
+#include "engine/platform/DesktopBackend.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Shader.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+namespace {
+
+void KeepGlDriverMapped() {
+    static const bool kept = [] {
+        for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
+            if (dlopen(path, RTLD_NOW | RTLD_NODELETE) != nullptr) return true;
+        return false;
+    }();
+    (void)kept;
+}
+
+// A camera at the origin looking along +z at a black background, in a hidden window.
+class SceneDrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KeepGlDriverMapped();
+        Engine::Reset();
+        DesktopBackend::Options options;
+        options.hidden = true;
+        if (!DesktopBackend::Start(options)) GTEST_SKIP() << "no display with OpenGL 3.3 (run under Xvfb)";
+        camera = GameObject::Create("Camera")->AddComponent<Camera>();
+        camera->clearFlags = CameraClearFlags::SolidColor;
+        camera->backgroundColor = Color(0, 0, 0, 1);
+    }
+    void TearDown() override {
+        DesktopBackend::Stop();
+        Engine::Reset();
+        Screen::Reset();
+    }
+
+    // A cube of side 2 (or a square facing the camera when `flat`) at `position`.
+    static Ref<MeshRenderer> MakeMesh(Vector3 position, const std::string& shader, Color color, bool flat) {
+        const Ref<Mesh> mesh = Mesh::Create("box");
+        std::vector<Vector3> vertices;
+        std::vector<int> triangles;
+        // Each face its own four corners, so normals stay flat.
+        const Vector3 axes[3] = {Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1)};
+        for (int axis = 0; axis < 3; ++axis)
+            for (float side : {-1.0f, 1.0f}) {
+                if (flat && !(axis == 2 && side < 0)) continue;
+                const Vector3 n = axes[axis] * side, u = axes[(axis + 1) % 3], v = axes[(axis + 2) % 3];
+                const int base = int(vertices.size());
+                for (Vector3 corner : {n - u - v, n - u + v, n + u + v, n + u - v})
+                    vertices.push_back(corner);
+                for (int k : {0, 1, 2, 0, 2, 3}) triangles.push_back(base + k);
+            }
+        mesh->SetVertices(vertices);
+        mesh->SetTriangles(triangles);
+        mesh->RecalculateNormals();
+        const Ref<GameObject> object = GameObject::Create("Mesh");
+        object->transform()->SetPosition(position);
+        object->AddComponent<MeshFilter>()->sharedMesh = mesh;
+        const Ref<MeshRenderer> renderer = object->AddComponent<MeshRenderer>();
+        const Ref<Material> material = Material::Create(Shader::Register({shader, 2000, {}}));
+        material->SetColor("_Color", color);
+        renderer->SetSharedMaterial(material);
+        return renderer;
+    }
+
+    static std::vector<int> At(float fx, float fy) {
+        std::vector<unsigned char> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(DesktopBackend::ReadFrame(rgba, w, h));
+        const int x = int(fx * float(w)), y = int(fy * float(h));
+        const std::size_t i = (std::size_t(h - 1 - y) * std::size_t(w) + std::size_t(x)) * 4u;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+
+    Ref<Camera> camera;
+};
+
+TEST_F(SceneDrawingTest, ALitRedCubeInTheCentre) {
+    const Ref<Light> sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->type = LightType::Directional;  // along +z, onto the face seen by the camera
+    RenderSettings::Values().ambientLight = Color(0.1f, 0.1f, 0.1f, 1);
+    MakeMesh(Vector3(0, 0, 8), "Standard", Color(0.5f, 0, 0, 1), false);
+    Engine::Tick(1.0f / 60.0f);
+    const auto centre = At(0.5f, 0.5f);
+    EXPECT_NEAR(centre[0], 140, 3);  // 0.5 x (0.1 ambient + 1 light)
+    EXPECT_LT(centre[1], 3);
+    EXPECT_EQ(At(0.02f, 0.02f), (std::vector<int>{0, 0, 0}));
+    // Turned away from the light only the ambient part is left.
+    sun->transform()->SetRotation(Quaternion::Euler(0, 180, 0));
+    Engine::Tick(1.0f / 60.0f);
+    EXPECT_NEAR(At(0.5f, 0.5f)[0], 13, 3);
+}
+
+TEST_F(SceneDrawingTest, AnUnlitQuadHasItsExactColourAndFogCoversIt) {
+    MakeMesh(Vector3(0, 0, 8), "Unlit/Color", Color(0.2f, 0.6f, 0.4f, 1), true);
+    Engine::Tick(1.0f / 60.0f);
+    const auto centre = At(0.5f, 0.5f);
+    EXPECT_NEAR(centre[0], 51, 1);
+    EXPECT_NEAR(centre[1], 153, 1);
+    EXPECT_NEAR(centre[2], 102, 1);
+    RenderSettings::Values().fog = true;
+    RenderSettings::Values().fogMode = FogMode::Linear;
+    RenderSettings::Values().fogColor = Color(1, 1, 1, 1);
+    RenderSettings::Values().fogStartDistance = 0;
+    RenderSettings::Values().fogEndDistance = 1;  // fully fogged at 7 units
+    Engine::Tick(1.0f / 60.0f);
+    EXPECT_EQ(At(0.5f, 0.5f), (std::vector<int>{255, 255, 255}));
+}
+
+TEST_F(SceneDrawingTest, TheCullingMaskHidesOtherLayers) {
+    const Ref<MeshRenderer> renderer = MakeMesh(Vector3(0, 0, 8), "Unlit/Color", Color(1, 1, 1, 1), true);
+    camera->cullingMask = ~(1u << 5);
+    renderer->gameObject()->SetLayer(5);
+    Engine::Tick(1.0f / 60.0f);
+    EXPECT_EQ(At(0.5f, 0.5f), (std::vector<int>{0, 0, 0}));
+}
+
+}  // namespace
