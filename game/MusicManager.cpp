@@ -7,6 +7,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/scene/Reflection.h"
 #include "foundation/Prefs.h"
+#include "game/MixerAsset.h"
 
 namespace Orvex {
 
@@ -20,6 +21,7 @@ float MusicManager::ToVolume(float decibels) {
 
 void MusicManager::Awake() {
     SetFrameSteps(FrameSteps::None);
+    if (!mixer && !mixerResource.empty()) MixerAsset::RegisterLoader();
     if (!mixer && !mixerResource.empty()) mixer = Resources::Load<AudioMixer>(mixerResource);
 }
 
