@@ -4,8 +4,11 @@
 #include "engine/scene/TypeRegistryBuilder.h"
 #include "foundation/StatTypes.h"
 #include "game/Enums.h"
+#include "game/GameManager.h"
+#include "game/MusicManager.h"
 #include "game/Player.h"
 #include "game/PlayerManager.h"
+#include "game/TransitionController.h"
 #include "game/VehicleDataManager.h"
 #include "game/VehicleProperties.h"
 
@@ -23,6 +26,9 @@ void RegisterGameFolderTypes(TypeRegistry& registry) {
     registry.Register<VehicleDataManager>("Orvex.VehicleDataManager");
     registry.Register<Player>("Orvex.Player");
     registry.Register<PlayerManager>("Orvex.PlayerManager");
+    registry.Register<TransitionController>("Orvex.TransitionController");
+    registry.Register<MusicManager>("Orvex.MusicManager");
+    registry.Register<GameManager>("Orvex.GameManager");
 }
 
 }  // namespace Orvex

@@ -1,0 +1,88 @@
+#include "engine/assets/AssetSystem.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/scene/ReflectionSceneTypes.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RegisterUiTypes.h"
+#include "game/GameFolderTypes.h"
+#include "game/GameManager.h"
+#include "game/MusicManager.h"
+#include "game/PlayerManager.h"
+#include "game/TransitionController.h"
+#include "tests/game/GameFixtures.h"
+#include "tests/support/LogRecorder.h"
+
+namespace Orvex {
+namespace {
+
+// The game's real scenes under assets/, loaded as the game loads them.
+class GameScenesTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        TypeRegistry& registry = TypeRegistry::Global();
+        registry.Use(RegisterSceneTypes);
+        registry.Use(RegisterRenderTypes);
+        registry.Use(RegisterAudioTypes);
+        registry.Use(RegisterUiTypes);
+        registry.Use(RegisterGameFolderTypes);
+        AssetSystem::Install();
+        GameManager::SetLogSwitchOverridden(true);
+    }
+    void TearDown() override {
+        GameManager::SetLogSwitchOverridden(false);
+        StoreTest::TearDown();
+    }
+    void Load(const std::string& scene) {
+        SceneManager::LoadScene(scene);
+        Frame();
+        Frame();
+        ASSERT_EQ(SceneManager::GetActiveScene().name(), scene);
+    }
+};
+
+TEST_F(GameScenesTest, WorldHoldsTheRunCoreWithAFreshProfile) {
+    LogRecorder log;
+    Load("World");
+    EXPECT_TRUE(log.errors.empty()) << (log.errors.empty() ? "" : log.errors.front());
+    ASSERT_TRUE(GameManager::Instance());
+    const Ref<VehicleDataManager> catalogue = VehicleDataManager::Instance();
+    ASSERT_TRUE(catalogue);
+    ASSERT_FALSE(catalogue->vehicleDatas.empty());
+    EXPECT_EQ(catalogue->vehicleDatas.front().vehicleID, "rt_legend");
+    int comingSoon = 0;
+    for (const VehicleProperties& record : catalogue->vehicleDatas) comingSoon += record.comingSoon;
+    EXPECT_EQ(comingSoon, 1);
+    EXPECT_EQ(catalogue->vehicleDatas.front().GetVehicleStat<int>("power"), 730);
+
+    const Ref<Player> player = PlayerManager::Instance()->GetPlayer();
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->Money, player->InitialMoney);
+    EXPECT_EQ(player->purchasedVehicles.size(), catalogue->vehicleDatas.size() - 1);
+    EXPECT_EQ(player->GetCurrentEnergy("rt_legend"), catalogue->vehicleDatas.front().maxEnergy);
+
+    const Ref<TransitionController> transition = TransitionController::Instance();
+    ASSERT_TRUE(transition);
+    EXPECT_TRUE(transition->fadeGroup);
+    EXPECT_TRUE(transition->phonePortrait && transition->phoneLandscape && transition->icon &&
+                transition->loadingText);
+    const Ref<MusicManager> music = MusicManager::Instance();
+    ASSERT_TRUE(music);
+    EXPECT_TRUE(music->mixer);
+}
+
+TEST_F(GameScenesTest, StartHasACoverToFadeBehind) {
+    LogRecorder log;
+    Load("Start");
+    EXPECT_TRUE(log.errors.empty()) << (log.errors.empty() ? "" : log.errors.front());
+    const Ref<TransitionController> transition = TransitionController::Instance();
+    ASSERT_TRUE(transition);
+    ASSERT_TRUE(transition->fadeGroup);
+    EXPECT_FLOAT_EQ(transition->fadeGroup->alpha, 0.0f) << "the menu starts visible";
+}
+
+}  // namespace
+}  // namespace Orvex
