@@ -1,0 +1,188 @@
+#pragma once
+#include "engine/runtime/Action.h"
+#include "engine/scene/Behaviour.h"
+#include "multiplayer/transport/Channel.h"
+#include "multiplayer/transport/MainThreadQueue.h"
+#include "multiplayer/transport/NetworkInfo.h"
+#include "multiplayer/transport/NetworkPackage.h"
+#include "multiplayer/transport/PlayerInfo.h"
+#include "multiplayer/transport/SessionInfo.h"
+#include "multiplayer/transport/StopSyncCollider.h"
+#include "multiplayer/transport/SystemErrors.h"
+#include "multiplayer/transport/Team.h"
+#include "multiplayer/transport/ThisPlayerInfo.h"
+#include "multiplayer/transport/TriggerCollider.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TypeRegistry;
+template <class T>
+class TypeBuilder;
+
+namespace Orvex::MP {
+
+class MultiPlayerServices;
+class MultiPlayerSync;
+
+// The multiplayer library's one component: its settings and defaults, the two transports' codecs,
+// the session records and the hand-off to the main thread. The services client and object
+// synchronisation attach themselves through their interfaces; without them there are no players
+// and no registered objects.
+//
+// - Creation (Awake) stores the main thread and the product name and version; start wires both
+//   codecs (limits, log path, label, exempt lists); the frame step drains the main-thread queue
+//   every UPDATE_SPEED seconds.
+// - The big-package limits are properties: writing one copies it to both codecs at once.
+// - Settings marked "scene" are registered members that scene data sets; the game-services address
+//   and the handshake key come from the settings "multiplayer.serverMainUrl" and
+//   "multiplayer.gameEncryptionKey". The key is never logged or written to scene data.
+class MultiPlayer : public Behaviour {
+public:
+    MultiPlayer();
+    ~MultiPlayer() override;
+
+    static constexpr const char* Version = "1.0.0";
+    static constexpr float UPDATE_SPEED = 0.03f;  // seconds between frame steps
+    static constexpr float NetworkTimerWaitSeconds = 0.033f;
+    static constexpr float RoutineTimerWaitSeconds = 1.0f;
+
+    // Identity and services.
+    const std::string& serverMainUrl() const { return _serverMainUrl; }
+    const std::string& gameEncryptionKey() const { return _gameEncryptionKey; }
+    void SetGameEncryptionKey(std::string key) { _gameEncryptionKey = std::move(key); }
+    std::string gameName;
+    std::string gameVersion;
+    bool startupStatusCheck() const { return _startupStatusCheck; }
+    void SetStartupStatusCheck(bool value);  // a change runs the check at once while online
+    bool startupLatencyCheck() const { return _startupLatencyCheck; }
+    void SetStartupLatencyCheck(bool value);
+    bool startupLocationCheck() const { return _startupLocationCheck; }
+    void SetStartupLocationCheck(bool value);  // a change starts the location routine
+    bool keepAcrossSceneLoads = true;
+
+    // Developer flags: cleared when the component starts, whatever the scene holds.
+    bool developerMode_Client = false;
+    bool developerMode_Server = false;
+    bool receivePackageDebugLog_Server = false;
+    bool receivePackageFileLog_Server = false;
+    bool transmitPackageDebugLog_Server = false;
+    bool transmitPackageFileLog_Server = false;
+
+    // Synchronisation (valid ranges bound configured values; nothing clamps at run time).
+    std::int32_t floatPrecisionLimit = 3;         // 0 to 7 decimals
+    std::int32_t syncSceneMs = 0;                 // 0 to 1000; 0: no scene-scan timer
+    std::int32_t syncUpdateMs = 100;              // 1 to 1000
+    std::int32_t serverSendStatsPeriodMs = 1000;  // 50 to 1000
+    bool serverSendStatsSensitive = false;
+    float sceneScanWaitSeconds = 1.0f;  // replaced by the period when reconfigured
+    float perTickWaitSeconds = 1.0f;
+
+    // Big-package limits, copied to both codecs when written.
+    std::int32_t bigPackageByteLength() const { return _bigPackageByteLength; }
+    void SetBigPackageByteLength(std::int32_t bytes);
+    std::int32_t bigPackageCommandCount() const { return _bigPackageCommandCount; }
+    void SetBigPackageCommandCount(std::int32_t count);  // -1: no limit
+    std::int32_t bigPackageTimeoutMs() const { return _bigPackageTimeoutMs; }
+    void SetBigPackageTimeoutMs(std::int32_t ms);
+
+    // Exemptions from the data-store path, applied to both codecs at start.
+    bool dataStoreExempt_Active = false;
+    bool dataStoreExempt_Position = false;
+    bool dataStoreExempt_Rotation = false;
+    bool dataStoreExempt_Scale = false;
+    bool dataStoreExempt_RigidBody = false;
+    bool dataStoreExempt_SplineFollower = false;
+    std::vector<std::string> DataStore_DontUse_CommandList;
+
+    float updateTime = 0.0f;                                     // frame time towards the next frame step
+    const std::string& startDate() const { return _startDate; }  // "yyyy-MM-dd-HH-mm-ss", local
+
+    // The transports' codecs; shared with the receive threads.
+    const std::shared_ptr<NetworkPackage> tcpNetworkPackage;
+    const std::shared_ptr<NetworkPackage> udpNetworkPackage;
+
+    // Session records.
+    SessionInfo sessionInfo;
+    NetworkInfo networkInfo;
+    ThisPlayerInfo playerInfo;
+    std::vector<std::pair<std::int32_t, std::shared_ptr<PlayerInfo>>> playerList;  // insertion order
+    std::vector<std::shared_ptr<Team>> teams;
+    std::shared_ptr<Team> currentTeam;
+    std::vector<std::shared_ptr<Channel>> channels;
+    std::vector<std::shared_ptr<Channel>> currentChannels;
+    std::vector<std::shared_ptr<TriggerCollider>> triggerColliders;
+    std::vector<std::shared_ptr<StopSyncCollider>> stopSyncColliders;
+    std::string SessionHash;
+    std::string PlayerHash;
+    bool ReConnect = false;
+    bool gameManager = false;
+    bool sessionOwner = false;
+    Action<std::string, nlohmann::json> onGameChanges;  // (session field, new value)
+
+    // Connectivity, written by the connectivity watch and the certificate check.
+    bool internetStatus = false;
+    bool sslStatus = false;
+
+    // The higher layers; empty until they attach.
+    void AttachServices(std::shared_ptr<MultiPlayerServices> services);
+    void AttachSync(std::shared_ptr<MultiPlayerSync> sync);
+    const std::shared_ptr<MultiPlayerServices>& services() const { return _services; }
+    const std::shared_ptr<MultiPlayerSync>& sync() const { return _sync; }
+
+    // Error reports (any thread): true when the report went out.
+    bool SystemError(const std::string& code, const std::string& message) {
+        return errors.SystemError(code, message);
+    }
+    Action<std::string, std::string>& OnUiSystemError() { return errors.OnUiSystemError(); }
+
+    template <class F, class... Args>
+    static void RunOnMainThread(F&& action, Args&&... args) {
+        MainThreadQueue::RunOnMainThread(std::forward<F>(action), std::forward<Args>(args)...);
+    }
+    static bool IsOnMainThread() { return MainThreadQueue::IsOnMainThread(); }
+    static std::int32_t GetTime();
+    static std::string GenerateUserName();
+    static std::string GenerateUserId();  // a new GUID text of 36 characters
+
+    // The exempt list both codecs get at start, in its fixed order.
+    std::vector<std::string> DataStoreExemptList() const;
+    // The communication log path: persistent data + "/orvex-mp-communication-" + startDate +
+    // "-CLIENT-" + the player's name reduced to a bare file name + ".txt".
+    std::string CommunicationLogPath() const;
+    // Start steps that wire one codec: limits, log path, label, exempt list.
+    void SetUpCodec(NetworkPackage& codec, const std::string& label) const;
+
+    static void Reflect(TypeBuilder<MultiPlayer>& type);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    void CopyLimitsTo(NetworkPackage& codec) const;
+
+    std::string _serverMainUrl;
+    std::string _gameEncryptionKey;
+    std::string _startDate;
+    bool _startupStatusCheck = true;
+    bool _startupLatencyCheck = true;
+    bool _startupLocationCheck = true;
+    std::int32_t _bigPackageByteLength = 1440;
+    std::int32_t _bigPackageCommandCount = -1;
+    std::int32_t _bigPackageTimeoutMs = 333;
+    SystemErrors errors;
+    std::shared_ptr<MultiPlayerServices> _services;
+    std::shared_ptr<MultiPlayerSync> _sync;
+};
+
+// Registers the component and the records that scene data names.
+void RegisterMultiPlayerTransportTypes(TypeRegistry& registry);
+
+}  // namespace Orvex::MP
