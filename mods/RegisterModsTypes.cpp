@@ -16,7 +16,7 @@ namespace Orvex {
 
 void RegisterModsTypes(TypeRegistry& registry) {
     registry.Use(RegisterRenderTypes);
-    registry.Use(RegisterPhysicsTypes);
+    registry.Use(Physics::RegisterPhysicsTypes);
     registry.Enum<GameKey>("Orvex.GameKey")
         .Value("Bexmoor", GameKey::Bexmoor)
         .Value("Caldrith", GameKey::Caldrith);

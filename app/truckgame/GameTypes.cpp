@@ -8,6 +8,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/spline/RegisterSplineTypes.h"
 #include "engine/ui/RegisterUiTypes.h"
+#include "engine/vehicle/RegisterVehicleTypes.h"
 #include "foundation/AniMateTypes.h"
 #include "foundation/StatTypes.h"
 #include "foundation/WindowTypes.h"
@@ -25,6 +26,7 @@ void RegisterGameTypes() {
     registry.Use(RegisterUiTypes);
     registry.Use(Physics::RegisterPhysicsTypes);
     registry.Use(Splines::RegisterSplineTypes);
+    registry.Use(VehiclePhysics::RegisterVehicleTypes);
     registry.Use(Orvex::RegisterStatTypes);
     registry.Use(Orvex::RegisterAniMateTypes);
     registry.Use(Orvex::RegisterWindowTypes);

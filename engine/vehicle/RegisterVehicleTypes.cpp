@@ -32,7 +32,7 @@ void RegisterEnums(TypeRegistry& registry) {
 
 }  // namespace
 
-void RegisterVehicleTypes(TypeRegistry& registry) {
+void VehiclePhysics::RegisterVehicleTypes(TypeRegistry& registry) {
     registry.Use(RegisterSceneTypes);  // Behaviour, the base of the components
     RegisterEnums(registry);
     registry.Register<Engine>("VehiclePhysics.Engine");

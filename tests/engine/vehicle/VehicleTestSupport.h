@@ -25,7 +25,7 @@ protected:
 
     void SetUp() override {
         Engine::Reset();
-        TypeRegistry::Global().Use(RegisterVehicleTypes);
+        TypeRegistry::Global().Use(VehiclePhysics::RegisterVehicleTypes);
         listener = Debug::AddListener([this](const std::string& text, const std::string&, LogType type) {
             if (type != LogType::Log) problems.push_back(text);
         });
