@@ -10,6 +10,7 @@
 #include "engine/ui/RegisterUiTypes.h"
 #include "foundation/AniMateTypes.h"
 #include "foundation/StatTypes.h"
+#include "mods/RegisterModsTypes.h"
 
 void RegisterGameTypes() {
     TypeRegistry& registry = TypeRegistry::Global();
@@ -25,4 +26,5 @@ void RegisterGameTypes() {
     registry.Use(RegisterSplineTypes);
     registry.Use(Orvex::RegisterStatTypes);
     registry.Use(Orvex::RegisterAniMateTypes);
+    registry.Use(Orvex::RegisterModsTypes);
 }
