@@ -1,5 +1,7 @@
 #include "app/modpack/ModPackTool.h"
 
+#include "app/modpack/ModPackScene.h"
+
 #include "mods/GameKey.h"
 #include "mods/ModFiles.h"
 #include "mods/ModJson.h"
@@ -20,6 +22,11 @@ namespace {
 constexpr const char* Usage =
     "usage: modpack pack <input.json> <output.qmod> [options]\n"
     "       modpack unpack <input.qmod> <output.json> [options]\n"
+    "       modpack export <scene.json> <output.qmod> [--name N] [options]\n"
+    "       modpack import <input.qmod|folder> <scene.json> [--type T] [--times N] [--unload] [--save "
+    "OUT.json]\n"
+    "                     [options]\n"
+    "  export and import load the scene headless and use its Orvex.ModSerialization's own layer settings\n"
     "options (must match the ones the file was packed with):\n"
     "  --assets <dir>                    the game's assets folder, whose config/settings.json gives\n"
     "                                    the game numbers and caps (default: the game's own)\n"
@@ -164,6 +171,8 @@ int ModPackTool::Run(const std::vector<std::string>& arguments, std::ostream& ou
         err << "modpack: no settings file at " << settingsFile.string() << "\n";
         return 1;
     }
+    if (!rest.empty() && rest[0] == "export") return ModPackScene::Export(rest, out, err);
+    if (!rest.empty() && rest[0] == "import") return ModPackScene::Import(rest, out, err);
     const auto command = Parse(rest, err);
     if (!command) return 2;
     return command->pack ? Pack(*command, out, err) : Unpack(*command, out, err);
