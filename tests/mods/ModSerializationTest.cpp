@@ -350,6 +350,30 @@ TEST_F(ModBadFileTest, AOneByteVertexArrayImportsAnEmptyMesh) {
     EXPECT_EQ(Child(target, 0)->GetComponent<MeshFilter>()->sharedMesh->vertexCount(), 0);
 }
 
+TEST_F(ModBadFileTest, ANullTextMemberStaysNullThroughImportAndReexport) {
+    ModMain file = good;
+    ModSerializedComponent* hauler = nullptr;
+    for (auto& component : file.objects[0].serializedComponents)
+        if (component.componentType == "Orvex.ModTests.Hauler") hauler = &component;
+    ASSERT_NE(hauler, nullptr);
+    for (auto& variable : hauler->variables)
+        if (variable.name == "label") variable.value = std::nullopt;
+    Ref<GameObject> target = GameObject::Create("Target");
+    ASSERT_TRUE(
+        serializer->ImportText(ModJson::Write(file), "null.qmod", target->transform(), std::nullopt, false));
+    serializer->modContainer = target;
+    ModMain again = ReadPlain(Export("again.qmod"), *serializer);
+    int labels = 0;
+    for (const auto& component : again.objects[0].serializedComponents) {
+        for (const auto& variable : component.variables) {
+            if (variable.name != "label") continue;
+            ++labels;
+            EXPECT_FALSE(variable.value.has_value()) << *variable.value;
+        }
+    }
+    EXPECT_EQ(labels, 1);
+}
+
 TEST_F(ModBadFileTest, MutatedTextsImportWholeOrNotAtAll) {
     const std::string text = ModJson::Write(good);
     const int before = CountObjects();
