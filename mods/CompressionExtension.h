@@ -14,7 +14,8 @@ namespace Orvex {
 class CompressionExtension {
 public:
     // Default cap of a decompressed text; the setting "mods.gzipOutputCapBytes" overrides it.
-    static constexpr std::size_t DefaultOutputCapBytes = 256u * 1024u * 1024u;
+    // A large vehicle mod (hundreds of objects, tens of meshes and textures) is a few tens of MiB.
+    static constexpr std::size_t DefaultOutputCapBytes = 64u * 1024u * 1024u;
 
     // One gzip member (deflate at the default level) holding the text's bytes.
     // Fails only when the compressor cannot start.

@@ -39,6 +39,13 @@ ModTextResult ModLayers::Pack(std::string_view json, const Options& options) {
 ModLayers::Unpacked ModLayers::Unpack(std::string_view fileText, const Options& options) {
     // The decrypted bytes stay bytes when the gzip layer follows: its Base64 step checks them.
     CryptoResult decrypted;
+    // Editors add a final newline: white space around a Base64 text is no part of it.
+    if (options.encryption || options.compression) {
+        const auto first = fileText.find_first_not_of(" \t\r\n");
+        fileText = first == std::string_view::npos
+                       ? std::string_view()
+                       : fileText.substr(first, fileText.find_last_not_of(" \t\r\n") - first + 1);
+    }
     std::string_view text = fileText;
     if (options.encryption) {
         decrypted = EncryptionExtension::AESDecryptionBytes(fileText, options.keyText);

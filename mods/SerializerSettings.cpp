@@ -287,6 +287,12 @@ std::optional<std::string> SerializerSettings::OrvexSerializeObject(const Member
         return std::nullopt;  // an empty or destroyed handle, a null record: no value
     }
     const std::string typeName = member.Codec().TypeName();
+    // A text holds no null here: a stored null reads back as "", so "" is written as null again
+    // and a file's null member stays null through an import and a re-export.
+    if (typeName == "string" && engineValue.is_string() &&
+        engineValue.get_ref<const std::string&>().empty()) {
+        return std::nullopt;
+    }
     if (const auto element = ModTypeName::ListElement(typeName); element && engineValue.is_array()) {
         Json texts = Json::array();
         for (const auto& value : engineValue) {

@@ -1,9 +1,14 @@
 #include "app/modpack/ModPackTool.h"
 
+#include "app/modpack/ModPackScene.h"
+
 #include "mods/GameKey.h"
 #include "mods/ModFiles.h"
 #include "mods/ModJson.h"
 #include "mods/ModLayers.h"
+
+#include "engine/store/Folders.h"
+#include "engine/store/Settings.h"
 
 #include <charconv>
 #include <cstdint>
@@ -17,7 +22,15 @@ namespace {
 constexpr const char* Usage =
     "usage: modpack pack <input.json> <output.qmod> [options]\n"
     "       modpack unpack <input.qmod> <output.json> [options]\n"
+    "       modpack export <scene.json> <output.qmod> [--name N] [options]\n"
+    "       modpack import <input.qmod|folder> <scene.json> [--type T] [--times N] [--unload] [--save "
+    "OUT.json]\n"
+    "                     [options]\n"
+    "  export and import load the scene headless and use its Orvex.ModSerialization's own layer settings\n"
     "options (must match the ones the file was packed with):\n"
+    "  --assets <dir>                    the game's assets folder, whose config/settings.json gives\n"
+    "                                    the game numbers and caps (default: the game's own)\n"
+    "  --data-dir <dir>                  the persistent data folder (as the game's option)\n"
     "  --game <Bexmoor|Caldrith|number>  the game whose key the AES layer uses (default Bexmoor)\n"
     "  --no-compression                  no gzip layer\n"
     "  --no-encryption                   no AES layer\n";
@@ -104,7 +117,7 @@ int Unpack(const Command& command, std::ostream& out, std::ostream& err) {
     const ModLayers::Unpacked unpacked = ModLayers::Unpack(file.text, command.options);
     if (!unpacked) {
         err << "modpack: the " << ModLayerName(unpacked.failedLayer) << " layer failed: " << unpacked.error;
-        if (!unpacked.detail.empty() && unpacked.detail != unpacked.error)
+        if (!unpacked.detail.empty() && unpacked.error.find(unpacked.detail) == std::string::npos)
             err << " (" << unpacked.detail << ")";
         err << "\n";
         return 1;
@@ -131,7 +144,36 @@ int ModPackTool::Run(const std::vector<std::string>& arguments, std::ostream& ou
             return 0;
         }
     }
-    const auto command = Parse(arguments, err);
+    // The folder options are the game's; the rest goes to the command.
+    std::vector<std::string> rest;
+    std::optional<std::string> assets;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        if ((arguments[i] == "--assets" || arguments[i] == "--data-dir") && i + 1 < arguments.size()) {
+            if (arguments[i] == "--assets")
+                assets = arguments[i + 1];
+            else
+                Folders::SetPersistentData(arguments[i + 1]);
+            ++i;
+        } else {
+            rest.push_back(arguments[i]);
+        }
+    }
+    if (assets) Folders::SetAssets(*assets);
+    // The same settings as the game, so a changed game number or cap is seen here too.
+    const std::filesystem::path settingsFile = Folders::Assets() / "config" / "settings.json";
+    std::error_code missing;
+    if (std::filesystem::exists(settingsFile, missing)) {
+        if (!Settings::Load(settingsFile)) {
+            err << "modpack: the settings file " << settingsFile.string() << " does not load\n";
+            return 1;
+        }
+    } else if (assets) {
+        err << "modpack: no settings file at " << settingsFile.string() << "\n";
+        return 1;
+    }
+    if (!rest.empty() && rest[0] == "export") return ModPackScene::Export(rest, out, err);
+    if (!rest.empty() && rest[0] == "import") return ModPackScene::Import(rest, out, err);
+    const auto command = Parse(rest, err);
     if (!command) return 2;
     return command->pack ? Pack(*command, out, err) : Unpack(*command, out, err);
 }

@@ -13,6 +13,7 @@
 #include "foundation/StatTypes.h"
 #include "foundation/WindowTypes.h"
 #include "game/GameFolderTypes.h"
+#include "mods/RegisterModsTypes.h"
 
 void RegisterGameTypes() {
     TypeRegistry& registry = TypeRegistry::Global();
@@ -31,4 +32,5 @@ void RegisterGameTypes() {
     registry.Use(Orvex::RegisterAniMateTypes);
     registry.Use(Orvex::RegisterWindowTypes);
     registry.Use(Orvex::RegisterGameFolderTypes);
+    registry.Use(Orvex::RegisterModsTypes);
 }

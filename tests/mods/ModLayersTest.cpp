@@ -197,7 +197,7 @@ TEST_F(ModLayersTest, GzipBombIsRefusedAtTheCap) {
     EXPECT_NE(read.detail.find("cap"), std::string::npos) << read.detail;
 
     Settings::ClearOverrides();
-    EXPECT_EQ(CompressionExtension::OutputCapBytes(), 256u * 1024u * 1024u);
+    EXPECT_EQ(CompressionExtension::OutputCapBytes(), 64u * 1024u * 1024u);
     EXPECT_TRUE(ModLayers::Unpack(bomb.text, options)) << "under the default cap the same text unpacks";
 }
 
@@ -214,8 +214,24 @@ TEST_F(ModLayersTest, ShippedSettingsHoldTheDefaults) {
     ASSERT_TRUE(Settings::Load(std::string(TRUCKGAME_SOURCE_DIR) + "/assets/config/settings.json"));
     EXPECT_EQ(Settings::GetInt("mods.gameKeys.Bexmoor"), 37104);
     EXPECT_EQ(Settings::GetInt("mods.gameKeys.Caldrith"), 52871);
-    EXPECT_EQ(Settings::GetInt("mods.gzipOutputCapBytes"), 268435456);
+    EXPECT_EQ(Settings::GetInt("mods.gzipOutputCapBytes"), 67108864);
 }
 
 }  // namespace
+TEST_F(ModLayersTest, WhiteSpaceAroundTheBase64TextIsIgnored) {
+    const std::string json = "{\"name\": \"Edited\"}";
+    for (const ModLayers::Options& options :
+         {ModLayers::Options{true, true, "37104"}, ModLayers::Options{true, false, ""},
+          ModLayers::Options{false, true, "37104"}}) {
+        const auto packed = ModLayers::Pack(json, options);
+        ASSERT_TRUE(packed);
+        for (const std::string& saved :
+             {packed.text + "\n", packed.text + "\r\n", "\n " + packed.text + " \t\n"}) {
+            const auto read = ModLayers::Unpack(saved, options);
+            ASSERT_TRUE(read) << read.error;
+            EXPECT_EQ(read.text, json);
+        }
+    }
+}
+
 }  // namespace Orvex

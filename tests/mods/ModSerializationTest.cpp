@@ -5,7 +5,9 @@
 #include "tests/mods/ModSceneFixture.h"
 #include "tests/support/LogRecorder.h"
 
+#include "engine/assets/SceneFiles.h"
 #include "engine/scene/Find.h"
+#include "engine/scene/SceneManager.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +233,21 @@ TEST_F(ModSerializationTest, ADestroyedParentPutsTheTreeUnderTheContainer) {
     EXPECT_EQ(container->transform()->childCount(), 2);
 }
 
+TEST_F(ModSerializationTest, TheWorldSceneCarriesAConfiguredSerializerWithAnEmptyContainer) {
+    Folders::SetAssets(std::string(TRUCKGAME_SOURCE_DIR) + "/assets");
+    SceneManager::SetSceneSource(SceneFiles::Build);
+    SceneManager::LoadScene("World");
+    Frame();
+    SceneManager::SetSceneSource(nullptr);
+    Ref<ModSerialization> found = ModSerialization::Instance();
+    ASSERT_TRUE(found);
+    EXPECT_NE(found, serializer);
+    ASSERT_TRUE(found->modContainer);
+    EXPECT_EQ(found->modContainer->name(), "Vehicle");
+    EXPECT_EQ(found->modContainer->transform()->childCount(), 0);
+    EXPECT_EQ(found->modType, ModType::Vehicle);
+}
+
 // Plain files, so each case can break one record.
 class ModBadFileTest : public ModSceneTest {
 protected:
@@ -266,7 +283,9 @@ TEST_F(ModBadFileTest, EachBadFileFailsWithAnErrorAndChangesNothing) {
              m.meshes[0].triangles = PackedArray::PackInts(std::vector<int>{0, 1, 9});
          }},
         {"image that is no image",
-         [](ModMain& m) { m.textures[0].data = Base64::Encode(std::vector<std::uint8_t>{1, 2, 3, 4, 5}); }},
+         [](ModMain& m) {
+             m.textures[0].data = Base64::Encode(std::vector<std::uint8_t>{1, 2, 3, 4, 5});
+         }},
         {"oversized image header",
          [](ModMain& m) {
              // A PNG header claiming 100000 x 100000 pixels.
@@ -329,6 +348,30 @@ TEST_F(ModBadFileTest, AOneByteVertexArrayImportsAnEmptyMesh) {
         serializer->ImportText(ModJson::Write(file), "one.qmod", target->transform(), std::nullopt, false);
     ASSERT_TRUE(done) << done.Error();
     EXPECT_EQ(Child(target, 0)->GetComponent<MeshFilter>()->sharedMesh->vertexCount(), 0);
+}
+
+TEST_F(ModBadFileTest, ANullTextMemberStaysNullThroughImportAndReexport) {
+    ModMain file = good;
+    ModSerializedComponent* hauler = nullptr;
+    for (auto& component : file.objects[0].serializedComponents)
+        if (component.componentType == "Orvex.ModTests.Hauler") hauler = &component;
+    ASSERT_NE(hauler, nullptr);
+    for (auto& variable : hauler->variables)
+        if (variable.name == "label") variable.value = std::nullopt;
+    Ref<GameObject> target = GameObject::Create("Target");
+    ASSERT_TRUE(
+        serializer->ImportText(ModJson::Write(file), "null.qmod", target->transform(), std::nullopt, false));
+    serializer->modContainer = target;
+    ModMain again = ReadPlain(Export("again.qmod"), *serializer);
+    int labels = 0;
+    for (const auto& component : again.objects[0].serializedComponents) {
+        for (const auto& variable : component.variables) {
+            if (variable.name != "label") continue;
+            ++labels;
+            EXPECT_FALSE(variable.value.has_value()) << *variable.value;
+        }
+    }
+    EXPECT_EQ(labels, 1);
 }
 
 TEST_F(ModBadFileTest, MutatedTextsImportWholeOrNotAtAll) {
