@@ -28,7 +28,7 @@ Ref<ModSerialization> LoadScene(const std::string& file, std::ostream& err) {
     TypeRegistry& registry = TypeRegistry::Global();
     registry.Use(RegisterSceneTypes);
     registry.Use(RegisterRenderTypes);
-    registry.Use(RegisterPhysicsTypes);
+    registry.Use(Physics::RegisterPhysicsTypes);
     registry.Use(RegisterModsTypes);
     const std::optional<Json> document = SceneData::ReadFile(file);
     if (!document) {

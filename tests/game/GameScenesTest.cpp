@@ -1,3 +1,4 @@
+#include "app/truckgame/GameTypes.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioTypes.h"
@@ -29,6 +30,7 @@ protected:
         registry.Use(RegisterAudioTypes);
         registry.Use(RegisterUiTypes);
         registry.Use(RegisterGameFolderTypes);
+        RegisterGameTypes();  // everything else the real scenes name, as the game registers it
         AssetSystem::Install();
         GameManager::SetLogSwitchOverridden(true);
     }
