@@ -111,6 +111,8 @@ bool DesktopBackend::Start(const Options& options) {
         Log::Info("Platform", "no display; running headless");
         return false;
     }
+    // Without a Wayland session SDL would still probe for one first; X11 is the display then.
+    if (std::getenv("WAYLAND_DISPLAY") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     std::string error;
     Window::Options windowOptions;
     windowOptions.hidden = options.hidden;
