@@ -22,6 +22,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/runtime/Engine.h"
 #include "engine/store/Settings.h"
+#include "engine/ui/TextMetrics.h"
 #include "engine/ui/UiFrame.h"
 
 namespace {
@@ -50,6 +51,12 @@ struct Backend {
 std::unique_ptr<Backend>& State() {
     static std::unique_ptr<Backend> state;
     return state;
+}
+
+float FontAdvancePerEm(char32_t character) {
+    const auto& state = State();
+    if (!state || !state->font) return 0.5f;
+    return state->font->Get(character).advance / FontAtlas::BakedPixels;
 }
 
 void ReportScreen(const Backend& backend) {
@@ -104,6 +111,8 @@ bool DesktopBackend::Start(const Options& options) {
         Log::Info("Platform", "no display; running headless");
         return false;
     }
+    // Without a Wayland session SDL would still probe for one first; X11 is the display then.
+    if (std::getenv("WAYLAND_DISPLAY") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     std::string error;
     Window::Options windowOptions;
     windowOptions.hidden = options.hidden;
@@ -142,8 +151,11 @@ bool DesktopBackend::Start(const Options& options) {
     const ScreenOrientation turned = Screen::Orientation();
     backend->landscape =
         turned == ScreenOrientation::LandscapeLeft || turned == ScreenOrientation::LandscapeRight;
+    const bool hasFont = backend->font != nullptr;
     State() = std::move(backend);
     ReportScreen(*State());
+    // Layouts measure with the font the window draws.
+    if (hasFont) TextMetrics::SetFontAdvances(&FontAdvancePerEm);
     // The UI's frame step comes first among the drawing hooks, so canvases draw their laid-out state.
     UiFrame::EnsureInstalled();
     Input::AttachToEngine();
@@ -165,6 +177,7 @@ void DesktopBackend::Stop() {
     if (!state) return;
     if (state->options.screenshot) WriteScreenshot(*state->options.screenshot);
     for (Engine::HookId id : state->hooks) Engine::RemoveHook(id);
+    TextMetrics::SetFontAdvances(nullptr);
     state->controllers.clear();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     state->font.reset();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/platform/Gl.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -160,9 +161,12 @@ bool SceneDrawer::Draw(int width, int height) {
         glDepthFunc(GL_LEQUAL);
         // Both faces draw: the depth test hides the back ones of closed meshes.
         for (const Item& item : items) {
-            const Color color = item.material ? item.material->color() : Color(1, 0, 1, 1);
-            const std::string shaderName =
-                item.material && item.material->shader() ? item.material->shader()->name() : std::string();
+            const bool known = item.material && item.material->shader();
+            // Without a material or shader: unlit magenta, so the fault shows; logged once.
+            const Color color = known ? item.material->color() : Color(1, 0, 1, 1);
+            if (!known && reported.insert(item.renderer->GetInstanceID()).second)
+                Log::Error("Platform", "{0} has no material or shader; drawn magenta", item.renderer->name());
+            const std::string shaderName = known ? item.material->shader()->name() : std::string("Unlit");
             glUniform4f(program.Uniform("color"), color.r, color.g, color.b, color.a);
             glUniform1i(program.Uniform("lit"), shaderName.find("Unlit") == std::string::npos ? 1 : 0);
             glUniformMatrix4fv(program.Uniform("model"), 1, GL_FALSE,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 namespace TextMetrics {
@@ -55,7 +56,73 @@ void WrapParagraph(std::string_view paragraph, float advance, float wrapWidth, s
     if (any) lines.push_back(static_cast<float>(lineLength) * advance);
 }
 
+AdvanceFunction fontAdvances = nullptr;
+
+std::u32string Decode(std::string_view text) {
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + std::size_t(extra) >= text.size() + (extra == 0 ? 1 : 0)) {
+            out.push_back(U'?');
+            ++i;
+            continue;
+        }
+        char32_t code = extra == 0 ? c : c & (0x3f >> extra);
+        for (int k = 1; k <= extra; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+        out.push_back(code);
+        i += std::size_t(extra) + 1;
+    }
+    return out;
+}
+
+// As WrapParagraph, with each character's own advance from the font.
+void WrapParagraphWithFont(std::string_view paragraph, float fontSize, float wrapWidth,
+                           std::vector<float>& lines) {
+    const std::u32string text = Decode(paragraph);
+    const float space = fontAdvances(U' ') * fontSize;
+    float line = 0.0f;
+    bool lineEmpty = true;
+    std::size_t position = 0;
+    while (position <= text.size()) {
+        std::size_t end = text.find(U' ', position);
+        if (end == std::u32string::npos) end = text.size();
+        float word = 0.0f;
+        for (std::size_t i = position; i < end; ++i) word += fontAdvances(text[i]) * fontSize;
+        if (wrapWidth > 0.0f && word > wrapWidth) {
+            // A word longer than a line is broken inside it.
+            if (!lineEmpty) lines.push_back(line);
+            line = 0.0f;
+            for (std::size_t i = position; i < end; ++i) {
+                const float advance = fontAdvances(text[i]) * fontSize;
+                if (line > 0.0f && line + advance > wrapWidth) lines.push_back(line), line = 0.0f;
+                line += advance;
+            }
+        } else {
+            const float needed = lineEmpty ? word : line + space + word;
+            if (wrapWidth > 0.0f && needed > wrapWidth + 1e-3f && !lineEmpty) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = needed;
+            }
+        }
+        lineEmpty = false;
+        position = end + 1;
+    }
+    lines.push_back(line);
+}
+
 }  // namespace
+
+void SetFontAdvances(AdvanceFunction advancePerEm) {
+    fontAdvances = advancePerEm;
+}
+
+AdvanceFunction FontAdvances() {
+    return fontAdvances;
+}
 
 std::string StripRichText(std::string_view text) {
     std::string out;
@@ -89,9 +156,13 @@ Size Measure(std::string_view text, float fontSize, float lineSpacing, float wra
     std::size_t start = 0;
     while (true) {
         const std::size_t newline = text.find('\n', start);
-        WrapParagraph(
-            text.substr(start, newline == std::string_view::npos ? std::string_view::npos : newline - start),
-            advance, wrapWidth, lines);
+        const std::string_view paragraph =
+            text.substr(start, newline == std::string_view::npos ? std::string_view::npos : newline - start);
+        if (fontAdvances != nullptr) {
+            WrapParagraphWithFont(paragraph, fontSize, wrapWidth, lines);
+        } else {
+            WrapParagraph(paragraph, advance, wrapWidth, lines);
+        }
         if (newline == std::string_view::npos) break;
         start = newline + 1;
     }

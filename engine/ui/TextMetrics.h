@@ -21,6 +21,13 @@ std::string StripRichText(std::string_view text);
 // Number of characters (UTF-8 code points) of the text.
 int CharacterCount(std::string_view text);
 
+// A drawing backend's font: the advance of a character at font size 1. While one is set, Measure
+// (and so auto-size and overflow) uses its advances; without one (headless, tests) the fixed
+// proportions hold, so layouts stay deterministic. Lines stay LineHeightPerEm tall either way.
+using AdvanceFunction = float (*)(char32_t character);
+void SetFontAdvances(AdvanceFunction advancePerEm);
+AdvanceFunction FontAdvances();
+
 // Size of the text at a font size. With wrapWidth > 0 lines break at spaces (or inside a word
 // longer than a line) so that no line is wider than wrapWidth; explicit newlines always break.
 Size Measure(std::string_view text, float fontSize, float lineSpacing, float wrapWidth);

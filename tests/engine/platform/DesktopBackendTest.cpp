@@ -23,6 +23,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMetrics.h"
 
 namespace {
 
@@ -202,6 +203,16 @@ TEST_F(DesktopBackendTest, TextDrawsItsGlyphsInsideItsRect) {
         }
     EXPECT_GT(inside, 50);
     EXPECT_EQ(outside, 0);
+}
+
+TEST_F(DesktopBackendTest, TextsMeasureWithTheFontWhileTheWindowIsOpen) {
+    const auto width = [](const char* text) { return TextMetrics::Measure(text, 20, 1, 0).width; };
+    EXPECT_LT(width("iiii"), width("WWWW"));
+    EXPECT_GT(width("iiii"), 0.0f);
+    // "WW WW" wraps at the space when the line holds only one word.
+    EXPECT_FLOAT_EQ(TextMetrics::Measure("WW WW", 20, 1, width("WW") + 1).height, 2 * 20 * 1.2f);
+    DesktopBackend::Stop();
+    EXPECT_FLOAT_EQ(width("iiii"), width("WWWW"));  // fixed proportions again
 }
 
 TEST_F(DesktopBackendTest, AMouseClickOnAButtonRunsItsListener) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Quaternion.h"
 #include "engine/device/Screen.h"
 #include "engine/platform/DesktopBackend.h"
@@ -128,6 +129,20 @@ TEST_F(SceneDrawingTest, TheCullingMaskHidesOtherLayers) {
     renderer->gameObject()->SetLayer(5);
     Engine::Tick(1.0f / 60.0f);
     EXPECT_EQ(At(0.5f, 0.5f), (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(SceneDrawingTest, ARendererWithoutAShaderDrawsMagentaAndLogsOnce) {
+    const Ref<MeshRenderer> renderer = MakeMesh(Vector3(0, 0, 8), "Unlit/Color", Color(1, 1, 1, 1), true);
+    renderer->sharedMaterial()->SetShader(Ref<Shader>());
+    int errors = 0;
+    const int listener = Debug::AddListener([&](const std::string&, const std::string&, LogType type) {
+        if (type == LogType::Error) ++errors;
+    });
+    Engine::Tick(1.0f / 60.0f);
+    Engine::Tick(1.0f / 60.0f);
+    Debug::RemoveListener(listener);
+    EXPECT_EQ(At(0.5f, 0.5f), (std::vector<int>{255, 0, 255}));
+    EXPECT_EQ(errors, 1);
 }
 
 }  // namespace
