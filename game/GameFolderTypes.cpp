@@ -3,11 +3,15 @@
 #include "engine/scene/ReflectionSceneTypes.h"
 #include "engine/scene/TypeRegistryBuilder.h"
 #include "foundation/StatTypes.h"
+#include "game/CustomEditorMenuItem.h"
+#include "game/DebugManager.h"
+#include "game/EconomyManager.h"
 #include "game/Enums.h"
 #include "game/GameManager.h"
 #include "game/MusicManager.h"
 #include "game/Player.h"
 #include "game/PlayerManager.h"
+#include "game/SaveLoadManager.h"
 #include "game/TransitionController.h"
 #include "game/VehicleDataManager.h"
 #include "game/VehicleProperties.h"
@@ -29,6 +33,10 @@ void RegisterGameFolderTypes(TypeRegistry& registry) {
     registry.Register<TransitionController>("Orvex.TransitionController");
     registry.Register<MusicManager>("Orvex.MusicManager");
     registry.Register<GameManager>("Orvex.GameManager");
+    registry.Register<DebugManager>("Orvex.DebugManager");
+    registry.Register<EconomyManager>("Orvex.EconomyManager");
+    registry.Class<SaveLoadManager>("Orvex.SaveLoadManager");
+    registry.Register<CustomEditorMenuItem>("Orvex.CustomEditorMenuItem");
 }
 
 }  // namespace Orvex

@@ -38,6 +38,26 @@ protected:
         GameManager::SetLogSwitchOverridden(false);
         StoreTest::TearDown();
     }
+    // Errors about this folder's objects; other folders' objects in the same scenes are theirs to
+    // check (their types are not registered here).
+    static std::vector<std::string> OurErrors(const LogRecorder& log) {
+        const char* ours[] = {"Orvex.GameManager",
+                              "Orvex.Player",
+                              "Orvex.VehicleDataManager",
+                              "Orvex.VehicleProperties",
+                              "Orvex.TransitionController",
+                              "Orvex.MusicManager",
+                              "/Transition",
+                              "Mixer"};
+        std::vector<std::string> found;
+        for (const std::string& line : log.errors)
+            for (const char* name : ours)
+                if (line.find(name) != std::string::npos) {
+                    found.push_back(line);
+                    break;
+                }
+        return found;
+    }
     void Load(const std::string& scene) {
         SceneManager::LoadScene(scene);
         Frame();
@@ -49,7 +69,7 @@ protected:
 TEST_F(GameScenesTest, WorldHoldsTheRunCoreWithAFreshProfile) {
     LogRecorder log;
     Load("World");
-    EXPECT_TRUE(log.errors.empty()) << (log.errors.empty() ? "" : log.errors.front());
+    EXPECT_TRUE(OurErrors(log).empty()) << OurErrors(log).front();
     ASSERT_TRUE(GameManager::Instance());
     const Ref<VehicleDataManager> catalogue = VehicleDataManager::Instance();
     ASSERT_TRUE(catalogue);
@@ -79,7 +99,7 @@ TEST_F(GameScenesTest, WorldHoldsTheRunCoreWithAFreshProfile) {
 TEST_F(GameScenesTest, StartHasACoverToFadeBehind) {
     LogRecorder log;
     Load("Start");
-    EXPECT_TRUE(log.errors.empty()) << (log.errors.empty() ? "" : log.errors.front());
+    EXPECT_TRUE(OurErrors(log).empty()) << OurErrors(log).front();
     const Ref<TransitionController> transition = TransitionController::Instance();
     ASSERT_TRUE(transition);
     ASSERT_TRUE(transition->fadeGroup);

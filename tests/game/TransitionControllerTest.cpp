@@ -89,7 +89,9 @@ TEST_F(TransitionControllerTest, BackToTheMenuLeavesTheRoomEvenWhenThatFailsThen
     });
     auto room = GameObject::Create("Room")->AddComponent<RecordingRoom>();
     room->throwOnDisconnect = true;
+    GameManager::SetLogSwitchOverridden(true);  // keeps the log on for the tests that follow
     auto manager = GameObject::Create("GameManager")->AddComponent<GameManager>();
+    GameManager::SetLogSwitchOverridden(false);
     manager->LoadMainMenu();
     EXPECT_EQ(room->disconnects, 1);
     Run(0.9);

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Runs the steps of a gameflow command line on the engine's virtual clock (frames of 1/60 s) and
+// prints what happens: scene loads, fade ends, pauses and resumes, each with its frame number.
+// Steps: world, menu, pause, resume, frames N, money ±N, energy ID ±N, card ID ±N, profile.
+class FlowRunner {
+public:
+    struct Step {
+        std::string name;
+        std::string id;        // energy and card
+        long long number = 0;  // frames, money, energy, card
+    };
+
+    // The steps, or nothing with `error` set.
+    static std::optional<std::vector<Step>> Parse(const std::vector<std::string>& words, std::string& error);
+
+    explicit FlowRunner(std::FILE* out) : out(out) {}
+    // Loads "Start", then runs the steps; false (after printing why) when one cannot run.
+    bool Run(const std::vector<Step>& steps);
+
+private:
+    bool RunStep(const Step& step);
+    void Tick();
+    bool TickUntilScene(const std::string& scene);
+    void Print(const std::string& text);
+    void WatchFade();
+
+    std::FILE* out;
+    long long frame = 0;
+    bool fadeWasPlaying = false;
+};

@@ -1,0 +1,73 @@
+// gameflow: runs the game's flow headless, step by step, on the game's settings and data folder.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "FlowRunner.h"
+#include "GameTypes.h"
+#include "StartupCheck.h"
+#include "engine/assets/AssetSystem.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
+#include "engine/store/Folders.h"
+#include "game/GameManager.h"
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: gameflow [--assets DIR] [--data-dir DIR] [--log] STEP...\n"
+    "Loads \"Start\" and runs the steps on a virtual clock of 1/60 s frames:\n"
+    "  world           cover the screen, then load \"World\" (runs frames until it is active)\n"
+    "  menu            back to the menu (runs frames until \"Start\" is active)\n"
+    "  pause, resume   pause or resume every simulation of the world\n"
+    "  frames N        run N frames\n"
+    "  money +-N       add to or take from the profile's money\n"
+    "  energy ID +-N   change a truck's energy\n"
+    "  card ID +-N     change the copies held of a card\n"
+    "  profile         print money, trucks with energy and clocks, and cards\n"
+    "Prints each scene load, fade end, pause and resume with its frame, then the step count.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> words;
+    bool log = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--help") {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (word == "--log") {
+            log = true;
+        } else if ((word == "--assets" || word == "--data-dir") && i + 1 < argc) {
+            (word == "--assets" ? Folders::SetAssets : Folders::SetPersistentData)(argv[++i]);
+        } else if (word.rfind("--", 0) == 0) {
+            std::fprintf(stderr, "gameflow: unknown option %s\n%s", word.c_str(), Usage);
+            return 2;
+        } else {
+            words.push_back(word);
+        }
+    }
+    std::string error;
+    const auto steps = FlowRunner::Parse(words, error);
+    if (!steps) {
+        std::fprintf(stderr, "gameflow: %s\n%s", error.c_str(), Usage);
+        return 2;
+    }
+    Debug::AddListener([log](const std::string& text, const std::string&, LogType type) {
+        if (log || type != LogType::Log)
+            std::fprintf(stderr, "%s: %s\n", std::string(LogTypeName(type)).c_str(), text.c_str());
+    });
+    // The option holds the log on; the world's developer switch does not turn it off.
+    Orvex::GameManager::SetLogSwitchOverridden(log);
+    const auto problems = StartupCheck::Run(Folders::Assets() / "config" / "settings.json");
+    for (const auto& problem : problems) std::fprintf(stderr, "gameflow: %s\n", problem.c_str());
+    if (!problems.empty()) return 1;
+    AssetSystem::Install();
+    RegisterGameTypes();
+    FlowRunner runner(stdout);
+    const bool ok = runner.Run(*steps);
+    Engine::Reset();
+    return ok ? 0 : 1;
+}
