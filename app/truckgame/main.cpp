@@ -12,6 +12,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/store/Folders.h"
 #include "engine/store/Settings.h"
+#include "game/GameManager.h"
 
 #include <atomic>
 #include <chrono>
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
         std::fputs(GameOptions::Usage(), stdout);
         return 0;
     }
+    // With --log the game manager leaves the log on whatever the scene's developer mode says.
+    Orvex::GameManager::SetLogSwitchOverridden(options->log);
     if (options->log) {
         Debug::SetPrintToConsole(true);
     } else {
