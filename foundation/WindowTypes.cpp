@@ -5,9 +5,13 @@
 #include "engine/scene/ReflectionSceneTypes.h"
 #include "engine/ui/RegisterUiTypes.h"
 #include "foundation/BackButtonHistoryManager.h"
+#include "foundation/BaseMenuWindow.h"
 #include "foundation/CommonReferenceData.h"
 #include "foundation/ConsentWindow.h"
+#include "foundation/MainMenuWindow.h"
+#include "foundation/PauseMenuWindow.h"
 #include "foundation/ResponsiveConsentWindow.h"
+#include "foundation/ResponsiveObject.h"
 #include "foundation/UIManager.h"
 #include "foundation/UIResponsiveSelectGroup.h"
 #include "foundation/UIWindowSelectGroup.h"
@@ -38,6 +42,10 @@ void RegisterWindowTypes(TypeRegistry& registry) {
     registry.Register<NewConsentWindow>("NewConsentWindow");
     registry.Register<ConsentWindow>("ConsentWindow");
     registry.Register<ResponsiveConsentWindow>("ResponsiveConsentWindow");
+    registry.Register<BaseMenuWindow>("BaseMenuWindow");
+    registry.Register<MainMenuWindow>("MainMenuWindow");
+    registry.Register<PauseMenuWindow>("PauseMenuWindow");
+    registry.Register<ResponsiveObject>("ResponsiveObject");
     registry.Register<UIWindowManager>("Orvex.UIWindowManager");
     registry.Register<UIManager>("UIManager");
     registry.Register<BackButtonHistoryManager>("Orvex.BackButtonHistoryManager");
