@@ -13,6 +13,7 @@
 #include "foundation/ResponsiveConsentWindow.h"
 #include "foundation/ResponsiveObject.h"
 #include "foundation/UIManager.h"
+#include "foundation/UIReferenceSource.h"
 #include "foundation/UIResponsiveSelectGroup.h"
 #include "foundation/UIWindowSelectGroup.h"
 #include "foundation/UIWindowView.h"
@@ -33,6 +34,7 @@ void RegisterWindowTypes(TypeRegistry& registry) {
     registry.Register<UIResponsiveWindow>("Orvex.UIResponsiveWindow");
     registry.Register<UIResponsiveSelectGroup>("Orvex.UIResponsiveSelectGroup");
     registry.Register<CommonReferenceData>("Orvex.CommonReferenceData");
+    registry.Register<UIReferenceSource>("Orvex.UIReferenceSource");
     registry.Enum<NewConsentWindow::DisablingOptions>("Orvex.NewConsentWindow.DisablingOptions")
         .Value("AnySelected", NewConsentWindow::DisablingOptions::AnySelected)
         .Value("LeftSelected", NewConsentWindow::DisablingOptions::LeftSelected)

@@ -15,6 +15,7 @@ namespace {
 constexpr const char* WindowType = "Orvex.UIWindow";
 constexpr const char* TableType = "Orvex.CommonReferenceData";
 constexpr const char* ViewType = "UIWindowView";
+constexpr const char* SourceType = "Orvex.UIReferenceSource";
 
 struct Context {
     UiAuthorTree& tree;
@@ -186,6 +187,60 @@ int Validate(Context& c) {
     return valid ? 0 : 1;
 }
 
+// After a source was pasted from the other layout: the counterpart of a reference in this layout
+// (the same path below the source's own object, counted from the other layout's view).
+Json Counterpart(Context& c, const Json& reference, const std::string& other) {
+    if (!reference.is_object() || !reference.contains("$ref")) return reference;
+    const std::string path = reference["$ref"].get<std::string>();
+    std::vector<std::string> names;
+    for (std::size_t start = 0;;) {
+        const std::size_t slash = path.find('/', start);
+        names.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    std::string below = names.back();
+    if (below != other) {
+        bool ended = false;
+        int passed = 0;
+        for (std::size_t i = names.size() - 1; i-- > 0 && passed < 10; ++passed) {
+            if (names[i] == other) {
+                ended = true;
+                break;
+            }
+            below = names[i] + "/" + below;
+        }
+        if (!ended && passed < 10) c.err << "  " << below << ": no ancestor named " << other << "\n";
+        if (!ended && passed >= 10) below.clear();
+    }
+    c.out << "  " << path << ": " << (below.empty() ? "no path" : below) << "\n";
+    if (below.empty() || c.tree.Find(c.path + "/" + below) == nullptr) return nullptr;
+    Json copy = reference;
+    copy["$ref"] = c.path + "/" + below;
+    return copy;
+}
+
+int PasteFix(Context& c) {
+    Json* source = UiAuthorTree::ComponentOf(c.object, SourceType);
+    if (source == nullptr) {
+        c.err << c.path << ": no reference source\n";
+        return 1;
+    }
+    std::string other = c.object.value("name", "");
+    if (other.empty()) return 1;
+    other.back() = other.back() == 'L' ? 'P' : 'L';
+    Json& fields = (*source)["fields"];
+    for (Json& entry : fields["_referenceData"]["dictionaryList"]) {
+        c.out << entry.value("Key", "") << ":\n";
+        entry["Value"] = Counterpart(c, entry.value("Value", Json()), other);
+    }
+    for (Json& entry : fields["_listReferenceData"]["dictionaryList"]) {
+        c.out << entry.value("Key", "") << ":\n";
+        for (Json& element : entry["Value"]) element = Counterpart(c, element, other);
+    }
+    return 0;
+}
+
 int RefreshTables(Context& c) {
     Json* manager = UiAuthorTree::ComponentOf(c.object, "UIManager");
     if (manager == nullptr) {
@@ -237,6 +292,8 @@ const char* UiAuthorUsage() {
            "  gather          rebuilds OBJECT's reference table from its window's fields (portrait side)\n"
            "  copy-right N    fills each landscape side with the same object below child N\n"
            "  copy-left N     fills each portrait side with the same object below child N\n"
+           "  paste-fix       points OBJECT's reference source (pasted from the other layout) at this "
+           "layout\n"
            "  list-components prints OBJECT's components\n"
            "  validate        exits 1 when an entry of OBJECT's table lacks a side\n"
            "  refresh-tables  lists every reference table at and below OBJECT in its UIManager\n"
@@ -249,8 +306,8 @@ int RunUiAuthor(const std::vector<std::string>& args, std::ostream& out, std::os
         return 0;
     }
     static const std::set<std::string> withIndex{"copy-right", "copy-left"};
-    static const std::set<std::string> plain{"add-views",       "remove-views", "gather",
-                                             "list-components", "validate",     "refresh-tables"};
+    static const std::set<std::string> plain{"add-views", "remove-views",   "gather",   "list-components",
+                                             "validate",  "refresh-tables", "paste-fix"};
     if (args.size() < 3 || !(plain.contains(args[0]) || withIndex.contains(args[0])) ||
         args.size() != (withIndex.contains(args[0]) ? 4u : 3u)) {
         err << UiAuthorUsage();
@@ -281,6 +338,8 @@ int RunUiAuthor(const std::vector<std::string>& args, std::ostream& out, std::os
         code = Gather(c);
     } else if (command == "copy-right" || command == "copy-left") {
         code = CopySide(c, args[3], command == "copy-right");
+    } else if (command == "paste-fix") {
+        code = PasteFix(c);
     } else if (command == "refresh-tables") {
         code = RefreshTables(c);
     } else {

@@ -129,3 +129,25 @@ TEST_F(UiAuthorTest, RefreshTablesAndCommandLineErrors) {
     EXPECT_EQ(Run({"launch", "UI"}), 2);
     EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
 }
+
+TEST_F(UiAuthorTest, PasteFixPointsAPastedSourceAtItsOwnLayout) {
+    Json doc = Read();
+    Object(doc, {0, 0})["components"] = Json::parse(R"([{"type": "Orvex.UIReferenceSource", "fields": {
+      "_referenceData": {"dictionaryList": [
+        {"Key": "title", "Value": {"$ref": "UI/Menu/MenuL/Button", "$component": "Button"}, "index": 0, "isKeyDuplicated": false},
+        {"Key": "icon", "Value": {"$asset": "Sprites/Icon"}, "index": 1, "isKeyDuplicated": false},
+        {"Key": "gone", "Value": {"$ref": "UI/Menu/MenuL/Footer"}, "index": 2, "isKeyDuplicated": false}]},
+      "_listReferenceData": {"dictionaryList": [
+        {"Key": "rows", "Value": [{"$ref": "UI/Menu/MenuL/Header"}], "index": 0, "isKeyDuplicated": false}]}}}])");
+    std::ofstream(file) << doc.dump();
+    ASSERT_EQ(Run({"paste-fix", "UI/Menu/MenuP"}), 0) << err.str();
+    doc = Read();
+    const Json fields = Object(doc, {0, 0})["components"][0]["fields"];
+    const Json& singles = fields["_referenceData"]["dictionaryList"];
+    EXPECT_EQ(singles[0]["Value"],
+              Json::parse(R"({"$ref": "UI/Menu/MenuP/Button", "$component": "Button"})"));
+    EXPECT_EQ(singles[1]["Value"], Json::parse(R"({"$asset": "Sprites/Icon"})")) << "assets stay";
+    EXPECT_TRUE(singles[2]["Value"].is_null()) << "no Footer in this layout";
+    EXPECT_EQ(fields["_listReferenceData"]["dictionaryList"][0]["Value"][0],
+              Json::parse(R"({"$ref": "UI/Menu/MenuP/Header"})"));
+}
