@@ -12,6 +12,7 @@
 #include "foundation/PauseMenuWindow.h"
 #include "foundation/ResponsiveConsentWindow.h"
 #include "foundation/ResponsiveObject.h"
+#include "foundation/UIHorizontalWindowManager.h"
 #include "foundation/UIManager.h"
 #include "foundation/UIReferenceSource.h"
 #include "foundation/UIResponsiveSelectGroup.h"
@@ -50,6 +51,7 @@ void RegisterWindowTypes(TypeRegistry& registry) {
     registry.Register<ResponsiveObject>("ResponsiveObject");
     registry.Register<UIWindowManager>("Orvex.UIWindowManager");
     registry.Register<UIManager>("UIManager");
+    registry.Register<UIHorizontalWindowManager>("UIHorizontalWindowManager");
     registry.Register<BackButtonHistoryManager>("Orvex.BackButtonHistoryManager");
 }
 
