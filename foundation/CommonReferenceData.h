@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -34,7 +35,7 @@ public:
     Ref<T> Get(const std::string& id) const {
         const OrientationDependedReference<>* entry = references.Find(id);
         if (entry == nullptr) return {};
-        return RefCast<T>(CurrentLayoutIsLandscape() ? entry->landscapeReference : entry->portraitReference);
+        return Checked<T>(CurrentLayoutIsLandscape() ? entry->landscapeReference : entry->portraitReference);
     }
     // A new list of the current layout's objects under `id`, each as a T (others read empty);
     // nothing when the key is absent.
@@ -45,7 +46,7 @@ public:
         const auto& side = CurrentLayoutIsLandscape() ? entry->landscapeReference : entry->portraitReference;
         std::vector<Ref<T>> list;
         list.reserve(side.size());
-        for (const Ref<Object>& element : side) list.push_back(RefCast<T>(element));
+        for (const Ref<Object>& element : side) list.push_back(Checked<T>(element));
         return list;
     }
     // Stores `value` as the current layout's list (Landscape, or Portrait) or as both.
@@ -57,6 +58,17 @@ public:
     void SetObjectList(const std::string& id, const std::vector<Ref<Object>>& value, bool setAllOrientations);
 
     static void Reflect(TypeBuilder<CommonReferenceData>& type);
+
+private:
+    // The object as a T, or empty; the exact class is tested first, as it is the usual case and
+    // far cheaper than a cast through the hierarchy.
+    template <class T>
+    static Ref<T> Checked(const Ref<Object>& reference) {
+        Object* object = reference.Get();
+        if (object == nullptr) return {};
+        if (typeid(*object) == typeid(T)) return Ref<T>(static_cast<T*>(object));
+        return Ref<T>(dynamic_cast<T*>(object));
+    }
 };
 
 }  // namespace Orvex

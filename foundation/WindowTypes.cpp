@@ -5,10 +5,16 @@
 #include "engine/scene/ReflectionSceneTypes.h"
 #include "engine/ui/RegisterUiTypes.h"
 #include "foundation/BackButtonHistoryManager.h"
+#include "foundation/BaseMenuWindow.h"
 #include "foundation/CommonReferenceData.h"
 #include "foundation/ConsentWindow.h"
+#include "foundation/MainMenuWindow.h"
+#include "foundation/PauseMenuWindow.h"
 #include "foundation/ResponsiveConsentWindow.h"
+#include "foundation/ResponsiveObject.h"
+#include "foundation/UIHorizontalWindowManager.h"
 #include "foundation/UIManager.h"
+#include "foundation/UIReferenceSource.h"
 #include "foundation/UIResponsiveSelectGroup.h"
 #include "foundation/UIWindowSelectGroup.h"
 #include "foundation/UIWindowView.h"
@@ -29,6 +35,7 @@ void RegisterWindowTypes(TypeRegistry& registry) {
     registry.Register<UIResponsiveWindow>("Orvex.UIResponsiveWindow");
     registry.Register<UIResponsiveSelectGroup>("Orvex.UIResponsiveSelectGroup");
     registry.Register<CommonReferenceData>("Orvex.CommonReferenceData");
+    registry.Register<UIReferenceSource>("Orvex.UIReferenceSource");
     registry.Enum<NewConsentWindow::DisablingOptions>("Orvex.NewConsentWindow.DisablingOptions")
         .Value("AnySelected", NewConsentWindow::DisablingOptions::AnySelected)
         .Value("LeftSelected", NewConsentWindow::DisablingOptions::LeftSelected)
@@ -38,8 +45,13 @@ void RegisterWindowTypes(TypeRegistry& registry) {
     registry.Register<NewConsentWindow>("NewConsentWindow");
     registry.Register<ConsentWindow>("ConsentWindow");
     registry.Register<ResponsiveConsentWindow>("ResponsiveConsentWindow");
+    registry.Register<BaseMenuWindow>("BaseMenuWindow");
+    registry.Register<MainMenuWindow>("MainMenuWindow");
+    registry.Register<PauseMenuWindow>("PauseMenuWindow");
+    registry.Register<ResponsiveObject>("ResponsiveObject");
     registry.Register<UIWindowManager>("Orvex.UIWindowManager");
     registry.Register<UIManager>("UIManager");
+    registry.Register<UIHorizontalWindowManager>("UIHorizontalWindowManager");
     registry.Register<BackButtonHistoryManager>("Orvex.BackButtonHistoryManager");
 }
 
