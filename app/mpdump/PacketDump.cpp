@@ -23,7 +23,7 @@ PacketDump::PacketDump(std::ostream& output, bool announcements)
                 << ValueText(*c.value) << '\n';
         } else if (showAnnouncements) {
             out << c.commandId << '\t' << c.name << "\twire " << c.wireObjectId << '\t' << c.typeName << '\t'
-                << ValueText(*c.value) << '\n';
+                << ValueText(*c.value) << (c.rejected ? "\trejected" : "") << '\n';
         }
     };
     // Reading a capture never sleeps for delay bytes.
@@ -47,6 +47,13 @@ void PacketDump::Feed(std::span<const std::uint8_t> run) {
         out << "! " << reader.LastReceiveError() << '\n';
         ++errors;
     }
+}
+
+void PacketDump::Finish() {
+    const std::size_t unread = reader.HeldBackBytes();
+    if (unread == 0) return;
+    out << "! capture ends inside a packet: " << unread << " unread bytes\n";
+    ++errors;
 }
 
 }  // namespace Orvex::MP

@@ -10,7 +10,8 @@ namespace Orvex::MP {
 // Reads byte runs of one transport as a peer's codec would and prints every command on a line:
 // command id, name, object id, type and value, tab-separated. A dictionary snapshot in the stream
 // replaces the vocabulary used for what follows. Announcements and notices are printed too when
-// asked, marked with their wire object id; dropped packets are printed as "! " lines.
+// asked, marked with their wire object id (and "rejected" when the reader refused one); dropped
+// packets and unread tails are printed as "! " lines.
 class PacketDump {
 public:
     PacketDump(std::ostream& out, bool showAnnouncements);
@@ -19,6 +20,9 @@ public:
 
     // Reads one run (a TCP read or a UDP datagram); a packet cut at its end waits for the next run.
     void Feed(std::span<const std::uint8_t> run);
+    // Ends the capture: bytes of a packet that never completed (a cut capture, or a damaged or
+    // oversized length field) are reported as an unread tail.
+    void Finish();
 
     int Commands() const { return commands; }
     int Errors() const { return errors; }

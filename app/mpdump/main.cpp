@@ -2,12 +2,13 @@
 //   mpdump [--hex] [--all] [FILE]
 // Raw input (default) is one byte stream, as read from a TCP socket. With --hex each non-empty line
 // is one run of hex bytes (a datagram or a read). --all also prints announcements and notices.
-// Reads standard input without FILE.
+// Reads standard input without FILE. Exits 3 when anything could not be read: a dropped packet, an
+// unknown id, or a capture that ends inside a packet.
+#include "app/mpdump/CaptureFile.h"
 #include "app/mpdump/HexRuns.h"
 #include "app/mpdump/PacketDump.h"
 #include "engine/core/Log.h"
 
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -36,12 +37,12 @@ int main(int argc, char** argv) {
     if (path.empty() || path == "-") {
         input.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     } else {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) {
-            std::cerr << "mpdump: cannot open " << path << "\n";
+        auto read = Orvex::MP::ReadCaptureFile(path);
+        if (!read) {
+            std::cerr << "mpdump: " << read.Error() << "\n";
             return 1;
         }
-        input.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        input = std::move(read).Value();
     }
 
     Debug::SetEnabled(false);  // the dump itself reports what matters
@@ -58,5 +59,6 @@ int main(int argc, char** argv) {
         dump.Feed(
             std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()));
     }
+    dump.Finish();
     return dump.Errors() == 0 ? 0 : 3;
 }

@@ -334,6 +334,15 @@ bool NetworkPackageReader::ParseNext() {
         return DropPacket("\"" + remote.name + "\" value: " + error);
     }
 
+    // Announcements are applied first, so that the diagnostic callback can tell a rejected one.
+    bool applied = true;
+    if (!delivered) {
+        if (remote.kind == CommandKind::DataStore) {
+            ApplyDataStoreNotice(wireObjectId, typeEntry->type);
+        } else {
+            applied = ApplyAnnouncement(remote.kind, wireObjectId, typeEntry->type);
+        }
+    }
     if (OnCommandParsed) {
         ParsedCommand parsed;
         parsed.commandId = commandId;
@@ -346,16 +355,10 @@ bool NetworkPackageReader::ParseNext() {
         parsed.value = &target;
         parsed.elementCount = count;
         parsed.delivered = delivered;
+        parsed.rejected = !applied;
         OnCommandParsed(parsed);
     }
-    if (!delivered) {
-        if (remote.kind == CommandKind::DataStore) {
-            ApplyDataStoreNotice(wireObjectId, typeEntry->type);
-        } else {
-            ApplyAnnouncement(remote.kind, wireObjectId, typeEntry->type);
-        }
-        return true;
-    }
+    if (!delivered) return true;
     Receive_Command = remote.name;
     if (const std::int32_t* object = remoteObjectIds.Find(wireObjectId)) Receive_ObjectId = *object;
     Receive_DataType = typeEntry->name;
@@ -365,58 +368,65 @@ bool NetworkPackageReader::ParseNext() {
     return true;
 }
 
-void NetworkPackageReader::ApplyAnnouncement(CommandKind kind, std::int32_t wire, ValueType type) {
-    auto reject = [&](const std::string& why) { settings.LogLine(true, "announcement ignored: " + why); };
+bool NetworkPackageReader::ApplyAnnouncement(CommandKind kind, std::int32_t wire, ValueType type) {
+    auto reject = [&](const std::string& why) {
+        settings.LogLine(true, "announcement ignored: " + why);
+        return false;
+    };
     auto width = [&](int& field, const char* what) {
-        if (type != ValueType::Int) return;
+        if (type != ValueType::Int) return false;
         const std::int32_t v = std::get<std::int32_t>(decoded);
         if (v < 1 || v > W::MaxIdWidth) return reject(std::string(what) + " width " + std::to_string(v));
         field = v;
+        return true;
     };
     switch (kind) {
         case CommandKind::CommandIdSet:
-            if (type != ValueType::String || remoteCommandIds.Contains(wire)) return;
+            if (type != ValueType::String) return false;
+            if (remoteCommandIds.Contains(wire)) return true;  // the first announcement holds
             if (remoteCommandIds.Size() >= MaxRemoteEntries) return reject("too many command ids");
             remoteCommandIds.Set(
                 wire, RemoteCommand{std::get<std::string>(decoded), KindOf(std::get<std::string>(decoded))});
-            return;
+            return true;
         case CommandKind::CommandIdSetLength:
             return width(remoteCommandIdWidth, "command id");
         case CommandKind::CommandIsUseObjectId: {
-            if (type != ValueType::Bool) return;
+            if (type != ValueType::Bool) return false;
             const RemoteCommand* named = remoteCommandIds.Find(wire);
-            if (named == nullptr) return;  // a flag for an unknown id changes nothing
+            if (named == nullptr) return false;  // a flag for an unknown id changes nothing
             if (remoteCommandFlags.size() >= MaxRemoteEntries && remoteCommandFlags.count(named->name) == 0) {
                 return reject("too many object flags");
             }
             remoteCommandFlags[named->name] = std::get<bool>(decoded);
-            return;
+            return true;
         }
         case CommandKind::ObjectIdSet:
-            if (type != ValueType::Int || remoteObjectIds.Contains(wire)) return;
+            if (type != ValueType::Int) return false;
+            if (remoteObjectIds.Contains(wire)) return true;
             if (remoteObjectIds.Size() >= MaxRemoteObjectIds) return reject("too many object ids");
             remoteObjectIds.Set(wire, std::get<std::int32_t>(decoded));
-            return;
+            return true;
         case CommandKind::ObjectIdSetLength:
             return width(remoteObjectIdWidth, "object id");
         case CommandKind::DataTypeSet: {
-            if (type != ValueType::String || remoteDataTypeIds.Contains(wire)) return;
+            if (type != ValueType::String) return false;
+            if (remoteDataTypeIds.Contains(wire)) return true;
             if (remoteDataTypeIds.Size() >= MaxRemoteEntries) return reject("too many data types");
             const std::string& name = std::get<std::string>(decoded);
             remoteDataTypeIds.Set(wire, RemoteType{name, TypeFromName(name)});
-            return;
+            return true;
         }
         case CommandKind::DataTypeSetLength:
             return width(remoteDataTypeWidth, "data type id");
         case CommandKind::FloatPrecision: {
-            if (type != ValueType::Int) return;
+            if (type != ValueType::Int) return false;
             const std::int32_t v = std::get<std::int32_t>(decoded);
             if (v < 0 || v > W::MaxFloatPrecision) return reject("float precision " + std::to_string(v));
             remoteFloatPrecision = v;
-            return;
+            return true;
         }
         default:
-            return;
+            return true;
     }
 }
 

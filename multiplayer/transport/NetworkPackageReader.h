@@ -63,10 +63,14 @@ public:
         const NetValue* value = nullptr;
         int elementCount = 0;
         bool delivered = false;  // false for announcements, data-store notices and unknown ids
+        bool rejected = false;   // an announcement the reader refused (a width or precision out of range)
     };
     // Raised on the reading thread for every parsed command, and with an empty name and id -1 for
     // each dictionary snapshot applied. Unset by default.
     std::function<void(const ParsedCommand&)> OnCommandParsed;
+
+    // Bytes of an incomplete last packet held back for the next run (a cut capture leaves them).
+    std::size_t HeldBackBytes() const { return prevWaitPackage.size(); }
 
     // The error that dropped a packet in the last ReceiveBegin/ReceiveParse call, else empty.
     const std::string& LastReceiveError() const { return lastReceiveError; }
@@ -128,7 +132,7 @@ private:
     bool NextPacket();
     bool DropPacket(const std::string& reason);
     bool ApplySnapshot(std::span<const std::uint8_t> body, std::string& error);
-    void ApplyAnnouncement(CommandKind kind, std::int32_t wireObjectId, ValueType type);
+    bool ApplyAnnouncement(CommandKind kind, std::int32_t wireObjectId, ValueType type);  // false: rejected
     void ApplyDataStoreNotice(std::int32_t wireObjectId, ValueType type);
     void DeliverDownloaded();
     void DelayCheck(int delayMs);

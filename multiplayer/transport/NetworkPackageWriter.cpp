@@ -18,15 +18,6 @@ namespace {
 // queued in front of it even when ordinary commands have filled the packet. Below the default size
 // limit (65000) this guard never acts: the size check has flushed or diverted first.
 constexpr std::size_t AnnouncementReserve = 256;
-// Packets up to this length get a returned array of their own length.
-constexpr std::size_t CachedReturnLength = 4096;
-
-std::uint64_t Pow255(int exponent) {
-    std::uint64_t value = 1;
-    for (int i = 0; i < exponent; ++i) value *= 255u;
-    return value;
-}
-
 bool IsExemptBuiltIn(std::string_view command) {
     return command == CommandNames::DataStore || command == CommandNames::LatencyTest ||
            command == CommandNames::DummyCommand;
@@ -58,6 +49,7 @@ void NetworkPackageWriter::Reset() {
     localObjectIdWidth = std::max(1, W::ByteCount(static_cast<std::uint32_t>(localObjectIds.Size())));
     localFloatPrecision = 3;
     localSplit.clear();
+    carried.clear();
     cachedCommand = nullptr;
     cachedCommandName.clear();
     localCommands.clear();
@@ -90,7 +82,16 @@ void NetworkPackageWriter::CommandBegin() {
     packetListCount = 0;
     scratch.clear();
     lastWriteError.clear();
+    refusedInPacket = 0;
+    TakeCarried();
     if (settings.DataStore) settings.DataStore->PacketBegun();
+}
+
+void NetworkPackageWriter::Refuse(const std::string& text) {
+    lastWriteError = text;
+    // A burst of commands that cannot fit would otherwise log one line each.
+    if (refusedInPacket++ == 0)
+        settings.LogLine(true, text + " (later refusals in this packet are not logged)");
 }
 
 void NetworkPackageWriter::WriteFailure(const std::string& text) {
@@ -298,13 +299,17 @@ NetworkPackageWriter::SizeDecision NetworkPackageWriter::SizeCheck(std::string_v
         if (!SendThePackageQuickly || flushing) return SizeDecision::Queue;
         return SizeDecision::FlushThenReadd;
     }
+    // Without a data store the command can still go in a packet of its own.
+    if (!settings.DataStore && SendThePackageQuickly && !flushing && packetListIndex > 0) {
+        return SizeDecision::FlushThenReadd;
+    }
     return SizeDecision::Divert;
 }
 
 int NetworkPackageWriter::Divert(std::string_view command, std::int32_t objectId, const NetValue& value) {
     if (!settings.DataStore) {
-        WriteFailure("CommandAdd: \"" + std::string(command) +
-                     "\" does not fit into the packet and no data store is set; not sent");
+        Refuse("CommandAdd: \"" + std::string(command) +
+               "\" does not fit into the packet and no data store is set; not sent");
         return 0;
     }
     DataStoreEntry entry;
@@ -344,9 +349,9 @@ bool NetworkPackageWriter::PacketListAdd(std::int32_t commandId, std::int32_t ob
             extra = {};
         }
         if (EstimatedPacketBytes(total) > limit) {
-            WriteFailure("MultiPlayer Error ('Array.Copy' " + std::to_string(packetListIndex) +
-                         "): " + std::to_string(total) + " bytes do not fit into the packet after " +
-                         std::to_string(fullPre.size()) + " queued bytes; command not queued");
+            Refuse("MultiPlayer Error ('Array.Copy' " + std::to_string(packetListIndex) +
+                   "): " + std::to_string(total) + " bytes do not fit into the packet after " +
+                   std::to_string(fullPre.size()) + " queued bytes; command not queued");
             return false;
         }
     }
@@ -356,6 +361,7 @@ bool NetworkPackageWriter::PacketListAdd(std::int32_t commandId, std::int32_t ob
     slot.length = static_cast<std::int32_t>(total);
     slot.commandId = commandId;
     slot.objectId = objectId;
+    slot.system = system;
     fullPre.insert(fullPre.end(), scratch.begin(), scratch.end());
     fullPre.insert(fullPre.end(), extra.begin(), extra.end());
     ++packetListIndex;
@@ -403,100 +409,6 @@ void NetworkPackageWriter::FloatPrecisionSet(int precision) {
     if (precision == localFloatPrecision) return;
     localFloatPrecision = precision;
     AddValue(CommandNames::FloatPrecision, 0, static_cast<std::int32_t>(precision), false);
-}
-
-// ---- Finishing --------------------------------------------------------------------------------
-
-std::span<const std::uint8_t> NetworkPackageWriter::GenerateRandomSplitBytes(int length) {
-    std::vector<std::uint8_t>& bytes = randomCache[length];
-    bytes.resize(static_cast<std::size_t>(length));
-    for (std::uint8_t& b : bytes) {
-        do {
-            b = random->NextByte();
-        } while (W::DeniedFirstByteCheck(b));
-    }
-    return bytes;
-}
-
-std::span<const std::uint8_t> NetworkPackageWriter::CommandFinish(bool ifPrevSplitByteSameNotAdd) {
-    const std::span<const std::uint8_t> commands(fullPre);
-    bool firstPass = true;
-    int replacements = 0;
-    bool declare = false;
-    for (;;) {
-        // Keep the separator while it does not occur in the commands, else draw until one does not;
-        // every 255^L draws the length grows by one.
-        if (!localSplit.empty() && W::SearchByteArray(commands, localSplit) < 0) {
-            declare = !(firstPass && ifPrevSplitByteSameNotAdd);
-        } else {
-            int length = std::max<int>(1, static_cast<int>(localSplit.size()));
-            std::uint64_t x = 1;
-            for (;;) {
-                if (length < 8 && x % Pow255(length) == 0) ++length;
-                const auto drawn = GenerateRandomSplitBytes(length);
-                localSplit.assign(drawn.begin(), drawn.end());
-                if (W::SearchByteArray(commands, localSplit) < 0) break;
-                ++x;
-            }
-            declare = true;
-        }
-
-        packet.clear();
-        packet.push_back(0);
-        packet.push_back(0);
-        packet.push_back(static_cast<std::uint8_t>(
-            prevPackageDelayMs >= 0 && prevPackageDelayMs < 256 ? prevPackageDelayMs : 0));
-        if (declare) {
-            packet.push_back(1);
-            packet.insert(packet.end(), localSplit.begin(), localSplit.end());
-            packet.push_back(13);
-        }
-        int separatorsWritten = 0;
-        for (int s = 0; s < packetListIndex; ++s) {
-            const Slot& slot = slots[static_cast<std::size_t>(s)];
-            if (slot.length == 0) continue;
-            const auto begin = fullPre.begin() + static_cast<std::ptrdiff_t>(slot.offset);
-            packet.insert(packet.end(), begin, begin + slot.length);
-            if (s != packetListIndex - 1) {
-                packet.insert(packet.end(), localSplit.begin(), localSplit.end());
-                ++separatorsWritten;
-            }
-        }
-        // A separator of 2 or more bytes may also form across a command and its separator: recount,
-        // and draw a replacement when the count is off.
-        if (packetListIndex >= 2 && localSplit.size() >= 2) {
-            const int count = W::CountOverlapping(packet, localSplit);
-            if (count != separatorsWritten + (declare ? 1 : 0)) {
-                const int length = replacements == 0 ? 1 : static_cast<int>(localSplit.size()) + 1;
-                const auto drawn = GenerateRandomSplitBytes(length);
-                localSplit.assign(drawn.begin(), drawn.end());
-                ++replacements;
-                firstPass = false;
-                continue;
-            }
-        }
-        break;
-    }
-
-    std::size_t total = packet.size();
-    auto writeLength = [&]() {
-        packet[0] = static_cast<std::uint8_t>(total & 0xFF);
-        packet[1] = static_cast<std::uint8_t>((total >> 8) & 0xFF);
-    };
-    writeLength();
-    while (W::DeniedFirstByteCheck(packet[0]) && total <= W::MaxPacketBytes) {
-        packet.push_back(0);
-        ++total;
-        writeLength();
-    }
-    if (total > W::MaxPacketBytes) {
-        WriteFailure("CommandFinish: the packet would be " + std::to_string(total) +
-                     " bytes long, more than the format's 65535; not sent");
-        return {};
-    }
-    std::vector<std::uint8_t>& out = total <= CachedReturnLength ? returnCache[total] : largeReturn;
-    out.assign(packet.begin(), packet.end());
-    return out;
 }
 
 }  // namespace Orvex::MP

@@ -62,8 +62,10 @@ public:
 
     // Lays out the queued commands as one packet. With the flag set (TCP) a separator the peer already
     // holds is not declared again. The bytes stay valid until the next finish of a packet of the same
-    // length (any length above 4096 shares one buffer). Empty when the packet cannot be expressed;
-    // LastWriteError then says why.
+    // length (any length above 4096 shares one buffer). When the commands would run past the format's
+    // 65535 bytes, the last ordinary ones move, in order, to the front of the next packet (begun by
+    // CommandBegin); announcements always stay. Empty only when even that cannot make the packet
+    // fit; LastWriteError then says why.
     std::span<const std::uint8_t> CommandFinish(bool ifPrevSplitByteSameNotAdd);
 
     // Drops the current packet and returns the dictionary snapshot packet; empty when it would exceed
@@ -106,6 +108,13 @@ private:
         std::int32_t length = 0;  // 0: removed
         std::int32_t commandId = 0;
         std::int32_t objectId = 0;
+        bool system = false;  // the codec's own announcements: never carried to the next packet
+    };
+    // A laid-out command moved to the next packet because this one ran past the format's size.
+    struct Carried {
+        std::vector<std::uint8_t> bytes;
+        std::int32_t commandId = 0;
+        std::int32_t objectId = 0;
     };
     enum class SizeDecision { Queue, FlushThenReadd, Divert };
 
@@ -122,6 +131,10 @@ private:
                        bool system);
     std::size_t EstimatedPacketBytes(std::size_t moreBytes) const;
     void WriteFailure(const std::string& text);
+    void Refuse(const std::string& text);  // a refused command; logged once per packet
+    std::size_t LayOut(bool ifPrevSplitByteSameNotAdd);
+    bool CarryLastCommands(std::size_t bytes);
+    void TakeCarried();
 
     NetworkPackageSettings& settings;
     std::shared_ptr<CodecClock> clock;
@@ -159,7 +172,9 @@ private:
     std::vector<std::uint8_t> largeReturn;
     std::unordered_map<int, std::vector<std::uint8_t>> randomCache;
     std::string lastWriteError;
-    bool flushing = false;  // inside a flush of the size check or the overflow guard
+    int refusedInPacket = 0;
+    std::vector<Carried> carried;  // queued in front of the next packet's commands
+    bool flushing = false;         // inside a flush of the size check or the overflow guard
 };
 
 }  // namespace Orvex::MP

@@ -1,5 +1,6 @@
 #include "app/mpdump/PacketDump.h"
 
+#include "app/mpdump/CaptureFile.h"
 #include "app/mpdump/HexRuns.h"
 #include "app/mpdump/ValueText.h"
 #include "multiplayer/transport/NetworkPackage.h"
@@ -67,6 +68,76 @@ TEST(PacketDump, ShowsAnnouncementsAndMalformedPackets) {
     EXPECT_NE(text.find("16\tA\t9\tint\t1\n"), std::string::npos);
     EXPECT_NE(text.find("! data type id 9 is not known\n"), std::string::npos);
     EXPECT_EQ(dump.Errors(), 1);
+}
+
+TEST(PacketDump, ACaptureThatEndsInsideAPacketReportsItsUnreadTail) {
+    NetworkPackage writer;
+    writer.CommandAdd("Speed", 3, 12.5f);
+    const auto packet = Copy(writer.CommandFinish(false));
+    struct Case {
+        std::vector<std::uint8_t> capture;
+        std::size_t unread;
+        const char* why;
+    };
+    const std::vector<std::uint8_t> oversized = {0xFF, 0xFF, 0x00, 0x01, 0x02};
+    const Case cases[] = {
+        {std::vector<std::uint8_t>(packet.begin(), packet.end() - 1), packet.size() - 1,
+         "cut in the last byte"},
+        {std::vector<std::uint8_t>(packet.begin(), packet.begin() + 2), 2, "cut inside the length field"},
+        {oversized, oversized.size(), "a length field larger than the capture"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::ostringstream out;
+        PacketDump dump(out, false);
+        dump.Feed(c.capture);
+        dump.Finish();
+        EXPECT_EQ(out.str(),
+                  "! capture ends inside a packet: " + std::to_string(c.unread) + " unread bytes\n");
+        EXPECT_EQ(dump.Errors(), 1);
+    }
+    std::ostringstream whole;
+    PacketDump complete(whole, false);
+    complete.Feed(packet);
+    complete.Finish();
+    EXPECT_EQ(complete.Errors(), 0);
+}
+
+TEST(PacketDump, AllMarksAnnouncementsTheReaderRejected) {
+    NetworkPackage writer;
+    writer.FloatPrecisionSet(7);
+    const auto applied = Copy(writer.CommandFinish(false));
+    // The precision's value is the last byte: "Float-Precision" (14), its type, then 10 07.
+    ASSERT_GE(applied.size(), 4u);
+    ASSERT_EQ(applied[applied.size() - 4], 14);
+    ASSERT_EQ(applied.back(), 7);
+    auto precision9 = applied;
+    precision9.back() = 9;
+    auto width5 = applied;
+    width5[width5.size() - 4] = 2;  // "CommandId-Set-Length"
+    width5.back() = 5;
+
+    std::ostringstream out;
+    PacketDump dump(out, true);
+    dump.Feed(applied);
+    dump.Feed(precision9);
+    dump.Feed(width5);
+    const std::string text = out.str();
+    EXPECT_NE(text.find("14\tFloat-Precision\twire 0\tint\t7\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("14\tFloat-Precision\twire 0\tint\t9\trejected\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("2\tCommandId-Set-Length\twire 0\tint\t5\trejected\n"), std::string::npos) << text;
+}
+
+TEST(CaptureFile, AFolderOrAMissingFileIsAClearError) {
+    const auto folder = ReadCaptureFile(TRUCKGAME_SOURCE_DIR);
+    ASSERT_FALSE(folder.Ok());
+    EXPECT_NE(folder.Error().find("is a folder"), std::string::npos) << folder.Error();
+    const auto missing = ReadCaptureFile(std::string(TRUCKGAME_SOURCE_DIR) + "/no-such-capture.bin");
+    ASSERT_FALSE(missing.Ok());
+    EXPECT_NE(missing.Error().find("cannot open"), std::string::npos);
+    const auto readme = ReadCaptureFile(std::string(TRUCKGAME_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(readme.Ok());
+    EXPECT_FALSE(readme.Value().empty());
 }
 
 TEST(HexRuns, OneRunPerLineInAnyCommonSpelling) {

@@ -25,6 +25,32 @@ std::vector<std::uint8_t> EncodeFloat(float x, int precision) {
     return out;
 }
 
+// Rows computed outside this code (Python's struct, rounding each step to float32): the fraction
+// is |x| less its whole part, times 10^precision, each rounded to single precision, then cut. The
+// rows marked "single" come out one lower when the product is computed in double, so they pin the
+// arithmetic, not just the layout.
+TEST(WireNumbers, FloatFractionsUseSinglePrecisionArithmetic) {
+    const struct {
+        float x;
+        int precision;
+        const char* hex;
+        bool differsInDouble;
+    } cases[] = {
+        {5.908f, 3, "12 05 8C 03", true},    {-5.908f, 3, "92 05 8C 03", true},
+        {0.29f, 2, "01 1D", true},           {0.57f, 2, "01 39", true},
+        {0.7f, 7, "03 C0 CF 6A", true},      {0.3f, 1, "01 03", false},
+        {12.34f, 2, "11 0C 22", false},      {3.14159f, 5, "12 03 4F 37", false},
+        {9.999f, 3, "12 09 E6 03", false},   {123.456f, 3, "12 7B C8 01", false},
+        {65535.9f, 1, "21 FF FF 08", false}, {1.15f, 2, "11 01 0E", false},
+        {-0.1f, 1, "81 01", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.x << " at " << c.precision << (c.differsInDouble ? " (single)" : ""));
+        EXPECT_EQ(EncodeFloat(c.x, c.precision), Hex(c.hex));
+    }
+}
+
 TEST(WireNumbers, IntegerEncodings) {
     const struct {
         std::int32_t n;

@@ -1,0 +1,29 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Orvex::MP {
+
+// The library's text forms of HTTP(S) GET and POST, on the engine's HTTP client. Main thread; the
+// callbacks run on the main thread in a later frame. Certificate validation is always on.
+//
+// - A refused or failed connection, a TLS failure, a time-out and any status other than 2xx call
+//   onFailure with "Error: " and the client's error text; anything else calls onSuccess with the
+//   body as text. Nothing else is reported and nothing is retried.
+// - Headers are sent in the order given. The POST body is the text's UTF-8 bytes; no content type is
+//   added (pass "Content-Type" where one is needed).
+// - timeoutSeconds 0 sets no whole-transfer limit (the client's stall limit still applies).
+class WebRequests {
+public:
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+    using TextCallback = std::function<void(const std::string&)>;
+
+    static void WebRequestGet(const std::string& url, const Headers& headers, TextCallback onSuccess,
+                              TextCallback onFailure, int timeoutSeconds);
+    static void WebRequestPost(const std::string& url, const std::string& data, const Headers& headers,
+                               TextCallback onSuccess, TextCallback onFailure, int timeoutSeconds);
+};
+
+}  // namespace Orvex::MP
