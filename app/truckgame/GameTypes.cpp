@@ -14,6 +14,7 @@
 #include "foundation/WindowTypes.h"
 #include "game/GameFolderTypes.h"
 #include "mods/RegisterModsTypes.h"
+#include "multiplayer/transport/MultiPlayer.h"
 
 void RegisterGameTypes() {
     TypeRegistry& registry = TypeRegistry::Global();
@@ -33,4 +34,5 @@ void RegisterGameTypes() {
     registry.Use(Orvex::RegisterWindowTypes);
     registry.Use(Orvex::RegisterGameFolderTypes);
     registry.Use(Orvex::RegisterModsTypes);
+    registry.Use(Orvex::MP::RegisterMultiPlayerTransportTypes);
 }
