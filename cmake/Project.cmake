@@ -31,6 +31,7 @@ function(truckgame_library target)
   target_include_directories(${target} PUBLIC ${TRUCKGAME_ROOT})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   truckgame_warnings(${target})
+  set_property(GLOBAL APPEND PROPERTY TRUCKGAME_LIBRARIES ${target})
 endfunction()
 
 # Builds every test program of threaded code (those declared THREADED), for the ThreadSanitizer run.

@@ -5,13 +5,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/scene/CoroutineScheduler.h"
 #include "foundation/AniMateController.h"
 
 namespace Orvex {
 
 AniMateSequence::~AniMateSequence() {
-    if (routine) CoroutineScheduler::Stop(routine);
+    if (routine) routine.Stop();
     for (auto& element : sequenceElements) Detach(element);
 }
 
@@ -59,7 +58,7 @@ void AniMateSequence::Join(std::shared_ptr<AniMate> aniMate) {
 
 void AniMateSequence::Start() {
     isPlaying = true;
-    if (routine) CoroutineScheduler::Stop(routine);
+    if (routine) routine.Stop();
     routine = {};
     ++run;
     const Ref<AniMateController> host = AniMateController::Instance();
@@ -72,7 +71,7 @@ void AniMateSequence::Start() {
 
 void AniMateSequence::Stop() {
     isPlaying = false;
-    if (routine) CoroutineScheduler::Stop(routine);
+    if (routine) routine.Stop();
     routine = {};
     ++run;
     for (std::size_t i = 0; i < sequenceElements.size(); ++i) {

@@ -4,7 +4,6 @@
 
 #include "engine/core/Time.h"
 #include "engine/runtime/Engine.h"
-#include "engine/scene/CoroutineScheduler.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
@@ -108,13 +107,13 @@ void Snackbar::Initialize() {
     s.running = {};
     s.snackbarPool.clear();
     s.snackbarTextPool.clear();
-    if (running) CoroutineScheduler::Stop(running);
+    if (running) running.Stop();
     if (s.snackbarObject) s.snackbarObject->SetActive(false);
 }
 
 void Snackbar::Resume() {
     SnackbarState& s = State();
-    if (s.snackbarPool.empty() || CoroutineScheduler::IsRunning(s.running)) return;
+    if (s.snackbarPool.empty() || s.running) return;
     // The head's routine stopped before its bar finished (its host went away): drop that bar.
     if (s.snackbarObject) s.snackbarObject->SetActive(false);
     s.snackbarPool.pop_front();

@@ -3,9 +3,9 @@
 #include "engine/assets/Template.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Log.h"
+#include "engine/scene/HandleTable.h"
 #include "engine/scene/ReflectionScalars.h"
 #include "engine/scene/SceneData.h"
-#include "engine/scene/SceneInternals.h"
 #include "engine/store/Folders.h"
 
 #include <fstream>
@@ -103,7 +103,7 @@ Ref<Object> LoadWith(const LoaderEntry& loader, const std::string& path, const s
     std::unique_ptr<Object> asset = loader.load(file, path);
     if (!asset) return {};
     Object* raw = asset.get();
-    SceneInternals::Adopt(*raw);
+    HandleTable::Adopt(*raw);
     state.paths[raw] = path;
     state.loaded.emplace(key, std::move(asset));
     return Ref<Object>(raw);
@@ -185,7 +185,7 @@ std::optional<std::string> Resources::PathOf(const Object& asset) {
 
 void Resources::UnloadAll() {
     ResourceState& state = State();
-    for (auto& [key, asset] : state.loaded) SceneInternals::Invalidate(*asset);
+    for (auto& [key, asset] : state.loaded) HandleTable::Invalidate(*asset);
     state.loaded.clear();
     state.paths.clear();
     state.warned.clear();

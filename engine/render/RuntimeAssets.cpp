@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "engine/runtime/Engine.h"
-#include "engine/scene/SceneInternals.h"
+#include "engine/scene/HandleTable.h"
 
 namespace {
 struct Store {
@@ -19,7 +19,7 @@ void ReleaseAll() {
     // Move out first: an asset's destructor may release others.
     auto assets = std::move(TheStore().assets);
     TheStore().assets.clear();
-    for (auto& [raw, asset] : assets) SceneInternals::Invalidate(*asset);
+    for (auto& [raw, asset] : assets) HandleTable::Invalidate(*asset);
     assets.clear();
 }
 }  // namespace
@@ -30,7 +30,7 @@ void RuntimeAssets::KeepObject(std::unique_ptr<Object> asset) {
         store.hooked = true;
         Engine::AddHook(EngineHook::Reset, [](float) { ReleaseAll(); });
     }
-    SceneInternals::Adopt(*asset);
+    HandleTable::Adopt(*asset);
     const Object* key = asset.get();
     store.assets.emplace(key, std::move(asset));
 }
@@ -43,7 +43,7 @@ bool RuntimeAssets::Release(Ref<Object> asset) {
     if (found == assets.end()) return false;
     std::unique_ptr<Object> owned = std::move(found->second);
     assets.erase(found);
-    SceneInternals::Invalidate(*owned);
+    HandleTable::Invalidate(*owned);
     return true;
 }
 

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/scene/SceneInternals.h"
+#include "engine/scene/HandleTable.h"
 #include "engine/store/Folders.h"
 
 namespace {
@@ -139,7 +139,7 @@ Ref<Shader> Shader::Register(Definition definition) {
     if (!slot) {
         slot = std::make_unique<Shader>();
         slot->SetName(definition.name);
-        SceneInternals::Adopt(*slot);
+        HandleTable::Adopt(*slot);
     }
     slot->definition = std::move(definition);
     return Ref<Shader>(slot.get());

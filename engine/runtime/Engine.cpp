@@ -13,9 +13,9 @@
 #include "engine/core/Time.h"
 #include "engine/runtime/MainThread.h"
 #include "engine/scene/Action.h"
-#include "engine/scene/CoroutineScheduler.h"
-#include "engine/scene/SceneInternals.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/internal/CoroutineScheduler.h"
+#include "engine/scene/internal/SceneInternals.h"
 
 namespace {
 struct HookPlace {

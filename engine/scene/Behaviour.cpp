@@ -1,9 +1,9 @@
 #include "engine/scene/Behaviour.h"
 
 #include "engine/core/Log.h"
-#include "engine/scene/CoroutineScheduler.h"
 #include "engine/scene/Reflection.h"
-#include "engine/scene/SceneInternals.h"
+#include "engine/scene/internal/CoroutineScheduler.h"
+#include "engine/scene/internal/SceneInternals.h"
 
 void Behaviour::SetEnabled(bool value) {
     if (!IsAlive()) return;

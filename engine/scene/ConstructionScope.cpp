@@ -1,6 +1,6 @@
 #include "engine/scene/ConstructionScope.h"
 
-#include "engine/scene/SceneInternals.h"
+#include "engine/scene/internal/SceneInternals.h"
 
 ConstructionScope::ConstructionScope(Scene into) {
     SceneInternals::BeginConstruction(into.handle());

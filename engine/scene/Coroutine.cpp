@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/scene/CoroutineScheduler.h"
+#include "engine/scene/internal/CoroutineScheduler.h"
 
 namespace {
 int Frame() {
@@ -15,6 +15,10 @@ int Frame() {
 
 CoroutineHandle::operator bool() const {
     return CoroutineScheduler::IsRunning(*this);
+}
+
+void CoroutineHandle::Stop() const {
+    CoroutineScheduler::Stop(*this);
 }
 
 void Coroutine::promise_type::unhandled_exception() {

@@ -51,6 +51,9 @@ public:
     CoroutineHandle() = default;
     CoroutineHandle(std::uint32_t slot, std::uint32_t generation) : slot(slot), generation(generation) {}
     explicit operator bool() const;
+    // Stops the routine, whichever behaviour runs it; its remaining steps never run. A routine that
+    // stops itself ends as soon as it suspends. Nothing happens once it has ended.
+    void Stop() const;
     bool operator==(const CoroutineHandle&) const = default;
     std::uint32_t Slot() const { return slot; }
     std::uint32_t Generation() const { return generation; }

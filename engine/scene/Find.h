@@ -1,29 +1,24 @@
 #pragma once
+#include <type_traits>
 #include <vector>
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SceneInternals.h"
 
 // Lookups over every loaded scene (the keep-alive scene last), in load order: roots in order, each
 // depth-first in child order, components in order. Without includeInactive only objects active in
 // the hierarchy count (a disabled behaviour on an active object is found).
 namespace FindDetail {
-template <class F>
-bool Visit(GameObject& g, bool includeInactive, F&& visit) {
-    if (!includeInactive && !g.activeInHierarchy()) return true;
-    if (!visit(g)) return false;
-    for (Transform* child : SceneInternals::ChildrenOf(*g.TransformPtr()))
-        if (!Visit(*child->Owner(), includeInactive, visit)) return false;
-    return true;
-}
+// Calls visit(context, object) for each object in that order until it returns false.
+void VisitAll(bool includeInactive, bool (*visit)(void* context, GameObject& object), void* context);
+
 template <class F>
 void VisitAll(bool includeInactive, F&& visit) {
-    for (auto* scene : SceneInternals::LoadedScenes(true)) {
-        const std::vector<GameObject*> roots = scene->roots;
-        for (GameObject* root : roots)
-            if (!Visit(*root, includeInactive, visit)) return;
-    }
+    using Visitor = std::remove_reference_t<F>;
+    VisitAll(
+        includeInactive,
+        [](void* context, GameObject& g) { return bool((*static_cast<Visitor*>(context))(g)); },
+        const_cast<void*>(static_cast<const void*>(&visit)));
 }
 }  // namespace FindDetail
 

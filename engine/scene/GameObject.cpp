@@ -3,10 +3,11 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/scene/HandleTable.h"
 #include "engine/scene/Reflection.h"
-#include "engine/scene/SceneInternals.h"
 #include "engine/scene/Tags.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/internal/SceneInternals.h"
 
 namespace {
 std::vector<std::string_view> SplitPath(std::string_view path) {
@@ -64,12 +65,12 @@ Ref<GameObject> GameObject::Create(std::string name, Ref<Transform> parent) {
     auto owned = std::make_unique<GameObject>();
     GameObject& g = *owned;
     g.SetName(std::move(name));
-    SceneInternals::Adopt(g);
+    HandleTable::Adopt(g);
     SceneInternals::Own(std::move(owned));
 
     auto transform = std::make_unique<Transform>();
     SceneInternals::OwnerOf(*transform) = &g;
-    SceneInternals::Adopt(*transform);
+    HandleTable::Adopt(*transform);
     g.transformPtr = transform.get();
     g.components.push_back(std::move(transform));
 
@@ -141,7 +142,7 @@ Ref<Component> GameObject::AddComponent(std::unique_ptr<Component> component) {
     }
     Component& added = *component;
     SceneInternals::OwnerOf(added) = this;
-    SceneInternals::Adopt(added);
+    HandleTable::Adopt(added);
     components.push_back(std::move(component));
     SceneInternals::OnComponentAdded(added);
     return added.IsAlive() ? Ref<Component>(&added) : Ref<Component>();

@@ -8,7 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/scene/SceneInternals.h"
+#include "engine/scene/internal/SceneInternals.h"
 
 namespace {
 std::atomic<std::int32_t> lastInstanceId{0};

@@ -4,6 +4,7 @@
 
 #include "engine/scene/Ref.h"
 
+class HandleTable;
 struct SceneInternals;
 
 // The base of every engine object (game objects and components): a name, an instance id and
@@ -44,6 +45,7 @@ protected:
     Object();
 
 private:
+    friend class HandleTable;
     friend struct SceneInternals;
     std::string objectName;
     std::int32_t instanceId;

@@ -1,7 +1,7 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/scene/SceneInternals.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/internal/SceneInternals.h"
 
 bool Scene::IsValid() const {
     return SceneInternals::FindScene(sceneHandle) != nullptr;

@@ -6,8 +6,8 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
-#include "engine/scene/SceneInternals.h"
 #include "engine/scene/SiblingSlots.h"
+#include "engine/scene/internal/SceneInternals.h"
 
 namespace {
 using Record = SceneInternals::SceneRecord;

@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
-#include "engine/scene/SceneInternals.h"
+#include "engine/scene/internal/SceneInternals.h"
 
 namespace {
 float SafeDivide(float value, float by) {

@@ -7,7 +7,7 @@
 #include "tests/mods/ModTestTypes.h"
 
 #include "engine/runtime/Engine.h"
-#include "engine/scene/SceneInternals.h"
+#include "engine/scene/HandleTable.h"
 
 #include <gtest/gtest.h>
 
@@ -37,15 +37,15 @@ protected:
 
         mirror = std::make_unique<FakeRenderTexture>();
         mirror->SetName("Mirror");
-        SceneInternals::Adopt(*mirror);
+        HandleTable::Adopt(*mirror);
         registries.renderTextures.push_back(Ref<Object>(mirror.get()));
         unlisted = std::make_unique<FakeRenderTexture>();
         unlisted->SetName("Unlisted");
-        SceneInternals::Adopt(*unlisted);
+        HandleTable::Adopt(*unlisted);
     }
     void TearDown() override {
-        SceneInternals::Invalidate(*mirror);
-        SceneInternals::Invalidate(*unlisted);
+        HandleTable::Invalidate(*mirror);
+        HandleTable::Invalidate(*unlisted);
         Engine::Reset();
     }
 

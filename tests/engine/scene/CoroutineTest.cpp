@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/core/Time.h"
-#include "engine/scene/CoroutineScheduler.h"
+#include "engine/scene/internal/CoroutineScheduler.h"
 #include "tests/support/EngineTestSupport.h"
 
 namespace {
@@ -180,7 +180,7 @@ TEST_F(Routines, AwaitingAHandleResumesWhenThatRoutineEndsOrIsStopped) {
 }
 
 TEST_F(Routines, StopsWithoutFurtherStepsOnDisableDeactivationDestroyAndStop) {
-    enum class How { Disable, DeactivateParent, Destroy, DestroyImmediate, StopHandle, StopAll };
+    enum class How { Disable, DeactivateParent, Destroy, DestroyImmediate, StopHandle, HandleStop, StopAll };
     struct Case {
         How how;
         const char* why;
@@ -188,7 +188,8 @@ TEST_F(Routines, StopsWithoutFurtherStepsOnDisableDeactivationDestroyAndStop) {
     const Case cases[] = {
         {How::Disable, "behaviour disabled"}, {How::DeactivateParent, "ancestor deactivated"},
         {How::Destroy, "object destroyed"},   {How::DestroyImmediate, "object destroyed at once"},
-        {How::StopHandle, "StopCoroutine"},   {How::StopAll, "StopAllCoroutines"},
+        {How::StopHandle, "StopCoroutine"},   {How::HandleStop, "the handle's Stop"},
+        {How::StopAll, "StopAllCoroutines"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -222,6 +223,9 @@ TEST_F(Routines, StopsWithoutFurtherStepsOnDisableDeactivationDestroyAndStop) {
             case How::StopHandle:
                 r->StopCoroutine(h);
                 break;
+            case How::HandleStop:
+                h.Stop();
+                break;
             case How::StopAll:
                 r->StopAllCoroutines();
                 break;
@@ -234,6 +238,24 @@ TEST_F(Routines, StopsWithoutFurtherStepsOnDisableDeactivationDestroyAndStop) {
         EXPECT_TRUE(released) << "the routine's frame and locals are released";
         EXPECT_FALSE(h);
     }
+}
+
+TEST_F(Routines, StoppingThroughAnEndedHandleLeavesTheRoutineThatReusedItsSlot) {
+    const CoroutineHandle ended = runner->StartCoroutine([]() -> Coroutine { co_await NextFrame{}; }());
+    Frame();
+    ASSERT_FALSE(ended);
+    const CoroutineHandle later = runner->StartCoroutine([](Runner* r) -> Coroutine {
+        for (;;) {
+            co_await NextFrame{};
+            r->Mark();
+        }
+    }(runner.Get()));
+    ended.Stop();
+    Frame();
+    EXPECT_TRUE(later) << "a stale handle stopped another routine";
+    EXPECT_EQ(runner->resumedAt.size(), 1u);
+    later.Stop();
+    EXPECT_FALSE(later);
 }
 
 TEST_F(Routines, ARoutineMayStopItselfMidSegment) {

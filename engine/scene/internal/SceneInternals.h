@@ -8,8 +8,8 @@
 #include "engine/scene/SiblingSlots.h"
 #include "engine/scene/Transform.h"
 
-// The engine's side of objects and scenes: the handle table, lifecycle dispatch, the frame-step
-// lists, deferred destruction and the scene records. Not for game code.
+// The engine's side of objects and scenes: lifecycle dispatch, the frame-step lists, deferred
+// destruction and the scene records (handles are HandleTable's). For engine/ alone.
 struct SceneInternals {
     // One loaded (or once loaded) scene.
     struct SceneRecord {
@@ -20,10 +20,6 @@ struct SceneInternals {
         SiblingSlots::Holes rootHoles;
     };
     static constexpr std::int32_t KeepAliveScene = 1;  // the "DontDestroyOnLoad" scene
-
-    // Handle table.
-    static void Adopt(Object& object);
-    static void Invalidate(Object& object);
 
     // Scenes.
     // The record with its roots compacted, or null.
@@ -70,7 +66,6 @@ struct SceneInternals {
     static void DestroyEverything();
     static void SendApplicationPause(bool paused);
     static void SendApplicationQuit();
-    static std::size_t LiveObjectCount();
     static std::size_t RunningBehaviourCount();
 
     // Single steps.

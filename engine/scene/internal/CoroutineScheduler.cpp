@@ -1,4 +1,4 @@
-#include "engine/scene/CoroutineScheduler.h"
+#include "engine/scene/internal/CoroutineScheduler.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,0 +1,21 @@
+# Fails, naming each offending line, when a file outside engine/ includes an engine/*/internal/
+# header. engine/ folders and the engine's tests (tests/engine/) may include them.
+# Run: cmake -DROOT=<repository> -P cmake/CheckInternalIncludes.cmake
+if(NOT ROOT)
+  message(FATAL_ERROR "set ROOT to the repository")
+endif()
+file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/*.h ${ROOT}/*.cpp)
+list(FILTER files EXCLUDE REGEX "^(build|engine|tests/engine)/|^\\.")
+list(SORT files)
+set(offences "")
+foreach(file ${files})
+  file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]engine/[^/]+/internal/")
+  foreach(line ${lines})
+    string(STRIP "${line}" line)
+    string(APPEND offences "\n  ${file}: ${line}")
+  endforeach()
+endforeach()
+if(offences)
+  message(FATAL_ERROR "engine internals included outside engine/ (use the public headers):${offences}")
+endif()
+message(STATUS "no file outside engine/ includes an engine internal header")
