@@ -1,8 +1,8 @@
 #pragma once
 #include <functional>
 
-#include "engine/runtime/Event.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Event.h"
 
 template <class T>
 class TypeBuilder;

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/runtime/Action.h"
+#include "engine/scene/Action.h"
 #include "foundation/CommonReferenceData.h"
 #include "foundation/NewConsentWindow.h"
 #include "foundation/UIWindowManager.h"

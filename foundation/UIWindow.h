@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Event.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Event.h"
 
 template <class T>
 class TypeBuilder;

@@ -17,6 +17,7 @@
 #include "engine/render/Shader.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 namespace {
 

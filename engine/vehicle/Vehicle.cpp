@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/runtime/Time.h"
 #include "engine/scene/Reflection.h"
 #include "engine/vehicle/DrivenWheels.h"
 #include "engine/vehicle/RollingFriction.h"

@@ -2,8 +2,8 @@
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Guid.h"
+#include "engine/core/Time.h"
 #include "engine/device/Application.h"
-#include "engine/runtime/Time.h"
 #include "engine/store/Settings.h"
 #include "multiplayer/transport/MultiPlayerServices.h"
 #include "multiplayer/transport/MultiPlayerSync.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/runtime/Action.h"
+#include "engine/scene/Action.h"
 #include "engine/scene/Behaviour.h"
 #include "multiplayer/transport/Channel.h"
 #include "multiplayer/transport/MainThreadQueue.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/runtime/Action.h"
+#include "engine/scene/Action.h"
 
 #include <cstdint>
 #include <map>

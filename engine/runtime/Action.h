@@ -1,3 +1,0 @@
-#pragma once
-// Moved to engine/scene/Action.h.
-#include "engine/scene/Action.h"

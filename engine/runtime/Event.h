@@ -1,3 +1,0 @@
-#pragma once
-// Moved to engine/scene/Event.h.
-#include "engine/scene/Event.h"
