@@ -1,5 +1,7 @@
 #include "engine/platform/TextDrawer.h"
 
+#include "engine/ui/TextMetrics.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -9,25 +11,6 @@
 #include "engine/ui/Text.h"
 
 namespace {
-
-std::u32string Decode(const std::string& text) {
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + std::size_t(extra) >= text.size() + (extra == 0 ? 1 : 0)) {
-            out.push_back(U'?');
-            ++i;
-            continue;
-        }
-        char32_t code = extra == 0 ? c : c & (0x3f >> extra);
-        for (int k = 1; k <= extra; ++k)
-            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
-        out.push_back(code);
-        i += std::size_t(extra) + 1;
-    }
-    return out;
-}
 
 float Width(const FontAtlas& font, std::u32string_view line, float scale) {
     float width = 0.0f;
@@ -80,7 +63,7 @@ void TextDrawer::Add(QuadBatch& batch, const FontAtlas& font, const Text& text, 
     area.y += text.margin.w * unitsToPixels;
     area.height -= (text.margin.y + text.margin.w) * unitsToPixels;
     const bool wrap = text.horizontalOverflow == Text::HorizontalOverflow::Wrap;
-    auto lines = Lines(font, Decode(text.VisibleText()), scale, wrap ? area.width : 0.0f);
+    auto lines = Lines(font, TextMetrics::DecodeUtf8(text.VisibleText()), scale, wrap ? area.width : 0.0f);
     const float lineHeight = pixelSize * 1.2f * text.lineSpacing;
     const bool truncate = text.verticalOverflow == Text::VerticalOverflow::Truncate;
     // Truncation keeps the lines that fit; the block of those is then aligned.

@@ -58,29 +58,10 @@ void WrapParagraph(std::string_view paragraph, float advance, float wrapWidth, s
 
 AdvanceFunction fontAdvances = nullptr;
 
-std::u32string Decode(std::string_view text) {
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + std::size_t(extra) >= text.size() + (extra == 0 ? 1 : 0)) {
-            out.push_back(U'?');
-            ++i;
-            continue;
-        }
-        char32_t code = extra == 0 ? c : c & (0x3f >> extra);
-        for (int k = 1; k <= extra; ++k)
-            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
-        out.push_back(code);
-        i += std::size_t(extra) + 1;
-    }
-    return out;
-}
-
 // As WrapParagraph, with each character's own advance from the font.
 void WrapParagraphWithFont(std::string_view paragraph, float fontSize, float wrapWidth,
                            std::vector<float>& lines) {
-    const std::u32string text = Decode(paragraph);
+    const std::u32string text = DecodeUtf8(paragraph);
     const float space = fontAdvances(U' ') * fontSize;
     float line = 0.0f;
     bool lineEmpty = true;
@@ -181,6 +162,25 @@ int BestFitSize(std::string_view text, int minSize, int maxSize, float width, fl
         if (measured.width <= width + 1e-3f && measured.height <= height + 1e-3f) return size;
     }
     return minSize;
+}
+
+std::u32string DecodeUtf8(std::string_view text) {
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + std::size_t(extra) >= text.size() + (extra == 0 ? 1 : 0)) {
+            out.push_back(U'?');
+            ++i;
+            continue;
+        }
+        char32_t code = extra == 0 ? c : c & (0x3f >> extra);
+        for (int k = 1; k <= extra; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+        out.push_back(code);
+        i += std::size_t(extra) + 1;
+    }
+    return out;
 }
 
 }  // namespace TextMetrics

@@ -18,6 +18,9 @@ struct Size {
 // The text with rich-text tags (<b>, </i>, <color=#fff>, <size=20> ...) removed.
 std::string StripRichText(std::string_view text);
 
+// The text's code points; a byte that starts no valid UTF-8 sequence reads as '?'.
+std::u32string DecodeUtf8(std::string_view text);
+
 // Number of characters (UTF-8 code points) of the text.
 int CharacterCount(std::string_view text);
 
