@@ -112,10 +112,11 @@ TEST(PacketDump, AllMarksAnnouncementsTheReaderRejected) {
     ASSERT_EQ(applied[applied.size() - 4], 14);
     ASSERT_EQ(applied.back(), 7);
     auto precision9 = applied;
-    precision9.back() = 9;
+    // at(): optimised builds cannot see the size checked above and warn about the plain forms.
+    precision9.at(precision9.size() - 1) = 9;
     auto width5 = applied;
-    width5[width5.size() - 4] = 2;  // "CommandId-Set-Length"
-    width5.back() = 5;
+    width5.at(width5.size() - 4) = 2;  // "CommandId-Set-Length"
+    width5.at(width5.size() - 1) = 5;
 
     std::ostringstream out;
     PacketDump dump(out, true);
