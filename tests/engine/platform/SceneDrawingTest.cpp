@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -19,17 +17,9 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "tests/engine/platform/GlDriver.h"
 
 namespace {
-
-void KeepGlDriverMapped() {
-    static const bool kept = [] {
-        for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
-            if (dlopen(path, RTLD_NOW | RTLD_NODELETE) != nullptr) return true;
-        return false;
-    }();
-    (void)kept;
-}
 
 // A camera at the origin looking along +z at a black background, in a hidden window.
 class SceneDrawingTest : public ::testing::Test {
