@@ -79,6 +79,12 @@ endfunction()
 if(TRUCKGAME_SANITIZE AND TRUCKGAME_SANITIZE_THREAD)
   message(FATAL_ERROR "AddressSanitizer and ThreadSanitizer cannot be combined")
 endif()
+# Debug information goes into .dwo files beside the objects instead of into every linked test
+# program: the sanitizer builds link many programs and would otherwise take several gigabytes.
+# Line tables stay in the programs, so sanitizer reports keep their file and line.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  add_compile_options(-gsplit-dwarf)
+endif()
 if(TRUCKGAME_SANITIZE_THREAD)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
