@@ -187,8 +187,12 @@ bool FlowRunner::RunDeveloperStep(const Step& step) {
     const std::string before = output();
     Input::FeedText(step.id);
     Tick();
-    Press(KeyCode::KeypadEnter);
+    // Read in the frame that ran the line: a reloaded scene takes the console with it a frame later.
+    Input::FeedKey(KeyCode::KeypadEnter, true);
+    Tick();
     const std::string after = output();
+    Input::FeedKey(KeyCode::KeypadEnter, false);
+    Tick();
     const std::string appended = after.starts_with(before) ? after.substr(before.size()) : after;
     std::fprintf(out, "%s\n", nlohmann::json(appended).dump().c_str());
     return true;

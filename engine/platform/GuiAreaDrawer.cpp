@@ -30,7 +30,9 @@ void GuiAreaDrawer::Build(int targetHeight) {
         const float left = area.rect.XMin(), right = area.rect.XMax();
         const float top = float(targetHeight) - area.rect.YMin();
         const float bottom = float(targetHeight) - area.rect.YMax();
-        if (right <= left || top <= bottom) continue;
+        // An area with nothing to read (an overlay whose log is off) leaves the game uncovered.
+        if (right <= left || top <= bottom || area.text.find_first_not_of(" \t\r\n") == std::string::npos)
+            continue;
         batch.Add(textures.White(), Corners(left, bottom, right, top), plainUvs, BoxColor);
         if (font == nullptr) continue;
         const float lineStart = left + Padding, lineEnd = right - Padding;

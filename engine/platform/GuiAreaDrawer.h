@@ -6,7 +6,8 @@ class TextureCache;
 
 // Draws the immediate-mode text areas recorded this frame (GUI::Areas) over everything else: each
 // a translucent dark box with its text in white, lines broken at newlines and at the box's width,
-// cut off at its bottom edge. Without a font only the boxes are drawn.
+// cut off at its bottom edge. An area whose text is blank draws nothing; without a font only the
+// boxes are drawn.
 class GuiAreaDrawer {
 public:
     static constexpr float FontPixels = 16.0f;
