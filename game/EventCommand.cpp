@@ -46,7 +46,10 @@ std::string EventCommand::Execute(const Tokens& tokens) {
     if (const int layer = LayerMask::NameToLayer("Medium Objects"); layer >= 0) {
         event->SetLayer(layer);
     } else {
-        Log::Warning("DevConsole", "no layer is named \"Medium Objects\"; the event stays on Default");
+        static bool warned = false;  // once per process
+        if (!warned)
+            Log::Warning("DevConsole", "no layer is named \"Medium Objects\"; events stay on Default");
+        warned = true;
     }
     event->transform()->SetPosition(truck->transform()->position());
     // The event reads its trigger when it is created, so the trigger comes first.
