@@ -5,11 +5,17 @@
 namespace Orvex {
 
 std::string Command::Help(const Tokens&) const {
-    std::string text = "$H$";
-    text += HelpDescription();
+    const std::vector<std::string_view> usages = HelpUsages();
+    const std::string_view description = HelpDescription();
+    std::size_t size = 3 + description.size() + 10;
+    for (std::string_view usage : usages) size += usage.size() + 1;
+    std::string text;
+    text.reserve(size);
+    text += "$H$";
+    text += description;
     text += "Usage(s):\n";
     bool first = true;
-    for (std::string_view usage : HelpUsages()) {
+    for (std::string_view usage : usages) {
         if (!first) text += '\n';
         text += usage;
         first = false;
@@ -18,24 +24,34 @@ std::string Command::Help(const Tokens&) const {
 }
 
 std::string Command::HelpInfo() const {
-    std::string text = "Type '";
+    return WithHelpInfo("");
+}
+
+std::string Command::WithHelpInfo(std::string_view before) const {
+    constexpr std::string_view start = "Type '", end = " help' for more information.";
+    std::string text;
+    text.reserve(before.size() + start.size() + Prefix().size() + end.size());
+    text += before;
+    text += start;
     text += Prefix();
-    text += " help' for more information.";
+    text += end;
     return text;
 }
 
 std::string Command::Error(std::string_view message) {
-    std::string text = "$E$";
+    std::string text;
+    text.reserve(3 + message.size());
+    text += "$E$";
     text += message;
     return text;
 }
 
 std::string Command::MissingArgumentException() const {
-    return "$E$ Missing argument(s)!\n" + HelpInfo();
+    return WithHelpInfo("$E$ Missing argument(s)!\n");
 }
 
 std::string Command::InvalidArgumentException() const {
-    return "$E$ Invalid argument(s)!\n" + HelpInfo();
+    return WithHelpInfo("$E$ Invalid argument(s)!\n");
 }
 
 std::string Command::NotImplementedException() const {

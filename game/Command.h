@@ -36,6 +36,8 @@ public:
     static bool GetArgumentValue(std::string_view argument, T& result);
 
 private:
+    // `before`, then the help hint, in one allocation.
+    std::string WithHelpInfo(std::string_view before) const;
     static bool ReadBool(std::string_view text, bool& result);
 };
 

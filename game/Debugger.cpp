@@ -6,24 +6,49 @@
 
 namespace Orvex {
 
+std::string& Debugger::LogQueue::Next() {
+    if (ring.size() < limit) ring.resize(limit);
+    if (count < limit) return ring[(first + count++) % limit];
+    std::string& oldest = ring[first];
+    first = (first + 1) % limit;
+    return oldest;
+}
+
 void Debugger::LogQueue::Add(const std::string& text, const std::string& stackTrace, LogType type) {
     const std::string_view typeName = LogTypeName(type);
-    std::string entry;
-    entry.reserve(typeName.size() + text.size() + 5);
+    const std::lock_guard lock(mutex);
+    if (limit == 0) return;
+    std::string& entry = Next();
+    entry.clear();
     entry += '[';
     entry += typeName;
     entry += "] : ";
     entry += text;
+    if (type == LogType::Exception) Next() = stackTrace;
+}
+
+void Debugger::LogQueue::SetLimit(unsigned int most) {
     const std::lock_guard lock(mutex);
-    entries.push_back(std::move(entry));
-    if (type == LogType::Exception) entries.push_back(stackTrace);
-    const unsigned int most = limit.load(std::memory_order_relaxed);
-    while (entries.size() > most) entries.pop_front();
+    if (most == limit) return;
+    std::vector<std::string> kept = InOrder();
+    if (kept.size() > most) kept.erase(kept.begin(), kept.end() - most);
+    count = kept.size();
+    first = 0;
+    limit = most;
+    kept.resize(most);
+    ring = std::move(kept);
+}
+
+std::vector<std::string> Debugger::LogQueue::InOrder() const {
+    std::vector<std::string> entries;
+    entries.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) entries.push_back(ring[(first + i) % ring.size()]);
+    return entries;
 }
 
 void Debugger::OnEnable() {
     GuiBehaviour::OnEnable();
-    myLogQueue->limit = qsize;
+    myLogQueue->SetLimit(qsize);
     const std::shared_ptr<LogQueue> queue = myLogQueue;
     listenerId = Debug::AddListener([queue](const std::string& text, const std::string& stackTrace,
                                             LogType type) { queue->Add(text, stackTrace, type); });
@@ -36,23 +61,22 @@ void Debugger::OnDisable() {
 }
 
 void Debugger::HandleLog(const std::string& text, const std::string& stackTrace, LogType type) {
-    myLogQueue->limit = qsize;
+    myLogQueue->SetLimit(qsize);
     myLogQueue->Add(text, stackTrace, type);
 }
 
 std::vector<std::string> Debugger::Entries() const {
     const std::lock_guard lock(myLogQueue->mutex);
-    return {myLogQueue->entries.begin(), myLogQueue->entries.end()};
+    return myLogQueue->InOrder();
 }
 
 std::string Debugger::AreaText() const {
     std::string text = "\n";
     const std::lock_guard lock(myLogQueue->mutex);
-    bool first = true;
-    for (const std::string& entry : myLogQueue->entries) {
-        if (!first) text += '\n';
-        text += entry;
-        first = false;
+    const LogQueue& queue = *myLogQueue;
+    for (std::size_t i = 0; i < queue.count; ++i) {
+        if (i > 0) text += '\n';
+        text += queue.ring[(queue.first + i) % queue.ring.size()];
     }
     return text;
 }
@@ -64,7 +88,7 @@ Rect Debugger::AreaRect() {
 }
 
 void Debugger::OnGUI() {
-    myLogQueue->limit = qsize;
+    myLogQueue->SetLimit(qsize);
     GUI::TextArea(AreaRect(), AreaText());
 }
 

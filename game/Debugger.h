@@ -1,6 +1,4 @@
 #pragma once
-#include <atomic>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,12 +41,20 @@ protected:
     void OnDisable() override;
 
 private:
-    // Shared with the log listener, which may still run on another thread after OnDisable.
+    // Shared with the log listener, which may still run on another thread after OnDisable. A ring
+    // of `limit` texts, so a full overlay reuses its entries' storage instead of allocating.
     struct LogQueue {
         std::mutex mutex;
-        std::deque<std::string> entries;
-        std::atomic<unsigned int> limit{15};
+        std::vector<std::string> ring;
+        std::size_t first = 0, count = 0;
+        unsigned int limit = 15;
         void Add(const std::string& text, const std::string& stackTrace, LogType type);
+        // Keeps the newest entries that fit.
+        void SetLimit(unsigned int most);
+        std::vector<std::string> InOrder() const;  // callers hold the mutex
+
+    private:
+        std::string& Next();  // the slot for a new entry (the oldest one when full)
     };
     std::shared_ptr<LogQueue> myLogQueue = std::make_shared<LogQueue>();
     int listenerId = 0;

@@ -18,13 +18,15 @@ std::vector<std::shared_ptr<Command>>& List() {
     return list;
 }
 
-bool EqualsLower(std::string_view lowered, std::string_view text) {
-    if (lowered.size() != text.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lowered[i]) return false;
-    }
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Equal in invariant lower case.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i])) return false;
     return true;
 }
 
@@ -52,9 +54,8 @@ const std::vector<std::shared_ptr<Command>>& DevConsoleBackend::GetCommandList()
 }
 
 std::shared_ptr<Command> DevConsoleBackend::GetCommand(std::string_view prefix) {
-    const std::string lowered = ToLowerInvariant(prefix);
     for (const std::shared_ptr<Command>& command : GetCommandList())
-        if (EqualsLower(lowered, command->Prefix())) return command;
+        if (EqualsIgnoringCase(prefix, command->Prefix())) return command;
     return nullptr;
 }
 
@@ -64,7 +65,8 @@ std::string DevConsoleBackend::ApplyCommand(std::string_view command, bool refre
     // Held for the call: the command may rebuild the table it came from.
     const std::shared_ptr<Command> found = GetCommand(tokens[0]);
     if (!found) return ProcessOutput(Command::Error(CommandNotFoundMessage));
-    if (tokens.size() >= 2 && EqualsLower("help", tokens[1])) return ProcessOutput(found->Help(tokens));
+    if (tokens.size() >= 2 && EqualsIgnoringCase("help", tokens[1]))
+        return ProcessOutput(found->Help(tokens));
     return ProcessOutput(found->Execute(tokens));
 }
 
@@ -93,21 +95,22 @@ std::string DevConsoleBackend::ApplyCommands(std::string_view commands) {
 }
 
 std::string DevConsoleBackend::ProcessOutput(std::string_view output) {
+    const auto coloured = [](std::string_view start, std::string_view text) {
+        std::string line;
+        line.reserve(start.size() + text.size() + ColorTagEnd.size() + 1);
+        line += start;
+        line += text;
+        line += ColorTagEnd;
+        line += '\n';
+        return line;
+    };
+    if (output.empty()) return std::string(SuccessMessage) + '\n';
+    if (output.starts_with(ErrorPrefix))
+        return coloured(ErrorColorTagStart, output.substr(ErrorPrefix.size()));
+    if (output.starts_with(HelpPrefix)) return coloured(HelpColorTagStart, output.substr(HelpPrefix.size()));
     std::string line;
-    if (output.empty()) {
-        line = SuccessMessage;
-    } else if (output.starts_with(ErrorPrefix)) {
-        line.reserve(output.size() + ErrorColorTagStart.size() + ColorTagEnd.size() + 1);
-        line += ErrorColorTagStart;
-        line += output.substr(ErrorPrefix.size());
-        line += ColorTagEnd;
-    } else if (output.starts_with(HelpPrefix)) {
-        line += HelpColorTagStart;
-        line += output.substr(HelpPrefix.size());
-        line += ColorTagEnd;
-    } else {
-        line = output;
-    }
+    line.reserve(output.size() + 1);
+    line += output;
     line += '\n';
     return line;
 }

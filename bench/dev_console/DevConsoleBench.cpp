@@ -89,6 +89,7 @@ void BM_LogWithOverlay(benchmark::State& state) {
     Engine::Reset();
     const Ref<Debugger> debugger = GameObject::Create("Debugger")->AddComponent<Debugger>();
     LogMessages(state);
+    if (debugger->Entries().size() != debugger->qsize) state.SkipWithError("the overlay heard no messages");
     Engine::Reset();
 }
 BENCHMARK(BM_LogWithOverlay)->Unit(benchmark::kMillisecond);

@@ -31,6 +31,12 @@ TEST_F(DebuggerTest, SixteenMessagesKeepTheLastFifteen) {
     ASSERT_EQ(entries.size(), 15u);
     EXPECT_EQ(entries.front(), "[Log] : message 1");
     EXPECT_EQ(entries.back(), "[Log] : message 15");
+    debugger->qsize = 3;
+    Frame();
+    Debug::Log("last");
+    EXPECT_EQ(debugger->Entries(),
+              (std::vector<std::string>{"[Log] : message 14", "[Log] : message 15", "[Log] : last"}))
+        << "a smaller size keeps the newest";
 }
 
 TEST_F(DebuggerTest, EntriesNameTheirTypeAndAnExceptionAddsItsStack) {
