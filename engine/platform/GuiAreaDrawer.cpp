@@ -1,7 +1,9 @@
 #include "engine/platform/GuiAreaDrawer.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/platform/FontAtlas.h"
 #include "engine/platform/QuadBatch.h"
@@ -17,6 +19,36 @@ const Color TextColor(1.0f, 1.0f, 1.0f, 1.0f);
 
 std::array<Vector2, 4> Corners(float left, float bottom, float right, float top) {
     return {Vector2(left, bottom), Vector2(left, top), Vector2(right, top), Vector2(right, bottom)};
+}
+
+// The text's lines: broken at newlines, and where a line passes the width at its last space (a
+// longer word breaks inside).
+std::vector<std::u32string> Lines(const FontAtlas& font, const std::u32string& text, float scale,
+                                  float width) {
+    std::vector<std::u32string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t newline = std::min(text.find(U'\n', start), text.size());
+        std::u32string rest = text.substr(start, newline - start);
+        bool broken = false;
+        while (!rest.empty()) {
+            float pen = 0.0f;
+            std::size_t fits = 0, space = 0;
+            for (; fits < rest.size(); ++fits) {
+                pen += font.Get(rest[fits]).advance * scale;
+                if (pen > width && fits > 0) break;
+                if (rest[fits] == U' ') space = fits;
+            }
+            if (fits == rest.size()) break;
+            const std::size_t cut = space > 0 ? space : fits;
+            lines.push_back(rest.substr(0, cut));
+            rest.erase(0, space > 0 ? cut + 1 : cut);
+            broken = true;
+        }
+        if (!rest.empty() || !broken) lines.push_back(rest);  // an empty paragraph is an empty line
+        start = newline + 1;
+    }
+    return lines;
 }
 
 }  // namespace
@@ -35,28 +67,26 @@ void GuiAreaDrawer::Build(int targetHeight) {
             continue;
         batch.Add(textures.White(), Corners(left, bottom, right, top), plainUvs, BoxColor);
         if (font == nullptr) continue;
-        const float lineStart = left + Padding, lineEnd = right - Padding;
-        float pen = lineStart;
-        float baseline = top - Padding - font->ascent() * scale;
-        for (char32_t c : TextMetrics::DecodeUtf8(area.text)) {
-            const FontAtlas::Glyph& glyph = font->Get(c);
-            const bool wraps = c != U'\n' && pen > lineStart && pen + glyph.advance * scale > lineEnd;
-            if (c == U'\n' || wraps) {
-                pen = lineStart;
-                baseline -= lineHeight;
-            }
+        const float ascent = font->ascent() * scale;
+        float baseline = top - Padding - ascent;
+        for (const std::u32string& line :
+             Lines(*font, TextMetrics::DecodeUtf8(area.text), scale, right - left - 2.0f * Padding)) {
             // Lines that would reach below the box are not drawn.
-            if (baseline - (lineHeight - font->ascent() * scale) < bottom + Padding) break;
-            if (c == U'\n') continue;
-            if (glyph.x1 > glyph.x0) {
-                batch.Add(font->texture(),
-                          Corners(pen + glyph.x0 * scale, baseline + glyph.y0 * scale, pen + glyph.x1 * scale,
-                                  baseline + glyph.y1 * scale),
-                          {Vector2(glyph.u0, glyph.v0), Vector2(glyph.u0, glyph.v1),
-                           Vector2(glyph.u1, glyph.v1), Vector2(glyph.u1, glyph.v0)},
-                          TextColor);
+            if (baseline - (lineHeight - ascent) < bottom + Padding) break;
+            float pen = left + Padding;
+            for (char32_t c : line) {
+                const FontAtlas::Glyph& glyph = font->Get(c);
+                if (glyph.x1 > glyph.x0) {
+                    batch.Add(font->texture(),
+                              Corners(pen + glyph.x0 * scale, baseline + glyph.y0 * scale,
+                                      pen + glyph.x1 * scale, baseline + glyph.y1 * scale),
+                              {Vector2(glyph.u0, glyph.v0), Vector2(glyph.u0, glyph.v1),
+                               Vector2(glyph.u1, glyph.v1), Vector2(glyph.u1, glyph.v0)},
+                              TextColor);
+                }
+                pen += glyph.advance * scale;
             }
-            pen += glyph.advance * scale;
+            baseline -= lineHeight;
         }
     }
 }
