@@ -14,6 +14,8 @@ public:
     virtual ~CatalogueCard() = default;
     virtual const std::string& cardID() const = 0;
     virtual int initialCardAmount() const = 0;  // copies a new profile holds
+    // The name shown to the player; the id when the card has no display name.
+    virtual std::string GetDisplayName() const { return cardID(); }
 };
 
 // The card catalogue as the profile sees it; the garage's card manager implements it. Absent until

@@ -11,6 +11,11 @@ void Enums::Register(TypeRegistry& registry) {
         .Value("Tilt", Controllers::Tilt)
         .Value("GamePad", Controllers::GamePad)
         .Value("Slider", Controllers::Slider);
+    registry.Enum<Control>("Orvex.Enums.Control")
+        .Value("Buttons", Control::Buttons)
+        .Value("SteeringWheel", Control::SteeringWheel)
+        .Value("Tilt", Control::Tilt)
+        .Value("Joystick", Control::Joystick);
     registry.Enum<IndicatorState>("Orvex.Enums.IndicatorState")
         .Value("Off", IndicatorState::Off)
         .Value("Left", IndicatorState::Left)

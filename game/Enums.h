@@ -8,12 +8,14 @@ namespace Orvex {
 struct Enums {
     // The stored controller setting; GamePad selects gamepad input.
     enum class Controllers { Button = 0, Steer = 1, Tilt = 2, GamePad = 3, Slider = 4 };
+    // The stored driving control scheme (the control setting); the console's "controls" words.
+    enum class Control { Buttons = 0, SteeringWheel = 1, Tilt = 2, Joystick = 3 };
     // A truck's turn indicators.
     enum class IndicatorState { Off = 0, Left = 1, Right = 2, Hazard = 3 };
     // A truck's gearbox kind.
     enum class GearTypes { SimpleGear = 0, ExtendedGear = 1 };
 
-    // Registers the three enumerations with their member names.
+    // Registers the enumerations with their member names.
     static void Register(TypeRegistry& registry);
 };
 

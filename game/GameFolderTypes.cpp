@@ -5,6 +5,8 @@
 #include "foundation/StatTypes.h"
 #include "game/CustomEditorMenuItem.h"
 #include "game/DebugManager.h"
+#include "game/Debugger.h"
+#include "game/DevConsoleUI.h"
 #include "game/EconomyManager.h"
 #include "game/Enums.h"
 #include "game/GameManager.h"
@@ -37,6 +39,8 @@ void RegisterGameFolderTypes(TypeRegistry& registry) {
     registry.Register<EconomyManager>("Orvex.EconomyManager");
     registry.Class<SaveLoadManager>("Orvex.SaveLoadManager");
     registry.Register<CustomEditorMenuItem>("Orvex.CustomEditorMenuItem");
+    registry.Register<DevConsoleUI>("Orvex.DevConsoleUI");
+    registry.Register<Debugger>("Orvex.Debugger");
 }
 
 }  // namespace Orvex

@@ -14,6 +14,7 @@
 #include "engine/scene/Reflection.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
+#include "engine/store/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Slider.h"
@@ -42,6 +43,9 @@ void GameManager::SetLogSwitchOverridden(bool overridden) {
 }
 
 void GameManager::Awake() {
+    // The setting turns developer mode on (the log, the debug overlay, the frame rate) whatever the
+    // scene says.
+    if (Settings::GetBool("game.developerMode", false)) developerMode = true;
     if (!logSwitchOverridden) Debug::SetEnabled(developerMode);
     isSceneChanging = false;
     Shader::SetGlobalInt("_CleanMode", 0);

@@ -15,6 +15,9 @@ public:
     virtual std::string Brand() const = 0;
     virtual std::string Model() const = 0;
     virtual int Year() const = 0;
+    // The catalogue id of the truck (VehicleProperties::vehicleID); empty while the driving layer
+    // does not tell it.
+    virtual std::string vehicleID() const { return {}; }
 };
 
 }  // namespace Orvex

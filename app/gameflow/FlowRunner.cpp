@@ -7,11 +7,17 @@
 
 #include "ToolCard.h"
 #include "engine/core/Invariant.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/Find.h"
 #include "engine/scene/SceneData.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/Folders.h"
+#include "engine/ui/GUI.h"
+#include "engine/ui/Text.h"
 #include "foundation/AniMate.h"
+#include "game/DevConsoleUI.h"
 #include "game/GameManager.h"
 #include "game/PlayerManager.h"
 #include "game/TransitionController.h"
@@ -62,7 +68,10 @@ std::optional<std::vector<FlowRunner::Step>> FlowRunner::Parse(const std::vector
             return false;
         };
         if (step.name == "world" || step.name == "menu" || step.name == "pause" || step.name == "resume" ||
-            step.name == "profile") {
+            step.name == "profile" || step.name == "overlay") {
+        } else if (step.name == "console" || step.name == "log" || step.name == "exception") {
+            if (!need(1)) return std::nullopt;
+            step.id = words[++i];
         } else if (step.name == "frames" || step.name == "money") {
             if (!need(1)) return std::nullopt;
             const auto value = Number(words[++i], step.name == "money");
@@ -133,6 +142,62 @@ bool FlowRunner::Run(const std::vector<Step>& steps) {
     return ok;
 }
 
+void FlowRunner::Press(KeyCode key, std::string_view typed) {
+    Input::FeedKey(key, true);
+    if (!typed.empty()) Input::FeedText(typed);
+    Tick();
+    Input::FeedKey(key, false);
+    Tick();
+}
+
+bool FlowRunner::RunDeveloperStep(const Step& step) {
+    if (step.name == "log") {
+        Debug::Log(step.id);
+        return true;
+    }
+    if (step.name == "exception") {
+        Debug::LogException(step.id);
+        return true;
+    }
+    if (step.name == "overlay") {
+        Tick();  // the overlay records its area in the frame's drawing phase
+        if (GUI::Areas().empty()) {
+            std::fprintf(out, "no overlay\n");
+            return true;
+        }
+        const GUI::Area& area = GUI::Areas().front();
+        const nlohmann::ordered_json shown = {{"x", area.rect.x},
+                                              {"y", area.rect.y},
+                                              {"width", area.rect.width},
+                                              {"height", area.rect.height},
+                                              {"text", area.text}};
+        std::fprintf(out, "%s\n", shown.dump().c_str());
+        return true;
+    }
+    // As the keyboard does: the back-quote opens the console, the line is typed, keypad Enter runs it.
+    const Ref<DevConsoleUI> console = FindObjectOfType<DevConsoleUI>();
+    if (console && !console->_consoleEnabled) Press(KeyCode::BackQuote, "`");
+    if (!console || !console->_consoleEnabled) {
+        std::fprintf(out, "console closed\n");
+        return true;
+    }
+    const auto output = [&console] {
+        return console->outputText ? console->outputText->text() : std::string();
+    };
+    const std::string before = output();
+    Input::FeedText(step.id);
+    Tick();
+    // Read in the frame that ran the line: a reloaded scene takes the console with it a frame later.
+    Input::FeedKey(KeyCode::KeypadEnter, true);
+    Tick();
+    const std::string after = output();
+    Input::FeedKey(KeyCode::KeypadEnter, false);
+    Tick();
+    const std::string appended = after.starts_with(before) ? after.substr(before.size()) : after;
+    std::fprintf(out, "%s\n", nlohmann::json(appended).dump().c_str());
+    return true;
+}
+
 bool FlowRunner::RunStep(const Step& step) {
     if (step.name == "frames") {
         for (long long i = 0; i < step.number; ++i) Tick();
@@ -149,6 +214,8 @@ bool FlowRunner::RunStep(const Step& step) {
         }
         return TickUntilScene("World");
     }
+    if (step.name == "console" || step.name == "log" || step.name == "exception" || step.name == "overlay")
+        return RunDeveloperStep(step);
     const Ref<GameManager> manager = GameManager::Instance();
     if (step.name == "menu" || step.name == "pause" || step.name == "resume") {
         if (!manager) {

@@ -2,16 +2,20 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "engine/input/KeyCode.h"
 
 // Runs the steps of a gameflow command line on the engine's virtual clock (frames of 1/60 s) and
 // prints what happens: scene loads, fade ends, pauses and resumes, each with its frame number.
-// Steps: world, menu, pause, resume, frames N, money ±N, energy ID ±N, card ID ±N, profile.
+// Steps: world, menu, pause, resume, frames N, money ±N, energy ID ±N, card ID ±N, profile,
+// console LINE, log TEXT, exception TEXT, overlay.
 class FlowRunner {
 public:
     struct Step {
         std::string name;
-        std::string id;        // energy and card
+        std::string id;        // energy and card; the line or text of console, log and exception
         long long number = 0;  // frames, money, energy, card
     };
 
@@ -24,6 +28,9 @@ public:
 
 private:
     bool RunStep(const Step& step);
+    bool RunDeveloperStep(const Step& step);
+    // A key down for one frame, typing `typed` with it, then up for one frame.
+    void Press(KeyCode key, std::string_view typed = {});
     void Tick();
     bool TickUntilScene(const std::string& scene);
     void Print(const std::string& text);

@@ -25,6 +25,10 @@ constexpr const char* Usage =
     "  energy ID +-N   change a truck's energy\n"
     "  card ID +-N     change the copies held of a card\n"
     "  profile         print money, trucks with energy and clocks, and cards\n"
+    "  console LINE    type the line into the developer console (back-quote, the line, keypad\n"
+    "                  Enter); print its output as a JSON string, or \"console closed\"\n"
+    "  log TEXT        write TEXT to the engine log; exception TEXT logs it as an exception\n"
+    "  overlay         print the debug overlay's area and text as JSON (\"no overlay\" without one)\n"
     "Prints each scene load, fade end, pause and resume with its frame, then the step count.\n";
 
 }  // namespace

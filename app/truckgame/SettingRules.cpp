@@ -8,6 +8,7 @@ const std::vector<SettingRule>& SettingRules::Game() {
     constexpr double Int32Max = INT32_MAX;
     static const std::vector<SettingRule> rules = {
         Rule::Integer("game.frameRate", 0, 1000),  // 0: as fast as possible
+        Rule::Flag("game.developerMode"),          // the engine log and the debug overlay
         Rule::Integer("device.screenWidth", 1, 16384),
         Rule::Integer("device.screenHeight", 1, 16384),
         Rule::Number("device.dpi", 1, 9999),

@@ -12,6 +12,7 @@
 #include "engine/platform/CanvasDrawer.h"
 #include "engine/platform/FontAtlas.h"
 #include "engine/platform/Gl.h"
+#include "engine/platform/GuiAreaDrawer.h"
 #include "engine/platform/PngFile.h"
 #include "engine/platform/QuadBatch.h"
 #include "engine/platform/SceneDrawer.h"
@@ -196,6 +197,7 @@ void DesktopBackend::DrawFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     backend->scene->Draw(width, height);
     CanvasDrawer(*backend->batch, *backend->textures, backend->font.get()).Build();
+    GuiAreaDrawer(*backend->batch, *backend->textures, backend->font.get()).Build(height);
     backend->batch->Flush(width, height);
     backend->textures->Prune();
 }

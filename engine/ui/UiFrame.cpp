@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/GUI.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/OnScreenControls.h"
@@ -45,6 +46,9 @@ void EnsureInstalled() {
             if (const Ref<EventSystem> system = EventSystem::current()) system->ProcessInput();
         });
         Engine::AddHook(EngineHook::Drawing, [](float) { Step(); });
+        // The immediate-mode steps draw over the canvases, so they record after the canvases' step.
+        Engine::AddHook(EngineHook::Drawing, [](float) { GUI::Step(); });
+        Engine::AddHook(EngineHook::Reset, [](float) { GUI::Clear(); });
         return true;
     }();
     (void)installed;

@@ -5,8 +5,8 @@
 // change checks and the queued layout rebuilds, then the on-screen controls' update event.
 namespace UiFrame {
 void Step();
-// Adds the event system's input processing to the engine's input hooks and Step to its drawing
-// hooks, once per process (hooks survive Engine::Reset). UI
+// Adds the event system's input processing to the engine's input hooks and Step, then the
+// immediate-mode steps (GUI::Step), to its drawing hooks, once per process (hooks survive Engine::Reset). UI
 // components call it when they are enabled.
 void EnsureInstalled();
 }  // namespace UiFrame
