@@ -4,6 +4,7 @@
 #include "RecordingPreferenceStore.h"
 #include "WindowFixture.h"
 #include "engine/device/Screen.h"
+#include "engine/scene/RectTransform.h"
 #include "engine/store/PlayerPrefs.h"
 #include "foundation/Prefs.h"
 #include "foundation/WidgetTypes.h"
@@ -30,6 +31,16 @@ protected:
     static void RunFor(float seconds) {
         const int frames = static_cast<int>(seconds * 60.0f + 0.5f);
         for (int i = 0; i < frames; ++i) Frame();
+    }
+
+    // A rectangle of `size` centred `centre` from its parent's centre.
+    static Ref<RectTransform> MakeRect(const std::string& name, Ref<Transform> parent, Vector2 size,
+                                       Vector2 centre = {}) {
+        const Ref<GameObject> object = GameObject::Create(name, parent);
+        const Ref<RectTransform> rect = object->AddComponent<RectTransform>();
+        rect->SetAnchoredPosition(centre);
+        rect->SetSizeDelta(size);
+        return rect;
     }
 
     std::shared_ptr<RecordingPreferenceStore> store;
