@@ -161,5 +161,5 @@ TEST_F(ColorPickerTest, ThePreviewFollowsThePickerFromItsStart) {
     EXPECT_EQ(preview->color, picker->color());
     Object::DestroyImmediate(Ref<Object>(preview->gameObject()));
     picker->SetColor(Color(0, 0, 1, 1));
-    EXPECT_TRUE(log.errors.empty());
+    EXPECT_EQ(log.errors, std::vector<std::string>{});
 }

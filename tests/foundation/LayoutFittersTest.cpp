@@ -88,7 +88,7 @@ TEST_F(LayoutFittersTest, GridFitOnEnableTogglesTheParentsSecondChildOnlyWhenThe
     for (int i = 0; i < 4; ++i) Frame();
     EXPECT_TRUE(lonely->gameObject()->activeSelf());
     EXPECT_EQ(lonely->gameObject()->GetComponent<GridLayoutGroup>()->cellSize, Vector2(200, 200));
-    EXPECT_TRUE(log.errors.empty());
+    EXPECT_EQ(log.errors, std::vector<std::string>{});
 }
 
 TEST_F(LayoutFittersTest, ContentSizeAddsEachGapMeasuredFromThePreviousChildsSize) {
@@ -439,7 +439,7 @@ TEST_F(LayoutFittersTest, FixLayoutPlacesTheRowAfterTheNextPhysicsStep) {
     Object::DestroyImmediate(Ref<Object>(row->gameObject()));
     Frame();
     Frame();
-    EXPECT_TRUE(log.errors.empty()) << "a group gone during the wait is skipped";
+    EXPECT_EQ(log.errors, std::vector<std::string>{}) << "a group gone during the wait is skipped";
 
     Engine::Reset();
     EXPECT_FALSE(handler);

@@ -52,6 +52,7 @@ public:
 };
 
 void RegisterTestTypes(TypeRegistry& registry) {
+    registry.Use(RegisterWidgetTypes);  // the window's base classes first
     registry.Register<RecordingWindow>("Test.RecordingWindow");
 }
 
