@@ -119,6 +119,7 @@ struct Scene {
     std::shared_ptr<MemoryStore> store = std::make_shared<MemoryStore>();
     Ref<UIManager> manager;
     Ref<RectTransform> canvas;
+    std::vector<Ref<RectTransform>> layoutRoots;  // every view and fitted holder
     int elements = 0;
 
     Scene() {
@@ -132,7 +133,7 @@ struct Scene {
         for (int w = 0; w < WindowCount; ++w) AddWindow(w);
         for (int f = 0; f < FitterCount; ++f) AddFitter(f);
         elements = static_cast<int>(canvas->GetComponentsInChildren<RectTransform>(true).size());
-        LayoutRebuilder::ForceRebuildLayoutImmediate(canvas);
+        RebuildAll();
     }
     ~Scene() {
         Engine::Reset();
@@ -146,6 +147,8 @@ struct Scene {
         std::vector<Ref<GameObject>> portrait, landscape;
         const Ref<RectTransform> p = MakeView("ViewP", object, UIWindowOrientation::Portrait, portrait);
         const Ref<RectTransform> l = MakeView("ViewL", object, UIWindowOrientation::Landscape, landscape);
+        layoutRoots.push_back(p);
+        layoutRoots.push_back(l);
         for (int i = 0; i < ReferencesPerWindow; ++i)
             table->references.Set(BenchWindow::Key(i), {Ref<Object>(portrait[std::size_t(i)]),
                                                         Ref<Object>(landscape[std::size_t(i)])});
@@ -160,6 +163,8 @@ struct Scene {
     // Half scale to their parent's width, half take what their siblings leave.
     void AddFitter(int f) {
         const Ref<RectTransform> holder = MakeRect("Fitted" + std::to_string(f), canvas, {1000, 200});
+        holder->gameObject()->AddComponent<VerticalLayoutGroup>();
+        layoutRoots.push_back(holder);
         const Ref<RectTransform> sibling = MakeRect("Header", holder, {1000, 80});
         sibling->gameObject()->AddComponent<Image>();
         const Ref<RectTransform> fitted = MakeRect("Body", holder, {400, 100});
@@ -176,6 +181,12 @@ struct Scene {
         fitted->gameObject()->SetActive(true);
     }
 
+    // The plain rebuild: every layout of the canvas, as after a full invalidation.
+    void RebuildAll() {
+        for (const Ref<RectTransform>& root : layoutRoots) LayoutRebuilder::MarkLayoutForRebuild(root);
+        LayoutRebuilder::RebuildPending();
+    }
+
     int Flip() {
         const int next = Prefs::Orientation() == 1 ? 2 : 1;
         Prefs::SetOrientation(next);
@@ -183,33 +194,37 @@ struct Scene {
     }
 };
 
-// The whole switch: windows, views and fitters, then the layout rebuild.
+// The whole switch as a frame runs it: windows, views and fitters, then the rebuild of the
+// layouts the switch marked (the frame's UI step).
 void BM_OrientationSwitch(benchmark::State& state) {
     Scene scene;
     for (auto _ : state) {
         scene.Flip();
         scene.manager->UpdateOrientation();
-        LayoutRebuilder::ForceRebuildLayoutImmediate(scene.canvas);
+        LayoutRebuilder::RebuildPending();
     }
     state.counters["elements"] = scene.elements;
     state.counters["listeners"] = static_cast<double>(scene.manager->OnOrientationChange.Count());
 }
 BENCHMARK(BM_OrientationSwitch)->Unit(benchmark::kMicrosecond);
 
-// The window and fitter work alone.
+// The window and fitter work alone (the marked layouts are rebuilt outside the timing).
 void BM_UpdateOrientationOnly(benchmark::State& state) {
     Scene scene;
     for (auto _ : state) {
         scene.Flip();
         scene.manager->UpdateOrientation();
+        state.PauseTiming();
+        LayoutRebuilder::RebuildPending();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_UpdateOrientationOnly)->Unit(benchmark::kMicrosecond);
 
-// The baseline: the plain layout rebuild of the same canvas.
+// The baseline: the plain rebuild of every layout of the same canvas.
 void BM_PlainLayoutRebuild(benchmark::State& state) {
     Scene scene;
-    for (auto _ : state) LayoutRebuilder::ForceRebuildLayoutImmediate(scene.canvas);
+    for (auto _ : state) scene.RebuildAll();
 }
 BENCHMARK(BM_PlainLayoutRebuild)->Unit(benchmark::kMicrosecond);
 
