@@ -4,6 +4,7 @@
 #include <fstream>
 #include <set>
 
+#include "UiAuthorFormat.h"
 #include "UiAuthorTree.h"
 #include "engine/scene/SceneData.h"
 #include "engine/scene/TypeRegistry.h"
@@ -74,27 +75,28 @@ bool IsListenerList(const Json& value) {
     return !value.empty() && value[0].is_object() && value[0].contains("method");
 }
 
-int Gather(Context& c) {
-    Json* window = UiAuthorTree::ComponentOf(c.object, WindowType);
-    Json* table = UiAuthorTree::ComponentOf(c.object, TableType);
-    if (window == nullptr || table == nullptr) {
-        c.err << c.path << ": needs a window and a reference table on the same object\n";
-        return 1;
-    }
-    const TypeInfo* type = TypeRegistry::Global().Find(window->value("type", ""));
+// A window's fields as reference entries, in the registry's member order (base first).
+struct Gathered {
+    std::vector<std::pair<std::string, Json>> singles;
+    std::vector<std::pair<std::string, Json>> lists;
+};
+
+// Gathers from the window component `window`; empty (after saying why) when two fields give the
+// same key or the window's type is unknown.
+std::optional<Gathered> GatherFields(Context& c, const Json& window) {
+    const TypeInfo* type = TypeRegistry::Global().Find(window.value("type", ""));
     if (type == nullptr) {
-        c.err << c.path << ": unknown window type " << window->value("type", "") << "\n";
-        return 1;
+        c.err << c.path << ": unknown window type " << window.value("type", "") << "\n";
+        return std::nullopt;
     }
-    const Json fields = window->value("fields", Json::object());
-    Json singles = Json::array();
-    Json lists = Json::array();
+    const Json fields = window.value("fields", Json::object());
+    Gathered gathered;
     std::set<std::string> keys;
     for (const MemberInfo* member : type->Members()) {
         const std::string key = Orvex::Utils::PascalCaseToSnakeCase(member->Name());
         if (!keys.insert(key).second) {
-            c.err << c.path << ": two fields give the key " << key << "; the table is unchanged\n";
-            return 1;
+            c.err << c.path << ": two fields give the key " << key << "; nothing is changed\n";
+            return std::nullopt;
         }
         if (!fields.contains(member->Name())) continue;
         const Json& value = fields[member->Name()];
@@ -102,17 +104,89 @@ int Gather(Context& c) {
             Json elements = Json::array();
             for (const Json& element : value)
                 elements.push_back(UiAuthorTree::IsObjectValue(element) ? element : Json());
-            lists.push_back(Entry(lists.size(), key,
-                                  {{"portraitReference", elements}, {"landscapeReference", Json::array()}}));
             c.out << "list " << key << " (" << elements.size() << ")\n";
+            gathered.lists.emplace_back(key, std::move(elements));
         } else if (UiAuthorTree::IsObjectValue(value)) {
-            singles.push_back(
-                Entry(singles.size(), key, {{"portraitReference", value}, {"landscapeReference", nullptr}}));
             c.out << "reference " << key << "\n";
+            gathered.singles.emplace_back(key, value);
         }
     }
+    return gathered;
+}
+
+int Gather(Context& c) {
+    Json* window = UiAuthorTree::ComponentOf(c.object, WindowType);
+    Json* table = UiAuthorTree::ComponentOf(c.object, TableType);
+    if (window == nullptr || table == nullptr) {
+        c.err << c.path << ": needs a window and a reference table on the same object\n";
+        return 1;
+    }
+    const std::optional<Gathered> gathered = GatherFields(c, *window);
+    if (!gathered) return 1;
+    Json singles = Json::array();
+    Json lists = Json::array();
+    for (const auto& [key, value] : gathered->singles)
+        singles.push_back(
+            Entry(singles.size(), key, {{"portraitReference", value}, {"landscapeReference", nullptr}}));
+    for (const auto& [key, value] : gathered->lists)
+        lists.push_back(
+            Entry(lists.size(), key, {{"portraitReference", value}, {"landscapeReference", Json::array()}}));
     (*table)["fields"]["references"] = {{"dictionaryList", singles}};
     (*table)["fields"]["listReferences"] = {{"dictionaryList", lists}};
+    return 0;
+}
+
+// A per-view reference source from the window on the source's parent object.
+int GatherSource(Context& c) {
+    Json* source = UiAuthorTree::ComponentOf(c.object, SourceType);
+    const std::size_t slash = c.path.rfind('/');
+    Json* parent = slash == std::string::npos ? nullptr : c.tree.Find(c.path.substr(0, slash));
+    Json* window = parent != nullptr ? UiAuthorTree::ComponentOf(*parent, WindowType) : nullptr;
+    if (source == nullptr || window == nullptr) {
+        c.err << c.path << ": needs a reference source under an object with a window\n";
+        return 1;
+    }
+    const std::optional<Gathered> gathered = GatherFields(c, *window);
+    if (!gathered) return 1;
+    Json singles = Json::array();
+    Json lists = Json::array();
+    for (const auto& [key, value] : gathered->singles) singles.push_back(Entry(singles.size(), key, value));
+    for (const auto& [key, value] : gathered->lists) lists.push_back(Entry(lists.size(), key, value));
+    (*source)["fields"]["_referenceData"] = {{"dictionaryList", singles}};
+    (*source)["fields"]["_listReferenceData"] = {{"dictionaryList", lists}};
+    return 0;
+}
+
+// Each element of the source's list under `key` becomes the element's object's component of
+// `typeName` (empty when the object has none).
+int ListGetComponents(Context& c, const std::string& key, const std::string& typeName) {
+    Json* source = UiAuthorTree::ComponentOf(c.object, SourceType);
+    if (source == nullptr) {
+        c.err << c.path << ": no reference source\n";
+        return 1;
+    }
+    const TypeInfo* type = TypeRegistry::Global().Find(typeName);
+    if (type == nullptr || !type->IsComponent()) {
+        c.err << typeName << ": not a registered component type\n";
+        return 1;
+    }
+    Json* list = nullptr;
+    for (Json& entry : (*source)["fields"]["_listReferenceData"]["dictionaryList"]) {
+        if (entry.value("Key", "") == key) list = &entry["Value"];
+    }
+    if (list == nullptr || !list->is_array()) {
+        c.err << c.path << ": no list " << key << "\n";
+        return 1;
+    }
+    for (Json& element : *list) {
+        if (!element.is_object() || !element.contains("$ref")) continue;  // empty or an asset
+        const std::string path = element["$ref"].get<std::string>();
+        Json* object = c.tree.Find(path);
+        Json* component = object != nullptr ? UiAuthorTree::ComponentOf(*object, typeName) : nullptr;
+        c.out << "  " << path << ": " << (component != nullptr ? component->value("type", "") : "none")
+              << "\n";
+        element = component != nullptr ? UiAuthorTree::Reference(path, component->value("type", "")) : Json();
+    }
     return 0;
 }
 
@@ -263,11 +337,11 @@ int ListComponents(Context& c) {
     return 0;
 }
 
-bool WriteAtomically(const std::filesystem::path& file, const Json& document, std::ostream& err) {
+bool WriteAtomically(const std::filesystem::path& file, const std::string& text, std::ostream& err) {
     const std::filesystem::path temporary = file.string() + ".tmp";
     {
         std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        stream << document.dump(2) << "\n";
+        stream << text;
         if (!stream) {
             err << temporary.string() << ": cannot write\n";
             return false;
@@ -290,6 +364,10 @@ const char* UiAuthorUsage() {
            "  add-views       marks the children ending in P or L of every window at and below OBJECT\n"
            "  remove-views    removes those marks and clears the windows' view lists\n"
            "  gather          rebuilds OBJECT's reference table from its window's fields (portrait side)\n"
+           "  gather-source   rebuilds OBJECT's reference source from the window on its parent\n"
+           "  list-get-components KEY TYPE\n"
+           "                  turns each element of OBJECT's source list KEY into its object's TYPE "
+           "component\n"
            "  copy-right N    fills each landscape side with the same object below child N\n"
            "  copy-left N     fills each portrait side with the same object below child N\n"
            "  paste-fix       points OBJECT's reference source (pasted from the other layout) at this "
@@ -297,7 +375,8 @@ const char* UiAuthorUsage() {
            "  list-components prints OBJECT's components\n"
            "  validate        exits 1 when an entry of OBJECT's table lacks a side\n"
            "  refresh-tables  lists every reference table at and below OBJECT in its UIManager\n"
-           "FILE is a scene ({\"objects\": [...]}) or a template; OBJECT a path of names from a root.\n";
+           "FILE is a scene ({\"objects\": [...]}) or a template; OBJECT a path of names from a root.\n"
+           "Values a command does not change keep the file's formatting.\n";
 }
 
 int RunUiAuthor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -306,10 +385,15 @@ int RunUiAuthor(const std::vector<std::string>& args, std::ostream& out, std::os
         return 0;
     }
     static const std::set<std::string> withIndex{"copy-right", "copy-left"};
-    static const std::set<std::string> plain{"add-views", "remove-views",   "gather",   "list-components",
-                                             "validate",  "refresh-tables", "paste-fix"};
-    if (args.size() < 3 || !(plain.contains(args[0]) || withIndex.contains(args[0])) ||
-        args.size() != (withIndex.contains(args[0]) ? 4u : 3u)) {
+    static const std::set<std::string> plain{"add-views",      "remove-views",    "gather",
+                                             "gather-source",  "list-components", "validate",
+                                             "refresh-tables", "paste-fix"};
+    const bool withKeyAndType = !args.empty() && args[0] == "list-get-components";
+    const std::size_t expected = withKeyAndType                                    ? 5u
+                                 : withIndex.contains(args.empty() ? "" : args[0]) ? 4u
+                                                                                   : 3u;
+    if (args.size() < 3 || !(plain.contains(args[0]) || withIndex.contains(args[0]) || withKeyAndType) ||
+        args.size() != expected) {
         err << UiAuthorUsage();
         return 2;
     }
@@ -319,6 +403,11 @@ int RunUiAuthor(const std::vector<std::string>& args, std::ostream& out, std::os
     if (!document) {
         err << file.string() << ": not a readable JSON file\n";
         return 1;
+    }
+    std::string originalText;
+    {
+        std::ifstream in(file, std::ios::binary);
+        originalText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     UiAuthorTree tree(std::move(*document));
     Json* object = tree.Find(args[2]);
@@ -336,6 +425,10 @@ int RunUiAuthor(const std::vector<std::string>& args, std::ostream& out, std::os
         RemoveViews(*object, args[2], out);
     } else if (command == "gather") {
         code = Gather(c);
+    } else if (command == "gather-source") {
+        code = GatherSource(c);
+    } else if (command == "list-get-components") {
+        code = ListGetComponents(c, args[3], args[4]);
     } else if (command == "copy-right" || command == "copy-left") {
         code = CopySide(c, args[3], command == "copy-right");
     } else if (command == "paste-fix") {
@@ -347,5 +440,5 @@ int RunUiAuthor(const std::vector<std::string>& args, std::ostream& out, std::os
         code = command == "validate" ? Validate(c) : ListComponents(c);
     }
     if (code != 0 || !changes) return code;
-    return WriteAtomically(file, tree.Document(), err) ? 0 : 1;
+    return WriteAtomically(file, UiAuthorFormat::Write(originalText, tree.Document()), err) ? 0 : 1;
 }
