@@ -101,7 +101,8 @@ TEST_F(UiAuthorFormatTest, ValuesACommandLeavesKeepTheFilesText) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n---\n" << text;
     EXPECT_EQ(text.substr(0, 16), std::string(Fixture).substr(0, 16));
     EXPECT_EQ(text.back(), '\n');
-    EXPECT_NE(text.find(R"("_listReferenceData": {"dictionaryList": []})"), std::string::npos) << "emptied list";
+    EXPECT_NE(text.find(R"("_listReferenceData": {"dictionaryList": []})"), std::string::npos)
+        << "emptied list";
 
     // A command that changes nothing leaves the file as it was.
     ASSERT_EQ(Run({"remove-views", "Other"}), 0) << err.str();
