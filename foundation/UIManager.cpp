@@ -5,11 +5,24 @@
 #include "engine/scene/Reflection.h"
 #include "engine/scene/SceneSingleton.h"
 #include "engine/ui/Canvas.h"
+#include "foundation/OrientationSettings.h"
+#include "foundation/UIResponsiveWindow.h"
 
 namespace Orvex {
 
 Ref<UIManager> UIManager::Instance() {
     return FindInstance<UIManager>();
+}
+
+void UIManager::UpdateOrientation() {
+    currentOrientation = OrientationSettings::StoredOrientation();
+    const std::vector<Ref<UIWindow>> listed = windows;
+    for (const Ref<UIWindow>& window : listed) {
+        if (const Ref<UIResponsiveWindow> responsive = RefCast<UIResponsiveWindow>(window))
+            responsive->OrientationChanged();
+    }
+    RefreshViews();
+    if (OnOrientationChange) OnOrientationChange();
 }
 
 Ref<NewConsentWindow> UIManager::CreateConsentWindow(

@@ -22,6 +22,10 @@ public:
 
     static Ref<UIManager> Instance();
 
+    // Applies the stored orientation to the windows: the current orientation, every responsive
+    // window's references (open or not, list order), the views, then OnOrientationChange.
+    void UpdateOrientation();
+
     // Makes a dialog from the template under the dialog canvas, fills and shows it; empty (after
     // logging) without a template or canvas.
     Ref<NewConsentWindow> CreateConsentWindow(const std::string& title, const std::string& description,

@@ -11,6 +11,7 @@
 #include "engine/vehicle/RegisterVehicleTypes.h"
 #include "foundation/AniMateTypes.h"
 #include "foundation/StatTypes.h"
+#include "foundation/WidgetTypes.h"
 #include "foundation/WindowTypes.h"
 #include "game/GameFolderTypes.h"
 #include "mods/RegisterModsTypes.h"
@@ -32,6 +33,7 @@ void RegisterGameTypes() {
     registry.Use(Orvex::RegisterStatTypes);
     registry.Use(Orvex::RegisterAniMateTypes);
     registry.Use(Orvex::RegisterWindowTypes);
+    registry.Use(Orvex::RegisterWidgetTypes);
     registry.Use(Orvex::RegisterGameFolderTypes);
     registry.Use(Orvex::RegisterModsTypes);
     registry.Use(Orvex::MP::RegisterMultiPlayerTransportTypes);

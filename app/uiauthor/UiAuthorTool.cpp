@@ -4,6 +4,9 @@
 #include <fstream>
 #include <set>
 
+#include "UiAuthorContext.h"
+#include "UiAuthorFormat.h"
+#include "UiAuthorGather.h"
 #include "UiAuthorTree.h"
 #include "engine/scene/SceneData.h"
 #include "engine/scene/TypeRegistry.h"
@@ -12,18 +15,8 @@
 
 namespace {
 
-constexpr const char* WindowType = "Orvex.UIWindow";
-constexpr const char* TableType = "Orvex.CommonReferenceData";
-constexpr const char* ViewType = "UIWindowView";
-constexpr const char* SourceType = "Orvex.UIReferenceSource";
-
-struct Context {
-    UiAuthorTree& tree;
-    std::string path;  // the object the command works on
-    Json& object;
-    std::ostream& out;
-    std::ostream& err;
-};
+using Context = UiAuthorContext;
+using namespace UiAuthorTypes;
 
 // ---- Views -------------------------------------------------------------------------------------
 
@@ -62,58 +55,6 @@ void RemoveViews(Json& root, const std::string& rootPath, std::ostream& out) {
         }
         RemoveViews(child, childPath, out);
     }
-}
-
-// ---- Reference tables --------------------------------------------------------------------------
-
-Json Entry(std::size_t index, const std::string& key, Json value) {
-    return {{"Key", key}, {"Value", std::move(value)}, {"index", index}, {"isKeyDuplicated", false}};
-}
-
-bool IsListenerList(const Json& value) {
-    return !value.empty() && value[0].is_object() && value[0].contains("method");
-}
-
-int Gather(Context& c) {
-    Json* window = UiAuthorTree::ComponentOf(c.object, WindowType);
-    Json* table = UiAuthorTree::ComponentOf(c.object, TableType);
-    if (window == nullptr || table == nullptr) {
-        c.err << c.path << ": needs a window and a reference table on the same object\n";
-        return 1;
-    }
-    const TypeInfo* type = TypeRegistry::Global().Find(window->value("type", ""));
-    if (type == nullptr) {
-        c.err << c.path << ": unknown window type " << window->value("type", "") << "\n";
-        return 1;
-    }
-    const Json fields = window->value("fields", Json::object());
-    Json singles = Json::array();
-    Json lists = Json::array();
-    std::set<std::string> keys;
-    for (const MemberInfo* member : type->Members()) {
-        const std::string key = Orvex::Utils::PascalCaseToSnakeCase(member->Name());
-        if (!keys.insert(key).second) {
-            c.err << c.path << ": two fields give the key " << key << "; the table is unchanged\n";
-            return 1;
-        }
-        if (!fields.contains(member->Name())) continue;
-        const Json& value = fields[member->Name()];
-        if (value.is_array() && !IsListenerList(value)) {
-            Json elements = Json::array();
-            for (const Json& element : value)
-                elements.push_back(UiAuthorTree::IsObjectValue(element) ? element : Json());
-            lists.push_back(Entry(lists.size(), key,
-                                  {{"portraitReference", elements}, {"landscapeReference", Json::array()}}));
-            c.out << "list " << key << " (" << elements.size() << ")\n";
-        } else if (UiAuthorTree::IsObjectValue(value)) {
-            singles.push_back(
-                Entry(singles.size(), key, {{"portraitReference", value}, {"landscapeReference", nullptr}}));
-            c.out << "reference " << key << "\n";
-        }
-    }
-    (*table)["fields"]["references"] = {{"dictionaryList", singles}};
-    (*table)["fields"]["listReferences"] = {{"dictionaryList", lists}};
-    return 0;
 }
 
 // The same object below another layout child of the window, or null when it is not there.
@@ -263,11 +204,11 @@ int ListComponents(Context& c) {
     return 0;
 }
 
-bool WriteAtomically(const std::filesystem::path& file, const Json& document, std::ostream& err) {
+bool WriteAtomically(const std::filesystem::path& file, const std::string& text, std::ostream& err) {
     const std::filesystem::path temporary = file.string() + ".tmp";
     {
         std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        stream << document.dump(2) << "\n";
+        stream << text;
         if (!stream) {
             err << temporary.string() << ": cannot write\n";
             return false;
@@ -290,6 +231,10 @@ const char* UiAuthorUsage() {
            "  add-views       marks the children ending in P or L of every window at and below OBJECT\n"
            "  remove-views    removes those marks and clears the windows' view lists\n"
            "  gather          rebuilds OBJECT's reference table from its window's fields (portrait side)\n"
+           "  gather-source   rebuilds OBJECT's reference source from the window on its parent\n"
+           "  list-get-components KEY TYPE\n"
+           "                  turns each element of OBJECT's source list KEY into its object's TYPE "
+           "component\n"
            "  copy-right N    fills each landscape side with the same object below child N\n"
            "  copy-left N     fills each portrait side with the same object below child N\n"
            "  paste-fix       points OBJECT's reference source (pasted from the other layout) at this "
@@ -297,7 +242,8 @@ const char* UiAuthorUsage() {
            "  list-components prints OBJECT's components\n"
            "  validate        exits 1 when an entry of OBJECT's table lacks a side\n"
            "  refresh-tables  lists every reference table at and below OBJECT in its UIManager\n"
-           "FILE is a scene ({\"objects\": [...]}) or a template; OBJECT a path of names from a root.\n";
+           "FILE is a scene ({\"objects\": [...]}) or a template; OBJECT a path of names from a root.\n"
+           "Values a command does not change keep the file's formatting.\n";
 }
 
 int RunUiAuthor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -306,10 +252,15 @@ int RunUiAuthor(const std::vector<std::string>& args, std::ostream& out, std::os
         return 0;
     }
     static const std::set<std::string> withIndex{"copy-right", "copy-left"};
-    static const std::set<std::string> plain{"add-views", "remove-views",   "gather",   "list-components",
-                                             "validate",  "refresh-tables", "paste-fix"};
-    if (args.size() < 3 || !(plain.contains(args[0]) || withIndex.contains(args[0])) ||
-        args.size() != (withIndex.contains(args[0]) ? 4u : 3u)) {
+    static const std::set<std::string> plain{"add-views",      "remove-views",    "gather",
+                                             "gather-source",  "list-components", "validate",
+                                             "refresh-tables", "paste-fix"};
+    const bool withKeyAndType = !args.empty() && args[0] == "list-get-components";
+    const std::size_t expected = withKeyAndType                                    ? 5u
+                                 : withIndex.contains(args.empty() ? "" : args[0]) ? 4u
+                                                                                   : 3u;
+    if (args.size() < 3 || !(plain.contains(args[0]) || withIndex.contains(args[0]) || withKeyAndType) ||
+        args.size() != expected) {
         err << UiAuthorUsage();
         return 2;
     }
@@ -319,6 +270,11 @@ int RunUiAuthor(const std::vector<std::string>& args, std::ostream& out, std::os
     if (!document) {
         err << file.string() << ": not a readable JSON file\n";
         return 1;
+    }
+    std::string originalText;
+    {
+        std::ifstream in(file, std::ios::binary);
+        originalText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     UiAuthorTree tree(std::move(*document));
     Json* object = tree.Find(args[2]);
@@ -335,7 +291,11 @@ int RunUiAuthor(const std::vector<std::string>& args, std::ostream& out, std::os
     } else if (command == "remove-views") {
         RemoveViews(*object, args[2], out);
     } else if (command == "gather") {
-        code = Gather(c);
+        code = UiAuthorGather::Table(c);
+    } else if (command == "gather-source") {
+        code = UiAuthorGather::Source(c);
+    } else if (command == "list-get-components") {
+        code = UiAuthorGather::ListGetComponents(c, args[3], args[4]);
     } else if (command == "copy-right" || command == "copy-left") {
         code = CopySide(c, args[3], command == "copy-right");
     } else if (command == "paste-fix") {
@@ -347,5 +307,5 @@ int RunUiAuthor(const std::vector<std::string>& args, std::ostream& out, std::os
         code = command == "validate" ? Validate(c) : ListComponents(c);
     }
     if (code != 0 || !changes) return code;
-    return WriteAtomically(file, tree.Document(), err) ? 0 : 1;
+    return WriteAtomically(file, UiAuthorFormat::Write(originalText, tree.Document()), err) ? 0 : 1;
 }
