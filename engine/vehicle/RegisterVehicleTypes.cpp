@@ -5,7 +5,10 @@
 #include "engine/vehicle/RollingFriction.h"
 #include "engine/vehicle/StandardInput.h"
 #include "engine/vehicle/Vehicle.h"
+#include "engine/vehicle/VehicleInputClone.h"
+#include "engine/vehicle/VehicleJoint.h"
 #include "engine/vehicle/VehicleToolkit.h"
+#include "engine/vehicle/VehicleWheel.h"
 
 using namespace VehiclePhysics;
 
@@ -49,4 +52,8 @@ void VehiclePhysics::RegisterVehicleTypes(TypeRegistry& registry) {
     registry.Register<StandardInput>("VehiclePhysics.StandardInput");
     registry.Register<VehicleToolkit>("VehiclePhysics.VehicleToolkit");
     registry.Register<RollingFriction>("VehiclePhysics.RollingFriction");
+    registry.Register<Tyre>("VehiclePhysics.Tyre");
+    registry.Register<VehicleWheel>("VehiclePhysics.VehicleWheel");
+    registry.Register<VehicleJoint>("VehiclePhysics.VehicleJoint");
+    registry.Register<VehicleInputClone>("VehiclePhysics.VehicleInputClone");
 }

@@ -9,6 +9,8 @@
 #include "engine/scene/Reflection.h"
 #include "engine/vehicle/DrivenWheels.h"
 #include "engine/vehicle/RollingFriction.h"
+#include "engine/vehicle/VehicleWheel.h"
+#include "engine/vehicle/WheelSet.h"
 
 namespace VehiclePhysics {
 namespace {
@@ -38,7 +40,28 @@ Result<void> Vehicle::SetWheels(std::shared_ptr<DrivenWheels> value) {
         return Result<void>::Failure("the wheels are not two per axle");
     }
     wheels = std::move(value);
+    groundWheels = std::dynamic_pointer_cast<WheelSet>(wheels);
     return Result<void>::Success();
+}
+
+Result<void> Vehicle::SetWheelColliders(std::vector<Ref<VehicleWheel>> value) {
+    if (!rigidbody) rigidbody = GetComponent<Physics::Rigidbody>();
+    if (!rigidbody) {
+        Log::Error("Vehicle", "{0}: refused wheel colliders, the object has no Rigidbody", name());
+        return Result<void>::Failure("no rigid body for the wheels");
+    }
+    for (const Ref<VehicleWheel>& wheel : value) {
+        if (!wheel) {
+            Log::Error("Vehicle", "{0}: refused wheel colliders, one of them is missing", name());
+            return Result<void>::Failure("a wheel collider is missing");
+        }
+    }
+    return SetWheels(std::make_shared<WheelSet>(rigidbody, std::move(value)));
+}
+
+const std::vector<WheelState>& Vehicle::wheelStates() const {
+    static const std::vector<WheelState> none;
+    return groundWheels ? groundWheels->states() : none;
 }
 
 void Vehicle::ToggleEngineStartStop() {
@@ -57,7 +80,9 @@ void Vehicle::FixedUpdate() {
     ApplyInertiaBias();
     if (!wheels) return;
     const float dt = Time::deltaTime();
-    train.Step(settings, RollingCoefficient(), DrivetrainInput::FromBus(dataBus), *wheels, dt);
+    const DrivetrainInput input = DrivetrainInput::FromBus(dataBus);
+    if (groundWheels) groundWheels->SetSteer(input.steer, settings.axles);
+    train.Step(settings, RollingCoefficient(), input, *wheels, dt);
     wheels->Integrate(dt);
     Report();
 }

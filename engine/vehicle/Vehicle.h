@@ -21,6 +21,9 @@ namespace VehiclePhysics {
 
 class DrivenWheels;
 class RollingFriction;
+class VehicleWheel;
+class WheelSet;
+struct WheelState;
 
 // A drivable vehicle: its settings objects, data bus, drivetrain and telemetry, stepped at every
 // fixed step.
@@ -56,6 +59,13 @@ public:
     // The wheels the drivetrain turns; refused (logged) when empty or not two per axle.
     Result<void> SetWheels(std::shared_ptr<DrivenWheels> value);
     bool initialized() const { return wheels != nullptr; }
+    // Wheels on ground contacts for the rigid body on this object, in axle order, left first;
+    // refused (logged) without a body or when a wheel is missing or not two per axle.
+    Result<void> SetWheelColliders(std::vector<Ref<VehicleWheel>> value);
+    // The ground-contact wheels, when the wheel set is made of them (else null).
+    const WheelSet* wheelSet() const { return groundWheels.get(); }
+    // One state per wheel, in axle order, left first; empty without ground-contact wheels.
+    const std::vector<WheelState>& wheelStates() const;
     Ref<Physics::Rigidbody> body() const { return rigidbody; }
 
     bool paused() const { return isPaused; }
@@ -83,6 +93,7 @@ private:
     Drivetrain train;
     Telemetry report;
     std::shared_ptr<DrivenWheels> wheels;
+    std::shared_ptr<WheelSet> groundWheels;  // the same set when it is made of ground-contact wheels
     Ref<Physics::Rigidbody> rigidbody;
     Ref<RollingFriction> rollingFriction;
     bool isPaused = false;
