@@ -26,6 +26,17 @@ bool GroundHit(Vector3 top, Vector3 down, float length, const Physics::Rigidbody
     }
     return false;
 }
+// One over the mass the body shows to a push along `direction` at `point`: its mass and the
+// inertia about its centre of mass that the push also turns.
+float InverseMassAlong(const Physics::Rigidbody& body, Vector3 point, Vector3 direction) {
+    const Quaternion toPrincipal = Quaternion::Inverse(body.transform()->rotation() * body.inertiaTensorRotation());
+    const Vector3 arm = toPrincipal * (point - body.worldCenterOfMass());
+    const Vector3 turn = Vector3::Cross(arm, toPrincipal * direction);
+    const Vector3 inertia = body.inertiaTensor();
+    return 1.0f / body.mass() + turn.x * turn.x / inertia.x + turn.y * turn.y / inertia.y +
+           turn.z * turn.z / inertia.z;
+}
+
 // Clears the contact of a wheel that touches nothing, keeping which wheel it is.
 void InTheAir(WheelState& state) {
     WheelState air;
@@ -57,14 +68,16 @@ float WheelSet::WheelAngularSpeed(int wheel) const {
     return wheel >= 0 && wheel < WheelCount() ? spins[std::size_t(wheel)].omega : 0.0f;
 }
 
-// A grounded wheel drags its share of the body along: the drivetrain accelerates both.
+// A gripping wheel drags its share of the body along, so the drivetrain accelerates both; a
+// spinning or locked one turns on its own.
 float WheelSet::WheelInertia(int wheel) const {
     const VehicleWheel* w =
         wheel >= 0 && wheel < WheelCount() ? wheelList[std::size_t(wheel)].Get() : nullptr;
     if (w == nullptr) return 0.0f;
     float inertia = w->Inertia();
     const Physics::Rigidbody* body = rigidbody.Get();
-    if (body != nullptr && stateList[std::size_t(wheel)].grounded)
+    const WheelState& state = stateList[std::size_t(wheel)];
+    if (body != nullptr && state.grounded && !state.sliding)
         inertia += body->mass() / float(WheelCount()) * w->radius() * w->radius();
     return inertia;
 }
@@ -103,6 +116,10 @@ void WheelSet::SetSteer(float steer, const std::vector<Axle>& axles) {
 void WheelSet::Integrate(float dt) {
     Physics::Rigidbody* body = rigidbody.Get();
     if (body == nullptr || !(dt > 0.0f)) return;
+    // Every touching wheel pushes the same body in the step: each takes its share of it.
+    sharing = 0;
+    for (const Spin& spin : spins) sharing += spin.touching ? 1 : 0;
+    sharing = std::max(sharing, 1);
     for (int i = 0; i < WheelCount(); ++i) StepWheel(i, *body, dt);
 }
 
@@ -165,10 +182,12 @@ void WheelSet::StepWheel(int index, Physics::Rigidbody& body, float dt) {
     const float along = Vector3::Dot(velocity, forward);
     const float across = Vector3::Dot(velocity, side);
 
-    // Demands: the forces that would remove the slip in this step. The tyre moves the share of
-    // the body its load stands for; along the ground it also turns the wheel, with the brake.
-    const float gravity = std::max(Physics::gravity().Magnitude(), 0.1f);
-    const float tyreMass = std::max(load / gravity, MinTyreMass);
+    // Demands: the forces that would remove the slip in this step. The tyre moves its share of
+    // the body as the body feels a push at the contact; along the ground it also turns the wheel,
+    // with the brake.
+    const float shares = float(sharing);
+    const float tyreMass = std::max(1.0f / (InverseMassAlong(body, hit.point, forward) * shares), MinTyreMass);
+    const float sideMass = std::max(1.0f / (InverseMassAlong(body, hit.point, side) * shares), MinTyreMass);
     const float inertia = wheel->Inertia();
     // Either the brake holds the wheel still and the tyre stops the ground contact with it, or
     // the brake slips at its full torque and the tyre makes the turning tread follow the ground.
@@ -179,7 +198,7 @@ void WheelSet::StepWheel(int index, Physics::Rigidbody& body, float dt) {
         longitudinal = (spin.omega * radius - along + dt * radius * (spin.drive + braking) / inertia) /
                        (dt * (radius * radius / inertia + 1.0f / tyreMass));
     }
-    const float lateral = -across * tyreMass / dt;
+    const float lateral = -across * sideMass / dt;
     const TyreForces tyre = wheel->tyre().Forces(longitudinal, lateral, load, state.sliding);
 
     const float slipAlong = spin.omega * radius - along;

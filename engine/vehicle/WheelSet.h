@@ -74,6 +74,7 @@ private:
     std::vector<Spin> spins;
     std::vector<WheelState> stateList;
     MaterialLookup materials;
+    int sharing = 1;  // wheels that touched the ground in the last step
 };
 
 }  // namespace VehiclePhysics
