@@ -21,9 +21,10 @@ namespace {
 constexpr float WheelRadius = 0.5f;
 constexpr float TrackHalf = 1.0f;  // wheel centre from the body's middle, m
 constexpr float CouplingHeight = 1.45f;
-constexpr float GroundHalfWidth = 500.0f;
-constexpr float GroundBehind = 500.0f;
-constexpr float GroundAhead = 5000.0f;
+constexpr float GroundHalfWidth = 100.0f;
+constexpr float GroundBehind = 200.0f;
+constexpr float GroundAhead = 4000.0f;
+constexpr float GroundCell = 20.0f;
 
 struct AxleAt {
     float z;
@@ -75,14 +76,28 @@ void AddWheels(RigVehicle& rig, const std::vector<AxleAt>& axles) {
 
 DriveRig DriveRig::Build(bool withTrailer) {
     DriveRig rig;
-    // Flat ground as two triangles: rays against triangles hit the surface exactly.
+    // Flat ground as a grid of triangles: rays against triangles hit the surface exactly, and
+    // cells of moderate size keep the contacts of bodies lying on it precise.
     rig.ground = GameObject::Create("Ground");
     Ref<Mesh> plane = Mesh::Create("Ground");
-    plane->SetVertices({{-GroundHalfWidth, 0.0f, -GroundBehind},
-                        {GroundHalfWidth, 0.0f, -GroundBehind},
-                        {GroundHalfWidth, 0.0f, GroundAhead},
-                        {-GroundHalfWidth, 0.0f, GroundAhead}});
-    const int triangles[] = {0, 2, 1, 0, 3, 2};
+    std::vector<Vector3> vertices;
+    std::vector<int> triangles;
+    const int across = int(2.0f * GroundHalfWidth / GroundCell);
+    const int along = int((GroundAhead + GroundBehind) / GroundCell);
+    for (int j = 0; j <= along; ++j)
+        for (int i = 0; i <= across; ++i)
+            vertices.push_back(
+                {-GroundHalfWidth + float(i) * GroundCell, 0.0f, -GroundBehind + float(j) * GroundCell});
+    for (int j = 0; j < along; ++j) {
+        for (int i = 0; i < across; ++i) {
+            const int a = j * (across + 1) + i;
+            const int b = a + 1;
+            const int c = a + across + 1;
+            const int d = c + 1;
+            triangles.insert(triangles.end(), {a, c, b, b, c, d});
+        }
+    }
+    plane->SetVertices(std::move(vertices));
     (void)plane->SetTriangles(triangles);
     (void)rig.ground->AddComponent<Physics::MeshCollider>()->SetSharedMesh(plane);
 

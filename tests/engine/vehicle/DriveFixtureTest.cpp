@@ -97,7 +97,8 @@ TEST_F(DriveFixtureTest, BrakingStopsInAStraightLine) {
     // Hands off the wheel: the truck keeps the heading it had and runs on along it.
     const DriveSample& first = braking.front();
     const DriveSample& last = braking.back();
-    const float straightOn = (last.position.z - first.position.z) * std::tan(first.heading * 3.14159265f / 180.0f);
+    const float straightOn =
+        (last.position.z - first.position.z) * std::tan(first.heading * 3.14159265f / 180.0f);
     EXPECT_LT(std::fabs(last.position.x - first.position.x - straightOn), 0.5f);
     EXPECT_LT(std::fabs(last.heading - first.heading), 2.0f);
     // A full stop of a loaded truck and trailer from 80 km/h takes a few seconds, not tens.

@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "app/vehiclelab/DriveRig.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/vehicle/BusIds.h"
 #include "engine/vehicle/RegisterVehicleTypes.h"
@@ -13,6 +16,7 @@
 #include "engine/vehicle/VehicleWheel.h"
 #include "engine/vehicle/WheelSet.h"
 #include "engine/vehicle/WheelState.h"
+#include "tests/support/LogRecorder.h"
 
 namespace {
 
@@ -44,6 +48,131 @@ TEST_F(WheelTest, ATruckAtRestCarriesItsWeightAtTheStaticCompression) {
     }
     EXPECT_NEAR(sum, 18000.0f * 9.81f, 0.01f * 18000.0f * 9.81f);
     EXPECT_LT(rig.truck.body->velocity().Magnitude(), 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+// Starts the engine and drives in automatic at the given throttle for `seconds`.
+void DriveFor(VehicleLab::DriveRig& rig, float throttle, float steer, float seconds) {
+    rig.truck.vehicle->StartEngine();
+    rig.truck.vehicle->bus().Set(VehiclePhysics::Bus::InputChannel, VehiclePhysics::Bus::Input::AutomaticGear,
+                                 VehiclePhysics::Bus::AutomaticGearValue::Drive);
+    (void)rig.truck.input->SetExternalThrottle(throttle);
+    (void)rig.truck.input->SetExternalSteer(steer);
+    for (int i = 0; i < int(seconds / 0.02f); ++i) Engine::Tick(0.02f);
+}
+
+float Heading(const VehicleLab::RigVehicle& v) {
+    const Vector3 f = v.object->transform()->forward();
+    return std::atan2(f.x, f.z) * 57.29578f;
+}
+
+TEST_F(WheelTest, SteeringRightTurnsTheTruckRightAndOnlyTheSteeredAxleSteers) {
+    VehicleLab::DriveRig rig = VehicleLab::DriveRig::Build(false);
+    DriveFor(rig, 0.5f, 0.5f, 12.0f);
+    EXPECT_GT(Heading(rig.truck), 20.0f);
+    EXPECT_GT(rig.truck.object->transform()->position().x, 1.0f);
+    const auto& states = rig.truck.vehicle->wheelStates();
+    EXPECT_NEAR(states[0].steerAngle, 0.5f * rig.truck.wheels[0]->maxSteerAngle(), 0.01f);
+    EXPECT_NEAR(states[1].steerAngle, 0.5f * rig.truck.wheels[1]->maxSteerAngle(), 0.01f);
+    EXPECT_EQ(states[2].steerAngle, 0.0f);
+    EXPECT_EQ(states[3].steerAngle, 0.0f);
+}
+
+TEST_F(WheelTest, RaisingAWheelsLocalPositionLiftsItOffTheGround) {
+    VehicleLab::DriveRig rig = VehicleLab::DriveRig::Build(false);
+    Steps(100);
+    ASSERT_TRUE(rig.truck.vehicle->wheelStates()[2].grounded);
+    for (int i : {2, 3}) {
+        Transform& t = *rig.truck.wheels[std::size_t(i)]->transform();
+        t.SetLocalPosition(t.localPosition() + Vector3(0.0f, 0.6f, 0.0f));
+    }
+    Steps(1);
+    EXPECT_FALSE(rig.truck.vehicle->wheelStates()[2].grounded);
+    EXPECT_FALSE(rig.truck.vehicle->wheelStates()[3].grounded);
+    EXPECT_EQ(rig.truck.vehicle->wheelStates()[2].verticalForce, 0.0f);
+    EXPECT_TRUE(rig.truck.vehicle->wheelStates()[0].grounded);
+}
+
+TEST_F(WheelTest, AWheelOnABodyReportsItAndPushesItDown) {
+    VehicleLab::DriveRig rig = VehicleLab::DriveRig::Build(false);
+    // A free slab under the front left wheel.
+    Ref<GameObject> plate = GameObject::Create("Plate");
+    plate->transform()->SetPosition({-1.0f, 0.1f, 2.0f});
+    auto plateBody = plate->AddComponent<Physics::Rigidbody>();
+    (void)plateBody->SetMass(2000.0f);
+    plate->AddComponent<Physics::BoxCollider>()->SetSize({1.0f, 0.2f, 1.0f});
+    Steps(30);
+    const VehiclePhysics::WheelState& s = rig.truck.vehicle->wheelStates()[0];
+    ASSERT_TRUE(s.grounded);
+    EXPECT_EQ(s.attachedBody, plateBody);
+    EXPECT_EQ(s.collider->gameObject(), plate);
+    EXPECT_LT(plateBody->position().y, 0.101f) << "the slab is pressed on the ground, not lifted";
+    EXPECT_GT(plateBody->position().y, 0.05f);
+    EXPECT_FALSE(rig.truck.vehicle->wheelStates()[1].attachedBody);
+}
+
+TEST_F(WheelTest, RefusedWheelValuesChangeNothingAndLogOnce) {
+    Ref<GameObject> object = GameObject::Create("Wheel");
+    auto wheel = object->AddComponent<VehiclePhysics::VehicleWheel>();
+    const float nan = std::nanf("");
+    const auto values = [](const VehiclePhysics::VehicleWheel& w) {
+        return std::vector<float>{w.radius(),           w.mass(),
+                                  w.springRate(),       w.damperRate(),
+                                  w.suspensionAnchor(), w.suspensionDistance(),
+                                  w.maxSteerAngle()};
+    };
+    struct Case {
+        const char* what;
+        bool (*write)(VehiclePhysics::VehicleWheel&, float);
+        float value;
+    };
+    const Case cases[] = {
+        {"radius NaN", [](VehiclePhysics::VehicleWheel& w, float v) { return w.SetRadius(v); }, nan},
+        {"radius zero", [](VehiclePhysics::VehicleWheel& w, float v) { return w.SetRadius(v); }, 0.0f},
+        {"negative spring", [](VehiclePhysics::VehicleWheel& w, float v) { return w.SetSpringRate(v); },
+         -1.0f},
+        {"infinite damper", [](VehiclePhysics::VehicleWheel& w, float v) { return w.SetDamperRate(v); },
+         INFINITY},
+        {"anchor above 1", [](VehiclePhysics::VehicleWheel& w, float v) { return w.SetSuspensionAnchor(v); },
+         1.5f},
+        {"negative travel",
+         [](VehiclePhysics::VehicleWheel& w, float v) { return w.SetSuspensionDistance(v); }, -0.1f},
+        {"steer past 89", [](VehiclePhysics::VehicleWheel& w, float v) { return w.SetMaxSteerAngle(v); },
+         120.0f},
+        {"zero mass", [](VehiclePhysics::VehicleWheel& w, float v) { return w.SetMass(v); }, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<float> before = values(*wheel);
+        LogRecorder log;
+        EXPECT_FALSE(c.write(*wheel, c.value));
+        EXPECT_EQ(log.errors.size(), 1u);
+        EXPECT_EQ(values(*wheel), before);
+    }
+    LogRecorder log;
+    EXPECT_FALSE(wheel->SetCenterOffset({nan, 0.0f, 0.0f}));
+    EXPECT_FALSE(wheel->SetTyre({2.0f, 3.0f, 0.5f}));
+    EXPECT_EQ(log.errors.size(), 2u);
+}
+
+TEST_F(WheelTest, WheelCollidersNeedABodyAndEveryWheel) {
+    Ref<GameObject> bare = GameObject::Create("Bare");
+    auto vehicle = bare->AddComponent<VehiclePhysics::Vehicle>();
+    Ref<GameObject> w = GameObject::Create("W", bare->transform());
+    auto wheel = w->AddComponent<VehiclePhysics::VehicleWheel>();
+    LogRecorder log;
+    EXPECT_FALSE(vehicle->SetWheelColliders({wheel, wheel, wheel, wheel}).Ok()) << "no rigid body";
+    bare->AddComponent<Physics::Rigidbody>();
+    EXPECT_FALSE(vehicle->SetWheelColliders({wheel, wheel, {}, wheel}).Ok()) << "a wheel is missing";
+    EXPECT_FALSE(vehicle->SetWheelColliders({wheel, wheel}).Ok()) << "two axles need four wheels";
+    EXPECT_EQ(log.errors.size(), 3u);
+    EXPECT_FALSE(vehicle->initialized());
+    EXPECT_TRUE(vehicle->SetWheelColliders({wheel, wheel, wheel, wheel}).Ok());
+    EXPECT_TRUE(vehicle->initialized());
+    EXPECT_EQ(vehicle->wheelStates().size(), 4u);
 }
 
 }  // namespace
