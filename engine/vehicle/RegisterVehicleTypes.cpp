@@ -1,9 +1,14 @@
 #include "engine/vehicle/RegisterVehicleTypes.h"
 
 #include "engine/scene/Reflection.h"
+#include "engine/physics/RegisterPhysicsTypes.h"
 #include "engine/scene/ReflectionSceneTypes.h"
+#include "engine/vehicle/FloatingOrigin.h"
+#include "engine/vehicle/GroundMaterialManager.h"
 #include "engine/vehicle/RollingFriction.h"
 #include "engine/vehicle/StandardInput.h"
+#include "engine/vehicle/TireMarksRenderer.h"
+#include "engine/vehicle/TireParticleEmitter.h"
 #include "engine/vehicle/Vehicle.h"
 #include "engine/vehicle/VehicleInputClone.h"
 #include "engine/vehicle/VehicleJoint.h"
@@ -31,12 +36,20 @@ void RegisterEnums(TypeRegistry& registry) {
     registry.Enum<ThrottleAndBrakeMode>("VehiclePhysics.ThrottleAndBrakeMode")
         .Value("Separate", ThrottleAndBrakeMode::Separate)
         .Value("AutomaticForwardAndReverse", ThrottleAndBrakeMode::AutomaticForwardAndReverse);
+    registry.Enum<SurfaceType>("VehiclePhysics.SurfaceType")
+        .Value("Hard", SurfaceType::Hard)
+        .Value("Soft", SurfaceType::Soft)
+        .Value("Neutral", SurfaceType::Neutral);
+    registry.Enum<EmitMode>("VehiclePhysics.EmitMode")
+        .Value("PressureOnly", EmitMode::PressureOnly)
+        .Value("PressureAndSkid", EmitMode::PressureAndSkid);
 }
 
 }  // namespace
 
 void VehiclePhysics::RegisterVehicleTypes(TypeRegistry& registry) {
     registry.Use(RegisterSceneTypes);  // Behaviour, the base of the components
+    registry.Use(Physics::RegisterPhysicsTypes);  // the physic materials ground materials name
     RegisterEnums(registry);
     registry.Register<Engine>("VehiclePhysics.Engine");
     registry.Register<Clutch>("VehiclePhysics.Clutch");
@@ -56,4 +69,9 @@ void VehiclePhysics::RegisterVehicleTypes(TypeRegistry& registry) {
     registry.Register<VehicleWheel>("VehiclePhysics.VehicleWheel");
     registry.Register<VehicleJoint>("VehiclePhysics.VehicleJoint");
     registry.Register<VehicleInputClone>("VehiclePhysics.VehicleInputClone");
+    registry.Register<TireMarksRenderer>("VehiclePhysics.TireMarksRenderer");
+    registry.Register<TireParticleEmitter>("VehiclePhysics.TireParticleEmitter");
+    registry.Register<GroundMaterial>("VehiclePhysics.GroundMaterial");
+    registry.Register<GroundMaterialManager>("VehiclePhysics.GroundMaterialManager");
+    registry.Register<FloatingOrigin>("VehiclePhysics.FloatingOrigin");
 }

@@ -7,7 +7,9 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Reflection.h"
+#include "engine/scene/Transform.h"
 #include "engine/vehicle/DrivenWheels.h"
+#include "engine/vehicle/GroundMaterialManager.h"
 #include "engine/vehicle/RollingFriction.h"
 #include "engine/vehicle/VehicleWheel.h"
 #include "engine/vehicle/WheelSet.h"
@@ -56,7 +58,12 @@ Result<void> Vehicle::SetWheelColliders(std::vector<Ref<VehicleWheel>> value) {
             return Result<void>::Failure("a wheel collider is missing");
         }
     }
-    return SetWheels(std::make_shared<WheelSet>(rigidbody, std::move(value)));
+    auto set = std::make_shared<WheelSet>(rigidbody, std::move(value));
+    set->SetMaterialLookup([](const Ref<Physics::Collider>& collider, GroundMaterial& out) {
+        const Ref<GroundMaterialManager> table = GroundMaterialManager::Instance();
+        return table && table->Find(collider, out);
+    });
+    return SetWheels(std::move(set));
 }
 
 const std::vector<WheelState>& Vehicle::wheelStates() const {
@@ -78,6 +85,7 @@ void Vehicle::Awake() {
 void Vehicle::FixedUpdate() {
     if (isPaused) return;
     ApplyInertiaBias();
+    FollowCenterOfMass();
     if (!wheels) return;
     const float dt = Time::deltaTime();
     const DrivetrainInput input = DrivetrainInput::FromBus(dataBus);
@@ -91,6 +99,19 @@ void Vehicle::FixedUpdate() {
 void Vehicle::OnDisable() {
     if (!wheels) return;
     for (int i = 0; i < wheels->WheelCount(); ++i) wheels->SetWheelTorques(i, 0.0f, 0.0f);
+}
+
+void Vehicle::FollowCenterOfMass() {
+    const Transform* com = comTransform.Get();
+    Physics::Rigidbody* body = rigidbody.Get();
+    if (com == nullptr || body == nullptr) return;
+    const Vector3 local = body->transform()->InverseTransformPoint(com->position());
+    // Only the compound's child offsets move; nothing is rebuilt.
+    if ((local - body->centerOfMass()).SqrMagnitude() > 1e-12f) (void)body->SetCenterOfMass(local);
+}
+
+void Vehicle::OnOriginShift(Vector3 offset) {
+    if (groundWheels) groundWheels->Shift(offset);
 }
 
 void Vehicle::ApplyInertiaBias() {
@@ -171,6 +192,7 @@ void Vehicle::Reflect(TypeBuilder<Vehicle>& type) {
         .Property(
             "axles", [](Vehicle& v) { return v.settings.axles; },
             [](Vehicle& v, const std::vector<Axle>& value) { (void)v.SetAxles(value); }, outside)
+        .Property("centerOfMass", &Vehicle::centerOfMass, &Vehicle::SetCenterOfMass)
         .Property("paused", &Vehicle::paused, &Vehicle::SetPaused)
         .ReadOnlyProperty("initialized", &Vehicle::initialized)
         .Method("StartEngine", &Vehicle::StartEngine)

@@ -12,6 +12,7 @@
 
 template <class T>
 class TypeBuilder;
+class Transform;
 
 namespace Physics {
 class Rigidbody;
@@ -68,6 +69,14 @@ public:
     const std::vector<WheelState>& wheelStates() const;
     Ref<Physics::Rigidbody> body() const { return rigidbody; }
 
+    // A transform (usually a child) that the body's centre of mass follows at every fixed step,
+    // however the game moves it; empty leaves the body's own centre of mass alone.
+    Ref<Transform> centerOfMass() const { return comTransform; }
+    void SetCenterOfMass(Ref<Transform> value) { comTransform = std::move(value); }
+
+    // The floating origin moved the world by -offset: world positions the vehicle keeps follow.
+    void OnOriginShift(Vector3 offset);
+
     bool paused() const { return isPaused; }
     void SetPaused(bool value) { isPaused = value; }
 
@@ -86,6 +95,7 @@ protected:
 private:
     float RollingCoefficient();
     void ApplyInertiaBias();
+    void FollowCenterOfMass();
     void Report();
 
     VehicleSettings settings;
@@ -96,6 +106,7 @@ private:
     std::shared_ptr<WheelSet> groundWheels;  // the same set when it is made of ground-contact wheels
     Ref<Physics::Rigidbody> rigidbody;
     Ref<RollingFriction> rollingFriction;
+    Ref<Transform> comTransform;
     bool isPaused = false;
     // The body's own inertia, kept while the chassis bias scales it.
     float appliedInertiaBias = 1.0f;

@@ -29,7 +29,8 @@ bool GroundHit(Vector3 top, Vector3 down, float length, const Physics::Rigidbody
 // One over the mass the body shows to a push along `direction` at `point`: its mass and the
 // inertia about its centre of mass that the push also turns.
 float InverseMassAlong(const Physics::Rigidbody& body, Vector3 point, Vector3 direction) {
-    const Quaternion toPrincipal = Quaternion::Inverse(body.transform()->rotation() * body.inertiaTensorRotation());
+    const Quaternion toPrincipal =
+        Quaternion::Inverse(body.transform()->rotation() * body.inertiaTensorRotation());
     const Vector3 arm = toPrincipal * (point - body.worldCenterOfMass());
     const Vector3 turn = Vector3::Cross(arm, toPrincipal * direction);
     const Vector3 inertia = body.inertiaTensor();
@@ -113,6 +114,11 @@ void WheelSet::SetSteer(float steer, const std::vector<Axle>& axles) {
     }
 }
 
+void WheelSet::Shift(Vector3 offset) {
+    for (WheelState& state : stateList)
+        if (state.grounded) state.contactPoint = state.contactPoint - offset;
+}
+
 void WheelSet::Integrate(float dt) {
     Physics::Rigidbody* body = rigidbody.Get();
     if (body == nullptr || !(dt > 0.0f)) return;
@@ -186,7 +192,8 @@ void WheelSet::StepWheel(int index, Physics::Rigidbody& body, float dt) {
     // the body as the body feels a push at the contact; along the ground it also turns the wheel,
     // with the brake.
     const float shares = float(sharing);
-    const float tyreMass = std::max(1.0f / (InverseMassAlong(body, hit.point, forward) * shares), MinTyreMass);
+    const float tyreMass =
+        std::max(1.0f / (InverseMassAlong(body, hit.point, forward) * shares), MinTyreMass);
     const float sideMass = std::max(1.0f / (InverseMassAlong(body, hit.point, side) * shares), MinTyreMass);
     const float inertia = wheel->Inertia();
     // Either the brake holds the wheel still and the tyre stops the ground contact with it, or

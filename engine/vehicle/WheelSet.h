@@ -48,6 +48,8 @@ public:
     // Steer from -1 (full left) to 1 (full right) for the wheels of steered axles.
     void SetSteer(float steer, const std::vector<Axle>& axles);
     void SetMaterialLookup(MaterialLookup lookup) { materials = std::move(lookup); }
+    // The world moved by -offset: the contact points of the last step follow.
+    void Shift(Vector3 offset);
 
     const std::vector<WheelState>& states() const { return stateList; }
     const std::vector<Ref<VehicleWheel>>& wheels() const { return wheelList; }
