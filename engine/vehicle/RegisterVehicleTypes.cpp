@@ -1,7 +1,7 @@
 #include "engine/vehicle/RegisterVehicleTypes.h"
 
-#include "engine/scene/Reflection.h"
 #include "engine/physics/RegisterPhysicsTypes.h"
+#include "engine/scene/Reflection.h"
 #include "engine/scene/ReflectionSceneTypes.h"
 #include "engine/vehicle/FloatingOrigin.h"
 #include "engine/vehicle/GroundMaterialManager.h"
@@ -48,7 +48,7 @@ void RegisterEnums(TypeRegistry& registry) {
 }  // namespace
 
 void VehiclePhysics::RegisterVehicleTypes(TypeRegistry& registry) {
-    registry.Use(RegisterSceneTypes);  // Behaviour, the base of the components
+    registry.Use(RegisterSceneTypes);             // Behaviour, the base of the components
     registry.Use(Physics::RegisterPhysicsTypes);  // the physic materials ground materials name
     RegisterEnums(registry);
     registry.Register<Engine>("VehiclePhysics.Engine");

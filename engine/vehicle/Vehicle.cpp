@@ -83,6 +83,7 @@ void Vehicle::Awake() {
 }
 
 void Vehicle::FixedUpdate() {
+    contactReports.BeginStep();
     if (isPaused) return;
     ApplyInertiaBias();
     FollowCenterOfMass();
@@ -99,6 +100,14 @@ void Vehicle::FixedUpdate() {
 void Vehicle::OnDisable() {
     if (!wheels) return;
     for (int i = 0; i < wheels->WheelCount(); ++i) wheels->SetWheelTorques(i, 0.0f, 0.0f);
+}
+
+void Vehicle::OnCollisionEnter(const Physics::Collision& collision) {
+    if (contactReports.OnEnter(collision, *transform())) onImpact.Invoke();
+}
+
+void Vehicle::OnCollisionStay(const Physics::Collision& collision) {
+    contactReports.OnStay(collision, *transform());
 }
 
 void Vehicle::FollowCenterOfMass() {

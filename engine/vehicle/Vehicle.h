@@ -4,7 +4,9 @@
 
 #include "engine/core/Result.h"
 #include "engine/core/Vector3.h"
+#include "engine/scene/Action.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/vehicle/ContactReport.h"
 #include "engine/vehicle/DataBus.h"
 #include "engine/vehicle/Drivetrain.h"
 #include "engine/vehicle/Telemetry.h"
@@ -77,6 +79,12 @@ public:
     // The floating origin moved the world by -offset: world positions the vehicle keeps follow.
     void OnOriginShift(Vector3 offset);
 
+    // The body's last impact and its current drag; onImpact is raised on each impact.
+    const ContactReport& lastImpact() const { return contactReports.lastImpact(); }
+    const ContactReport& currentDrag() const { return contactReports.currentDrag(); }
+    ContactReports& contacts() { return contactReports; }
+    Action<> onImpact;
+
     bool paused() const { return isPaused; }
     void SetPaused(bool value) { isPaused = value; }
 
@@ -91,6 +99,8 @@ protected:
     void Awake() override;
     void FixedUpdate() override;
     void OnDisable() override;
+    void OnCollisionEnter(const Physics::Collision& collision) override;
+    void OnCollisionStay(const Physics::Collision& collision) override;
 
 private:
     float RollingCoefficient();
@@ -107,6 +117,7 @@ private:
     Ref<Physics::Rigidbody> rigidbody;
     Ref<RollingFriction> rollingFriction;
     Ref<Transform> comTransform;
+    ContactReports contactReports;
     bool isPaused = false;
     // The body's own inertia, kept while the chassis bias scales it.
     float appliedInertiaBias = 1.0f;
