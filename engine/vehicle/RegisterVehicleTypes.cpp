@@ -3,6 +3,7 @@
 #include "engine/physics/RegisterPhysicsTypes.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/ReflectionSceneTypes.h"
+#include "engine/vehicle/CabJoint.h"
 #include "engine/vehicle/FloatingOrigin.h"
 #include "engine/vehicle/GroundMaterialManager.h"
 #include "engine/vehicle/RollingFriction.h"
@@ -74,4 +75,5 @@ void VehiclePhysics::RegisterVehicleTypes(TypeRegistry& registry) {
     registry.Register<GroundMaterial>("VehiclePhysics.GroundMaterial");
     registry.Register<GroundMaterialManager>("VehiclePhysics.GroundMaterialManager");
     registry.Register<FloatingOrigin>("VehiclePhysics.FloatingOrigin");
+    registry.Register<CabJoint>("VehiclePhysics.CabJoint");
 }
