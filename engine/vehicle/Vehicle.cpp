@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Find.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Transform.h"
 #include "engine/vehicle/DrivenWheels.h"
@@ -59,9 +60,20 @@ Result<void> Vehicle::SetWheelColliders(std::vector<Ref<VehicleWheel>> value) {
         }
     }
     auto set = std::make_shared<WheelSet>(rigidbody, std::move(value));
-    set->SetMaterialLookup([](const Ref<Physics::Collider>& collider, GroundMaterial& out) {
-        const Ref<GroundMaterialManager> table = GroundMaterialManager::Instance();
-        return table && table->Find(collider, out);
+    // The scene's ground table, looked for again at most once a second while there is none: a
+    // search of the scene per wheel and step would cost more than the wheels themselves.
+    struct TableCache {
+        Ref<GroundMaterialManager> table;
+        double nextSearch = -1.0;
+    };
+    auto cache = std::make_shared<TableCache>();
+    set->SetMaterialLookup([cache](const Ref<Physics::Collider>& collider, GroundMaterial& out) {
+        if (!cache->table && Time::timeAsDouble() >= cache->nextSearch) {
+            cache->table = FindObjectOfType<GroundMaterialManager>(false);
+            cache->nextSearch = Time::timeAsDouble() + 1.0;
+        }
+        const GroundMaterialManager* table = cache->table.Get();
+        return table != nullptr && table->isActiveAndEnabled() && table->Find(collider, out);
     });
     return SetWheels(std::move(set));
 }
