@@ -12,6 +12,7 @@
 #include "engine/vehicle/FloatingOrigin.h"
 #include "engine/vehicle/RegisterVehicleTypes.h"
 #include "engine/vehicle/StandardInput.h"
+#include "engine/vehicle/TireParticleEmitter.h"
 #include "engine/vehicle/Vehicle.h"
 #include "engine/vehicle/WheelSet.h"
 #include "engine/vehicle/WheelState.h"
@@ -103,6 +104,9 @@ TEST_F(OriginAndMassTest, TheOriginMovesWhenTheReferencePassesTheThresholdThroug
     auto origin = GameObject::Create("Origin")->AddComponent<VehiclePhysics::FloatingOrigin>();
     origin->SetReference(child->transform());
     ASSERT_TRUE(origin->SetThreshold(100.0f));
+    auto dust = GameObject::Create("Dust")->AddComponent<VehiclePhysics::TireParticleEmitter>();
+    (void)dust->SetLifetime(10.0f);
+    (void)dust->Emit({60.0f, 0.5f, 91.0f}, {}, {}, 1.0f, 1.0f, -1.0f);
     root->transform()->SetPosition({0.0f, 30.0f, 98.0f});
     Engine::Tick(0.02f);
     EXPECT_EQ(origin->totalOffset().Magnitude(), 0.0f) << "within the threshold";
@@ -114,6 +118,9 @@ TEST_F(OriginAndMassTest, TheOriginMovesWhenTheReferencePassesTheThresholdThroug
     EXPECT_NEAR(child->transform()->position().x, 0.0f, 1e-4f);
     EXPECT_NEAR(child->transform()->position().y, 30.0f, 1e-4f);
     EXPECT_NEAR(child->transform()->position().z, 0.0f, 1e-4f);
+    ASSERT_EQ(dust->particles().size(), 1u);
+    EXPECT_NEAR(dust->particles()[0].position.x, 0.0f, 1e-4f) << "particles move with the world";
+    EXPECT_NEAR(dust->particles()[0].position.z, 0.0f, 1e-4f);
 
     origin->SetEnabled(false);
     auto refusing = GameObject::Create("Game origin")->AddComponent<RefusingOrigin>();

@@ -13,6 +13,7 @@
 #include "engine/vehicle/RegisterVehicleTypes.h"
 #include "engine/vehicle/StandardInput.h"
 #include "engine/vehicle/Vehicle.h"
+#include "engine/vehicle/VehicleInputClone.h"
 #include "engine/vehicle/VehicleWheel.h"
 #include "engine/vehicle/WheelSet.h"
 #include "engine/vehicle/WheelState.h"
@@ -173,6 +174,38 @@ TEST_F(WheelTest, WheelCollidersNeedABodyAndEveryWheel) {
     EXPECT_TRUE(vehicle->SetWheelColliders({wheel, wheel, wheel, wheel}).Ok());
     EXPECT_TRUE(vehicle->initialized());
     EXPECT_EQ(vehicle->wheelStates().size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WheelTest, TheTrailerBrakesAndSteersWithItsBaseVehicleOnly) {
+    VehicleLab::DriveRig rig = VehicleLab::DriveRig::Build(true);
+    using namespace VehiclePhysics::Bus;
+    const auto trailerInput = [&](int id) { return rig.trailer.vehicle->bus().Get(InputChannel, id); };
+    (void)rig.truck.input->SetExternalBrake(0.5f);
+    (void)rig.truck.input->SetExternalHandbrake(1.0f);
+    (void)rig.truck.input->SetExternalSteer(-0.25f);
+    Steps(3);
+    EXPECT_EQ(trailerInput(Input::Brake), 5000);
+    EXPECT_EQ(trailerInput(Input::Handbrake), 10000);
+    EXPECT_EQ(trailerInput(Input::Steer), -2500);
+    EXPECT_EQ(trailerInput(Input::Throttle), 0) << "the throttle is the truck's own";
+    // The trailer's wheels brake with that input: they hold it against a pull.
+    EXPECT_LT(std::fabs(rig.trailer.vehicle->wheelStates()[0].angularVelocity), 1e-3f);
+
+    auto clone = rig.trailer.object->GetComponent<VehiclePhysics::VehicleInputClone>();
+    clone->SetBaseVehicle(rig.trailer.vehicle);  // itself: copies nothing
+    (void)rig.truck.input->SetExternalBrake(0.0f);
+    Steps(3);
+    EXPECT_EQ(trailerInput(Input::Brake), 5000);
+    clone->SetBaseVehicle({});
+    Steps(3);
+    EXPECT_EQ(trailerInput(Input::Brake), 5000);
+    clone->SetBaseVehicle(rig.truck.vehicle);
+    Steps(3);
+    EXPECT_EQ(trailerInput(Input::Brake), 0);
 }
 
 }  // namespace
