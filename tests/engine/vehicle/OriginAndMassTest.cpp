@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/vehiclelab/DriveScript.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -182,6 +183,32 @@ TEST_F(OriginAndMassTest, ACentreOfMassMovedEveryStepWhileDrivingCausesNoJolt) {
     }
     EXPECT_GT(previous, 3.0f);
     EXPECT_LT(worst, 0.1f) << "m/s between two steps";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OriginAndMassTest, AShiftGivesKinematicAndSleepingBodiesNoVelocity) {
+    Ref<GameObject> platform = GameObject::Create("Platform");
+    platform->transform()->SetPosition({500.0f, 1.0f, 800.0f});
+    auto kinematic = platform->AddComponent<Physics::Rigidbody>();
+    kinematic->SetIsKinematic(true);
+    platform->AddComponent<Physics::BoxCollider>()->SetSize({4.0f, 0.2f, 4.0f});
+    Ref<GameObject> crate = GameObject::Create("Crate");
+    crate->transform()->SetPosition({500.0f, 1.6f, 800.0f});
+    auto body = crate->AddComponent<Physics::Rigidbody>();
+    crate->AddComponent<Physics::BoxCollider>()->SetSize({1.0f, 1.0f, 1.0f});
+    for (int i = 0; i < 100; ++i) Engine::Tick(0.02f);
+    const Vector3 before = crate->transform()->position() - platform->transform()->position();
+    auto origin = GameObject::Create("Origin")->AddComponent<VehiclePhysics::FloatingOrigin>();
+    origin->TranslateOrigin({500.0f, 0.0f, 800.0f});
+    for (int i = 0; i < 5; ++i) Engine::Tick(0.02f);
+    EXPECT_LT(kinematic->GetPointVelocity(platform->transform()->position()).Magnitude(), 1e-3f);
+    EXPECT_LT(body->velocity().Magnitude(), 1e-2f) << "the crate was not flung by its platform";
+    const Vector3 after = crate->transform()->position() - platform->transform()->position();
+    EXPECT_LT((after - before).Magnitude(), 1e-3f);
+    EXPECT_NEAR(platform->transform()->position().x, 0.0f, 1e-3f);
 }
 
 }  // namespace
