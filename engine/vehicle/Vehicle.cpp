@@ -83,6 +83,25 @@ const std::vector<WheelState>& Vehicle::wheelStates() const {
     return groundWheels ? groundWheels->states() : none;
 }
 
+void Vehicle::SetPaused(bool value) {
+    if (isPaused == value) return;
+    isPaused = value;
+    Physics::Rigidbody* body = groundWheels ? rigidbody.Get() : nullptr;
+    if (body == nullptr) return;
+    if (value) {
+        heldVelocity = body->velocity();
+        heldSpin = body->angularVelocity();
+        heldKinematic = body->isKinematic();
+        body->SetIsKinematic(true);
+    } else {
+        body->SetIsKinematic(heldKinematic);
+        if (!heldKinematic) {
+            (void)body->SetVelocity(heldVelocity);
+            (void)body->SetAngularVelocity(heldSpin);
+        }
+    }
+}
+
 void Vehicle::ToggleEngineStartStop() {
     if (train.engineState() == EngineState::Off)
         train.StartEngine();

@@ -34,7 +34,9 @@ struct WheelState;
 // - Each fixed step reads the bus's input channel, steps the drivetrain on the wheel set, advances
 //   the wheels and writes the vehicle-state channel and the telemetry.
 // - Disabled, it applies no torques and keeps its state; paused, it does not step at all (the
-//   engine, gearbox and body stay frozen) until un-paused.
+//   engine, gearbox and body stay frozen) until un-paused. A body on ground-contact wheels is held
+//   still (kinematic) while paused and gets its velocities back after; disabled, its wheels push
+//   nothing.
 // - It is initialised once it has a wheel set of two wheels per axle.
 // - The rigid body is the Rigidbody on the same object, when there is one; the chassis inertia
 //   bias scales its pitch and yaw inertia (a bias of 1 gives the body its own inertia back).
@@ -86,7 +88,7 @@ public:
     Action<> onImpact;
 
     bool paused() const { return isPaused; }
-    void SetPaused(bool value) { isPaused = value; }
+    void SetPaused(bool value);
 
     // The engine starts through a starting phase (engine starting on the bus) and then works.
     void StartEngine() { train.StartEngine(); }
@@ -123,6 +125,10 @@ private:
     float appliedInertiaBias = 1.0f;
     Vector3 bodyInertia;
     bool bodyInertiaAutomatic = true;
+    // The body's motion while a pause holds it.
+    Vector3 heldVelocity;
+    Vector3 heldSpin;
+    bool heldKinematic = false;
 };
 
 }  // namespace VehiclePhysics

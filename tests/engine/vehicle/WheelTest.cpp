@@ -209,3 +209,25 @@ TEST_F(WheelTest, TheTrailerBrakesAndSteersWithItsBaseVehicleOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WheelTest, APausedTruckStandsStillAndDrivesOnAtItsSpeed) {
+    VehicleLab::DriveRig rig = VehicleLab::DriveRig::Build(false);
+    DriveFor(rig, 0.6f, 0.0f, 10.0f);
+    const float kph = rig.truck.vehicle->telemetry().speedInKph;
+    ASSERT_GT(kph, 15.0f);
+    rig.truck.vehicle->SetPaused(true);
+    const Vector3 at = rig.truck.object->transform()->position();
+    Steps(100);
+    EXPECT_LT((rig.truck.object->transform()->position() - at).Magnitude(), 1e-4f) << "held, not dropped";
+    rig.truck.vehicle->SetPaused(false);
+    Steps(1);
+    EXPECT_NEAR(rig.truck.vehicle->telemetry().speedInKph, kph, 1.0f);
+    EXPECT_FALSE(rig.truck.body->isKinematic());
+    Steps(50);
+    EXPECT_GT(rig.truck.object->transform()->position().z, at.z + 2.0f);
+    EXPECT_TRUE(rig.truck.vehicle->wheelStates()[0].grounded);
+}
+
+}  // namespace
