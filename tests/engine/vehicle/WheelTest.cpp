@@ -231,3 +231,25 @@ TEST_F(WheelTest, APausedTruckStandsStillAndDrivesOnAtItsSpeed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The anchor says how much of the travel lies above the wheel's local position: raising it lets
+// the body down by that share of the travel (a lowered lift axle), whatever the load.
+TEST_F(WheelTest, TheSuspensionAnchorSetsTheRideHeight) {
+    const auto restHeight = [this](float anchor) {
+        Engine::Reset();
+        TypeRegistry::Global().Use(VehiclePhysics::RegisterVehicleTypes);
+        VehicleLab::DriveRig rig = VehicleLab::DriveRig::Build(false);
+        for (const auto& wheel : rig.truck.wheels) EXPECT_TRUE(wheel->SetSuspensionAnchor(anchor));
+        (void)rig.truck.input->SetExternalHandbrake(1.0f);
+        Steps(250);
+        return rig.truck.object->transform()->position().y;
+    };
+    const float travel = 0.3f;  // the rig's suspension distance
+    const float middle = restHeight(0.5f);
+    EXPECT_NEAR(restHeight(1.0f), middle - 0.5f * travel, 2e-3f);
+    EXPECT_NEAR(restHeight(0.25f), middle + 0.25f * travel, 2e-3f);
+}
+
+}  // namespace
