@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ReflectionContext.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/vehicle/BusIds.h"
@@ -14,6 +15,7 @@
 #include "engine/vehicle/StandardInput.h"
 #include "engine/vehicle/Vehicle.h"
 #include "engine/vehicle/VehicleInputClone.h"
+#include "engine/vehicle/VehicleJoint.h"
 #include "engine/vehicle/VehicleWheel.h"
 #include "engine/vehicle/WheelSet.h"
 #include "engine/vehicle/WheelState.h"
@@ -250,6 +252,37 @@ TEST_F(WheelTest, TheSuspensionAnchorSetsTheRideHeight) {
     const float middle = restHeight(0.5f);
     EXPECT_NEAR(restHeight(1.0f), middle - 0.5f * travel, 2e-3f);
     EXPECT_NEAR(restHeight(0.25f), middle + 0.25f * travel, 2e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WheelTest, ModDataWritesWheelAndJointValuesAndRefusesBadOnes) {
+    Ref<GameObject> object = GameObject::Create("Wheel");
+    auto wheel = object->AddComponent<VehiclePhysics::VehicleWheel>();
+    auto joint = object->AddComponent<VehiclePhysics::VehicleJoint>();
+    LogRecorder log;
+    JsonReadContext context(InputOrigin::Mod);
+    TypeRegistry::Global()
+        .Find("VehiclePhysics.VehicleWheel")
+        ->ReadMembers(wheel.Get(), Json::parse(R"({
+        "springRate": 250000, "damperRate": -5, "suspensionAnchor": 0.8, "tyre": {"friction": 20}
+    })"),
+                      context);
+    EXPECT_EQ(wheel->springRate(), 250000.0f);
+    EXPECT_EQ(wheel->damperRate(), VehiclePhysics::VehicleWheel().damperRate());
+    EXPECT_EQ(wheel->suspensionAnchor(), 0.8f);
+    EXPECT_EQ(wheel->tyre().friction, VehiclePhysics::Tyre().friction);
+    TypeRegistry::Global()
+        .Find("VehiclePhysics.VehicleJoint")
+        ->ReadMembers(joint.Get(), Json::parse(R"({
+        "rollLocked": true, "pitchLimit": 400
+    })"),
+                      context);
+    EXPECT_TRUE(joint->rollLocked());
+    EXPECT_EQ(joint->pitchLimit(), 20.0f);
+    EXPECT_EQ(log.errors.size(), 3u);
 }
 
 }  // namespace
