@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "app/vehiclelab/DriveScript.h"
@@ -121,6 +122,20 @@ TEST_F(DriveFixtureTest, LockingAndUnlockingTheRollAtSpeedDoesNotJolt) {
     EXPECT_GT(lockedSteps, 50) << "the roll was locked for a while";
     EXPECT_FALSE(roll.back().rollLocked);
     EXPECT_LT(worstJump, 0.05f) << "rad/s between two steps";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DriveFixtureTest, TheCsvHasOneColumnPerHeaderField) {
+    const auto fields = [](const std::string& line) { return std::count(line.begin(), line.end(), ',') + 1; };
+    const std::string header = VehicleLab::DriveScript::CsvHeader(int(samples().front().loads.size()));
+    EXPECT_EQ(fields(header), 14 + 2 * 10)
+        << "fourteen columns, then a load and a slip for each of ten wheels";
+    for (const DriveSample* s : {&samples().front(), &samples()[samples().size() / 2], &samples().back()})
+        EXPECT_EQ(fields(VehicleLab::DriveScript::CsvLine(*s)), fields(header)) << "step " << s->step;
+    EXPECT_EQ(VehicleLab::DriveScript::CsvLine(samples().front()).rfind("1,0.02,settle,", 0), 0u);
 }
 
 }  // namespace
