@@ -4,6 +4,8 @@
 
 #include "app/vehiclelab/DriveRig.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -283,6 +285,29 @@ TEST_F(WheelTest, ModDataWritesWheelAndJointValuesAndRefusesBadOnes) {
     EXPECT_TRUE(joint->rollLocked());
     EXPECT_EQ(joint->pitchLimit(), 20.0f);
     EXPECT_EQ(log.errors.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WheelTest, UncouplingFreesTheTrailerAndCouplingHoldsItAgain) {
+    VehicleLab::DriveRig rig = VehicleLab::DriveRig::Build(true);
+    Steps(50);
+    rig.joint->SetOtherAnchor({});
+    EXPECT_FALSE(rig.joint->joint()->enabled()) << "no other anchor, no joint";
+    EXPECT_EQ(rig.KingpinSeparation(), 0.0f) << "uncoupled: no separation to report";
+    // The trailer stands a little off the fifth wheel when it couples again; the joint pulls the
+    // kingpin home and holds it while the truck drives off.
+    Transform& trailer = *rig.trailer.object->transform();
+    trailer.SetPosition(trailer.position() + Vector3(0.03f, 0.0f, -0.05f));
+    Physics::SyncTransforms();
+    rig.joint->SetOtherAnchor(rig.fifthWheel->transform());
+    EXPECT_TRUE(rig.joint->joint()->enabled());
+    EXPECT_GT(rig.KingpinSeparation(), 0.05f);
+    DriveFor(rig, 0.5f, 0.0f, 10.0f);
+    EXPECT_LT(rig.KingpinSeparation(), 0.02f);
+    EXPECT_GT(rig.trailer.body->velocity().z, 1.0f) << "pulled along";
 }
 
 }  // namespace
