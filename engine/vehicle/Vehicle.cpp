@@ -6,9 +6,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Find.h"
 #include "engine/scene/Reflection.h"
+#include "engine/scene/Transform.h"
 #include "engine/vehicle/DrivenWheels.h"
+#include "engine/vehicle/GroundMaterialManager.h"
 #include "engine/vehicle/RollingFriction.h"
+#include "engine/vehicle/VehicleWheel.h"
+#include "engine/vehicle/WheelSet.h"
 
 namespace VehiclePhysics {
 namespace {
@@ -38,7 +43,63 @@ Result<void> Vehicle::SetWheels(std::shared_ptr<DrivenWheels> value) {
         return Result<void>::Failure("the wheels are not two per axle");
     }
     wheels = std::move(value);
+    groundWheels = std::dynamic_pointer_cast<WheelSet>(wheels);
     return Result<void>::Success();
+}
+
+Result<void> Vehicle::SetWheelColliders(std::vector<Ref<VehicleWheel>> value) {
+    if (!rigidbody) rigidbody = GetComponent<Physics::Rigidbody>();
+    if (!rigidbody) {
+        Log::Error("Vehicle", "{0}: refused wheel colliders, the object has no Rigidbody", name());
+        return Result<void>::Failure("no rigid body for the wheels");
+    }
+    for (const Ref<VehicleWheel>& wheel : value) {
+        if (!wheel) {
+            Log::Error("Vehicle", "{0}: refused wheel colliders, one of them is missing", name());
+            return Result<void>::Failure("a wheel collider is missing");
+        }
+    }
+    auto set = std::make_shared<WheelSet>(rigidbody, std::move(value));
+    // The scene's ground table, looked for again at most once a second while there is none: a
+    // search of the scene per wheel and step would cost more than the wheels themselves.
+    struct TableCache {
+        Ref<GroundMaterialManager> table;
+        double nextSearch = -1.0;
+    };
+    auto cache = std::make_shared<TableCache>();
+    set->SetMaterialLookup([cache](const Ref<Physics::Collider>& collider, GroundMaterial& out) {
+        if (!cache->table && Time::timeAsDouble() >= cache->nextSearch) {
+            cache->table = FindObjectOfType<GroundMaterialManager>(false);
+            cache->nextSearch = Time::timeAsDouble() + 1.0;
+        }
+        const GroundMaterialManager* table = cache->table.Get();
+        return table != nullptr && table->isActiveAndEnabled() && table->Find(collider, out);
+    });
+    return SetWheels(std::move(set));
+}
+
+const std::vector<WheelState>& Vehicle::wheelStates() const {
+    static const std::vector<WheelState> none;
+    return groundWheels ? groundWheels->states() : none;
+}
+
+void Vehicle::SetPaused(bool value) {
+    if (isPaused == value) return;
+    isPaused = value;
+    Physics::Rigidbody* body = groundWheels ? rigidbody.Get() : nullptr;
+    if (body == nullptr) return;
+    if (value) {
+        heldVelocity = body->velocity();
+        heldSpin = body->angularVelocity();
+        heldKinematic = body->isKinematic();
+        body->SetIsKinematic(true);
+    } else {
+        body->SetIsKinematic(heldKinematic);
+        if (!heldKinematic) {
+            (void)body->SetVelocity(heldVelocity);
+            (void)body->SetAngularVelocity(heldSpin);
+        }
+    }
 }
 
 void Vehicle::ToggleEngineStartStop() {
@@ -53,11 +114,15 @@ void Vehicle::Awake() {
 }
 
 void Vehicle::FixedUpdate() {
+    contactReports.BeginStep();
     if (isPaused) return;
     ApplyInertiaBias();
+    FollowCenterOfMass();
     if (!wheels) return;
     const float dt = Time::deltaTime();
-    train.Step(settings, RollingCoefficient(), DrivetrainInput::FromBus(dataBus), *wheels, dt);
+    const DrivetrainInput input = DrivetrainInput::FromBus(dataBus);
+    if (groundWheels) groundWheels->SetSteer(input.steer, settings.axles);
+    train.Step(settings, RollingCoefficient(), input, *wheels, dt);
     wheels->Integrate(dt);
     Report();
 }
@@ -66,6 +131,27 @@ void Vehicle::FixedUpdate() {
 void Vehicle::OnDisable() {
     if (!wheels) return;
     for (int i = 0; i < wheels->WheelCount(); ++i) wheels->SetWheelTorques(i, 0.0f, 0.0f);
+}
+
+void Vehicle::OnCollisionEnter(const Physics::Collision& collision) {
+    if (contactReports.OnEnter(collision, *transform())) onImpact.Invoke();
+}
+
+void Vehicle::OnCollisionStay(const Physics::Collision& collision) {
+    contactReports.OnStay(collision, *transform());
+}
+
+void Vehicle::FollowCenterOfMass() {
+    const Transform* com = comTransform.Get();
+    Physics::Rigidbody* body = rigidbody.Get();
+    if (com == nullptr || body == nullptr) return;
+    const Vector3 local = body->transform()->InverseTransformPoint(com->position());
+    // Only the compound's child offsets move; nothing is rebuilt.
+    if ((local - body->centerOfMass()).SqrMagnitude() > 1e-12f) (void)body->SetCenterOfMass(local);
+}
+
+void Vehicle::OnOriginShift(Vector3 offset) {
+    if (groundWheels) groundWheels->Shift(offset);
 }
 
 void Vehicle::ApplyInertiaBias() {
@@ -146,6 +232,7 @@ void Vehicle::Reflect(TypeBuilder<Vehicle>& type) {
         .Property(
             "axles", [](Vehicle& v) { return v.settings.axles; },
             [](Vehicle& v, const std::vector<Axle>& value) { (void)v.SetAxles(value); }, outside)
+        .Property("centerOfMass", &Vehicle::centerOfMass, &Vehicle::SetCenterOfMass)
         .Property("paused", &Vehicle::paused, &Vehicle::SetPaused)
         .ReadOnlyProperty("initialized", &Vehicle::initialized)
         .Method("StartEngine", &Vehicle::StartEngine)
