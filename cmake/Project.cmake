@@ -79,11 +79,13 @@ endfunction()
 if(TRUCKGAME_SANITIZE AND TRUCKGAME_SANITIZE_THREAD)
   message(FATAL_ERROR "AddressSanitizer and ThreadSanitizer cannot be combined")
 endif()
-# Debug information goes into .dwo files beside the objects instead of into every linked test
-# program: the sanitizer builds link many programs and would otherwise take several gigabytes.
-# Line tables stay in the programs, so sanitizer reports keep their file and line.
+# Debug builds link many test programs, each holding most of the engine: debug information goes
+# into .dwo files beside the objects (line tables stay, so sanitizer reports keep file and line),
+# without name indexes, and the programs are not position-independent, which drops their dynamic
+# relocations. Together this halves the size of a sanitizer build.
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-  add_compile_options(-gsplit-dwarf)
+  add_compile_options(-gsplit-dwarf -gno-pubnames)
+  add_link_options(-no-pie)
 endif()
 if(TRUCKGAME_SANITIZE_THREAD)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
