@@ -79,13 +79,12 @@ endfunction()
 if(TRUCKGAME_SANITIZE AND TRUCKGAME_SANITIZE_THREAD)
   message(FATAL_ERROR "AddressSanitizer and ThreadSanitizer cannot be combined")
 endif()
-# Debug builds link many test programs, each holding most of the engine: debug information goes
-# into .dwo files beside the objects (line tables stay, so sanitizer reports keep file and line),
-# without name indexes, and the programs are not position-independent, which drops their dynamic
-# relocations. Together this halves the size of a sanitizer build.
+# Debug builds link many test programs, each holding most of the engine: their debug information
+# is compressed (the sanitizers' symbolizer reads it as it is) and the programs are not
+# position-independent, which drops their dynamic relocations. That halves a sanitizer build on disk.
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-  add_compile_options(-gsplit-dwarf -gno-pubnames)
-  add_link_options(-no-pie)
+  add_compile_options(-gz)
+  add_link_options(-gz -no-pie)
 endif()
 if(TRUCKGAME_SANITIZE_THREAD)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
