@@ -447,8 +447,8 @@ void NetworkPackageReader::ApplyDataStoreNotice(std::int32_t wire, ValueType typ
             true, "\"Data-Store\" notice " + std::to_string(notice) + " ignored: not an https address");
         return;
     }
+    // The store decides on the main thread, which alone writes DataStoreUrl.
     if (notice == 99) {
-        settings.DataStoreUrl = address;
         if (settings.DataStore) settings.DataStore->BaseAddressChanged(address);
     } else if (settings.DataStore) {
         if (notice == 1) {

@@ -79,8 +79,12 @@ TestHttpServer::Route DataStoreStandIn::Faulty(Fault fault, bool upload) const {
         case Fault::Garbage:
             return Json(200, "\x89<html>not json{");
         case Fault::HugeBody:
-            return Json(200, (upload ? "{\"status\":true,\"hash\":\"" : "[\"") +
-                                 std::string(script.hugeBytes, 'x') + (upload ? "\"}" : "\"]"));
+            // Well formed but long: only a size limit refuses it.
+            if (upload)
+                return Json(200, "{\"status\":true,\"hash\":\"h0\",\"pad\":\"" +
+                                     std::string(script.hugeBytes, 'x') + "\"}");
+            return Json(
+                200, "[[\"Huge\",1,\"\\\"" + std::string(script.hugeBytes, 'x') + "\\\"\",\"string\",0],0]");
         case Fault::None:
             break;
     }

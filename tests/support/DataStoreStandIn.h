@@ -21,7 +21,7 @@ public:
         NoHash,       // uploads: {"status":true} without "hash"
         Silence,      // no answer until the stand-in stops
         Garbage,      // 200 with bytes that are not JSON
-        HugeBody,     // 200 with a JSON array holding one text of hugeBytes characters
+        HugeBody,     // 200 with a good answer padded by a text of hugeBytes characters
     };
     struct Script {
         Fault uploads = Fault::None;
