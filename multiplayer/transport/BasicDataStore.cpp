@@ -38,10 +38,10 @@ std::string Dump(const nlohmann::json& json, int indent) {
 }  // namespace
 
 std::shared_ptr<BasicDataStore> BasicDataStore::Create(NetworkPackage& codec) {
-    return std::make_shared<BasicDataStore>(codec);
+    return std::make_shared<BasicDataStore>(Token(), codec);
 }
 
-BasicDataStore::BasicDataStore(NetworkPackage& owner) : codec(owner) {
+BasicDataStore::BasicDataStore(Token, NetworkPackage& owner) : codec(owner) {
     dataStoreCache[0] = nlohmann::json::array();
 }
 

@@ -40,7 +40,13 @@ class NetworkPackage;
 class BasicDataStore final : public DataStoreHooks, public std::enable_shared_from_this<BasicDataStore> {
 public:
     static std::shared_ptr<BasicDataStore> Create(NetworkPackage& codec);
-    explicit BasicDataStore(NetworkPackage& codec);
+
+    // Only Create makes one: completions find the store through a weak handle to it.
+    class Token {
+        friend class BasicDataStore;
+        Token() = default;
+    };
+    BasicDataStore(Token, NetworkPackage& codec);
 
     // The codec's hooks.
     std::optional<std::int32_t> Divert(DataStoreEntry entry) override;
