@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace Orvex::MP {
 
@@ -380,8 +381,10 @@ bool NetworkPackageWriter::PacketListAdd(std::int32_t commandId, std::int32_t ob
     slot.commandId = commandId;
     slot.objectId = objectId;
     slot.system = system;
-    fullPre.insert(fullPre.end(), head.begin(), head.end());
-    fullPre.insert(fullPre.end(), extra.begin(), extra.end());
+    const std::size_t at = fullPre.size();
+    fullPre.resize(at + total);
+    if (!head.empty()) std::memcpy(fullPre.data() + at, head.data(), head.size());
+    if (!extra.empty()) std::memcpy(fullPre.data() + at + head.size(), extra.data(), extra.size());
     ++packetListIndex;
     ++packetListCount;
     return true;
