@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 
 namespace Orvex::MP {
 
@@ -158,19 +157,19 @@ int NetworkPackageWriter::AddValue(std::string_view command, std::int32_t object
         }
         const std::int32_t commandId = entry->id;
         const std::int32_t typeId = DataTypeId(type);
-        // The ids and a value of fixed largest size are written straight into a small buffer; arrays
-        // and meshes go through the scratch buffer.
+        // The ids, with a value of fixed largest size, are written straight into a small buffer;
+        // arrays and meshes go through the scratch buffer; texts, bytes and JSON stay beside them.
         std::span<const std::uint8_t> head;
         std::span<const std::uint8_t> extra;
-        if constexpr (ValueEncoder::MaxBytes < T >> 0) {
+        if constexpr (placement == Placement::InPlace && ValueEncoder::MaxBytes<T> == 0) {
+            WriteIds(*entry, objectField, typeId);
+            ValueEncoder::AppendValue(scratch, value, localFloatPrecision);
+            head = scratch;
+        } else {
             static_assert(ValueEncoder::MaxBytes<T> + 12 + ValueEncoder::PutSlack <= HeadBufferBytes);
             std::uint8_t* p = PutIds(headBuffer.data(), *entry, objectField, typeId);
-            p = ValueEncoder::PutValue(p, value, ValueEncoder::FractionScale(localFloatPrecision));
-            head = {headBuffer.data(), p};
-        } else {
-            WriteIds(*entry, objectField, typeId);
-            if constexpr (placement == Placement::InPlace) {
-                ValueEncoder::AppendValue(scratch, value, localFloatPrecision);
+            if constexpr (ValueEncoder::MaxBytes < T >> 0) {
+                p = ValueEncoder::PutValue(p, value, ValueEncoder::FractionScale(localFloatPrecision));
             } else if constexpr (placement == Placement::Extra) {
                 if (!ValueEncoder::ExtraValue(value, extraStorage, extra)) {
                     WriteFailure("CommandAdd: \"" + std::string(command) +
@@ -178,7 +177,7 @@ int NetworkPackageWriter::AddValue(std::string_view command, std::int32_t object
                     return 0;
                 }
             }
-            head = scratch;
+            head = {headBuffer.data(), p};
         }
         const std::size_t length = head.size();
         if (!system) {
@@ -381,10 +380,8 @@ bool NetworkPackageWriter::PacketListAdd(std::int32_t commandId, std::int32_t ob
     slot.commandId = commandId;
     slot.objectId = objectId;
     slot.system = system;
-    const std::size_t at = fullPre.size();
-    fullPre.resize(at + total);
-    if (!head.empty()) std::memcpy(fullPre.data() + at, head.data(), head.size());
-    if (!extra.empty()) std::memcpy(fullPre.data() + at + head.size(), extra.data(), extra.size());
+    fullPre.insert(fullPre.end(), head.data(), head.data() + head.size());
+    fullPre.insert(fullPre.end(), extra.data(), extra.data() + extra.size());
     ++packetListIndex;
     ++packetListCount;
     return true;
