@@ -27,6 +27,8 @@ const std::vector<SettingRule>& SettingRules::Game() {
         Rule::Integer("mods.gzipOutputCapBytes", 1, 9007199254740992.0),  // 2^53
         Rule::Text("multiplayer.serverMainUrl", 10, 2048),                // "https://" + host + "/"
         Rule::Text("multiplayer.gameEncryptionKey", 1),                   // the handshake key
+        Rule::Integer("multiplayer.dataStore.transferSeconds", 1, 3600),  // one upload or download
+        Rule::Integer("multiplayer.dataStore.maxBodyBytes", 1024, 1073741824),
         Rule::Number("net.http.connectTimeoutSeconds", 0.01, 600),
         Rule::Number("net.http.stallSeconds", 0.01, 3600),
         Rule::Integer("net.http.maxResponseBytes", 1, 9007199254740992.0),

@@ -30,7 +30,8 @@ public:
     // A packet was begun: the moment an open batch may be uploaded.
     virtual void PacketBegun() = 0;
 
-    // Notices read from the peer, by the object id they carry.
+    // Notices read from the peer, by the object id they carry; https addresses only. Called on the
+    // reading thread.
     virtual void ReadSingle(const std::string& address) = 0;          // 1: one stored command
     virtual void ReadMulti(const std::string& address) = 0;           // 11: a stored batch
     virtual void BatchOpened(std::int32_t batch) = 0;                 // 12: the sender opened a batch

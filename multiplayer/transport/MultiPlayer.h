@@ -155,7 +155,8 @@ public:
     // The communication log path: persistent data + "/orvex-mp-communication-" + startDate +
     // "-CLIENT-" + the player's name reduced to a bare file name + ".txt".
     std::string CommunicationLogPath() const;
-    // Start steps that wire one codec: limits, log path, label, exempt list.
+    // Start steps that wire one codec: limits, log path, label, exempt list, its data store and the
+    // data store's two web hooks.
     void SetUpCodec(NetworkPackage& codec, const std::string& label) const;
 
     static void Reflect(TypeBuilder<MultiPlayer>& type);

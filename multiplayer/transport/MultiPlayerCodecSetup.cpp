@@ -1,6 +1,8 @@
 #include "multiplayer/transport/MultiPlayer.h"
 
 #include "engine/store/Folders.h"
+#include "multiplayer/transport/BasicDataStore.h"
+#include "multiplayer/transport/DataStoreWebHooks.h"
 #include "multiplayer/transport/MultiPlayerTables.h"
 
 namespace Orvex::MP {
@@ -68,6 +70,9 @@ void MultiPlayer::SetUpCodec(NetworkPackage& codec, const std::string& label) co
     codec.LogPath = CommunicationLogPath();
     codec.Info = label;
     codec.DataStore_DontUse_CommandList = DataStoreExemptList();
+    // The data store and its two web hooks; the connection binds the send and process hooks.
+    if (!codec.DataStore) codec.DataStore = BasicDataStore::Create(codec);
+    BindDataStoreWebHooks(codec);
 }
 
 }  // namespace Orvex::MP

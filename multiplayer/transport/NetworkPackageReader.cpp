@@ -50,6 +50,7 @@ void NetworkPackageReader::Reset() {
     remoteSplit.clear();
     remoteCommandFlags.clear();
     ++remoteFlagsGeneration;
+    OwnNames();
     remoteCommandIds.Clear();
     for (const BuiltInCommand& c : BuiltInCommands) {
         remoteCommandIds.Set(c.id, RemoteCommand{std::string(c.name), KindOf(c.name)});
@@ -60,6 +61,13 @@ void NetworkPackageReader::Reset() {
     remoteDataTypeIds.Set(2, {"int", ValueType::Int});
     remoteDataTypeIds.Set(3, {"bool", ValueType::Bool});
     ReceiveBegin({});
+}
+
+void NetworkPackageReader::OwnNames() {
+    Receive_Command.Own();
+    Receive_DataType.Own();
+    PrevReceive_Command.Own();
+    PrevReceive_DataType.Own();
 }
 
 NetworkPackageReader::CommandKind NetworkPackageReader::KindOf(std::string_view name) {
@@ -184,10 +192,10 @@ void NetworkPackageReader::DelayCheck(int delayMs) {
 
 bool NetworkPackageReader::ReceiveParse(bool /*copyArrayToDictionary*/) {
     if (deliveredLastCall) {
-        std::swap(PrevReceive_Command, Receive_Command);
+        PrevReceive_Command.SwapWith(Receive_Command);
         PrevReceive_ObjectId = Receive_ObjectId;
         std::swap(PrevReceive_Data, Receive_Data);
-        std::swap(PrevReceive_DataType, Receive_DataType);
+        PrevReceive_DataType.SwapWith(Receive_DataType);
         PrevReceive_DataLength = Receive_DataLength;
         deliveredLastCall = false;
     }
@@ -359,9 +367,9 @@ bool NetworkPackageReader::ParseNext() {
         OnCommandParsed(parsed);
     }
     if (!delivered) return true;
-    Receive_Command = remote.name;
+    Receive_Command.Share(remote.name);
     if (const std::int32_t* object = remoteObjectIds.Find(wireObjectId)) Receive_ObjectId = *object;
-    Receive_DataType = typeEntry->name;
+    Receive_DataType.Share(typeEntry->name);
     Receive_DataLength = count;
     Store(Receive_Data);
     deliveredLastCall = true;
@@ -447,8 +455,8 @@ void NetworkPackageReader::ApplyDataStoreNotice(std::int32_t wire, ValueType typ
             true, "\"Data-Store\" notice " + std::to_string(notice) + " ignored: not an https address");
         return;
     }
+    // The store decides on the main thread, which alone writes DataStoreUrl.
     if (notice == 99) {
-        settings.DataStoreUrl = address;
         if (settings.DataStore) settings.DataStore->BaseAddressChanged(address);
     } else if (settings.DataStore) {
         if (notice == 1) {

@@ -2,6 +2,7 @@
 #include "multiplayer/transport/CodecClock.h"
 #include "multiplayer/transport/IdTable.h"
 #include "multiplayer/transport/NameMap.h"
+#include "multiplayer/transport/NameText.h"
 #include "multiplayer/transport/NetValue.h"
 #include "multiplayer/transport/NetworkPackageSettings.h"
 #include "multiplayer/transport/ReceivedVariables.h"
@@ -75,16 +76,17 @@ public:
     // The error that dropped a packet in the last ReceiveBegin/ReceiveParse call, else empty.
     const std::string& LastReceiveError() const { return lastReceiveError; }
 
-    std::string Receive_Command;
+    // The names read as text; the reader shares its vocabulary's characters rather than copying them.
+    NameText Receive_Command;
     std::int32_t Receive_ObjectId = 0;
     NetValue Receive_Data;
-    std::string Receive_DataType;
+    NameText Receive_DataType;
     std::int32_t Receive_DataLength = 0;
 
-    std::string PrevReceive_Command;
+    NameText PrevReceive_Command;
     std::int32_t PrevReceive_ObjectId = 0;
     NetValue PrevReceive_Data;
-    std::string PrevReceive_DataType;
+    NameText PrevReceive_DataType;
     std::int32_t PrevReceive_DataLength = 0;
 
     // The peer's widths and precision as this reader knows them.
@@ -136,6 +138,8 @@ private:
     void ApplyDataStoreNotice(std::int32_t wireObjectId, ValueType type);
     void DeliverDownloaded();
     void DelayCheck(int delayMs);
+    // Before the vocabulary is cleared: the delivered names take their own copies.
+    void OwnNames();
 
     NetworkPackageSettings& settings;
     std::shared_ptr<CodecClock> clock;

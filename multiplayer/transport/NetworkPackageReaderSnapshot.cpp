@@ -116,6 +116,7 @@ bool NetworkPackageReader::ApplySnapshot(std::span<const std::uint8_t> body, std
         error = "snapshot holds too many command ids";
         return false;
     }
+    OwnNames();
     remoteCommandIds.Clear();
     for (const auto& [name, id] : commands->items()) {
         std::int32_t v = 0;
@@ -154,6 +155,7 @@ bool NetworkPackageReader::ApplySnapshot(std::span<const std::uint8_t> body, std
         error = "snapshot holds too many data types";
         return false;
     }
+    OwnNames();
     remoteDataTypeIds.Clear();
     for (const auto& [name, id] : types->items()) {
         std::int32_t v = 0;

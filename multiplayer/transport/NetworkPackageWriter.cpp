@@ -157,18 +157,29 @@ int NetworkPackageWriter::AddValue(std::string_view command, std::int32_t object
         }
         const std::int32_t commandId = entry->id;
         const std::int32_t typeId = DataTypeId(type);
-        WriteIds(*entry, objectField, typeId);
+        // The ids, with a value of fixed largest size, are written straight into a small buffer;
+        // arrays and meshes go through the scratch buffer; texts, bytes and JSON stay beside them.
+        std::span<const std::uint8_t> head;
         std::span<const std::uint8_t> extra;
-        if constexpr (placement == Placement::InPlace) {
+        if constexpr (placement == Placement::InPlace && ValueEncoder::MaxBytes<T> == 0) {
+            WriteIds(*entry, objectField, typeId);
             ValueEncoder::AppendValue(scratch, value, localFloatPrecision);
-        } else if constexpr (placement == Placement::Extra) {
-            if (!ValueEncoder::ExtraValue(value, extraStorage, extra)) {
-                WriteFailure("CommandAdd: \"" + std::string(command) +
-                             "\" holds a text longer than 65535 bytes");
-                return 0;
+            head = scratch;
+        } else {
+            static_assert(ValueEncoder::MaxBytes<T> + 12 + ValueEncoder::PutSlack <= HeadBufferBytes);
+            std::uint8_t* p = PutIds(headBuffer.data(), *entry, objectField, typeId);
+            if constexpr (ValueEncoder::MaxBytes < T >> 0) {
+                p = ValueEncoder::PutValue(p, value, ValueEncoder::FractionScale(localFloatPrecision));
+            } else if constexpr (placement == Placement::Extra) {
+                if (!ValueEncoder::ExtraValue(value, extraStorage, extra)) {
+                    WriteFailure("CommandAdd: \"" + std::string(command) +
+                                 "\" holds a text longer than 65535 bytes");
+                    return 0;
+                }
             }
+            head = {headBuffer.data(), p};
         }
-        const std::size_t length = scratch.size();
+        const std::size_t length = head.size();
         if (!system) {
             switch (SizeCheck(command, length + extra.size())) {
                 case SizeDecision::Queue:
@@ -187,7 +198,7 @@ int NetworkPackageWriter::AddValue(std::string_view command, std::int32_t object
                     return Divert(command, objectId, NetValue(value));
             }
         }
-        if (!PacketListAdd(commandId, system ? 0 : objectId, extra, system)) return 0;
+        if (!PacketListAdd(commandId, system ? 0 : objectId, head, extra, system)) return 0;
         return static_cast<int>(length);
     }
 }
@@ -270,14 +281,18 @@ std::int32_t NetworkPackageWriter::DataTypeId(ValueType type) {
     return t;
 }
 
+std::uint8_t* NetworkPackageWriter::PutIds(std::uint8_t* p, const LocalCommand& command,
+                                           std::int32_t objectField, std::int32_t typeId) const {
+    p = ValueEncoder::PutNumberField(p, W::Magnitude(command.id), localCommandIdWidth);
+    if (command.flag == 1) p = ValueEncoder::PutNumberField(p, W::Magnitude(objectField), localObjectIdWidth);
+    return ValueEncoder::PutNumberField(p, W::Magnitude(typeId), localDataTypeWidth);
+}
+
 void NetworkPackageWriter::WriteIds(const LocalCommand& command, std::int32_t objectField,
                                     std::int32_t typeId) {
-    scratch.clear();
-    ValueEncoder::AppendNumberField(scratch, W::Magnitude(command.id), localCommandIdWidth);
-    if (command.flag == 1) {
-        ValueEncoder::AppendNumberField(scratch, W::Magnitude(objectField), localObjectIdWidth);
-    }
-    ValueEncoder::AppendNumberField(scratch, W::Magnitude(typeId), localDataTypeWidth);
+    scratch.resize(12 + ValueEncoder::PutSlack);
+    scratch.resize(
+        static_cast<std::size_t>(PutIds(scratch.data(), command, objectField, typeId) - scratch.data()));
 }
 
 NetworkPackageWriter::SizeDecision NetworkPackageWriter::SizeCheck(std::string_view command,
@@ -334,18 +349,21 @@ std::size_t NetworkPackageWriter::EstimatedPacketBytes(std::size_t moreBytes) co
 }
 
 bool NetworkPackageWriter::PacketListAdd(std::int32_t commandId, std::int32_t objectId,
+                                         std::span<const std::uint8_t> head,
                                          std::span<const std::uint8_t> extra, bool system) {
-    const std::size_t total = scratch.size() + extra.size();
+    const std::size_t total = head.size() + extra.size();
+    std::vector<std::uint8_t> bytes;  // the command's bytes, kept across a flush
     const std::size_t limit = system ? W::MaxPacketBytes : W::MaxPacketBytes - AnnouncementReserve;
     if (EstimatedPacketBytes(total) > limit) {
         // Send what is queued first, so that no packet ever runs past the format's 65535 bytes.
         if (!system && SendThePackageQuickly && packetListIndex > 0 && !flushing) {
-            std::vector<std::uint8_t> bytes(scratch);
+            // The flush may reuse the buffers the command's bytes are in.
+            bytes.assign(head.begin(), head.end());
             bytes.insert(bytes.end(), extra.begin(), extra.end());
             flushing = true;
             SendThePackageQuickly();
             flushing = false;
-            scratch = std::move(bytes);
+            head = bytes;
             extra = {};
         }
         if (EstimatedPacketBytes(total) > limit) {
@@ -362,8 +380,8 @@ bool NetworkPackageWriter::PacketListAdd(std::int32_t commandId, std::int32_t ob
     slot.commandId = commandId;
     slot.objectId = objectId;
     slot.system = system;
-    fullPre.insert(fullPre.end(), scratch.begin(), scratch.end());
-    fullPre.insert(fullPre.end(), extra.begin(), extra.end());
+    fullPre.insert(fullPre.end(), head.data(), head.data() + head.size());
+    fullPre.insert(fullPre.end(), extra.data(), extra.data() + extra.size());
     ++packetListIndex;
     ++packetListCount;
     return true;

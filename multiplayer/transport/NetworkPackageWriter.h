@@ -124,11 +124,13 @@ private:
     LocalCommand* QueueAnnouncements(std::string_view command, std::int32_t objectId,
                                      std::int32_t& wireObjectId);
     std::int32_t DataTypeId(ValueType type);
+    std::uint8_t* PutIds(std::uint8_t* p, const LocalCommand& command, std::int32_t objectField,
+                         std::int32_t typeId) const;
     void WriteIds(const LocalCommand& command, std::int32_t objectField, std::int32_t typeId);
     SizeDecision SizeCheck(std::string_view command, std::size_t length) const;
     int Divert(std::string_view command, std::int32_t objectId, const NetValue& value);
-    bool PacketListAdd(std::int32_t commandId, std::int32_t objectId, std::span<const std::uint8_t> extra,
-                       bool system);
+    bool PacketListAdd(std::int32_t commandId, std::int32_t objectId, std::span<const std::uint8_t> head,
+                       std::span<const std::uint8_t> extra, bool system);
     std::size_t EstimatedPacketBytes(std::size_t moreBytes) const;
     void WriteFailure(const std::string& text);
     void Refuse(const std::string& text);  // a refused command; logged once per packet
@@ -163,7 +165,9 @@ private:
     std::vector<Slot> slots;
     int packetListIndex = 0;
     int packetListCount = 0;
-    std::vector<std::uint8_t> scratch;
+    static constexpr std::size_t HeadBufferBytes = 64;
+    std::array<std::uint8_t, HeadBufferBytes> headBuffer{};  // ids and a value of fixed largest size
+    std::vector<std::uint8_t> scratch;                       // ids and an array or mesh value
     std::vector<std::uint8_t> fullPre;
     std::vector<std::uint8_t> packet;
     std::string extraStorage;

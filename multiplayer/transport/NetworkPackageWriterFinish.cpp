@@ -3,6 +3,7 @@
 #include "multiplayer/transport/WireNumbers.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Orvex::MP {
 
@@ -68,14 +69,31 @@ std::size_t NetworkPackageWriter::LayOut(bool ifPrevSplitByteSameNotAdd) {
             packet.insert(packet.end(), localSplit.begin(), localSplit.end());
             packet.push_back(13);
         }
+        // Every command but the last slot's is followed by the separator (a removed last slot leaves
+        // the separator of the command before it). Sized once, then copied.
+        const std::size_t separator = localSplit.size();
+        std::size_t bodyBytes = 0;
+        for (int s = 0; s < packetListIndex; ++s) {
+            const Slot& slot = slots[static_cast<std::size_t>(s)];
+            if (slot.length == 0) continue;
+            bodyBytes += static_cast<std::size_t>(slot.length) + (s != packetListIndex - 1 ? separator : 0);
+        }
+        const std::size_t headBytes = packet.size();
+        packet.resize(headBytes + bodyBytes);
+        std::uint8_t* out = packet.data() + headBytes;
         int separatorsWritten = 0;
         for (int s = 0; s < packetListIndex; ++s) {
             const Slot& slot = slots[static_cast<std::size_t>(s)];
             if (slot.length == 0) continue;
-            const auto begin = fullPre.begin() + static_cast<std::ptrdiff_t>(slot.offset);
-            packet.insert(packet.end(), begin, begin + slot.length);
+            std::memcpy(out, fullPre.data() + slot.offset, static_cast<std::size_t>(slot.length));
+            out += slot.length;
             if (s != packetListIndex - 1) {
-                packet.insert(packet.end(), localSplit.begin(), localSplit.end());
+                if (separator == 1) {
+                    *out = localSplit[0];
+                } else {
+                    std::memcpy(out, localSplit.data(), separator);
+                }
+                out += separator;
                 ++separatorsWritten;
             }
         }

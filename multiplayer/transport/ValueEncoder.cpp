@@ -16,42 +16,6 @@ std::span<const std::uint8_t> View(const std::string& s) {
 }
 }  // namespace
 
-void AppendValue(std::vector<std::uint8_t>& out, const Vector2& v, int p) {
-    AppendFloat(out, v.x, p);
-    AppendFloat(out, v.y, p);
-}
-void AppendValue(std::vector<std::uint8_t>& out, const Vector3& v, int p) {
-    AppendFloat(out, v.x, p);
-    AppendFloat(out, v.y, p);
-    AppendFloat(out, v.z, p);
-}
-void AppendValue(std::vector<std::uint8_t>& out, const Vector4& v, int p) {
-    AppendFloat(out, v.x, p);
-    AppendFloat(out, v.y, p);
-    AppendFloat(out, v.z, p);
-    AppendFloat(out, v.w, p);
-}
-void AppendValue(std::vector<std::uint8_t>& out, const Quaternion& v, int p) {
-    AppendFloat(out, v.x, p);
-    AppendFloat(out, v.y, p);
-    AppendFloat(out, v.z, p);
-    AppendFloat(out, v.w, p);
-}
-void AppendValue(std::vector<std::uint8_t>& out, const Color& v, int p) {
-    AppendFloat(out, v.r, p);
-    AppendFloat(out, v.g, p);
-    AppendFloat(out, v.b, p);
-    AppendFloat(out, v.a, p);
-}
-void AppendValue(std::vector<std::uint8_t>& out, const Vector2Int& v, int) {
-    AppendInt(out, v.x);
-    AppendInt(out, v.y);
-}
-void AppendValue(std::vector<std::uint8_t>& out, const Vector3Int& v, int) {
-    AppendInt(out, v.x);
-    AppendInt(out, v.y);
-    AppendInt(out, v.z);
-}
 void AppendValue(std::vector<std::uint8_t>& out, const std::vector<bool>& values, int) {
     for (const bool v : values) out.push_back(v ? 128 : 0);
 }

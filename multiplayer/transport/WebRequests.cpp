@@ -18,11 +18,12 @@ std::vector<std::unique_ptr<HttpRequest>>& InFlight() {
 
 void Start(HttpRequest::Method method, const std::string& url, const std::string* body,
            const WebRequests::Headers& headers, WebRequests::TextCallback onSuccess,
-           WebRequests::TextCallback onFailure, int timeoutSeconds) {
+           WebRequests::TextCallback onFailure, int timeoutSeconds, std::size_t maxResponseBytes) {
     auto& requests = InFlight();
     std::erase_if(requests, [](const std::unique_ptr<HttpRequest>& r) { return r->Done() || !r->Sending(); });
     auto request = std::make_unique<HttpRequest>(method, url);
     request->SetTimeLimitSeconds(static_cast<float>(std::max(0, timeoutSeconds)));
+    if (maxResponseBytes > 0) request->SetMaxResponseBytes(maxResponseBytes);
     for (const auto& [name, value] : headers) request->AddHeader(name, value);
     if (body != nullptr) request->SetBody(*body);
     request->Send([onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)](HttpRequest& done) {
@@ -37,15 +38,16 @@ void Start(HttpRequest::Method method, const std::string& url, const std::string
 }  // namespace
 
 void WebRequests::WebRequestGet(const std::string& url, const Headers& headers, TextCallback onSuccess,
-                                TextCallback onFailure, int timeoutSeconds) {
+                                TextCallback onFailure, int timeoutSeconds, std::size_t maxResponseBytes) {
     Start(HttpRequest::Method::Get, url, nullptr, headers, std::move(onSuccess), std::move(onFailure),
-          timeoutSeconds);
+          timeoutSeconds, maxResponseBytes);
 }
 
 void WebRequests::WebRequestPost(const std::string& url, const std::string& data, const Headers& headers,
-                                 TextCallback onSuccess, TextCallback onFailure, int timeoutSeconds) {
+                                 TextCallback onSuccess, TextCallback onFailure, int timeoutSeconds,
+                                 std::size_t maxResponseBytes) {
     Start(HttpRequest::Method::Post, url, &data, headers, std::move(onSuccess), std::move(onFailure),
-          timeoutSeconds);
+          timeoutSeconds, maxResponseBytes);
 }
 
 }  // namespace Orvex::MP

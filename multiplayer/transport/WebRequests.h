@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
@@ -15,15 +16,18 @@ namespace Orvex::MP {
 // - Headers are sent in the order given. The POST body is the text's UTF-8 bytes; no content type is
 //   added (pass "Content-Type" where one is needed).
 // - timeoutSeconds 0 sets no whole-transfer limit (the client's stall limit still applies).
+// - maxResponseBytes caps the reply below the client's own cap (0: the client's cap); a longer reply
+//   is a failure.
 class WebRequests {
 public:
     using Headers = std::vector<std::pair<std::string, std::string>>;
     using TextCallback = std::function<void(const std::string&)>;
 
     static void WebRequestGet(const std::string& url, const Headers& headers, TextCallback onSuccess,
-                              TextCallback onFailure, int timeoutSeconds);
+                              TextCallback onFailure, int timeoutSeconds, std::size_t maxResponseBytes = 0);
     static void WebRequestPost(const std::string& url, const std::string& data, const Headers& headers,
-                               TextCallback onSuccess, TextCallback onFailure, int timeoutSeconds);
+                               TextCallback onSuccess, TextCallback onFailure, int timeoutSeconds,
+                               std::size_t maxResponseBytes = 0);
 };
 
 }  // namespace Orvex::MP

@@ -20,6 +20,7 @@ struct TestHttpServer::Impl {
     std::condition_variable stopped;
     bool stopping = false;
     std::map<std::string, Route> routes;
+    std::map<std::string, Handler> handlers;
     std::vector<Request> requests;
     std::set<std::string> remotePorts;  // one per connection: loopback has one remote address
 
@@ -33,7 +34,7 @@ struct TestHttpServer::Impl {
         return stopping;
     }
 
-    void Record(const httplib::Request& request) {
+    Request Record(const httplib::Request& request) {
         Request copy;
         copy.method = request.method;
         copy.path = request.path;
@@ -48,16 +49,23 @@ struct TestHttpServer::Impl {
         copy.body = request.body;
         std::lock_guard guard(lock);
         remotePorts.insert(request.get_header_value("REMOTE_PORT"));
-        requests.push_back(std::move(copy));
+        requests.push_back(copy);
+        return copy;
     }
 
     void Answer(const httplib::Request& request, httplib::Response& response) {
-        Record(request);
+        const Request recorded = Record(request);
         std::optional<Route> found;
+        Handler handler;
         {
             std::lock_guard guard(lock);
-            if (const auto it = routes.find(request.path); it != routes.end()) found = it->second;
+            if (const auto it = handlers.find(request.path); it != handlers.end()) {
+                handler = it->second;
+            } else if (const auto route = routes.find(request.path); route != routes.end()) {
+                found = route->second;
+            }
         }
+        if (handler) found = handler(recorded);
         if (!found) {
             response.status = 404;
             return;
@@ -98,7 +106,8 @@ struct TestHttpServer::Impl {
     }
 };
 
-TestHttpServer::TestHttpServer(std::optional<TestCertificates::Leaf> leaf, bool ipv6, int keepAliveSeconds)
+TestHttpServer::TestHttpServer(std::optional<TestCertificates::Leaf> leaf, bool ipv6, int keepAliveSeconds,
+                               int port)
     : impl(std::make_unique<Impl>()) {
     impl->ipv6 = ipv6;
     if (leaf) {
@@ -128,7 +137,12 @@ TestHttpServer::TestHttpServer(std::optional<TestCertificates::Leaf> leaf, bool 
     server.Get(".*", handler);
     server.Post(".*", handler);
     server.Put(".*", handler);
-    impl->port = server.bind_to_any_port(ipv6 ? "::1" : "127.0.0.1");
+    const char* host = ipv6 ? "::1" : "127.0.0.1";
+    if (port > 0) {
+        impl->port = server.bind_to_port(host, port) ? port : -1;
+    } else {
+        impl->port = server.bind_to_any_port(host);
+    }
     if (impl->port <= 0) return;
     impl->thread = std::thread([this] { impl->server->listen_after_bind(); });
     // A stop before the accept loop runs would be lost and the destructor would wait for ever.
@@ -148,6 +162,11 @@ TestHttpServer::~TestHttpServer() {
 void TestHttpServer::Set(const std::string& path, Route route) {
     std::lock_guard guard(impl->lock);
     impl->routes[path] = std::move(route);
+}
+
+void TestHttpServer::Handle(const std::string& path, Handler handler) {
+    std::lock_guard guard(impl->lock);
+    impl->handlers[path] = std::move(handler);
 }
 
 bool TestHttpServer::Running() const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,17 +35,23 @@ public:
         std::string body;
     };
 
+    // Works out the answer to one request; runs on a server thread.
+    using Handler = std::function<Route(const Request&)>;
+
     // HTTPS presenting `leaf`, or plain HTTP without one; on 127.0.0.1 (or ::1). With keepAliveSeconds
     // 0 every answer closes its connection; otherwise an idle connection is held that long, and the
-    // server's stop waits up to that long for it.
+    // server's stop waits up to that long for it. Port 0 takes any free port; a port that cannot be
+    // bound leaves the server not running.
     explicit TestHttpServer(std::optional<TestCertificates::Leaf> leaf, bool ipv6 = false,
-                            int keepAliveSeconds = 0);
+                            int keepAliveSeconds = 0, int port = 0);
     ~TestHttpServer();
     TestHttpServer(const TestHttpServer&) = delete;
     TestHttpServer& operator=(const TestHttpServer&) = delete;
 
     // Answers every method on `path` with `route`.
     void Set(const std::string& path, Route route);
+    // Answers every method on `path` with what `handler` returns for the request (before routes).
+    void Handle(const std::string& path, Handler handler);
     bool Running() const;
     int Port() const;
     // "https://127.0.0.1:PORT" + path, or with the given host name (for names mapped by net.http.resolve).

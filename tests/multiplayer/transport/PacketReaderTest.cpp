@@ -180,7 +180,7 @@ TEST(PacketReader, DataStoreNoticesGoToTheHooks) {
              Ascii("https://store.example/one"), Hex("2A 0F 02 01"), Ascii("https://store.example/batch"),
              Hex("2A 0F 02 01"), Ascii("http://elsewhere/"), Hex("2A 0F 05 01"), Ascii("https://x/")})));
     EXPECT_TRUE(got.empty());
-    EXPECT_EQ(r.codec->DataStoreUrl, "https://store.example/");
+    EXPECT_EQ(r.codec->DataStoreUrl, "") << "the store decides on the main thread";
     EXPECT_EQ(store->bases, std::vector<std::string>{"https://store.example/"});
     EXPECT_EQ(store->opened, std::vector<std::int32_t>{5});
     EXPECT_EQ(store->singles, std::vector<std::string>{"https://store.example/one"});
