@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/device/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AudioOutput.h"
 #include "engine/platform/CanvasDrawer.h"
 #include "engine/platform/FontAtlas.h"
 #include "engine/platform/Gl.h"
@@ -40,6 +41,7 @@ struct Backend {
     std::unique_ptr<QuadBatch> batch;
     std::unique_ptr<SceneDrawer> scene;
     std::unique_ptr<FontAtlas> font;
+    std::unique_ptr<AudioOutput> sound;
     std::vector<std::unique_ptr<SDL_GameController, Controller>> controllers;
     std::vector<Engine::HookId> hooks;
     DesktopBackend::Options options;
@@ -151,6 +153,10 @@ bool DesktopBackend::Start(const Options& options) {
     const ScreenOrientation turned = Screen::Orientation();
     backend->landscape =
         turned == ScreenOrientation::LandscapeLeft || turned == ScreenOrientation::LandscapeRight;
+    if (options.sound) {
+        backend->sound = AudioOutput::Open(error);
+        if (!backend->sound) Log::Warning("Platform", "no sound device ({0}); sound is off", error);
+    }
     const bool hasFont = backend->font != nullptr;
     State() = std::move(backend);
     ReportScreen(*State());
@@ -163,7 +169,9 @@ bool DesktopBackend::Start(const Options& options) {
     hooks.push_back(Engine::AddHook(EngineHook::FrameStart, [](float) { PollEvents(); }));
     hooks.push_back(Engine::AddHook(EngineHook::Drawing, [](float) { DrawFrame(); }));
     hooks.push_back(Engine::AddHook(EngineHook::EndOfFrame, [](float) {
-        if (State()) State()->window->Present();
+        if (!State()) return;
+        if (State()->sound) State()->sound->Feed();
+        State()->window->Present();
     }));
     return true;
 }
@@ -178,6 +186,7 @@ void DesktopBackend::Stop() {
     if (state->options.screenshot) WriteScreenshot(*state->options.screenshot);
     for (Engine::HookId id : state->hooks) Engine::RemoveHook(id);
     TextMetrics::SetFontAdvances(nullptr);
+    state->sound.reset();
     state->controllers.clear();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     state->font.reset();

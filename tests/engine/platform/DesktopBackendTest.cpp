@@ -40,6 +40,7 @@ protected:
         Engine::Reset();
         DesktopBackend::Options options;
         options.hidden = true;
+        options.sound = false;  // the sound output has its own tests
         if (!DesktopBackend::Start(options)) GTEST_SKIP() << "no display with OpenGL 3.3 (run under Xvfb)";
         width = Screen::Width();
         height = Screen::Height();

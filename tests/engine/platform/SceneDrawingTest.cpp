@@ -29,6 +29,7 @@ protected:
         Engine::Reset();
         DesktopBackend::Options options;
         options.hidden = true;
+        options.sound = false;  // the sound output has its own tests
         if (!DesktopBackend::Start(options)) GTEST_SKIP() << "no display with OpenGL 3.3 (run under Xvfb)";
         camera = GameObject::Create("Camera")->AddComponent<Camera>();
         camera->clearFlags = CameraClearFlags::SolidColor;
