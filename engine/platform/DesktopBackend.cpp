@@ -203,7 +203,7 @@ void DesktopBackend::DrawFrame() {
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    backend->scene->Draw(width, height);
+    backend->scene->Draw(width, height, *backend->textures);
     CanvasDrawer(*backend->batch, *backend->textures, backend->font.get()).Build();
     backend->batch->Flush(width, height);
     backend->textures->Prune();
