@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "engine/platform/ImageGeometry.h"
 #include "engine/platform/QuadBatch.h"
 #include "engine/platform/TextDrawer.h"
 #include "engine/platform/TextureCache.h"
@@ -69,30 +70,9 @@ bool Clip(std::array<Vector2, 4>& corners, std::array<Vector2, 4>& uvs, const st
     return true;
 }
 
-Vector2 Lerp(Vector2 a, Vector2 b, float t) {
-    return Vector2(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
-}
-
-// Horizontal and vertical fills cut the quad; radial fills draw whole.
-void ApplyFill(const Image& image, std::array<Vector2, 4>& c, std::array<Vector2, 4>& uv) {
-    const float f = image.fillAmount();
-    if (image.fillMethod == Image::FillMethod::Horizontal) {
-        if (image.fillOrigin == 0) {
-            c[2] = Lerp(c[1], c[2], f), c[3] = Lerp(c[0], c[3], f);
-            uv[2] = Lerp(uv[1], uv[2], f), uv[3] = Lerp(uv[0], uv[3], f);
-        } else {
-            c[1] = Lerp(c[2], c[1], f), c[0] = Lerp(c[3], c[0], f);
-            uv[1] = Lerp(uv[2], uv[1], f), uv[0] = Lerp(uv[3], uv[0], f);
-        }
-    } else if (image.fillMethod == Image::FillMethod::Vertical) {
-        if (image.fillOrigin == 0) {
-            c[1] = Lerp(c[0], c[1], f), c[2] = Lerp(c[3], c[2], f);
-            uv[1] = Lerp(uv[0], uv[1], f), uv[2] = Lerp(uv[3], uv[2], f);
-        } else {
-            c[0] = Lerp(c[1], c[0], f), c[3] = Lerp(c[2], c[3], f);
-            uv[0] = Lerp(uv[1], uv[0], f), uv[3] = Lerp(uv[2], uv[3], f);
-        }
-    }
+// The point at fractions (s, t) of a placed rectangle (its corners may be turned or skewed).
+Vector2 Place(const std::array<Vector2, 4>& c, Vector2 p) {
+    return c[0] + (c[3] - c[0]) * p.x + (c[1] - c[0]) * p.y;
 }
 
 }  // namespace
@@ -107,6 +87,11 @@ void CanvasDrawer::Build() {
     for (const Ref<Canvas>& canvas : roots) Walk(canvas->gameObject()->transform(), canvas, std::nullopt);
 }
 
+void CanvasDrawer::SetState(int level, QuadBatch::StencilOp op, bool colour,
+                            const std::optional<Rect>& clip) {
+    batch.SetState(QuadBatch::State{level, op, colour, clip});
+}
+
 void CanvasDrawer::Walk(const Ref<Transform>& node, const Ref<Canvas>& canvas, std::optional<Rect> clip) {
     if (!node) return;
     const Ref<GameObject> object = node->gameObject();
@@ -114,20 +99,46 @@ void CanvasDrawer::Walk(const Ref<Transform>& node, const Ref<Canvas>& canvas, s
     const Ref<RectTransform> rect = object->GetComponent<RectTransform>();
     const Ref<Mask> mask = object->GetComponent<Mask>();
     const Ref<RectMask2D> rectMask = object->GetComponent<RectMask2D>();
-    const bool masks = (mask && mask->enabled()) || (rectMask && rectMask->enabled());
-    const bool showOwn = !(mask && mask->enabled() && !mask->showMaskGraphic);
-    if (showOwn)
-        for (const Ref<Graphic>& graphic : object->GetComponents<Graphic>())
+    const bool stencils = mask && mask->enabled() && rect && stencilLevel < 255;
+    const auto graphics = object->GetComponents<Graphic>();
+    if (stencils) {
+        // The shape raises the stencil inside the masks around it; shown or not.
+        SetState(stencilLevel, QuadBatch::StencilOp::Push, mask->showMaskGraphic, clip);
+        bool drawn = false;
+        for (const Ref<Graphic>& graphic : graphics)
+            if (graphic && graphic->enabled()) AddGraphic(*graphic, canvas, clip, true), drawn = true;
+        if (!drawn) batch.Add(textures.White(), ScreenCorners(*rect, canvas), {}, Color(1, 1, 1, 1));
+        ++stencilLevel;
+    } else {
+        SetState(stencilLevel, QuadBatch::StencilOp::Test, true, clip);
+        for (const Ref<Graphic>& graphic : graphics)
             if (graphic && graphic->enabled()) AddGraphic(*graphic, canvas, clip);
-    if (masks && rect) clip = Intersect(clip, Bounds(ScreenCorners(*rect, canvas)));
-    for (int i = 0; i < node->childCount(); ++i) Walk(node->GetChild(i), canvas, clip);
+    }
+    std::optional<Rect> inner = clip;
+    if (rectMask && rectMask->enabled() && rect)
+        inner = Intersect(clip, Bounds(ScreenCorners(*rect, canvas)));
+    for (int i = 0; i < node->childCount(); ++i) {
+        SetState(stencilLevel, QuadBatch::StencilOp::Test, true, inner);
+        Walk(node->GetChild(i), canvas, inner);
+    }
+    if (stencils) {
+        // The same shape lowers the stencil again, so later siblings are not masked by it.
+        SetState(stencilLevel, QuadBatch::StencilOp::Pop, false, clip);
+        bool drawn = false;
+        for (const Ref<Graphic>& graphic : graphics)
+            if (graphic && graphic->enabled()) AddGraphic(*graphic, canvas, clip, true), drawn = true;
+        if (!drawn) batch.Add(textures.White(), ScreenCorners(*rect, canvas), {}, Color(1, 1, 1, 1));
+        --stencilLevel;
+    }
+    SetState(stencilLevel, QuadBatch::StencilOp::Test, true, clip);
 }
 
 void CanvasDrawer::AddGraphic(const Graphic& graphic, const Ref<Canvas>& canvas,
-                              const std::optional<Rect>& clip) {
+                              const std::optional<Rect>& clip, bool shape) {
     const Ref<RectTransform> rect = graphic.rectTransform();
     if (!rect) return;
-    const Color color = graphic.DrawnColor();
+    Color color = graphic.DrawnColor();
+    if (shape) color.a = 1.0f;  // a mask's shape counts where its sprite is, whatever its colour
     if (color.a <= 0.0f) return;
     std::array<Vector2, 4> corners = ScreenCorners(*rect, canvas);
     if (const auto* text = dynamic_cast<const Text*>(&graphic)) {
@@ -137,20 +148,11 @@ void CanvasDrawer::AddGraphic(const Graphic& graphic, const Ref<Canvas>& canvas,
             TextDrawer::Add(batch, *font, *text, area, area.width / localWidth, color, clip);
         return;
     }
+    if (const auto* image = dynamic_cast<const Image*>(&graphic))
+        return AddImage(*image, canvas.Get(), corners, clip, color);
     std::array<Vector2, 4> uvs = {Vector2(0, 0), Vector2(0, 1), Vector2(1, 1), Vector2(1, 0)};
     unsigned texture = textures.White();
-    if (const auto* image = dynamic_cast<const Image*>(&graphic)) {
-        if (const Ref<Sprite> sprite = image->activeSprite(); sprite && sprite->texture()) {
-            const Ref<Texture2D> source = sprite->texture();
-            const Rect area = sprite->rect();
-            const float w = float(std::max(1, source->width())), h = float(std::max(1, source->height()));
-            const float u0 = area.x / w, u1 = (area.x + area.width) / w;
-            const float v0 = area.y / h, v1 = (area.y + area.height) / h;
-            uvs = {Vector2(u0, v0), Vector2(u0, v1), Vector2(u1, v1), Vector2(u1, v0)};
-            texture = textures.Get(source);
-        }
-        if (image->type == Image::Type::Filled) ApplyFill(*image, corners, uvs);
-    } else if (const auto* raw = dynamic_cast<const RawImage*>(&graphic)) {
+    if (const auto* raw = dynamic_cast<const RawImage*>(&graphic)) {
         const Rect uv = raw->uvRect;
         uvs = {Vector2(uv.x, uv.y), Vector2(uv.x, uv.y + uv.height),
                Vector2(uv.x + uv.width, uv.y + uv.height), Vector2(uv.x + uv.width, uv.y)};
@@ -158,4 +160,35 @@ void CanvasDrawer::AddGraphic(const Graphic& graphic, const Ref<Canvas>& canvas,
     }
     if (!Clip(corners, uvs, clip)) return;
     batch.Add(texture, corners, uvs, color);
+}
+
+void CanvasDrawer::AddImage(const Image& image, const Canvas* canvas, const std::array<Vector2, 4>& corners,
+                            const std::optional<Rect>& clip, Color color) {
+    const Ref<RectTransform> rect = image.rectTransform();
+    ImageGeometry::Input input;
+    input.size = Vector2(rect->rect().width, rect->rect().height);
+    unsigned texture = textures.White();
+    if (const Sprite* sprite = image.activeSprite().Get(); sprite != nullptr && sprite->texture()) {
+        const Ref<Texture2D> source = sprite->texture();
+        const Rect area = sprite->rect();
+        const float w = float(std::max(1, source->width())), h = float(std::max(1, source->height()));
+        input.uv = Rect(area.x / w, area.y / h, area.width / w, area.height / h);
+        // Canvas units per sprite pixel, as the canvas's reference resolution says.
+        const float reference = canvas != nullptr ? canvas->referencePixelsPerUnit : 100.0f;
+        const float perPixel =
+            reference /
+            std::max(sprite->pixelsPerUnit() * std::max(image.pixelsPerUnitMultiplier, 1e-3f), 1e-3f);
+        input.border = sprite->border() * perPixel;
+        input.tile = Vector2(area.width, area.height) * perPixel;
+        texture = textures.Get(source);
+    }
+    parts.clear();
+    ImageGeometry::Build(image, input, parts);
+    for (const ImageGeometry::Quad& part : parts) {
+        std::array<Vector2, 4> placed;
+        for (int i = 0; i < 4; ++i) placed[std::size_t(i)] = Place(corners, part.corners[std::size_t(i)]);
+        std::array<Vector2, 4> uvs = part.uvs;
+        if (!Clip(placed, uvs, clip)) continue;
+        batch.Add(texture, placed, uvs, color);
+    }
 }
