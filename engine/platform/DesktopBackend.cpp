@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -12,6 +13,7 @@
 #include "engine/platform/AudioOutput.h"
 #include "engine/platform/CanvasDrawer.h"
 #include "engine/platform/FontAtlas.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/platform/Gl.h"
 #include "engine/platform/PngFile.h"
 #include "engine/platform/QuadBatch.h"
@@ -42,6 +44,7 @@ struct Backend {
     std::unique_ptr<SceneDrawer> scene;
     std::unique_ptr<FontAtlas> font;
     std::unique_ptr<AudioOutput> sound;
+    FramePacer pacer;
     std::vector<std::unique_ptr<SDL_GameController, Controller>> controllers;
     std::vector<Engine::HookId> hooks;
     DesktopBackend::Options options;
@@ -172,6 +175,10 @@ bool DesktopBackend::Start(const Options& options) {
         if (!State()) return;
         if (State()->sound) State()->sound->Feed();
         State()->window->Present();
+        // Without vertical sync the quality settings' frame rate caps the loop.
+        const QualitySettingsState& quality = QualitySettings::Values();
+        const int cap = quality.vSyncCount > 0 ? 0 : quality.targetFrameRate;
+        std::this_thread::sleep_for(State()->pacer.Wait(FramePacer::Clock::now(), cap));
     }));
     return true;
 }
