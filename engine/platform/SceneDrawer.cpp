@@ -178,10 +178,11 @@ void SceneDrawer::DrawCamera(const Camera& camera, int x, int y, int w, int h, T
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
     glDepthMask(GL_TRUE);
-    if (camera.clearFlags == CameraClearFlags::Skybox || camera.clearFlags == CameraClearFlags::SolidColor) {
-        const Color c = camera.clearFlags == CameraClearFlags::SolidColor
-                            ? camera.backgroundColor
-                            : RenderSettings::Values().ambientSkyColor;
+    if (camera.clearFlags == CameraClearFlags::Skybox) {
+        sky.Draw(camera);
+        glUseProgram(program.handle());
+    } else if (camera.clearFlags == CameraClearFlags::SolidColor) {
+        const Color c = camera.backgroundColor;
         glClearColor(c.r, c.g, c.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else if (camera.clearFlags == CameraClearFlags::Depth) {

@@ -6,17 +6,17 @@
 #include "engine/platform/GlProgram.h"
 #include "engine/platform/MeshCache.h"
 #include "engine/platform/RenderTargets.h"
+#include "engine/platform/SkyDrawer.h"
 
 class Camera;
 class TextureCache;
 
 // Draws the 3D scene: first every enabled camera that draws into a render texture, then those
-// that draw on the window, each set in depth order, into its viewport (clear flags, projection,
-// culling mask). Each sub-mesh of a mesh renderer draws with its slot's material (see DrawList
-// and MaterialInputs): its colour times its main texture (a render texture too) at its tiling
-// and offset, lit by the first directional light with the ambient colour plus its emission, or
-// unlit; fog from the render settings; transparent queues blend. Meshes are uploaded once and
-// again when changed.
+// that draw on the window, each set in depth order, into its viewport (clear flags with the sky of
+// SkyDrawer, projection, culling mask). Each sub-mesh of a mesh renderer draws with its slot's material (see
+// DrawList and MaterialInputs): its colour times its main texture (a render texture too) at its tiling and
+// offset, lit by the first directional light with the ambient colour plus its emission, or unlit; fog from
+// the render settings; transparent queues blend. Meshes are uploaded once and again when changed.
 class SceneDrawer {
 public:
     SceneDrawer();
@@ -39,6 +39,7 @@ private:
     MeshCache meshCache;
     RenderTargets targets;
     DrawList drawList;
+    SkyDrawer sky;
     unsigned samplers[3][4] = {};               // by filter mode and wrap mode
     std::unordered_set<std::int32_t> reported;  // renderers drawn with the fallback
 };

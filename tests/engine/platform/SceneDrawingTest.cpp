@@ -136,4 +136,40 @@ TEST_F(SceneDrawingTest, ARendererWithoutAShaderDrawsMagentaAndLogsOnce) {
     EXPECT_EQ(errors, 1);
 }
 
+TEST_F(SceneDrawingTest, ASkyboxClearDrawsTheSkyGradientByViewDirection) {
+    RenderSettingsState& settings = RenderSettings::Values();
+    settings.ambientSkyColor = Color(1, 1, 0, 1);
+    settings.ambientEquatorColor = Color(1, 0, 0, 1);
+    settings.ambientGroundColor = Color(0, 1, 0, 1);
+    camera->clearFlags = CameraClearFlags::Skybox;
+    Engine::Tick(1.0f / 60.0f);
+    EXPECT_EQ(At(0.5f, 0.5f), (std::vector<int>{255, 255, 0})) << "without a skybox material: the sky colour";
+
+    const Ref<Material> skybox = Material::Create(Shader::Register({"Skybox/Procedural", 1000, {}}));
+    skybox->SetColor("_SkyTint", Color(0, 0, 0.5f, 1));
+    skybox->SetFloat("_Exposure", 2.0f);
+    settings.skybox = skybox;
+    struct Case {
+        float pitch;
+        std::vector<int> centre;
+        const char* why;
+    };
+    const Case cases[] = {
+        {-90.0f, {0, 0, 255}, "straight up: the tint times the exposure"},
+        {90.0f, {0, 255, 0}, "straight down: the ground colour"},
+        {0.0f, {255, 0, 0}, "level: the equator colour"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        camera->transform()->SetRotation(Quaternion::Euler(c.pitch, 0, 0));
+        Engine::Tick(1.0f / 60.0f);
+        const std::vector<int> got = At(0.5f, 0.5f);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[std::size_t(k)], c.centre[std::size_t(k)], 3) << k;
+    }
+    camera->transform()->SetRotation(Quaternion::Euler(0, 0, 0));
+    Engine::Tick(1.0f / 60.0f);
+    EXPECT_GT(At(0.5f, 0.9f)[2], At(0.5f, 0.5f)[2]) << "above the horizon turns towards the sky";
+    EXPECT_GT(At(0.5f, 0.1f)[1], At(0.5f, 0.5f)[1]) << "below it towards the ground";
+}
+
 }  // namespace
