@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string_view>
 
+#include "engine/platform/StripBuilder.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/Mesh.h"
@@ -13,6 +15,14 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
+namespace {
+bool Seen(const Camera& camera, const Renderer& renderer) {
+    if (!renderer.isActiveAndEnabled()) return false;
+    const GameObject* object = renderer.gameObject().Get();
+    return object != nullptr && (camera.cullingMask & (1u << (unsigned(object->layer()) & 31u)));
+}
+}  // namespace
+
 bool DrawList::IsUnlit(const std::string& shaderName) {
     constexpr std::string_view unlit[] = {"Unlit", "Sprites/", "UI/", "Particles/", "Skybox/"};
     for (std::string_view prefix : unlit)
@@ -20,45 +30,86 @@ bool DrawList::IsUnlit(const std::string& shaderName) {
     return shaderName.find("Unlit") != std::string::npos;
 }
 
-void DrawList::Build(const Camera& camera, const std::vector<Ref<MeshRenderer>>& renderers) {
+DrawList::Item DrawList::MakeItem(const Renderer& renderer, const Material* material,
+                                  const MaterialPropertyBlock* rendererBlock,
+                                  const MaterialPropertyBlock* slotBlock, float distance) {
+    const Shader* shader = material != nullptr ? material->shader().Get() : nullptr;
+    Item item{nullptr,  -1,
+              0,        renderer.transform()->localToWorldMatrix(),
+              {},       2000,
+              distance, false,
+              false,    renderer.GetInstanceID()};
+    if (shader == nullptr) {
+        item.inputs.color = Color(1, 0, 1, 1);
+        if (missing.empty() || missing.back() != &renderer) missing.push_back(&renderer);
+        return item;
+    }
+    item.inputs = MaterialInputs::Resolve(*material, rendererBlock, slotBlock);
+    item.queue = material->renderQueue();
+    item.lit = !IsUnlit(shader->name());
+    item.transparent = item.queue >= 2500;
+    return item;
+}
+
+template <class T>
+void DrawList::AddStrips(const Camera& camera, const std::vector<Ref<T>>& renderers) {
+    const Transform& eye = *camera.transform().Get();
+    const StripBuilder::View view{eye.position(), eye.forward(), camera.orthographic};
+    MaterialPropertyBlock block;
+    for (const Ref<T>& handle : renderers) {
+        const T* renderer = handle.Get();
+        if (renderer == nullptr || !Seen(camera, *renderer)) continue;
+        const int first = int(vertices.size()) / StripBuilder::Floats;
+        int count = 0;
+        if constexpr (std::is_same_v<T, LineRenderer>)
+            count = StripBuilder::Line(*renderer, view, vertices);
+        else
+            count = StripBuilder::Trail(*renderer, view, vertices);
+        if (count == 0) continue;
+        const bool blocks = renderer->HasPropertyBlock();
+        if (blocks) renderer->GetPropertyBlock(block);
+        const float distance = (renderer->bounds().center - view.eye).Magnitude();
+        Item item = MakeItem(*renderer, renderer->sharedMaterial().Get(), blocks ? &block : nullptr, nullptr,
+                             distance);
+        item.model = Matrix4x4::identity;  // strip vertices are in world space
+        item.strip = int(stripRanges.size());
+        stripRanges.push_back({first, count});
+        list.push_back(std::move(item));
+    }
+}
+
+void DrawList::Build(const Camera& camera, const std::vector<Ref<MeshRenderer>>& renderers,
+                     const std::vector<Ref<LineRenderer>>& lines,
+                     const std::vector<Ref<TrailRenderer>>& trails) {
     list.clear();
     missing.clear();
+    stripRanges.clear();
+    vertices.clear();
     const Vector3 eye = camera.transform()->position();
     MaterialPropertyBlock rendererBlock, slotBlock;
     for (const Ref<MeshRenderer>& handle : renderers) {
         const MeshRenderer* renderer = handle.Get();
-        if (renderer == nullptr || !renderer->isActiveAndEnabled()) continue;
-        const GameObject* object = renderer->gameObject().Get();
-        if (object == nullptr || !(camera.cullingMask & (1u << (unsigned(object->layer()) & 31u)))) continue;
-        const MeshFilter* filter = object->GetComponent<MeshFilter>().Get();
+        if (renderer == nullptr || !Seen(camera, *renderer)) continue;
+        const MeshFilter* filter = renderer->gameObject()->GetComponent<MeshFilter>().Get();
         const Mesh* mesh = filter != nullptr ? filter->sharedMesh.Get() : nullptr;
         if (mesh == nullptr || mesh->vertices().empty()) continue;
         const bool blocks = renderer->HasPropertyBlock();
         if (blocks) renderer->GetPropertyBlock(rendererBlock);
-        const Matrix4x4 model = renderer->transform()->localToWorldMatrix();
         const float distance = (renderer->bounds().center - eye).Magnitude();
         const auto& slots = renderer->sharedMaterials();
         const int count = std::min(mesh->subMeshCount(), std::max(int(slots.size()), 1));
-        bool reported = false;
         for (int s = 0; s < count; ++s) {
             const Material* material = std::size_t(s) < slots.size() ? slots[std::size_t(s)].Get() : nullptr;
-            const Shader* shader = material != nullptr ? material->shader().Get() : nullptr;
-            Item item{mesh, s, model, {}, 2000, distance, false, false, renderer->GetInstanceID()};
-            if (shader == nullptr) {
-                item.inputs.color = Color(1, 0, 1, 1);
-                if (!reported) missing.push_back(renderer);
-                reported = true;
-            } else {
-                if (blocks) renderer->GetPropertyBlock(slotBlock, s);
-                item.inputs = MaterialInputs::Resolve(*material, blocks ? &rendererBlock : nullptr,
-                                                      blocks ? &slotBlock : nullptr);
-                item.queue = material->renderQueue();
-                item.lit = !IsUnlit(shader->name());
-                item.transparent = item.queue >= 2500;
-            }
+            if (blocks) renderer->GetPropertyBlock(slotBlock, s);
+            Item item = MakeItem(*renderer, material, blocks ? &rendererBlock : nullptr,
+                                 blocks ? &slotBlock : nullptr, distance);
+            item.mesh = mesh;
+            item.subMesh = s;
             list.push_back(std::move(item));
         }
     }
+    AddStrips(camera, lines);
+    AddStrips(camera, trails);
     std::stable_sort(list.begin(), list.end(), [](const Item& a, const Item& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
         return a.transparent ? a.distance > b.distance : a.distance < b.distance;

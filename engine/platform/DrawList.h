@@ -8,8 +8,13 @@
 #include "engine/scene/Ref.h"
 
 class Camera;
+class Material;
+class MaterialPropertyBlock;
+class LineRenderer;
 class Mesh;
 class MeshRenderer;
+class Renderer;
+class TrailRenderer;
 
 // What one camera draws of the 3D scene, in drawing order, built without touching GL (so its cost
 // can be measured alone). Only valid during the frame it was built in.
@@ -18,11 +23,14 @@ class MeshRenderer;
 //   draw nothing either).
 // - A slot without a material or shader draws magenta; `Build` reports each such renderer once
 //   to `onFallback`.
+// - Line renderers and trails on layers it sees draw as strips (StripBuilder) with their first
+//   material, or magenta.
 // - Order: render queue, then opaque (queue < 2500) front to back and transparent back to front.
 class DrawList {
 public:
     struct Item {
-        const Mesh* mesh;
+        const Mesh* mesh;  // null for a strip
+        int strip;         // index into strips() for a line or trail
         int subMesh;
         Matrix4x4 model;
         MaterialInputs inputs;
@@ -33,15 +41,34 @@ public:
         std::int32_t rendererId;
     };
 
-    void Build(const Camera& camera, const std::vector<Ref<MeshRenderer>>& renderers);
+    struct Strip {
+        int first;  // vertex
+        int count;
+    };
+
+    void Build(const Camera& camera, const std::vector<Ref<MeshRenderer>>& renderers,
+               const std::vector<Ref<LineRenderer>>& lines = {},
+               const std::vector<Ref<TrailRenderer>>& trails = {});
     const std::vector<Item>& items() const { return list; }
+    const std::vector<Strip>& strips() const { return stripRanges; }
+    // The strips' vertices, StripBuilder::Floats floats each.
+    const std::vector<float>& stripVertices() const { return vertices; }
     // Renderers drawn with the fallback in the last Build (valid until the next).
-    const std::vector<const MeshRenderer*>& fallbacks() const { return missing; }
+    const std::vector<const Renderer*>& fallbacks() const { return missing; }
 
     // True for the programs drawn without light ("Unlit...", sprites, UI, particles, skyboxes).
     static bool IsUnlit(const std::string& shaderName);
 
 private:
     std::vector<Item> list;
-    std::vector<const MeshRenderer*> missing;
+    // The item for a renderer's material slot: its resolved inputs, or the magenta fallback.
+    Item MakeItem(const Renderer& renderer, const Material* material,
+                  const MaterialPropertyBlock* rendererBlock, const MaterialPropertyBlock* slotBlock,
+                  float distance);
+    template <class T>
+    void AddStrips(const Camera& camera, const std::vector<Ref<T>>& renderers);
+
+    std::vector<const Renderer*> missing;
+    std::vector<Strip> stripRanges;
+    std::vector<float> vertices;
 };

@@ -4,7 +4,7 @@
 #include "engine/render/Mesh.h"
 
 namespace {
-constexpr int Floats = 8;  // position 3, normal 3, uv 2
+constexpr int Floats = 12;  // position 3, normal 3, uv 2, colour 4 (as StripBuilder's)
 
 void Delete(MeshCache::Gpu& gpu) {
     if (gpu.ebo != 0) glDeleteBuffers(1, &gpu.ebo);
@@ -32,12 +32,15 @@ void MeshCache::Upload(const Mesh& mesh, Entry& entry) {
     const auto& positions = mesh.vertices();
     const auto& normals = mesh.normals();
     const auto& uvs = mesh.uv();
+    const auto& colors = mesh.colors();
     std::vector<float> data;
     data.reserve(positions.size() * Floats);
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const Vector3 n = i < normals.size() ? normals[i] : Vector3(0, 0, 0);
         const Vector2 uv = i < uvs.size() ? uvs[i] : Vector2(0, 0);
-        data.insert(data.end(), {positions[i].x, positions[i].y, positions[i].z, n.x, n.y, n.z, uv.x, uv.y});
+        const Color c = i < colors.size() ? colors[i] : Color(1, 1, 1, 1);
+        data.insert(data.end(), {positions[i].x, positions[i].y, positions[i].z, n.x, n.y, n.z, uv.x, uv.y,
+                                 c.r, c.g, c.b, c.a});
     }
     // The mesh checks its indices against its vertices when they are set; they are checked again
     // here because vertices may have been replaced since.
@@ -73,6 +76,8 @@ void MeshCache::Upload(const Mesh& mesh, Entry& entry) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
     glBindVertexArray(0);
 }
 

@@ -7,7 +7,7 @@
 
 class Mesh;
 
-// GL copies of the engine's meshes: each uploaded once (positions, normals, uv, interleaved, and
+// GL copies of the engine's meshes: each uploaded once (positions, normals, uv, colours, interleaved, and
 // its sub-meshes in one index buffer) and again only when the mesh changed since.
 class MeshCache {
 public:

@@ -6,9 +6,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Gl.h"
+#include "engine/platform/StripBuilder.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
@@ -22,14 +24,17 @@ const char* const vertexSource = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec2 uv;
+layout(location = 3) in vec4 vertexColor;
 uniform mat4 model;
 uniform mat4 view;
 uniform mat4 projection;
 uniform vec4 mainTexST;
 out vec3 worldNormal;
 out vec2 texCoord;
+out vec4 tint;
 out float viewDistance;
 void main() {
+    tint = vertexColor;
     vec4 world = model * vec4(position, 1.0);
     vec4 eye = view * world;
     viewDistance = length(eye.xyz);
@@ -41,6 +46,7 @@ void main() {
 const char* const fragmentSource = R"(#version 330 core
 in vec3 worldNormal;
 in vec2 texCoord;
+in vec4 tint;
 in float viewDistance;
 uniform vec4 color;
 uniform vec3 emission;
@@ -54,7 +60,7 @@ uniform vec4 fogColor;
 uniform vec3 fogParams;
 out vec4 outColor;
 void main() {
-    vec4 base = color * texture(mainTex, texCoord);
+    vec4 base = color * tint * texture(mainTex, texCoord);
     vec3 rgb = base.rgb;
     if (lit != 0) {
         float diffuse = max(dot(normalize(worldNormal), -lightDirection), 0.0);
@@ -78,9 +84,31 @@ std::vector<Ref<Camera>> CamerasByDepth(bool intoTextures) {
 
 }  // namespace
 
-SceneDrawer::SceneDrawer() : program("scene", vertexSource, fragmentSource) {}
+SceneDrawer::SceneDrawer() : program("scene", vertexSource, fragmentSource) {
+    glGenVertexArrays(1, &stripVao);
+    glGenBuffers(1, &stripVbo);
+    glBindVertexArray(stripVao);
+    glBindBuffer(GL_ARRAY_BUFFER, stripVbo);
+    const GLsizei stride = StripBuilder::Floats * sizeof(float);
+    const int offsets[] = {0, 3, 6, 8}, sizes[] = {3, 3, 2, 4};
+    for (GLuint a = 0; a < 4; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(std::uintptr_t(offsets[a]) * sizeof(float)));
+    }
+    glBindVertexArray(0);
+}
+
+void SceneDrawer::UploadStrips() {
+    const std::vector<float>& data = drawList.stripVertices();
+    if (data.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, stripVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+}
 
 SceneDrawer::~SceneDrawer() {
+    glDeleteBuffers(1, &stripVbo);
+    glDeleteVertexArrays(1, &stripVao);
     for (auto& row : samplers)
         for (unsigned& s : row)
             if (s != 0) glDeleteSamplers(1, &s);
@@ -190,8 +218,10 @@ void SceneDrawer::DrawCamera(const Camera& camera, int x, int y, int w, int h, T
     }
     glUniformMatrix4fv(program.Uniform("view"), 1, GL_FALSE, camera.worldToCameraMatrix().m);
     glUniformMatrix4fv(program.Uniform("projection"), 1, GL_FALSE, camera.projectionMatrix().m);
-    drawList.Build(camera, FindObjectsOfType<MeshRenderer>());
-    for (const MeshRenderer* renderer : drawList.fallbacks())
+    drawList.Build(camera, FindObjectsOfType<MeshRenderer>(), FindObjectsOfType<LineRenderer>(),
+                   FindObjectsOfType<TrailRenderer>());
+    UploadStrips();
+    for (const Renderer* renderer : drawList.fallbacks())
         if (reported.insert(renderer->GetInstanceID()).second)
             Log::Error("Platform", "{0} has no material or shader; drawn magenta", renderer->name());
     glEnable(GL_DEPTH_TEST);
@@ -199,10 +229,12 @@ void SceneDrawer::DrawCamera(const Camera& camera, int x, int y, int w, int h, T
     glActiveTexture(GL_TEXTURE0);
     // Both faces draw: the depth test hides the back ones of closed meshes.
     for (const DrawList::Item& item : drawList.items()) {
-        const MeshCache::Gpu* gpu = meshCache.Get(*item.mesh);
-        if (gpu == nullptr || std::size_t(item.subMesh) >= gpu->subMeshes.size()) continue;
-        const MeshCache::SubMesh sub = gpu->subMeshes[std::size_t(item.subMesh)];
-        if (sub.count == 0) continue;
+        const MeshCache::Gpu* gpu = item.mesh != nullptr ? meshCache.Get(*item.mesh) : nullptr;
+        if (item.mesh != nullptr && (gpu == nullptr || std::size_t(item.subMesh) >= gpu->subMeshes.size()))
+            continue;
+        const MeshCache::SubMesh sub =
+            gpu != nullptr ? gpu->subMeshes[std::size_t(item.subMesh)] : MeshCache::SubMesh{};
+        if (gpu != nullptr && sub.count == 0) continue;
         const MaterialInputs& in = item.inputs;
         glUniform4f(program.Uniform("color"), in.color.r, in.color.g, in.color.b, in.color.a);
         glUniform3f(program.Uniform("emission"), in.emission.r, in.emission.g, in.emission.b);
@@ -219,6 +251,12 @@ void SceneDrawer::DrawCamera(const Camera& camera, int x, int y, int w, int h, T
         } else {
             glDisable(GL_BLEND);
             glDepthMask(GL_TRUE);
+        }
+        if (gpu == nullptr) {
+            const DrawList::Strip strip = drawList.strips()[std::size_t(item.strip)];
+            glBindVertexArray(stripVao);
+            glDrawArrays(GL_TRIANGLE_STRIP, strip.first, strip.count);
+            continue;
         }
         glBindVertexArray(gpu->vao);
         glDrawElements(GL_TRIANGLES, GLsizei(sub.count), GL_UNSIGNED_INT,

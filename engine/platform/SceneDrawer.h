@@ -16,7 +16,8 @@ class TextureCache;
 // SkyDrawer, projection, culling mask). Each sub-mesh of a mesh renderer draws with its slot's material (see
 // DrawList and MaterialInputs): its colour times its main texture (a render texture too) at its tiling and
 // offset, lit by the first directional light with the ambient colour plus its emission, or unlit; fog from
-// the render settings; transparent queues blend. Meshes are uploaded once and again when changed.
+// the render settings; transparent queues blend. Meshes are uploaded once and again when changed;
+// line renderers and trails draw as strips with their vertex colours.
 class SceneDrawer {
 public:
     SceneDrawer();
@@ -34,12 +35,16 @@ private:
                     unsigned ownTarget);
     unsigned TextureFor(const MaterialInputs& inputs, TextureCache& textures, unsigned ownTarget);
     unsigned Sampler(const MaterialInputs& inputs);
+    void UploadStrips();
 
     GlProgram program;
     MeshCache meshCache;
     RenderTargets targets;
     DrawList drawList;
     SkyDrawer sky;
-    unsigned samplers[3][4] = {};               // by filter mode and wrap mode
+    unsigned samplers[3][4] = {};
+    unsigned stripVao = 0,
+             stripVbo =
+                 0;  // this camera's line and trail strips               // by filter mode and wrap mode
     std::unordered_set<std::int32_t> reported;  // renderers drawn with the fallback
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -8,6 +9,7 @@
 #include "engine/platform/DesktopBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
@@ -170,6 +172,42 @@ TEST_F(SceneDrawingTest, ASkyboxClearDrawsTheSkyGradientByViewDirection) {
     Engine::Tick(1.0f / 60.0f);
     EXPECT_GT(At(0.5f, 0.9f)[2], At(0.5f, 0.5f)[2]) << "above the horizon turns towards the sky";
     EXPECT_GT(At(0.5f, 0.1f)[1], At(0.5f, 0.5f)[1]) << "below it towards the ground";
+}
+
+TEST_F(SceneDrawingTest, LinesAndTrailsDrawAsStripsInTheirColours) {
+    const Ref<Material> white = Material::Create(Shader::Register({"Unlit/Color", 2000, {}}));
+    white->SetColor("_Color", Color(1, 1, 1, 1));
+    const Ref<LineRenderer> line = GameObject::Create("Line")->AddComponent<LineRenderer>();
+    line->SetPositions({Vector3(-2, 0, 8), Vector3(2, 0, 8)});
+    line->startWidth = line->endWidth = 0.4f;
+    line->startColor = Color(1, 0, 0, 1);
+    line->endColor = Color(0, 0, 1, 1);
+    line->SetSharedMaterial(white);
+    Engine::Tick(1.0f / 60.0f);
+    const std::vector<int> left = At(0.15f, 0.5f), middle = At(0.5f, 0.5f), right = At(0.85f, 0.5f);
+    EXPECT_GT(left[0], 180) << "red near its start";
+    EXPECT_LT(left[2], 80);
+    EXPECT_GT(right[2], 180) << "blue near its end";
+    EXPECT_NEAR(middle[0], 128, 8) << "blended half way";
+    EXPECT_NEAR(middle[2], 128, 8);
+    EXPECT_EQ(At(0.5f, 0.6f), (std::vector<int>{0, 0, 0})) << "no wider than its width";
+
+    Object::DestroyImmediate(line->gameObject());
+    const Ref<GameObject> mover = GameObject::Create("Mover");
+    mover->transform()->SetPosition(Vector3(-1, -2, 8));
+    const Ref<TrailRenderer> trail = mover->AddComponent<TrailRenderer>();
+    trail->startWidth = trail->endWidth = 0.5f;
+    trail->time = 0.5f;
+    trail->SetSharedMaterial(white);
+    for (int i = 0; i <= 10; ++i) {
+        mover->transform()->SetPosition(Vector3(-1.0f + 0.2f * float(i), -2, 8));
+        Engine::Tick(1.0f / 60.0f);
+    }
+    const float below = 0.5f - 2.0f / (2.0f * 8.0f * std::tan(30.0f * 3.14159265f / 180.0f));
+    EXPECT_EQ(At(0.5f, below), (std::vector<int>{255, 255, 255})) << "the trail lies along the path";
+    trail->emitting = false;
+    for (int i = 0; i < 60; ++i) Engine::Tick(1.0f / 60.0f);
+    EXPECT_EQ(At(0.5f, below), (std::vector<int>{0, 0, 0})) << "and is gone after its time";
 }
 
 }  // namespace
