@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <typeinfo>
 
 #include "engine/platform/StripBuilder.h"
 #include "engine/render/Camera.h"
@@ -12,6 +13,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
+#include "engine/scene/Find.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
@@ -44,7 +46,14 @@ DrawList::Item DrawList::MakeItem(const Renderer& renderer, const Material* mate
         if (missing.empty() || missing.back() != &renderer) missing.push_back(&renderer);
         return item;
     }
-    item.inputs = MaterialInputs::Resolve(*material, rendererBlock, slotBlock);
+    // Renderers without blocks share their material's inputs: resolved once per build.
+    if (rendererBlock == nullptr && slotBlock == nullptr) {
+        const auto [it, fresh] = resolved.try_emplace(material);
+        if (fresh) it->second = MaterialInputs::Resolve(*material, nullptr, nullptr);
+        item.inputs = it->second;
+    } else {
+        item.inputs = MaterialInputs::Resolve(*material, rendererBlock, slotBlock);
+    }
     item.queue = material->renderQueue();
     item.lit = !IsUnlit(shader->name());
     item.transparent = item.queue >= 2500;
@@ -78,24 +87,53 @@ void DrawList::AddStrips(const Camera& camera, const std::vector<Ref<T>>& render
     }
 }
 
-void DrawList::Build(const Camera& camera, const std::vector<Ref<MeshRenderer>>& renderers,
-                     const std::vector<Ref<LineRenderer>>& lines,
-                     const std::vector<Ref<TrailRenderer>>& trails) {
+void DrawList::Scene::Gather() {
+    meshes.clear();
+    lines.clear();
+    trails.clear();
+    // The renderer and filter types are final, so their exact type finds them; a general lookup
+    // by type costs more than building the item.
+    FindDetail::VisitAll(false, [this](GameObject& object) {
+        Ref<MeshRenderer> renderer;
+        Ref<MeshFilter> filter;
+        for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+            Component* c = object.GetComponentAt(i).Get();
+            if (c == nullptr || !c->IsAlive()) continue;
+            const std::type_info& type = typeid(*c);
+            if (type == typeid(MeshRenderer) && !renderer)
+                renderer = Ref<MeshRenderer>(static_cast<MeshRenderer*>(c));
+            else if (type == typeid(MeshFilter) && !filter)
+                filter = Ref<MeshFilter>(static_cast<MeshFilter*>(c));
+            else if (type == typeid(LineRenderer))
+                lines.emplace_back(static_cast<LineRenderer*>(c));
+            else if (type == typeid(TrailRenderer))
+                trails.emplace_back(static_cast<TrailRenderer*>(c));
+        }
+        if (renderer) meshes.push_back({renderer, filter});
+        return true;
+    });
+}
+
+void DrawList::Build(const Camera& camera, const Scene& scene) {
     list.clear();
     missing.clear();
     stripRanges.clear();
     vertices.clear();
+    resolved.clear();
     const Vector3 eye = camera.transform()->position();
     MaterialPropertyBlock rendererBlock, slotBlock;
-    for (const Ref<MeshRenderer>& handle : renderers) {
-        const MeshRenderer* renderer = handle.Get();
+    for (const Scene::Meshed& meshed : scene.meshes) {
+        const MeshRenderer* renderer = meshed.renderer.Get();
         if (renderer == nullptr || !Seen(camera, *renderer)) continue;
-        const MeshFilter* filter = renderer->gameObject()->GetComponent<MeshFilter>().Get();
+        const MeshFilter* filter = meshed.filter.Get();
         const Mesh* mesh = filter != nullptr ? filter->sharedMesh.Get() : nullptr;
         if (mesh == nullptr || mesh->vertices().empty()) continue;
         const bool blocks = renderer->HasPropertyBlock();
         if (blocks) renderer->GetPropertyBlock(rendererBlock);
-        const float distance = (renderer->bounds().center - eye).Magnitude();
+        // The mesh's centre placed by the renderer's matrix: as far as its bounds' centre, without
+        // building the world box.
+        const Matrix4x4 model = renderer->transform()->localToWorldMatrix();
+        const float distance = (model.MultiplyPoint3x4(mesh->bounds().center) - eye).Magnitude();
         const auto& slots = renderer->sharedMaterials();
         const int count = std::min(mesh->subMeshCount(), std::max(int(slots.size()), 1));
         for (int s = 0; s < count; ++s) {
@@ -105,13 +143,26 @@ void DrawList::Build(const Camera& camera, const std::vector<Ref<MeshRenderer>>&
                                  blocks ? &slotBlock : nullptr, distance);
             item.mesh = mesh;
             item.subMesh = s;
+            item.model = model;
             list.push_back(std::move(item));
         }
     }
-    AddStrips(camera, lines);
-    AddStrips(camera, trails);
-    std::stable_sort(list.begin(), list.end(), [](const Item& a, const Item& b) {
+    AddStrips(camera, scene.lines);
+    AddStrips(camera, scene.trails);
+    // Sorted by small keys, then moved once into that order: items are too large to shuffle.
+    keys.clear();
+    for (std::uint32_t i = 0; i < list.size(); ++i) {
+        const Item& item = list[i];
+        keys.push_back({item.queue, item.transparent ? -item.distance : item.distance, i});
+    }
+    // The index breaks ties, so equal keys keep the order found (as a stable sort would).
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
-        return a.transparent ? a.distance > b.distance : a.distance < b.distance;
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.index < b.index;
     });
+    sorted.clear();
+    sorted.reserve(list.size());
+    for (const Key& k : keys) sorted.push_back(std::move(list[k.index]));
+    std::swap(list, sorted);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Matrix4x4.h"
@@ -12,6 +13,7 @@ class Material;
 class MaterialPropertyBlock;
 class LineRenderer;
 class Mesh;
+class MeshFilter;
 class MeshRenderer;
 class Renderer;
 class TrailRenderer;
@@ -46,9 +48,19 @@ public:
         int count;
     };
 
-    void Build(const Camera& camera, const std::vector<Ref<MeshRenderer>>& renderers,
-               const std::vector<Ref<LineRenderer>>& lines = {},
-               const std::vector<Ref<TrailRenderer>>& trails = {});
+    // What the scene's active objects draw with, found in one pass (once a frame for every camera).
+    struct Scene {
+        struct Meshed {
+            Ref<MeshRenderer> renderer;
+            Ref<MeshFilter> filter;  // of the same object, or empty
+        };
+        std::vector<Meshed> meshes;
+        std::vector<Ref<LineRenderer>> lines;
+        std::vector<Ref<TrailRenderer>> trails;
+        void Gather();
+    };
+
+    void Build(const Camera& camera, const Scene& scene);
     const std::vector<Item>& items() const { return list; }
     const std::vector<Strip>& strips() const { return stripRanges; }
     // The strips' vertices, StripBuilder::Floats floats each.
@@ -68,7 +80,16 @@ private:
     template <class T>
     void AddStrips(const Camera& camera, const std::vector<Ref<T>>& renderers);
 
+    struct Key {
+        int queue;
+        float distance;  // negative for back to front
+        std::uint32_t index;
+    };
     std::vector<const Renderer*> missing;
+    std::vector<Key> keys;
+    std::vector<Item> sorted;
+    std::unordered_map<const Material*, MaterialInputs> resolved;  // this build's, by material
+
     std::vector<Strip> stripRanges;
     std::vector<float> vertices;
 };

@@ -142,6 +142,7 @@ bool SceneDrawer::Draw(int width, int height, TextureCache& textures) {
     if ((intoTextures.empty() && onWindow.empty()) || !program.valid()) return false;
     glUseProgram(program.handle());
     SetFrameUniforms();
+    renderers.Gather();
     glEnable(GL_SCISSOR_TEST);
     for (const Ref<Camera>& camera : intoTextures) {
         const RenderTargets::Target* target = targets.Get(*camera->targetTexture.Get());
@@ -218,8 +219,7 @@ void SceneDrawer::DrawCamera(const Camera& camera, int x, int y, int w, int h, T
     }
     glUniformMatrix4fv(program.Uniform("view"), 1, GL_FALSE, camera.worldToCameraMatrix().m);
     glUniformMatrix4fv(program.Uniform("projection"), 1, GL_FALSE, camera.projectionMatrix().m);
-    drawList.Build(camera, FindObjectsOfType<MeshRenderer>(), FindObjectsOfType<LineRenderer>(),
-                   FindObjectsOfType<TrailRenderer>());
+    drawList.Build(camera, renderers);
     UploadStrips();
     for (const Renderer* renderer : drawList.fallbacks())
         if (reported.insert(renderer->GetInstanceID()).second)

@@ -41,6 +41,7 @@ private:
     MeshCache meshCache;
     RenderTargets targets;
     DrawList drawList;
+    DrawList::Scene renderers;  // this frame's
     SkyDrawer sky;
     unsigned samplers[3][4] = {};
     unsigned stripVao = 0,
