@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/platform/ImageGeometry.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
@@ -23,12 +25,18 @@
 
 namespace {
 
-std::array<Vector2, 4> ScreenCorners(const RectTransform& rect, const Ref<Canvas>& canvas) {
+std::array<Vector2, 4> ScreenCorners(const RectTransform& rect, const Ref<Camera>& camera) {
     const auto world = RectTransformUtility::WorldCorners(rect);
-    const Ref<Camera> camera = canvas ? canvas->EventCamera() : Ref<Camera>();
     std::array<Vector2, 4> screen{};
     for (int i = 0; i < 4; ++i) screen[i] = RectTransformUtility::WorldToScreenPoint(camera, world[i]);
     return screen;
+}
+
+// An exact type compares as equal cheaply; other types fall back to the general cast.
+template <class T>
+const T* As(const Component& c) {
+    if (typeid(c) == typeid(T)) return static_cast<const T*>(&c);
+    return dynamic_cast<const T*>(&c);
 }
 
 Rect Bounds(const std::array<Vector2, 4>& corners) {
@@ -84,7 +92,14 @@ void CanvasDrawer::Build() {
     std::stable_sort(roots.begin(), roots.end(), [](const Ref<Canvas>& a, const Ref<Canvas>& b) {
         return a->EffectiveSortingOrder() < b->EffectiveSortingOrder();
     });
-    for (const Ref<Canvas>& canvas : roots) Walk(canvas->gameObject()->transform(), canvas, std::nullopt);
+    for (const Ref<Canvas>& canvas : roots) {
+        // Looked up once a canvas: every graphic under it shares the camera and the groups above.
+        eventCamera = canvas->EventCamera();
+        const GameObject& root = *canvas->gameObject().Get();
+        const Transform* parent = root.TransformPtr()->parent().Get();
+        const GameObject* above = parent != nullptr ? parent->gameObject().Get() : nullptr;
+        Walk(root, *canvas, std::nullopt, above != nullptr ? CanvasGroup::EffectiveAlpha(*above) : 1.0f);
+    }
 }
 
 void CanvasDrawer::SetState(int level, QuadBatch::StencilOp op, bool colour,
@@ -92,67 +107,86 @@ void CanvasDrawer::SetState(int level, QuadBatch::StencilOp op, bool colour,
     batch.SetState(QuadBatch::State{level, op, colour, clip});
 }
 
-void CanvasDrawer::Walk(const Ref<Transform>& node, const Ref<Canvas>& canvas, std::optional<Rect> clip) {
-    if (!node) return;
-    const Ref<GameObject> object = node->gameObject();
-    if (!object || !object->activeInHierarchy()) return;
-    const Ref<RectTransform> rect = object->GetComponent<RectTransform>();
-    const Ref<Mask> mask = object->GetComponent<Mask>();
-    const Ref<RectMask2D> rectMask = object->GetComponent<RectMask2D>();
-    const bool stencils = mask && mask->enabled() && rect && stencilLevel < 255;
-    const auto graphics = object->GetComponents<Graphic>();
+void CanvasDrawer::Walk(const GameObject& object, const Canvas& canvas, std::optional<Rect> clip,
+                        float alpha) {
+    if (!object.activeInHierarchy()) return;
+    // One pass over the components: the rect, the masks, the alpha groups and the graphics.
+    const RectTransform* rect = dynamic_cast<const RectTransform*>(object.TransformPtr());
+    const Mask* mask = nullptr;
+    const RectMask2D* rectMask = nullptr;
+    const std::size_t firstGraphic = graphics.size();
+    float own = 1.0f;
+    bool ignoreParents = false;
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+        const Component* c = object.GetComponentAt(i).Get();
+        if (c == nullptr || !c->IsAlive() || c == object.TransformPtr()) continue;
+        if (const Graphic* g = dynamic_cast<const Graphic*>(c)) {
+            if (g->enabled()) graphics.push_back(g);
+        } else if (const CanvasGroup* group = As<CanvasGroup>(*c)) {
+            if (group->enabled())
+                own *= group->alpha, ignoreParents = ignoreParents || group->ignoreParentGroups;
+        } else if (const Mask* m = As<Mask>(*c)) {
+            if (!mask && m->enabled()) mask = m;
+        } else if (const RectMask2D* r = As<RectMask2D>(*c)) {
+            if (!rectMask && r->enabled()) rectMask = r;
+        }
+    }
+    alpha = ignoreParents ? own : alpha * own;
+    const std::size_t endGraphic = graphics.size();
+    const bool stencils = mask != nullptr && rect != nullptr && stencilLevel < 255;
+    const auto drawShape = [&](QuadBatch::StencilOp op, bool colour) {
+        SetState(stencilLevel, op, colour, clip);
+        for (std::size_t g = firstGraphic; g < endGraphic; ++g)
+            AddGraphic(*graphics[g], *rect, canvas, clip, alpha, true);
+        if (firstGraphic == endGraphic)
+            batch.Add(textures.White(), ScreenCorners(*rect, eventCamera), {}, Color(1, 1, 1, 1));
+    };
     if (stencils) {
         // The shape raises the stencil inside the masks around it; shown or not.
-        SetState(stencilLevel, QuadBatch::StencilOp::Push, mask->showMaskGraphic, clip);
-        bool drawn = false;
-        for (const Ref<Graphic>& graphic : graphics)
-            if (graphic && graphic->enabled()) AddGraphic(*graphic, canvas, clip, true), drawn = true;
-        if (!drawn) batch.Add(textures.White(), ScreenCorners(*rect, canvas), {}, Color(1, 1, 1, 1));
+        drawShape(QuadBatch::StencilOp::Push, mask->showMaskGraphic);
         ++stencilLevel;
-    } else {
+    } else if (rect != nullptr) {
         SetState(stencilLevel, QuadBatch::StencilOp::Test, true, clip);
-        for (const Ref<Graphic>& graphic : graphics)
-            if (graphic && graphic->enabled()) AddGraphic(*graphic, canvas, clip);
+        for (std::size_t g = firstGraphic; g < endGraphic; ++g)
+            AddGraphic(*graphics[g], *rect, canvas, clip, alpha);
     }
     std::optional<Rect> inner = clip;
-    if (rectMask && rectMask->enabled() && rect)
-        inner = Intersect(clip, Bounds(ScreenCorners(*rect, canvas)));
-    for (int i = 0; i < node->childCount(); ++i) {
+    if (rectMask != nullptr && rect != nullptr)
+        inner = Intersect(clip, Bounds(ScreenCorners(*rect, eventCamera)));
+    const Transform& node = *object.TransformPtr();
+    for (int i = 0; i < node.childCount(); ++i) {
+        const Transform* child = node.GetChild(i).Get();
+        if (child == nullptr || child->gameObject().Get() == nullptr) continue;
         SetState(stencilLevel, QuadBatch::StencilOp::Test, true, inner);
-        Walk(node->GetChild(i), canvas, inner);
+        Walk(*child->gameObject().Get(), canvas, inner, alpha);
     }
     if (stencils) {
         // The same shape lowers the stencil again, so later siblings are not masked by it.
-        SetState(stencilLevel, QuadBatch::StencilOp::Pop, false, clip);
-        bool drawn = false;
-        for (const Ref<Graphic>& graphic : graphics)
-            if (graphic && graphic->enabled()) AddGraphic(*graphic, canvas, clip, true), drawn = true;
-        if (!drawn) batch.Add(textures.White(), ScreenCorners(*rect, canvas), {}, Color(1, 1, 1, 1));
+        drawShape(QuadBatch::StencilOp::Pop, false);
         --stencilLevel;
     }
+    graphics.resize(firstGraphic);
     SetState(stencilLevel, QuadBatch::StencilOp::Test, true, clip);
 }
 
-void CanvasDrawer::AddGraphic(const Graphic& graphic, const Ref<Canvas>& canvas,
-                              const std::optional<Rect>& clip, bool shape) {
-    const Ref<RectTransform> rect = graphic.rectTransform();
-    if (!rect) return;
-    Color color = graphic.DrawnColor();
+void CanvasDrawer::AddGraphic(const Graphic& graphic, const RectTransform& rect, const Canvas& canvas,
+                              const std::optional<Rect>& clip, float groupAlpha, bool shape) {
+    const Color c = graphic.color, t = graphic.tint;
+    Color color(c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a * graphic.rendererAlpha * groupAlpha);
     if (shape) color.a = 1.0f;  // a mask's shape counts where its sprite is, whatever its colour
     if (color.a <= 0.0f) return;
-    std::array<Vector2, 4> corners = ScreenCorners(*rect, canvas);
-    if (const auto* text = dynamic_cast<const Text*>(&graphic)) {
-        const float localWidth = rect->rect().width;
+    std::array<Vector2, 4> corners = ScreenCorners(rect, eventCamera);
+    if (const auto* image = As<Image>(graphic)) return AddImage(*image, rect, &canvas, corners, clip, color);
+    if (const auto* text = As<Text>(graphic)) {
+        const float localWidth = rect.rect().width;
         const Rect area = Bounds(corners);
         if (font && localWidth > 0.0f)
             TextDrawer::Add(batch, *font, *text, area, area.width / localWidth, color, clip);
         return;
     }
-    if (const auto* image = dynamic_cast<const Image*>(&graphic))
-        return AddImage(*image, canvas.Get(), corners, clip, color);
     std::array<Vector2, 4> uvs = {Vector2(0, 0), Vector2(0, 1), Vector2(1, 1), Vector2(1, 0)};
     unsigned texture = textures.White();
-    if (const auto* raw = dynamic_cast<const RawImage*>(&graphic)) {
+    if (const auto* raw = As<RawImage>(graphic)) {
         const Rect uv = raw->uvRect;
         uvs = {Vector2(uv.x, uv.y), Vector2(uv.x, uv.y + uv.height),
                Vector2(uv.x + uv.width, uv.y + uv.height), Vector2(uv.x + uv.width, uv.y)};
@@ -162,11 +196,11 @@ void CanvasDrawer::AddGraphic(const Graphic& graphic, const Ref<Canvas>& canvas,
     batch.Add(texture, corners, uvs, color);
 }
 
-void CanvasDrawer::AddImage(const Image& image, const Canvas* canvas, const std::array<Vector2, 4>& corners,
-                            const std::optional<Rect>& clip, Color color) {
-    const Ref<RectTransform> rect = image.rectTransform();
+void CanvasDrawer::AddImage(const Image& image, const RectTransform& rect, const Canvas* canvas,
+                            const std::array<Vector2, 4>& corners, const std::optional<Rect>& clip,
+                            Color color) {
     ImageGeometry::Input input;
-    input.size = Vector2(rect->rect().width, rect->rect().height);
+    input.size = Vector2(rect.rect().width, rect.rect().height);
     unsigned texture = textures.White();
     if (const Sprite* sprite = image.activeSprite().Get(); sprite != nullptr && sprite->texture()) {
         const Ref<Texture2D> source = sprite->texture();

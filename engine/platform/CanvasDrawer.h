@@ -10,7 +10,10 @@
 #include "engine/platform/QuadBatch.h"
 #include "engine/scene/Ref.h"
 
+class Camera;
 class Canvas;
+class GameObject;
+class RectTransform;
 class FontAtlas;
 class Graphic;
 class Image;
@@ -34,12 +37,13 @@ public:
     void Build();
 
 private:
-    void Walk(const Ref<Transform>& node, const Ref<Canvas>& canvas, std::optional<Rect> clip);
+    // `alpha`: the alpha groups' product down to the object's parent.
+    void Walk(const GameObject& object, const Canvas& canvas, std::optional<Rect> clip, float alpha);
     // `shape`: drawn into the stencil as a mask, whatever its colour's alpha.
-    void AddGraphic(const Graphic& graphic, const Ref<Canvas>& canvas, const std::optional<Rect>& clip,
-                    bool shape = false);
-    void AddImage(const Image& image, const Canvas* canvas, const std::array<Vector2, 4>& corners,
-                  const std::optional<Rect>& clip, Color color);
+    void AddGraphic(const Graphic& graphic, const RectTransform& rect, const Canvas& canvas,
+                    const std::optional<Rect>& clip, float groupAlpha, bool shape = false);
+    void AddImage(const Image& image, const RectTransform& rect, const Canvas* canvas,
+                  const std::array<Vector2, 4>& corners, const std::optional<Rect>& clip, Color color);
     void SetState(int level, QuadBatch::StencilOp op, bool colour, const std::optional<Rect>& clip);
 
     QuadBatch& batch;
@@ -47,4 +51,6 @@ private:
     const FontAtlas* font;
     int stencilLevel = 0;  // masks around the node being walked
     std::vector<ImageGeometry::Quad> parts;
+    std::vector<const Graphic*> graphics;  // of the objects being walked, a run per depth
+    Ref<Camera> eventCamera;               // of the canvas being walked
 };
