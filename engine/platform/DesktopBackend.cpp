@@ -137,7 +137,13 @@ bool DesktopBackend::Start(const Options& options) {
     }
     windowOptions.width = width;
     windowOptions.height = height;
+    // A display that is there may still refuse a connection for a moment (a busy X server):
+    // a window that does not open is tried twice more before the game goes headless.
     auto window = Window::Open(windowOptions, error);
+    for (int attempt = 0; attempt < 2 && !window; ++attempt) {
+        SDL_Delay(100);
+        window = Window::Open(windowOptions, error);
+    }
     if (!window) {
         Log::Warning("Platform", "no window ({0}); running headless", error);
         return false;

@@ -12,6 +12,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/GameObject.h"
@@ -36,11 +37,9 @@ DrawList::Item DrawList::MakeItem(const Renderer& renderer, const Material* mate
                                   const MaterialPropertyBlock* rendererBlock,
                                   const MaterialPropertyBlock* slotBlock, float distance) {
     const Shader* shader = material != nullptr ? material->shader().Get() : nullptr;
-    Item item{nullptr,  -1,
-              0,        renderer.transform()->localToWorldMatrix(),
-              {},       2000,
-              distance, false,
-              false,    renderer.GetInstanceID()};
+    // World-space strips keep the identity; mesh items get their renderer's matrix from Build.
+    Item item{nullptr,  -1,    0,     Matrix4x4::identity,     {}, 2000,
+              distance, false, false, renderer.GetInstanceID()};
     if (shader == nullptr) {
         item.inputs.color = Color(1, 0, 1, 1);
         if (missing.empty() || missing.back() != &renderer) missing.push_back(&renderer);
@@ -64,7 +63,6 @@ template <class T>
 void DrawList::AddStrips(const Camera& camera, const std::vector<Ref<T>>& renderers) {
     const Transform& eye = *camera.transform().Get();
     const StripBuilder::View view{eye.position(), eye.forward(), camera.orthographic};
-    MaterialPropertyBlock block;
     for (const Ref<T>& handle : renderers) {
         const T* renderer = handle.Get();
         if (renderer == nullptr || !Seen(camera, *renderer)) continue;
@@ -75,15 +73,33 @@ void DrawList::AddStrips(const Camera& camera, const std::vector<Ref<T>>& render
         else
             count = StripBuilder::Trail(*renderer, view, vertices);
         if (count == 0) continue;
-        const bool blocks = renderer->HasPropertyBlock();
-        if (blocks) renderer->GetPropertyBlock(block);
-        const float distance = (renderer->bounds().center - view.eye).Magnitude();
-        Item item = MakeItem(*renderer, renderer->sharedMaterial().Get(), blocks ? &block : nullptr, nullptr,
-                             distance);
-        item.model = Matrix4x4::identity;  // strip vertices are in world space
-        item.strip = int(stripRanges.size());
-        stripRanges.push_back({first, count});
-        list.push_back(std::move(item));
+        AddStrip(*renderer, first, count, (renderer->bounds().center - view.eye).Magnitude());
+    }
+}
+
+void DrawList::AddStrip(const Renderer& renderer, int first, int count, float distance) {
+    MaterialPropertyBlock block;
+    const bool blocks = renderer.HasPropertyBlock();
+    if (blocks) renderer.GetPropertyBlock(block);
+    // Strip vertices are in world space: the item keeps the identity matrix.
+    Item item =
+        MakeItem(renderer, renderer.sharedMaterial().Get(), blocks ? &block : nullptr, nullptr, distance);
+    item.strip = int(stripRanges.size());
+    stripRanges.push_back({first, count});
+    list.push_back(std::move(item));
+}
+
+void DrawList::AddParticles(const Camera& camera, const std::vector<Scene::Particles>& systems) {
+    const Transform& eye = *camera.transform().Get();
+    const StripBuilder::View view{eye.position(), eye.forward(), camera.orthographic, eye.right(), eye.up()};
+    for (const Scene::Particles& p : systems) {
+        const ParticleSystemRenderer* renderer = p.renderer.Get();
+        const ParticleSystem* system = p.system.Get();
+        if (renderer == nullptr || system == nullptr || !Seen(camera, *renderer)) continue;
+        const int first = int(vertices.size()) / StripBuilder::Floats;
+        const int count = StripBuilder::Billboards(*system, view, vertices);
+        if (count == 0) continue;
+        AddStrip(*renderer, first, count, (system->transform()->position() - view.eye).Magnitude());
     }
 }
 
@@ -91,11 +107,14 @@ void DrawList::Scene::Gather() {
     meshes.clear();
     lines.clear();
     trails.clear();
+    particles.clear();
     // The renderer and filter types are final, so their exact type finds them; a general lookup
     // by type costs more than building the item.
     FindDetail::VisitAll(false, [this](GameObject& object) {
         Ref<MeshRenderer> renderer;
         Ref<MeshFilter> filter;
+        Ref<ParticleSystemRenderer> particleRenderer;
+        Ref<ParticleSystem> system;
         for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
             Component* c = object.GetComponentAt(i).Get();
             if (c == nullptr || !c->IsAlive()) continue;
@@ -108,8 +127,13 @@ void DrawList::Scene::Gather() {
                 lines.emplace_back(static_cast<LineRenderer*>(c));
             else if (type == typeid(TrailRenderer))
                 trails.emplace_back(static_cast<TrailRenderer*>(c));
+            else if (type == typeid(ParticleSystemRenderer))
+                particleRenderer = Ref<ParticleSystemRenderer>(static_cast<ParticleSystemRenderer*>(c));
+            else if (type == typeid(ParticleSystem))
+                system = Ref<ParticleSystem>(static_cast<ParticleSystem*>(c));
         }
         if (renderer) meshes.push_back({renderer, filter});
+        if (particleRenderer && system) particles.push_back({particleRenderer, system});
         return true;
     });
 }
@@ -149,6 +173,7 @@ void DrawList::Build(const Camera& camera, const Scene& scene) {
     }
     AddStrips(camera, scene.lines);
     AddStrips(camera, scene.trails);
+    AddParticles(camera, scene.particles);
     // Sorted by small keys, then moved once into that order: items are too large to shuffle.
     keys.clear();
     for (std::uint32_t i = 0; i < list.size(); ++i) {

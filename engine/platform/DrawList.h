@@ -14,6 +14,8 @@ class MaterialPropertyBlock;
 class LineRenderer;
 class Mesh;
 class MeshFilter;
+class ParticleSystem;
+class ParticleSystemRenderer;
 class MeshRenderer;
 class Renderer;
 class TrailRenderer;
@@ -25,8 +27,8 @@ class TrailRenderer;
 //   draw nothing either).
 // - A slot without a material or shader draws magenta; `Build` reports each such renderer once
 //   to `onFallback`.
-// - Line renderers and trails on layers it sees draw as strips (StripBuilder) with their first
-//   material, or magenta.
+// - Line renderers, trails and particle systems on layers it sees draw as strips (StripBuilder)
+//   with their first material, or magenta.
 // - Order: render queue, then opaque (queue < 2500) front to back and transparent back to front.
 class DrawList {
 public:
@@ -57,6 +59,11 @@ public:
         std::vector<Meshed> meshes;
         std::vector<Ref<LineRenderer>> lines;
         std::vector<Ref<TrailRenderer>> trails;
+        struct Particles {
+            Ref<ParticleSystemRenderer> renderer;
+            Ref<ParticleSystem> system;
+        };
+        std::vector<Particles> particles;
         void Gather();
     };
 
@@ -79,6 +86,8 @@ private:
                   float distance);
     template <class T>
     void AddStrips(const Camera& camera, const std::vector<Ref<T>>& renderers);
+    void AddParticles(const Camera& camera, const std::vector<Scene::Particles>& systems);
+    void AddStrip(const Renderer& renderer, int first, int count, float distance);
 
     struct Key {
         int queue;

@@ -5,6 +5,7 @@
 #include "engine/core/Vector3.h"
 
 class LineRenderer;
+class ParticleSystem;
 class TrailRenderer;
 
 // Camera-facing triangle strips for line renderers and trails, built without GL. Each point of
@@ -19,11 +20,16 @@ public:
         Vector3 eye;
         Vector3 forward;
         bool orthographic = false;
+        Vector3 right{1, 0, 0};  // the camera's, for billboards
+        Vector3 up{0, 1, 0};
     };
     // Appends the strip's vertices; returns how many (0 when it has fewer than two points).
     static int Line(const LineRenderer& line, const View& view, std::vector<float>& out);
     // A trail runs from the object (start) back to its oldest point (end).
     static int Trail(const TrailRenderer& trail, const View& view, std::vector<float>& out);
+    // A particle system's particles as squares facing the camera, at their size and colour, joined
+    // into one strip by repeated vertices.
+    static int Billboards(const ParticleSystem& system, const View& view, std::vector<float>& out);
 
 private:
     static int Path(const std::vector<Vector3>& points, float startWidth, float endWidth, Color startColor,

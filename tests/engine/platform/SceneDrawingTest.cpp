@@ -14,6 +14,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Shader.h"
 #include "engine/runtime/Engine.h"
@@ -208,6 +209,40 @@ TEST_F(SceneDrawingTest, LinesAndTrailsDrawAsStripsInTheirColours) {
     trail->emitting = false;
     for (int i = 0; i < 60; ++i) Engine::Tick(1.0f / 60.0f);
     EXPECT_EQ(At(0.5f, below), (std::vector<int>{0, 0, 0})) << "and is gone after its time";
+}
+
+TEST_F(SceneDrawingTest, ParticlesDrawAsBillboardsWhereTheyFly) {
+    const Ref<GameObject> object = GameObject::Create("Sparks");
+    object->transform()->SetPosition(Vector3(0, 0, 8));
+    const Ref<ParticleSystem> system = object->AddComponent<ParticleSystem>();
+    system->main.playOnAwake = false;
+    system->main.startSpeed = MinMaxCurve(2.0f);
+    system->main.startSize = MinMaxCurve(1.0f);
+    system->main.startColor = MinMaxGradient(Color(0, 1, 0, 1));
+    system->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    system->emission.enabled = false;
+    system->shape.shapeType = ParticleSystemShapeType::Cone;
+    system->shape.radius = 0.0f;
+    system->shape.angle = 0.0f;
+    system->shape.rotation = Vector3(-90, 0, 0);  // the cone's axis turned from +z to up
+    const Ref<ParticleSystemRenderer> renderer = object->AddComponent<ParticleSystemRenderer>();
+    const Ref<Material> material = Material::Create(Shader::Register({"Particles/Standard Unlit", 3000, {}}));
+    renderer->SetSharedMaterial(material);
+    system->Play();
+    system->Emit(1);
+    Engine::Tick(1.0f / 60.0f);
+    EXPECT_EQ(At(0.5f, 0.5f), (std::vector<int>{0, 255, 0})) << "a green square where it was born";
+    system->Simulate(1.0f);
+    std::vector<ParticleSystem::Particle> particles;
+    system->GetParticles(particles);
+    ASSERT_EQ(particles.size(), 1u);
+    EXPECT_NEAR(particles[0].position.y, 2.0f + 2.0f / 60.0f, 0.01f) << "it flew up at its start speed";
+    object->transform()->SetPosition(Vector3(3, 0, 8));
+    Engine::Tick(1.0f / 60.0f);
+    const float up = 0.5f + 2.0f / (2.0f * 8.0f * std::tan(30.0f * 3.14159265f / 180.0f));
+    EXPECT_EQ(At(0.5f, 0.5f), (std::vector<int>{0, 0, 0})) << "gone from where it was born";
+    EXPECT_EQ(At(0.5f, up), (std::vector<int>{0, 255, 0}))
+        << "drawn where it flew; world space ignores the move";
 }
 
 }  // namespace
