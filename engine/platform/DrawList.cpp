@@ -103,6 +103,27 @@ void DrawList::AddParticles(const Camera& camera, const std::vector<Scene::Parti
     }
 }
 
+DrawList::Scene::Kind DrawList::Scene::KindOf(const std::type_info& type) {
+    // Each type is compared by name once; afterwards its type_info's address finds the answer.
+    const auto found = kinds.find(&type);
+    if (found != kinds.end()) return found->second;
+    Kind kind = Kind::Other;
+    if (type == typeid(MeshRenderer))
+        kind = Kind::MeshRenderer;
+    else if (type == typeid(MeshFilter))
+        kind = Kind::MeshFilter;
+    else if (type == typeid(LineRenderer))
+        kind = Kind::Line;
+    else if (type == typeid(TrailRenderer))
+        kind = Kind::Trail;
+    else if (type == typeid(ParticleSystemRenderer))
+        kind = Kind::ParticleRenderer;
+    else if (type == typeid(ParticleSystem))
+        kind = Kind::ParticleSystem;
+    kinds.emplace(&type, kind);
+    return kind;
+}
+
 void DrawList::Scene::Gather() {
     meshes.clear();
     lines.clear();
@@ -118,19 +139,28 @@ void DrawList::Scene::Gather() {
         for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
             Component* c = object.GetComponentAt(i).Get();
             if (c == nullptr || !c->IsAlive()) continue;
-            const std::type_info& type = typeid(*c);
-            if (type == typeid(MeshRenderer) && !renderer)
-                renderer = Ref<MeshRenderer>(static_cast<MeshRenderer*>(c));
-            else if (type == typeid(MeshFilter) && !filter)
-                filter = Ref<MeshFilter>(static_cast<MeshFilter*>(c));
-            else if (type == typeid(LineRenderer))
-                lines.emplace_back(static_cast<LineRenderer*>(c));
-            else if (type == typeid(TrailRenderer))
-                trails.emplace_back(static_cast<TrailRenderer*>(c));
-            else if (type == typeid(ParticleSystemRenderer))
-                particleRenderer = Ref<ParticleSystemRenderer>(static_cast<ParticleSystemRenderer*>(c));
-            else if (type == typeid(ParticleSystem))
-                system = Ref<ParticleSystem>(static_cast<ParticleSystem*>(c));
+            switch (KindOf(typeid(*c))) {
+                case Kind::MeshRenderer:
+                    if (!renderer) renderer = Ref<MeshRenderer>(static_cast<MeshRenderer*>(c));
+                    break;
+                case Kind::MeshFilter:
+                    if (!filter) filter = Ref<MeshFilter>(static_cast<MeshFilter*>(c));
+                    break;
+                case Kind::Line:
+                    lines.emplace_back(static_cast<LineRenderer*>(c));
+                    break;
+                case Kind::Trail:
+                    trails.emplace_back(static_cast<TrailRenderer*>(c));
+                    break;
+                case Kind::ParticleRenderer:
+                    particleRenderer = Ref<ParticleSystemRenderer>(static_cast<ParticleSystemRenderer*>(c));
+                    break;
+                case Kind::ParticleSystem:
+                    system = Ref<ParticleSystem>(static_cast<ParticleSystem*>(c));
+                    break;
+                case Kind::Other:
+                    break;
+            }
         }
         if (renderer) meshes.push_back({renderer, filter});
         if (particleRenderer && system) particles.push_back({particleRenderer, system});

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -65,6 +66,11 @@ public:
         };
         std::vector<Particles> particles;
         void Gather();
+
+    private:
+        enum class Kind { Other, MeshRenderer, MeshFilter, Line, Trail, ParticleRenderer, ParticleSystem };
+        Kind KindOf(const std::type_info& type);
+        std::unordered_map<const std::type_info*, Kind> kinds;
     };
 
     void Build(const Camera& camera, const Scene& scene);
