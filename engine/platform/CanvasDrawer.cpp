@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/platform/ImageGeometry.h"
@@ -32,11 +33,30 @@ std::array<Vector2, 4> ScreenCorners(const RectTransform& rect, const Ref<Camera
     return screen;
 }
 
-// An exact type compares as equal cheaply; other types fall back to the general cast.
-template <class T>
-const T* As(const Component& c) {
-    if (typeid(c) == typeid(T)) return static_cast<const T*>(&c);
-    return dynamic_cast<const T*>(&c);
+// What a component is to the drawer. Found by casting the first component of each type; later
+// ones look it up by their type's address, since a type's kind never changes.
+CanvasDrawer::Kind KindOf(const Component& c) {
+    using Kind = CanvasDrawer::Kind;
+    static std::unordered_map<const std::type_info*, Kind> kinds;
+    const std::type_info* type = &typeid(c);
+    if (const auto found = kinds.find(type); found != kinds.end()) return found->second;
+    Kind kind = Kind::Other;
+    if (dynamic_cast<const Image*>(&c))
+        kind = Kind::Image;
+    else if (dynamic_cast<const Text*>(&c))
+        kind = Kind::Text;
+    else if (dynamic_cast<const RawImage*>(&c))
+        kind = Kind::RawImage;
+    else if (dynamic_cast<const Graphic*>(&c))
+        kind = Kind::Graphic;
+    else if (dynamic_cast<const CanvasGroup*>(&c))
+        kind = Kind::Group;
+    else if (dynamic_cast<const Mask*>(&c))
+        kind = Kind::Mask;
+    else if (dynamic_cast<const RectMask2D*>(&c))
+        kind = Kind::RectMask;
+    kinds.emplace(type, kind);
+    return kind;
 }
 
 Rect Bounds(const std::array<Vector2, 4>& corners) {
@@ -120,14 +140,19 @@ void CanvasDrawer::Walk(const GameObject& object, const Canvas& canvas, std::opt
     for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
         const Component* c = object.GetComponentAt(i).Get();
         if (c == nullptr || !c->IsAlive() || c == object.TransformPtr()) continue;
-        if (const Graphic* g = dynamic_cast<const Graphic*>(c)) {
-            if (g->enabled()) graphics.push_back(g);
-        } else if (const CanvasGroup* group = As<CanvasGroup>(*c)) {
+        const Kind kind = KindOf(*c);
+        if (kind == Kind::Image || kind == Kind::Text || kind == Kind::RawImage || kind == Kind::Graphic) {
+            const auto* g = static_cast<const Graphic*>(c);
+            if (g->enabled()) graphics.push_back({g, kind});
+        } else if (kind == Kind::Group) {
+            const auto* group = static_cast<const CanvasGroup*>(c);
             if (group->enabled())
                 own *= group->alpha, ignoreParents = ignoreParents || group->ignoreParentGroups;
-        } else if (const Mask* m = As<Mask>(*c)) {
+        } else if (kind == Kind::Mask) {
+            const auto* m = static_cast<const Mask*>(c);
             if (!mask && m->enabled()) mask = m;
-        } else if (const RectMask2D* r = As<RectMask2D>(*c)) {
+        } else if (kind == Kind::RectMask) {
+            const auto* r = static_cast<const RectMask2D*>(c);
             if (!rectMask && r->enabled()) rectMask = r;
         }
     }
@@ -137,7 +162,7 @@ void CanvasDrawer::Walk(const GameObject& object, const Canvas& canvas, std::opt
     const auto drawShape = [&](QuadBatch::StencilOp op, bool colour) {
         SetState(stencilLevel, op, colour, clip);
         for (std::size_t g = firstGraphic; g < endGraphic; ++g)
-            AddGraphic(*graphics[g], *rect, canvas, clip, alpha, true);
+            AddGraphic(*graphics[g].first, graphics[g].second, *rect, canvas, clip, alpha, true);
         if (firstGraphic == endGraphic)
             batch.Add(textures.White(), ScreenCorners(*rect, eventCamera), {}, Color(1, 1, 1, 1));
     };
@@ -148,7 +173,7 @@ void CanvasDrawer::Walk(const GameObject& object, const Canvas& canvas, std::opt
     } else if (rect != nullptr) {
         SetState(stencilLevel, QuadBatch::StencilOp::Test, true, clip);
         for (std::size_t g = firstGraphic; g < endGraphic; ++g)
-            AddGraphic(*graphics[g], *rect, canvas, clip, alpha);
+            AddGraphic(*graphics[g].first, graphics[g].second, *rect, canvas, clip, alpha);
     }
     std::optional<Rect> inner = clip;
     if (rectMask != nullptr && rect != nullptr)
@@ -169,15 +194,18 @@ void CanvasDrawer::Walk(const GameObject& object, const Canvas& canvas, std::opt
     SetState(stencilLevel, QuadBatch::StencilOp::Test, true, clip);
 }
 
-void CanvasDrawer::AddGraphic(const Graphic& graphic, const RectTransform& rect, const Canvas& canvas,
-                              const std::optional<Rect>& clip, float groupAlpha, bool shape) {
+void CanvasDrawer::AddGraphic(const Graphic& graphic, Kind kind, const RectTransform& rect,
+                              const Canvas& canvas, const std::optional<Rect>& clip, float groupAlpha,
+                              bool shape) {
     const Color c = graphic.color, t = graphic.tint;
     Color color(c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a * graphic.rendererAlpha * groupAlpha);
     if (shape) color.a = 1.0f;  // a mask's shape counts where its sprite is, whatever its colour
     if (color.a <= 0.0f) return;
     std::array<Vector2, 4> corners = ScreenCorners(rect, eventCamera);
-    if (const auto* image = As<Image>(graphic)) return AddImage(*image, rect, &canvas, corners, clip, color);
-    if (const auto* text = As<Text>(graphic)) {
+    if (kind == Kind::Image)
+        return AddImage(static_cast<const Image&>(graphic), rect, &canvas, corners, clip, color);
+    if (kind == Kind::Text) {
+        const auto* text = static_cast<const Text*>(&graphic);
         const float localWidth = rect.rect().width;
         const Rect area = Bounds(corners);
         if (font && localWidth > 0.0f)
@@ -186,7 +214,8 @@ void CanvasDrawer::AddGraphic(const Graphic& graphic, const RectTransform& rect,
     }
     std::array<Vector2, 4> uvs = {Vector2(0, 0), Vector2(0, 1), Vector2(1, 1), Vector2(1, 0)};
     unsigned texture = textures.White();
-    if (const auto* raw = As<RawImage>(graphic)) {
+    if (kind == Kind::RawImage) {
+        const auto* raw = static_cast<const RawImage*>(&graphic);
         const Rect uv = raw->uvRect;
         uvs = {Vector2(uv.x, uv.y), Vector2(uv.x, uv.y + uv.height),
                Vector2(uv.x + uv.width, uv.y + uv.height), Vector2(uv.x + uv.width, uv.y)};

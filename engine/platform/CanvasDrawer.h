@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -30,6 +31,9 @@ class Transform;
 // all; a mask hides its own graphic unless it shows it.
 class CanvasDrawer {
 public:
+    // What a component is to the drawer.
+    enum class Kind { Other, Image, Text, RawImage, Graphic, Group, Mask, RectMask };
+
     // Without a font, texts are not drawn.
     CanvasDrawer(QuadBatch& batch, TextureCache& textures, const FontAtlas* font)
         : batch(batch), textures(textures), font(font) {}
@@ -40,7 +44,7 @@ private:
     // `alpha`: the alpha groups' product down to the object's parent.
     void Walk(const GameObject& object, const Canvas& canvas, std::optional<Rect> clip, float alpha);
     // `shape`: drawn into the stencil as a mask, whatever its colour's alpha.
-    void AddGraphic(const Graphic& graphic, const RectTransform& rect, const Canvas& canvas,
+    void AddGraphic(const Graphic& graphic, Kind kind, const RectTransform& rect, const Canvas& canvas,
                     const std::optional<Rect>& clip, float groupAlpha, bool shape = false);
     void AddImage(const Image& image, const RectTransform& rect, const Canvas* canvas,
                   const std::array<Vector2, 4>& corners, const std::optional<Rect>& clip, Color color);
@@ -51,6 +55,6 @@ private:
     const FontAtlas* font;
     int stencilLevel = 0;  // masks around the node being walked
     std::vector<ImageGeometry::Quad> parts;
-    std::vector<const Graphic*> graphics;  // of the objects being walked, a run per depth
-    Ref<Camera> eventCamera;               // of the canvas being walked
+    std::vector<std::pair<const Graphic*, Kind>> graphics;  // of the objects being walked, a run per depth
+    Ref<Camera> eventCamera;                                // of the canvas being walked
 };
