@@ -171,7 +171,7 @@ void CanvasDrawer::Walk(const GameObject& object, const Canvas& canvas, std::opt
         drawShape(QuadBatch::StencilOp::Push, mask->showMaskGraphic);
         ++stencilLevel;
     } else if (rect != nullptr) {
-        SetState(stencilLevel, QuadBatch::StencilOp::Test, true, clip);
+        // The state on entry is already (this level, test, colour, this clip): the parent left it.
         for (std::size_t g = firstGraphic; g < endGraphic; ++g)
             AddGraphic(*graphics[g].first, graphics[g].second, *rect, canvas, clip, alpha);
     }
@@ -179,10 +179,11 @@ void CanvasDrawer::Walk(const GameObject& object, const Canvas& canvas, std::opt
     if (rectMask != nullptr && rect != nullptr)
         inner = Intersect(clip, Bounds(ScreenCorners(*rect, eventCamera)));
     const Transform& node = *object.TransformPtr();
+    // Each child leaves this same state behind it, so it is set once for all of them.
+    if (node.childCount() > 0) SetState(stencilLevel, QuadBatch::StencilOp::Test, true, inner);
     for (int i = 0; i < node.childCount(); ++i) {
         const Transform* child = node.GetChild(i).Get();
         if (child == nullptr || child->gameObject().Get() == nullptr) continue;
-        SetState(stencilLevel, QuadBatch::StencilOp::Test, true, inner);
         Walk(*child->gameObject().Get(), canvas, inner, alpha);
     }
     if (stencils) {
