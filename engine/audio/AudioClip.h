@@ -1,13 +1,16 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Object.h"
 
-// A sound: name, length, sample rate and channels. Headless no samples are kept.
-// - `Load` reads the header of a WAV or OGG (Vorbis) file; other or damaged files give an empty
-//   handle after logging.
-// - `Create` makes a named silent clip of a given length (for sounds whose files are absent).
+// A sound: name, length, sample rate, channels and its decoded samples.
+// - `Load` decodes a WAV or Ogg Vorbis file (see AudioDecoder); other or damaged files give an
+//   empty handle after logging.
+// - `Create` makes a named silent clip of a given length (for sounds whose files are absent); it
+//   keeps no samples and is mixed as silence.
 class AudioClip final : public Object {
 public:
     AudioClip() = default;
@@ -23,4 +26,5 @@ public:
     int frequency = 44100;
     int channels = 2;
     bool loadedFromFile = false;
+    std::vector<std::int16_t> pcm;  // interleaved frames (samples x channels); empty when silent
 };

@@ -22,7 +22,26 @@ ListenerState& Listener() {
     }();
     return *state;
 }
+std::vector<Ref<AudioSource>>& EnabledList() {
+    static std::vector<Ref<AudioSource>>* list = [] {
+        auto* made = new std::vector<Ref<AudioSource>>();
+        Engine::AddHook(EngineHook::Reset, [made](float) { made->clear(); });
+        return made;
+    }();
+    return *list;
+}
+
+std::uint64_t NextOneShotId() {
+    static std::uint64_t next = 0;
+    return ++next;
+}
 }  // namespace
+
+const std::vector<Ref<AudioSource>>& AudioSource::Enabled() {
+    auto& list = EnabledList();
+    std::erase_if(list, [](const Ref<AudioSource>& s) { return !s; });
+    return list;
+}
 
 float AudioListener::volume() {
     return Listener().volume;
@@ -48,6 +67,7 @@ void AudioSource::Play() {
     delay = 0.0;
     playing = clip ? true : false;
     paused = false;
+    Restarted();
 }
 
 void AudioSource::PlayDelayed(float delaySeconds) {
@@ -56,10 +76,11 @@ void AudioSource::PlayDelayed(float delaySeconds) {
 }
 
 void AudioSource::PlayOneShot(Ref<AudioClip> shot, float volumeScale) {
-    (void)volumeScale;
     if (!isActiveAndEnabled() || !shot) return;
     const double pitchAbs = std::max(std::abs(double(pitch)), 1e-6);
-    oneShotsLeft.push_back(double(shot->length()) / pitchAbs);
+    const double seconds = double(shot->length()) / pitchAbs;
+    oneShots.push_back(
+        OneShot{shot, std::isfinite(volumeScale) ? volumeScale : 0.0f, seconds, NextOneShotId()});
 }
 
 void AudioSource::Stop() {
@@ -67,7 +88,8 @@ void AudioSource::Stop() {
     paused = false;
     position = 0.0;
     delay = 0.0;
-    oneShotsLeft.clear();
+    oneShots.clear();
+    Restarted();
 }
 
 void AudioSource::Pause() {
@@ -79,11 +101,12 @@ void AudioSource::UnPause() {
 }
 
 bool AudioSource::isPlaying() const {
-    return (playing && !paused) || !oneShotsLeft.empty();
+    return (playing && !paused) || !oneShots.empty();
 }
 
 void AudioSource::SetTime(float seconds) {
     position = std::clamp(double(seconds), 0.0, double(ClipLength()));
+    Restarted();
 }
 
 int AudioSource::timeSamples() const {
@@ -96,18 +119,20 @@ void AudioSource::SetTimeSamples(int samples) {
 }
 
 void AudioSource::OnEnable() {
+    EnabledList().push_back(Ref<AudioSource>(this));
     if (playOnAwake && clip) Play();
 }
 
 void AudioSource::OnDisable() {
     Stop();
+    std::erase_if(EnabledList(), [this](const Ref<AudioSource>& s) { return !s || s.Get() == this; });
 }
 
 void AudioSource::Update() {
     if (AudioListener::pause()) return;
     double step = Time::deltaTime();
-    for (double& left : oneShotsLeft) left -= step;
-    std::erase_if(oneShotsLeft, [](double left) { return left <= 0.0; });
+    for (OneShot& shot : oneShots) shot.secondsLeft -= step;
+    std::erase_if(oneShots, [](const OneShot& shot) { return shot.secondsLeft <= 0.0; });
     if (!playing || paused) return;
     if (delay > 0.0) {
         const double waited = std::min(delay, step);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/scene/Behaviour.h"
@@ -16,6 +17,7 @@ class AudioMixerGroup;
 // - `PlayDelayed` starts after that many seconds of game time; `PlayOneShot` plays a clip over the
 //   main one, untouched by Stop of the main clip only through `Stop`, which ends both;
 // - enabling a play-on-awake source with a clip starts it; disabling stops it.
+// AudioRenderer mixes what the enabled sources play from this state.
 class AudioSource final : public Behaviour {
 public:
     AudioSource() { SetFrameSteps(FrameSteps::Update); }
@@ -54,13 +56,25 @@ public:
 
     static void Reflect(TypeBuilder<AudioSource>& type);
 
+    // The enabled sources, in the order they were enabled.
+    static const std::vector<Ref<AudioSource>>& Enabled();
+
 private:
+    friend class AudioRenderer;
+    struct OneShot {
+        Ref<AudioClip> clip;
+        float volumeScale;
+        double secondsLeft;
+        std::uint64_t id;  // tells the mixer's voices apart
+    };
     float ClipLength() const;
+    void Restarted() { ++generation; }
     double position = 0.0;
     double delay = 0.0;
     bool playing = false;
     bool paused = false;
-    std::vector<double> oneShotsLeft;  // seconds left of each one-shot
+    std::uint32_t generation = 0;  // changes whenever the play position jumps (play, stop, seek)
+    std::vector<OneShot> oneShots;
 };
 
 // Where the world is heard from; one per scene. Global volume and pause.

@@ -26,7 +26,7 @@ void RegisterAudioAssetLoaders() {
     Resources::RegisterLoader<AudioClip>(
         {".wav", ".ogg"},
         [](const std::filesystem::path& file, const std::string& path) -> std::unique_ptr<AudioClip> {
-            const Ref<AudioClip> loaded = AudioClip::Load(file);
+            Ref<AudioClip> loaded = AudioClip::Load(file);
             if (!loaded) return nullptr;
             auto clip = std::make_unique<AudioClip>();
             clip->SetName(std::filesystem::path(path).filename().string());
@@ -34,6 +34,7 @@ void RegisterAudioAssetLoaders() {
             clip->frequency = loaded->frequency;
             clip->channels = loaded->channels;
             clip->loadedFromFile = true;
+            clip->pcm = std::move(loaded->pcm);
             RuntimeAssets::Release(loaded);
             return clip;
         });

@@ -4,13 +4,16 @@
 
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/device/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AudioOutput.h"
 #include "engine/platform/CanvasDrawer.h"
 #include "engine/platform/FontAtlas.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/platform/Gl.h"
 #include "engine/platform/GuiAreaDrawer.h"
 #include "engine/platform/PngFile.h"
@@ -41,6 +44,8 @@ struct Backend {
     std::unique_ptr<QuadBatch> batch;
     std::unique_ptr<SceneDrawer> scene;
     std::unique_ptr<FontAtlas> font;
+    std::unique_ptr<AudioOutput> sound;
+    FramePacer pacer;
     std::vector<std::unique_ptr<SDL_GameController, Controller>> controllers;
     std::vector<Engine::HookId> hooks;
     DesktopBackend::Options options;
@@ -133,7 +138,13 @@ bool DesktopBackend::Start(const Options& options) {
     }
     windowOptions.width = width;
     windowOptions.height = height;
+    // A display that is there may still refuse a connection for a moment (a busy X server):
+    // a window that does not open is tried twice more before the game goes headless.
     auto window = Window::Open(windowOptions, error);
+    for (int attempt = 0; attempt < 2 && !window; ++attempt) {
+        SDL_Delay(100);
+        window = Window::Open(windowOptions, error);
+    }
     if (!window) {
         Log::Warning("Platform", "no window ({0}); running headless", error);
         return false;
@@ -152,6 +163,10 @@ bool DesktopBackend::Start(const Options& options) {
     const ScreenOrientation turned = Screen::Orientation();
     backend->landscape =
         turned == ScreenOrientation::LandscapeLeft || turned == ScreenOrientation::LandscapeRight;
+    if (options.sound) {
+        backend->sound = AudioOutput::Open(error);
+        if (!backend->sound) Log::Warning("Platform", "no sound device ({0}); sound is off", error);
+    }
     const bool hasFont = backend->font != nullptr;
     State() = std::move(backend);
     ReportScreen(*State());
@@ -164,7 +179,13 @@ bool DesktopBackend::Start(const Options& options) {
     hooks.push_back(Engine::AddHook(EngineHook::FrameStart, [](float) { PollEvents(); }));
     hooks.push_back(Engine::AddHook(EngineHook::Drawing, [](float) { DrawFrame(); }));
     hooks.push_back(Engine::AddHook(EngineHook::EndOfFrame, [](float) {
-        if (State()) State()->window->Present();
+        if (!State()) return;
+        if (State()->sound) State()->sound->Feed();
+        State()->window->Present();
+        // Without vertical sync the quality settings' frame rate caps the loop.
+        const QualitySettingsState& quality = QualitySettings::Values();
+        const int cap = quality.vSyncCount > 0 ? 0 : quality.targetFrameRate;
+        std::this_thread::sleep_for(State()->pacer.Wait(FramePacer::Clock::now(), cap));
     }));
     return true;
 }
@@ -179,6 +200,7 @@ void DesktopBackend::Stop() {
     if (state->options.screenshot) WriteScreenshot(*state->options.screenshot);
     for (Engine::HookId id : state->hooks) Engine::RemoveHook(id);
     TextMetrics::SetFontAdvances(nullptr);
+    state->sound.reset();
     state->controllers.clear();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     state->font.reset();
@@ -195,7 +217,7 @@ void DesktopBackend::DrawFrame() {
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    backend->scene->Draw(width, height);
+    backend->scene->Draw(width, height, *backend->textures);
     CanvasDrawer(*backend->batch, *backend->textures, backend->font.get()).Build();
     GuiAreaDrawer(*backend->batch, *backend->textures, backend->font.get()).Build(height);
     backend->batch->Flush(width, height);

@@ -6,12 +6,14 @@
 
 // The desktop backend: opens the game window, and from then on each frame reads the window's
 // events into Input and Screen (before the input step), draws the canvases (after the UI's frame
-// step) and shows the frame (at the end of the frame). The window's close button quits the
-// engine. Without a display it stays closed, and the game runs headless.
+// step), and at the end of the frame queues the next stretch of the audio mix and shows the
+// frame. The window's close button quits the engine. Without a display it stays closed, and the
+// game runs headless and silent; without a sound device it runs silent.
 class DesktopBackend {
 public:
     struct Options {
         bool hidden = false;  // draw into a window that is never shown (tests)
+        bool sound = true;    // play the audio mix on the default sound device, when there is one
         // Writes the current state to this PNG file when the backend stops.
         std::optional<std::filesystem::path> screenshot;
     };

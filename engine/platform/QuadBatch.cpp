@@ -1,5 +1,7 @@
 #include "engine/platform/QuadBatch.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/platform/Gl.h"
@@ -23,9 +25,13 @@ const char* const fragmentSource = R"(#version 330 core
 in vec2 fragUv;
 in vec4 fragColor;
 uniform sampler2D mainTexture;
+uniform float alphaClip;
 out vec4 outColor;
 void main() {
-    outColor = texture(mainTexture, fragUv) * fragColor;
+    vec4 texel = texture(mainTexture, fragUv);
+    // A mask's shape leaves the stencil alone where its sprite is transparent.
+    if (texel.a <= alphaClip) discard;
+    outColor = texel * fragColor;
 })";
 
 }  // namespace
@@ -55,7 +61,8 @@ QuadBatch::~QuadBatch() {
 
 void QuadBatch::Add(unsigned texture, const std::array<Vector2, 4>& corners,
                     const std::array<Vector2, 4>& uvs, Color color) {
-    if (runs.empty() || runs.back().texture != texture) runs.push_back({texture, QuadCount(), 0});
+    if (runs.empty() || runs.back().texture != texture || !(runs.back().state == state))
+        runs.push_back({texture, state, QuadCount(), 0});
     ++runs.back().quadCount;
     for (int i = 0; i < 4; ++i)
         vertices.push_back(
@@ -92,11 +99,38 @@ void QuadBatch::Flush(int width, int height) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
     for (const Run& run : runs) {
+        Apply(run.state);
         glBindTexture(GL_TEXTURE_2D, run.texture);
         glDrawElements(GL_TRIANGLES, GLsizei(run.quadCount * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(run.firstQuad * 6 * sizeof(std::uint32_t)));
     }
+    Apply(State{});
     glBindVertexArray(0);
     vertices.clear();
     runs.clear();
+    state = State{};
+}
+
+void QuadBatch::Apply(const State& s) {
+    if (s.clip) {
+        glEnable(GL_SCISSOR_TEST);
+        const int x0 = int(std::floor(s.clip->XMin())), y0 = int(std::floor(s.clip->YMin()));
+        const int x1 = int(std::ceil(s.clip->XMax())), y1 = int(std::ceil(s.clip->YMax()));
+        glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    const bool stencil = s.level > 0 || s.op != StencilOp::Test;
+    if (stencil) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        glStencilFunc(GL_EQUAL, s.level, 0xFF);
+        const GLenum pass = s.op == StencilOp::Push ? GL_INCR : s.op == StencilOp::Pop ? GL_DECR : GL_KEEP;
+        glStencilOp(GL_KEEP, GL_KEEP, pass);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+    }
+    glUniform1f(program.Uniform("alphaClip"), s.op == StencilOp::Test ? -1.0f : 0.004f);
+    const GLboolean colour = s.colour ? GL_TRUE : GL_FALSE;
+    glColorMask(colour, colour, colour, colour);
 }

@@ -1,15 +1,33 @@
 #pragma once
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/core/Rect.h"
 #include "engine/core/Vector2.h"
 #include "engine/platform/GlProgram.h"
 
 // Textured, coloured quads in screen pixels (origin bottom-left), drawn in the order added with
-// alpha blending; consecutive quads of one texture go in one draw call.
+// alpha blending; consecutive quads of one texture and state go in one draw call.
+// - A clip rectangle (scissor) and a stencil state apply to the quads added after they are set.
+// - Stencil: quads draw where the stencil holds `level`; a `Push` quad instead raises the stencil
+//   from `level` to `level + 1` where its texture is not transparent (a mask's shape), a `Pop`
+//   quad lowers it back from `level`; `colour` false draws into the stencil only. The target's
+//   stencil must be cleared to 0 before the first quad.
 class QuadBatch {
 public:
+    enum class StencilOp { Test, Push, Pop };
+    struct State {
+        int level = 0;
+        StencilOp op = StencilOp::Test;
+        bool colour = true;
+        std::optional<Rect> clip;
+        bool operator==(const State&) const = default;
+    };
+    void SetState(const State& next) { state = next; }
+    const State& CurrentState() const { return state; }
+
     QuadBatch();
     ~QuadBatch();
     QuadBatch(const QuadBatch&) = delete;
@@ -28,9 +46,12 @@ private:
     };
     struct Run {
         unsigned texture;
+        State state;
         std::size_t firstQuad;
         std::size_t quadCount;
     };
+    void Apply(const State& s);
+    State state;
     GlProgram program;
     unsigned vao = 0, vbo = 0, ebo = 0;
     std::size_t indexCapacity = 0;

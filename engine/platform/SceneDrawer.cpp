@@ -1,22 +1,21 @@
 #include "engine/platform/SceneDrawer.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Gl.h"
+#include "engine/platform/StripBuilder.h"
+#include "engine/platform/TextureCache.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
-#include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/MeshFilter.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/render/Shader.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Find.h"
-#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
 namespace {
@@ -24,23 +23,34 @@ namespace {
 const char* const vertexSource = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
+layout(location = 2) in vec2 uv;
+layout(location = 3) in vec4 vertexColor;
 uniform mat4 model;
 uniform mat4 view;
 uniform mat4 projection;
+uniform vec4 mainTexST;
 out vec3 worldNormal;
+out vec2 texCoord;
+out vec4 tint;
 out float viewDistance;
 void main() {
+    tint = vertexColor;
     vec4 world = model * vec4(position, 1.0);
     vec4 eye = view * world;
     viewDistance = length(eye.xyz);
     worldNormal = mat3(model) * normal;
+    texCoord = uv * mainTexST.xy + mainTexST.zw;
     gl_Position = projection * eye;
 })";
 
 const char* const fragmentSource = R"(#version 330 core
 in vec3 worldNormal;
+in vec2 texCoord;
+in vec4 tint;
 in float viewDistance;
 uniform vec4 color;
+uniform vec3 emission;
+uniform sampler2D mainTex;
 uniform int lit;
 uniform vec3 lightDirection;
 uniform vec3 lightColor;
@@ -50,47 +60,61 @@ uniform vec4 fogColor;
 uniform vec3 fogParams;
 out vec4 outColor;
 void main() {
-    vec3 rgb = color.rgb;
+    vec4 base = color * tint * texture(mainTex, texCoord);
+    vec3 rgb = base.rgb;
     if (lit != 0) {
         float diffuse = max(dot(normalize(worldNormal), -lightDirection), 0.0);
-        rgb = color.rgb * (ambient + lightColor * diffuse);
+        rgb = base.rgb * (ambient + lightColor * diffuse) + emission;
     }
     float fog = 1.0;
     if (fogMode == 1) fog = clamp((fogParams.y - viewDistance) / max(fogParams.y - fogParams.x, 1e-4), 0.0, 1.0);
     else if (fogMode == 2) fog = exp(-fogParams.z * viewDistance);
     else if (fogMode == 3) fog = exp(-pow(fogParams.z * viewDistance, 2.0));
-    outColor = vec4(mix(fogColor.rgb, rgb, fog), color.a);
+    outColor = vec4(mix(fogColor.rgb, rgb, fog), base.a);
 })";
 
-struct Item {
-    const MeshRenderer* renderer;
-    const Mesh* mesh;
-    Ref<Material> material;
-    float distance;
-    bool transparent;
-};
+std::vector<Ref<Camera>> CamerasByDepth(bool intoTextures) {
+    std::vector<Ref<Camera>> cameras;
+    for (const Ref<Camera>& c : Camera::allCameras())
+        if (c && c->isActiveAndEnabled() && bool(c->targetTexture) == intoTextures) cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Ref<Camera>& a, const Ref<Camera>& b) { return a->depth < b->depth; });
+    return cameras;
+}
 
 }  // namespace
 
 SceneDrawer::SceneDrawer() : program("scene", vertexSource, fragmentSource) {
-    glGenVertexArrays(1, &vao);
-    glGenBuffers(1, &vbo);
-    glGenBuffers(1, &ebo);
+    glGenVertexArrays(1, &stripVao);
+    glGenBuffers(1, &stripVbo);
+    glBindVertexArray(stripVao);
+    glBindBuffer(GL_ARRAY_BUFFER, stripVbo);
+    const GLsizei stride = StripBuilder::Floats * sizeof(float);
+    const int offsets[] = {0, 3, 6, 8}, sizes[] = {3, 3, 2, 4};
+    for (GLuint a = 0; a < 4; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(std::uintptr_t(offsets[a]) * sizeof(float)));
+    }
+    glBindVertexArray(0);
+}
+
+void SceneDrawer::UploadStrips() {
+    const std::vector<float>& data = drawList.stripVertices();
+    if (data.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, stripVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
 }
 
 SceneDrawer::~SceneDrawer() {
-    glDeleteBuffers(1, &ebo);
-    glDeleteBuffers(1, &vbo);
-    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &stripVbo);
+    glDeleteVertexArrays(1, &stripVao);
+    for (auto& row : samplers)
+        for (unsigned& s : row)
+            if (s != 0) glDeleteSamplers(1, &s);
 }
 
-bool SceneDrawer::Draw(int width, int height) {
-    std::vector<Ref<Camera>> cameras;
-    for (const Ref<Camera>& c : Camera::allCameras())
-        if (c && c->isActiveAndEnabled() && !c->targetTexture) cameras.push_back(c);
-    if (cameras.empty() || !program.valid()) return false;
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const Ref<Camera>& a, const Ref<Camera>& b) { return a->depth < b->depth; });
+void SceneDrawer::SetFrameUniforms() {
     const RenderSettingsState& settings = RenderSettings::Values();
     Vector3 lightDirection(0, -1, 0);
     Color lightColor(0, 0, 0, 1);
@@ -101,9 +125,6 @@ bool SceneDrawer::Draw(int width, int height) {
             break;
         }
     const Color ambient = settings.ambientLight * settings.ambientIntensity;
-    const auto renderers = FindObjectsOfType<MeshRenderer>();
-
-    glUseProgram(program.handle());
     glUniform3f(program.Uniform("lightDirection"), lightDirection.x, lightDirection.y, lightDirection.z);
     glUniform3f(program.Uniform("lightColor"), lightColor.r, lightColor.g, lightColor.b);
     glUniform3f(program.Uniform("ambient"), ambient.r, ambient.g, ambient.b);
@@ -112,100 +133,134 @@ bool SceneDrawer::Draw(int width, int height) {
                 1.0f);
     glUniform3f(program.Uniform("fogParams"), settings.fogStartDistance, settings.fogEndDistance,
                 settings.fogDensity);
-    glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
+    glUniform1i(program.Uniform("mainTex"), 0);
+}
 
+bool SceneDrawer::Draw(int width, int height, TextureCache& textures) {
+    const auto intoTextures = CamerasByDepth(true);
+    const auto onWindow = CamerasByDepth(false);
+    if ((intoTextures.empty() && onWindow.empty()) || !program.valid()) return false;
+    glUseProgram(program.handle());
+    SetFrameUniforms();
+    renderers.Gather();
     glEnable(GL_SCISSOR_TEST);
-    for (const Ref<Camera>& camera : cameras) {
+    for (const Ref<Camera>& camera : intoTextures) {
+        const RenderTargets::Target* target = targets.Get(*camera->targetTexture.Get());
+        if (target == nullptr) continue;
+        glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
         const Rect r = camera->rect;
-        const int x = int(r.x * float(width)), y = int(r.y * float(height));
-        const int w = int(r.width * float(width)), h = int(r.height * float(height));
-        if (w <= 0 || h <= 0) continue;
-        glViewport(x, y, w, h);
-        glScissor(x, y, w, h);
-        if (camera->clearFlags == CameraClearFlags::Skybox ||
-            camera->clearFlags == CameraClearFlags::SolidColor) {
-            const Color c = camera->clearFlags == CameraClearFlags::SolidColor ? camera->backgroundColor
-                                                                               : settings.ambientSkyColor;
-            glClearColor(c.r, c.g, c.b, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        } else if (camera->clearFlags == CameraClearFlags::Depth) {
-            glClear(GL_DEPTH_BUFFER_BIT);
-        }
-        const Matrix4x4 view = camera->worldToCameraMatrix();
-        const Matrix4x4 projection = camera->projectionMatrix();
-        glUniformMatrix4fv(program.Uniform("view"), 1, GL_FALSE, view.m);
-        glUniformMatrix4fv(program.Uniform("projection"), 1, GL_FALSE, projection.m);
-        const Vector3 eye = camera->transform()->position();
-
-        std::vector<Item> items;
-        for (const Ref<MeshRenderer>& renderer : renderers) {
-            if (!renderer || !renderer->isActiveAndEnabled()) continue;
-            const Ref<GameObject> object = renderer->gameObject();
-            if (!object || !(camera->cullingMask & (1u << (unsigned(object->layer()) & 31u)))) continue;
-            const Ref<MeshFilter> filter = object->GetComponent<MeshFilter>();
-            const Ref<Mesh> mesh = filter ? filter->sharedMesh : Ref<Mesh>();
-            if (!mesh || mesh->vertices().empty()) continue;
-            const Ref<Material> material = renderer->sharedMaterial();
-            const bool transparent = material && material->renderQueue() >= 2500;
-            const float distance = (renderer->bounds().center - eye).Magnitude();
-            items.push_back({renderer.Get(), mesh.Get(), material, distance, transparent});
-        }
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-            if (a.transparent != b.transparent) return !a.transparent;
-            return a.transparent ? a.distance > b.distance : a.distance < b.distance;
-        });
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        // Both faces draw: the depth test hides the back ones of closed meshes.
-        for (const Item& item : items) {
-            const bool known = item.material && item.material->shader();
-            // Without a material or shader: unlit magenta, so the fault shows; logged once.
-            const Color color = known ? item.material->color() : Color(1, 0, 1, 1);
-            if (!known && reported.insert(item.renderer->GetInstanceID()).second)
-                Log::Error("Platform", "{0} has no material or shader; drawn magenta", item.renderer->name());
-            const std::string shaderName = known ? item.material->shader()->name() : std::string("Unlit");
-            glUniform4f(program.Uniform("color"), color.r, color.g, color.b, color.a);
-            glUniform1i(program.Uniform("lit"), shaderName.find("Unlit") == std::string::npos ? 1 : 0);
-            glUniformMatrix4fv(program.Uniform("model"), 1, GL_FALSE,
-                               item.renderer->transform()->localToWorldMatrix().m);
-            const auto& positions = item.mesh->vertices();
-            const auto& normals = item.mesh->normals();
-            std::vector<float> data;
-            data.reserve(positions.size() * 6);
-            for (std::size_t i = 0; i < positions.size(); ++i) {
-                const Vector3 n = i < normals.size() ? normals[i] : Vector3(0, 0, 0);
-                data.insert(data.end(), {positions[i].x, positions[i].y, positions[i].z, n.x, n.y, n.z});
-            }
-            std::vector<std::uint32_t> indices;
-            for (int t : item.mesh->triangles())
-                if (t >= 0 && std::size_t(t) < positions.size()) indices.push_back(std::uint32_t(t));
-            if (indices.empty()) continue;
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(),
-                         GL_STREAM_DRAW);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(),
-                         GL_STREAM_DRAW);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(0));
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                                  reinterpret_cast<void*>(3 * sizeof(float)));
-            if (item.transparent) {
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
-            } else {
-                glDisable(GL_BLEND);
-                glDepthMask(GL_TRUE);
-            }
-            glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, nullptr);
-        }
-        glDepthMask(GL_TRUE);
+        DrawCamera(*camera, int(r.x * float(target->width)), int(r.y * float(target->height)),
+                   int(r.width * float(target->width)), int(r.height * float(target->height)), textures,
+                   target->color);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (const Ref<Camera>& camera : onWindow) {
+        const Rect r = camera->rect;
+        DrawCamera(*camera, int(r.x * float(width)), int(r.y * float(height)), int(r.width * float(width)),
+                   int(r.height * float(height)), textures, 0);
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindSampler(0, 0);
     glBindVertexArray(0);
     glViewport(0, 0, width, height);
-    return true;
+    meshCache.Prune();
+    targets.Prune();
+    return !onWindow.empty();
+}
+
+unsigned SceneDrawer::TextureFor(const MaterialInputs& inputs, TextureCache& textures, unsigned ownTarget) {
+    const Texture* texture = inputs.mainTexture.Get();
+    if (texture == nullptr) return textures.White();
+    if (const auto* rt = dynamic_cast<const RenderTexture*>(texture)) {
+        const RenderTargets::Target* target = targets.Get(*rt);
+        // A camera cannot sample the texture it is drawing into.
+        return target == nullptr || target->color == ownTarget ? textures.White() : target->color;
+    }
+    if (auto* image = dynamic_cast<Texture2D*>(const_cast<Texture*>(texture)))
+        return textures.Get(Ref<Texture2D>(image));
+    return textures.White();
+}
+
+unsigned SceneDrawer::Sampler(const MaterialInputs& inputs) {
+    const Texture* texture = inputs.mainTexture.Get();
+    const int filter = texture != nullptr ? std::clamp(int(texture->filterMode), 0, 2) : 1;
+    const int wrap = texture != nullptr ? std::clamp(int(texture->wrapMode), 0, 3) : 1;
+    unsigned& sampler = samplers[filter][wrap];
+    if (sampler == 0) {
+        glGenSamplers(1, &sampler);
+        const GLint mag = filter == int(FilterMode::Point) ? GL_NEAREST : GL_LINEAR;
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, mag);
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, mag);
+        const GLint modes[] = {GL_REPEAT, GL_CLAMP_TO_EDGE, GL_MIRRORED_REPEAT, GL_MIRRORED_REPEAT};
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, modes[wrap]);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, modes[wrap]);
+    }
+    return sampler;
+}
+
+void SceneDrawer::DrawCamera(const Camera& camera, int x, int y, int w, int h, TextureCache& textures,
+                             unsigned ownTarget) {
+    if (w <= 0 || h <= 0) return;
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glDepthMask(GL_TRUE);
+    if (camera.clearFlags == CameraClearFlags::Skybox) {
+        sky.Draw(camera);
+        glUseProgram(program.handle());
+    } else if (camera.clearFlags == CameraClearFlags::SolidColor) {
+        const Color c = camera.backgroundColor;
+        glClearColor(c.r, c.g, c.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (camera.clearFlags == CameraClearFlags::Depth) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glUniformMatrix4fv(program.Uniform("view"), 1, GL_FALSE, camera.worldToCameraMatrix().m);
+    glUniformMatrix4fv(program.Uniform("projection"), 1, GL_FALSE, camera.projectionMatrix().m);
+    drawList.Build(camera, renderers);
+    UploadStrips();
+    for (const Renderer* renderer : drawList.fallbacks())
+        if (reported.insert(renderer->GetInstanceID()).second)
+            Log::Error("Platform", "{0} has no material or shader; drawn magenta", renderer->name());
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glActiveTexture(GL_TEXTURE0);
+    // Both faces draw: the depth test hides the back ones of closed meshes.
+    for (const DrawList::Item& item : drawList.items()) {
+        const MeshCache::Gpu* gpu = item.mesh != nullptr ? meshCache.Get(*item.mesh) : nullptr;
+        if (item.mesh != nullptr && (gpu == nullptr || std::size_t(item.subMesh) >= gpu->subMeshes.size()))
+            continue;
+        const MeshCache::SubMesh sub =
+            gpu != nullptr ? gpu->subMeshes[std::size_t(item.subMesh)] : MeshCache::SubMesh{};
+        if (gpu != nullptr && sub.count == 0) continue;
+        const MaterialInputs& in = item.inputs;
+        glUniform4f(program.Uniform("color"), in.color.r, in.color.g, in.color.b, in.color.a);
+        glUniform3f(program.Uniform("emission"), in.emission.r, in.emission.g, in.emission.b);
+        glUniform4f(program.Uniform("mainTexST"), in.mainTextureST.x, in.mainTextureST.y, in.mainTextureST.z,
+                    in.mainTextureST.w);
+        glUniform1i(program.Uniform("lit"), item.lit ? 1 : 0);
+        glUniformMatrix4fv(program.Uniform("model"), 1, GL_FALSE, item.model.m);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(in, textures, ownTarget));
+        glBindSampler(0, Sampler(in));
+        if (item.transparent) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        if (gpu == nullptr) {
+            const DrawList::Strip strip = drawList.strips()[std::size_t(item.strip)];
+            glBindVertexArray(stripVao);
+            glDrawArrays(GL_TRIANGLE_STRIP, strip.first, strip.count);
+            continue;
+        }
+        glBindVertexArray(gpu->vao);
+        glDrawElements(GL_TRIANGLES, GLsizei(sub.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(std::uintptr_t(sub.first) * 4u));
+    }
+    glDepthMask(GL_TRUE);
 }

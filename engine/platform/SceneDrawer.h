@@ -1,16 +1,23 @@
 #pragma once
 #include <cstdint>
-#include <memory>
 #include <unordered_set>
 
+#include "engine/platform/DrawList.h"
 #include "engine/platform/GlProgram.h"
+#include "engine/platform/MeshCache.h"
+#include "engine/platform/RenderTargets.h"
+#include "engine/platform/SkyDrawer.h"
 
-// Draws the 3D scene: every enabled camera in depth order into its viewport on the window (clear
-// flags, projection, culling mask), each enabled mesh renderer on a layer it sees with its first
-// material's colour: lit by the first directional light with the ambient colour, or unlit for
-// shaders named "Unlit..."; fog from the render settings. Opaque queues draw front to back,
-// transparent ones (queue 2500 and up) back to front with blending. A renderer without a material
-// or shader draws magenta and is logged once.
+class Camera;
+class TextureCache;
+
+// Draws the 3D scene: first every enabled camera that draws into a render texture, then those
+// that draw on the window, each set in depth order, into its viewport (clear flags with the sky of
+// SkyDrawer, projection, culling mask). Each sub-mesh of a mesh renderer draws with its slot's material (see
+// DrawList and MaterialInputs): its colour times its main texture (a render texture too) at its tiling and
+// offset, lit by the first directional light with the ambient colour plus its emission, or unlit; fog from
+// the render settings; transparent queues blend. Meshes are uploaded once and again when changed;
+// line renderers and trails draw as strips with their vertex colours.
 class SceneDrawer {
 public:
     SceneDrawer();
@@ -18,11 +25,27 @@ public:
     SceneDrawer(const SceneDrawer&) = delete;
     SceneDrawer& operator=(const SceneDrawer&) = delete;
 
-    // Returns false when no camera drew (the caller clears the window then).
-    bool Draw(int width, int height);
+    // Returns false when no camera drew on the window (the caller clears it then).
+    bool Draw(int width, int height, TextureCache& textures);
+    const MeshCache& meshes() const { return meshCache; }
 
 private:
+    void SetFrameUniforms();
+    void DrawCamera(const Camera& camera, int x, int y, int w, int h, TextureCache& textures,
+                    unsigned ownTarget);
+    unsigned TextureFor(const MaterialInputs& inputs, TextureCache& textures, unsigned ownTarget);
+    unsigned Sampler(const MaterialInputs& inputs);
+    void UploadStrips();
+
     GlProgram program;
-    unsigned vao = 0, vbo = 0, ebo = 0;
+    MeshCache meshCache;
+    RenderTargets targets;
+    DrawList drawList;
+    DrawList::Scene renderers;  // this frame's
+    SkyDrawer sky;
+    unsigned samplers[3][4] = {};
+    unsigned stripVao = 0,
+             stripVbo =
+                 0;  // this camera's line and trail strips               // by filter mode and wrap mode
     std::unordered_set<std::int32_t> reported;  // renderers drawn with the fallback
 };

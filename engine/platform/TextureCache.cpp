@@ -7,9 +7,10 @@
 
 namespace {
 
-void SetSampling() {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+void SetSampling(bool point = false) {
+    const GLint filter = point ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
@@ -34,9 +35,16 @@ unsigned TextureCache::Get(const Ref<Texture2D>& texture) {
     if (!texture) return white;
     Entry& entry = entries[texture->GetInstanceID()];
     if (entry.failed) return white;
+    const bool point = texture->filterMode == FilterMode::Point;
     if (entry.id != 0 && entry.applyCount == texture->ApplyCount() && entry.width == texture->width() &&
-        entry.height == texture->height())
+        entry.height == texture->height()) {
+        if (entry.point != point) {
+            glBindTexture(GL_TEXTURE_2D, entry.id);
+            SetSampling(point);
+            entry.point = point;
+        }
         return entry.id;
+    }
     const std::vector<Color32> pixels = texture->GetPixels32();
     if (pixels.size() != std::size_t(texture->width()) * std::size_t(texture->height()) || pixels.empty()) {
         Log::Error("Platform", "texture \"{0}\" cannot be read; drawn as a white fallback", texture->name());
@@ -46,7 +54,8 @@ unsigned TextureCache::Get(const Ref<Texture2D>& texture) {
     }
     if (entry.id == 0) glGenTextures(1, &entry.id);
     glBindTexture(GL_TEXTURE_2D, entry.id);
-    SetSampling();
+    SetSampling(point);
+    entry.point = point;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Engine rows run bottom first, as GL expects.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,

@@ -7,8 +7,8 @@
 class Texture2D;
 
 // GL copies of the engine's textures: uploaded on first use and again when the texture was
-// applied since, or changed size. A texture that cannot be read draws as the white fallback and
-// is logged once.
+// applied since, or changed size; sampled as their filter mode says (point or linear). A texture that cannot
+// be read draws as the white fallback and is logged once.
 class TextureCache {
 public:
     TextureCache();
@@ -29,6 +29,7 @@ private:
         int height = 0;
         Ref<Texture2D> source;
         bool failed = false;
+        bool point = false;  // sampled nearest (the texture's filter mode is Point)
     };
     unsigned white = 0;
     std::unordered_map<std::int32_t, Entry> entries;

@@ -14,6 +14,7 @@ Ref<Mesh> Mesh::Create(std::string name) {
 
 void Mesh::SetVertices(std::vector<Vector3> values) {
     vertexPositions = std::move(values);
+    ++changes;
     const std::uint32_t count = std::uint32_t(vertexPositions.size());
     for (auto& sub : subMeshes)
         if (std::any_of(sub.begin(), sub.end(), [count](std::uint32_t i) { return i >= count; })) {
@@ -31,6 +32,7 @@ bool Mesh::SetPerVertex(std::vector<T>& target, std::vector<T> values, const cha
         return false;
     }
     target = std::move(values);
+    ++changes;
     return true;
 }
 
@@ -52,6 +54,7 @@ bool Mesh::SetColors(std::vector<Color> values) {
 
 void Mesh::SetSubMeshCount(int count) {
     subMeshes.resize(std::size_t(std::max(count, 0)));
+    ++changes;
 }
 
 std::vector<int> Mesh::triangles() const {
@@ -87,6 +90,7 @@ bool Mesh::SetTriangles(std::span<const int> indices, int subMesh) {
             return false;
         }
     subMeshes[std::size_t(subMesh)].assign(indices.begin(), indices.end());
+    ++changes;
     RecalculateBounds();
     return true;
 }
@@ -110,6 +114,7 @@ void Mesh::RecalculateNormals() {
         }
     for (auto& n : sums) n = n.Normalized();
     vertexNormals = std::move(sums);
+    ++changes;
 }
 
 void Mesh::RecalculateBounds() {
@@ -126,5 +131,6 @@ void Mesh::Clear() {
     vertexPositions.clear(), vertexNormals.clear(), vertexTangents.clear();
     uv0.clear(), uv1.clear(), vertexColors.clear();
     subMeshes.clear();
+    ++changes;
     box = Bounds();
 }

@@ -58,6 +58,8 @@ public:
 
     // True for meshes the game built or read at run time; false for meshes of the game's assets.
     bool isReadable = true;
+    // Counts changes to the arrays and sub-meshes, so a drawing backend re-uploads only then.
+    std::uint32_t changeCount() const { return changes; }
 
 private:
     template <class T>
@@ -71,4 +73,5 @@ private:
     std::vector<Color> vertexColors;
     std::vector<std::vector<std::uint32_t>> subMeshes;
     Bounds box;
+    std::uint32_t changes = 0;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Vector3.h"
@@ -44,6 +45,17 @@ public:
     int particleCount() const { return int(ages.size()); }
     float time() const { return float(playTime); }
 
+    // A live particle as a backend draws it: world position, size in world units, colour.
+    struct Particle {
+        Vector3 position;
+        float size;
+        Color color;
+    };
+    // The live particles, oldest first. They leave the shape (cone, sphere or hemisphere; other
+    // shapes from its centre along its +z) at the start speed, fall by the gravity modifier and
+    // move with the system in local simulation space.
+    void GetParticles(std::vector<Particle>& out) const;
+
     void OnEnable() override;
     void Update() override;
 
@@ -56,7 +68,13 @@ private:
     struct Age {
         double age;
         double lifetime;
+        Vector3 position;  // in the simulation space
+        Vector3 velocity;
+        float size;
+        Color color;
     };
+    float Random01();
+    std::uint32_t seed = 0;  // the system's own sequence: drawing state never moves the game's Random
     std::vector<Age> ages;
     double playTime = 0.0;
     double pendingBirths = 0.0;

@@ -1,5 +1,7 @@
 #include "engine/render/Sprite.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -25,4 +27,14 @@ Ref<Sprite> Sprite::Create(Ref<Texture2D> texture, Rect rect, Vector2 pivot, flo
     sprite->unitPixels = pixelsPerUnit;
     if (source != nullptr) sprite->SetName(source->name());
     return RuntimeAssets::Keep(std::move(sprite));
+}
+
+void Sprite::SetBorder(Vector4 value) {
+    const auto edge = [](float v, float limit) {
+        return std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, limit);
+    };
+    edges.x = edge(value.x, area.width);
+    edges.z = edge(value.z, area.width - edges.x);
+    edges.y = edge(value.y, area.height);
+    edges.w = edge(value.w, area.height - edges.y);
 }

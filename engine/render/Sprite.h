@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Rect.h"
 #include "engine/core/Vector2.h"
+#include "engine/core/Vector4.h"
 #include "engine/scene/Object.h"
 
 class Texture2D;
@@ -21,10 +22,15 @@ public:
     float pixelsPerUnit() const { return unitPixels; }
     // Size in world units.
     Vector2 size() const { return {area.width / unitPixels, area.height / unitPixels}; }
+    // The edges kept unstretched when sliced, in pixels: left, bottom, right, top.
+    Vector4 border() const { return edges; }
+    // Negative edges count as 0; edges wider or taller than the rectangle are cut to it.
+    void SetBorder(Vector4 value);
 
 private:
     Ref<Texture2D> sourceTexture;
     Rect area;
     Vector2 normalizedPivot{0.5f, 0.5f};
     float unitPixels = 100.0f;
+    Vector4 edges;
 };

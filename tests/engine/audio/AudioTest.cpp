@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -217,34 +219,104 @@ TEST_F(Audio, ClipsReadTheirLengthFromWavHeaders) {
     EXPECT_FALSE(AudioClip::Load(folder / "missing.wav"));
 }
 
-TEST_F(Audio, ClipsReadTheirLengthFromOggHeaders) {
-    // An identification page (granule 0) and a last page whose granule is the sample count.
-    auto page = [](std::vector<std::uint8_t>& b, std::uint64_t granule,
-                   const std::vector<std::uint8_t>& packet) {
-        b.insert(b.end(), {'O', 'g', 'g', 'S', 0, 0});
-        for (int i = 0; i < 8; ++i) b.push_back(std::uint8_t(granule >> (8 * i)));
-        b.resize(b.size() + 12, 0);  // serial, sequence, checksum
-        b.push_back(1);
-        b.push_back(std::uint8_t(packet.size()));
-        b.insert(b.end(), packet.begin(), packet.end());
+TEST_F(Audio, WavEncodingsDecodeToTheSameSamples) {
+    // One stereo frame (+0.5, -0.25) in each encoding a WAV file may use.
+    struct Case {
+        std::uint16_t format;
+        std::uint16_t bits;
+        bool extensible;
+        std::vector<std::uint8_t> frame;
+        const char* why;
     };
-    std::vector<std::uint8_t> id{1, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, 1, 0x44, 0xAC, 0, 0};
-    id.resize(30, 0);
-    std::vector<std::uint8_t> file;
-    page(file, 0, id);
-    page(file, 44100 * 3 / 2, std::vector<std::uint8_t>(20, 0));
-    std::ofstream(folder / "rain.ogg", std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    const Ref<AudioClip> clip = AudioClip::Load(folder / "rain.ogg");
-    ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->channels, 1);
-    EXPECT_EQ(clip->frequency, 44100);
-    EXPECT_FLOAT_EQ(clip->length(), 1.5f);
+    auto floatBytes = [](float a, float b) {
+        std::vector<std::uint8_t> bytes(8);
+        std::memcpy(bytes.data(), &a, 4);
+        std::memcpy(bytes.data() + 4, &b, 4);
+        return bytes;
+    };
+    const Case cases[] = {
+        {1, 8, false, {0xC0, 0x60}, "8-bit is unsigned around 128"},
+        {1, 16, false, {0x00, 0x40, 0x00, 0xE0}, "16-bit"},
+        {1, 24, false, {0x00, 0x00, 0x40, 0x00, 0x00, 0xE0}, "24-bit keeps its top bytes"},
+        {1, 32, false, {0, 0, 0x00, 0x40, 0, 0, 0x00, 0xE0}, "32-bit"},
+        {3, 32, false, floatBytes(0.5f, -0.25f), "32-bit float"},
+        {1, 16, true, {0x00, 0x40, 0x00, 0xE0}, "the extensible form names PCM in its sub-format"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<std::uint8_t> b;
+        auto put32 = [&](std::uint32_t v) {
+            for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
+        };
+        auto put16 = [&](std::uint16_t v) {
+            b.push_back(std::uint8_t(v)), b.push_back(std::uint8_t(v >> 8));
+        };
+        const std::uint32_t fmtBytes = c.extensible ? 40 : 16;
+        b.insert(b.end(), {'R', 'I', 'F', 'F'});
+        put32(4 + 8 + fmtBytes + 8 + std::uint32_t(c.frame.size()));
+        b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+        put32(fmtBytes), put16(c.extensible ? 0xFFFE : c.format), put16(2), put32(8000);
+        put32(8000u * 2u * c.bits / 8u), put16(std::uint16_t(2 * c.bits / 8)), put16(c.bits);
+        if (c.extensible) {
+            put16(22), put16(c.bits), put32(3), put16(c.format);
+            b.resize(b.size() + 14, 0);
+        }
+        b.insert(b.end(), {'d', 'a', 't', 'a'});
+        put32(std::uint32_t(c.frame.size()));
+        b.insert(b.end(), c.frame.begin(), c.frame.end());
+        std::ofstream(folder / "frame.wav", std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+        const Ref<AudioClip> clip = AudioClip::Load(folder / "frame.wav");
+        ASSERT_TRUE(clip);
+        ASSERT_EQ(clip->pcm.size(), 2u);
+        EXPECT_NEAR(clip->pcm[0], 16384, 1);
+        EXPECT_NEAR(clip->pcm[1], -8192, 1);
+    }
 
-    file.resize(40);
-    std::ofstream(folder / "cut.ogg", std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    EXPECT_FALSE(AudioClip::Load(folder / "cut.ogg"));
+    // A format field the decoder does not know is refused, not read as noise.
+    std::vector<std::uint8_t> adpcm;
+    {
+        std::ifstream in(WriteWav("adpcm.wav", 8000, 1, 10), std::ios::binary);
+        adpcm.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    adpcm[20] = 2;
+    std::ofstream(folder / "adpcm.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(adpcm.data()), std::streamsize(adpcm.size()));
+    EXPECT_FALSE(AudioClip::Load(folder / "adpcm.wav"));
+}
+
+TEST_F(Audio, OggVorbisClipsDecodeToTheirSamples) {
+    // Half a second at 22050 Hz: a 440 Hz sine at half scale on the left, silence on the right.
+    const std::filesystem::path tone =
+        std::filesystem::path(TRUCKGAME_SOURCE_DIR) / "tests/engine/audio/data/tone440.ogg";
+    const Ref<AudioClip> clip = AudioClip::Load(tone);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->channels, 2);
+    EXPECT_EQ(clip->frequency, 22050);
+    EXPECT_NEAR(clip->length(), 0.5f, 0.001f);
+    ASSERT_EQ(clip->pcm.size(), std::size_t(clip->samples * 2));
+    double left = 0.0, right = 0.0;
+    int crossings = 0;
+    for (long long i = 1; i < clip->samples; ++i) {
+        const double l = clip->pcm[std::size_t(2 * i)] / 32768.0;
+        left += l * l;
+        right += std::pow(clip->pcm[std::size_t(2 * i + 1)] / 32768.0, 2);
+        if ((clip->pcm[std::size_t(2 * i - 2)] < 0) != (clip->pcm[std::size_t(2 * i)] < 0)) ++crossings;
+    }
+    EXPECT_NEAR(std::sqrt(left / double(clip->samples)), 0.5 / std::sqrt(2.0), 0.02) << "left is the sine";
+    EXPECT_LT(std::sqrt(right / double(clip->samples)), 0.01) << "right stays silent";
+    EXPECT_NEAR(crossings, 440, 6) << "two zero crossings per cycle over half a second";
+
+    std::ifstream in(tone, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(folder / "cut.ogg", std::ios::binary).write(bytes.data(), 40);
+    EXPECT_FALSE(AudioClip::Load(folder / "cut.ogg")) << "a file cut inside its headers";
+    bytes.resize(bytes.size() * 9 / 10);  // the headers take most of so short a file
+    std::ofstream(folder / "half.ogg", std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    const Ref<AudioClip> half = AudioClip::Load(folder / "half.ogg");
+    ASSERT_TRUE(half) << "a file cut in its audio keeps what decodes";
+    EXPECT_LT(half->length(), 0.45f);
+    EXPECT_GT(half->length(), 0.1f);
 }
 
 TEST_F(Audio, MissingAssetSoundsBecomeNamedSilentClips) {

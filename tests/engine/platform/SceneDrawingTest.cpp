@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -8,10 +9,12 @@
 #include "engine/platform/DesktopBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Shader.h"
 #include "engine/runtime/Engine.h"
@@ -29,6 +32,7 @@ protected:
         Engine::Reset();
         DesktopBackend::Options options;
         options.hidden = true;
+        options.sound = false;  // the sound output has its own tests
         if (!DesktopBackend::Start(options)) GTEST_SKIP() << "no display with OpenGL 3.3 (run under Xvfb)";
         camera = GameObject::Create("Camera")->AddComponent<Camera>();
         camera->clearFlags = CameraClearFlags::SolidColor;
@@ -133,6 +137,112 @@ TEST_F(SceneDrawingTest, ARendererWithoutAShaderDrawsMagentaAndLogsOnce) {
     Debug::RemoveListener(listener);
     EXPECT_EQ(At(0.5f, 0.5f), (std::vector<int>{255, 0, 255}));
     EXPECT_EQ(errors, 1);
+}
+
+TEST_F(SceneDrawingTest, ASkyboxClearDrawsTheSkyGradientByViewDirection) {
+    RenderSettingsState& settings = RenderSettings::Values();
+    settings.ambientSkyColor = Color(1, 1, 0, 1);
+    settings.ambientEquatorColor = Color(1, 0, 0, 1);
+    settings.ambientGroundColor = Color(0, 1, 0, 1);
+    camera->clearFlags = CameraClearFlags::Skybox;
+    Engine::Tick(1.0f / 60.0f);
+    EXPECT_EQ(At(0.5f, 0.5f), (std::vector<int>{255, 255, 0})) << "without a skybox material: the sky colour";
+
+    const Ref<Material> skybox = Material::Create(Shader::Register({"Skybox/Procedural", 1000, {}}));
+    skybox->SetColor("_SkyTint", Color(0, 0, 0.5f, 1));
+    skybox->SetFloat("_Exposure", 2.0f);
+    settings.skybox = skybox;
+    struct Case {
+        float pitch;
+        std::vector<int> centre;
+        const char* why;
+    };
+    const Case cases[] = {
+        {-90.0f, {0, 0, 255}, "straight up: the tint times the exposure"},
+        {90.0f, {0, 255, 0}, "straight down: the ground colour"},
+        {0.0f, {255, 0, 0}, "level: the equator colour"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        camera->transform()->SetRotation(Quaternion::Euler(c.pitch, 0, 0));
+        Engine::Tick(1.0f / 60.0f);
+        const std::vector<int> got = At(0.5f, 0.5f);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[std::size_t(k)], c.centre[std::size_t(k)], 3) << k;
+    }
+    camera->transform()->SetRotation(Quaternion::Euler(0, 0, 0));
+    Engine::Tick(1.0f / 60.0f);
+    EXPECT_GT(At(0.5f, 0.9f)[2], At(0.5f, 0.5f)[2]) << "above the horizon turns towards the sky";
+    EXPECT_GT(At(0.5f, 0.1f)[1], At(0.5f, 0.5f)[1]) << "below it towards the ground";
+}
+
+TEST_F(SceneDrawingTest, LinesAndTrailsDrawAsStripsInTheirColours) {
+    const Ref<Material> white = Material::Create(Shader::Register({"Unlit/Color", 2000, {}}));
+    white->SetColor("_Color", Color(1, 1, 1, 1));
+    const Ref<LineRenderer> line = GameObject::Create("Line")->AddComponent<LineRenderer>();
+    line->SetPositions({Vector3(-2, 0, 8), Vector3(2, 0, 8)});
+    line->startWidth = line->endWidth = 0.4f;
+    line->startColor = Color(1, 0, 0, 1);
+    line->endColor = Color(0, 0, 1, 1);
+    line->SetSharedMaterial(white);
+    Engine::Tick(1.0f / 60.0f);
+    const std::vector<int> left = At(0.15f, 0.5f), middle = At(0.5f, 0.5f), right = At(0.85f, 0.5f);
+    EXPECT_GT(left[0], 180) << "red near its start";
+    EXPECT_LT(left[2], 80);
+    EXPECT_GT(right[2], 180) << "blue near its end";
+    EXPECT_NEAR(middle[0], 128, 8) << "blended half way";
+    EXPECT_NEAR(middle[2], 128, 8);
+    EXPECT_EQ(At(0.5f, 0.6f), (std::vector<int>{0, 0, 0})) << "no wider than its width";
+
+    Object::DestroyImmediate(line->gameObject());
+    const Ref<GameObject> mover = GameObject::Create("Mover");
+    mover->transform()->SetPosition(Vector3(-1, -2, 8));
+    const Ref<TrailRenderer> trail = mover->AddComponent<TrailRenderer>();
+    trail->startWidth = trail->endWidth = 0.5f;
+    trail->time = 0.5f;
+    trail->SetSharedMaterial(white);
+    for (int i = 0; i <= 10; ++i) {
+        mover->transform()->SetPosition(Vector3(-1.0f + 0.2f * float(i), -2, 8));
+        Engine::Tick(1.0f / 60.0f);
+    }
+    const float below = 0.5f - 2.0f / (2.0f * 8.0f * std::tan(30.0f * 3.14159265f / 180.0f));
+    EXPECT_EQ(At(0.5f, below), (std::vector<int>{255, 255, 255})) << "the trail lies along the path";
+    trail->emitting = false;
+    for (int i = 0; i < 60; ++i) Engine::Tick(1.0f / 60.0f);
+    EXPECT_EQ(At(0.5f, below), (std::vector<int>{0, 0, 0})) << "and is gone after its time";
+}
+
+TEST_F(SceneDrawingTest, ParticlesDrawAsBillboardsWhereTheyFly) {
+    const Ref<GameObject> object = GameObject::Create("Sparks");
+    object->transform()->SetPosition(Vector3(0, 0, 8));
+    const Ref<ParticleSystem> system = object->AddComponent<ParticleSystem>();
+    system->main.playOnAwake = false;
+    system->main.startSpeed = MinMaxCurve(2.0f);
+    system->main.startSize = MinMaxCurve(1.0f);
+    system->main.startColor = MinMaxGradient(Color(0, 1, 0, 1));
+    system->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    system->emission.enabled = false;
+    system->shape.shapeType = ParticleSystemShapeType::Cone;
+    system->shape.radius = 0.0f;
+    system->shape.angle = 0.0f;
+    system->shape.rotation = Vector3(-90, 0, 0);  // the cone's axis turned from +z to up
+    const Ref<ParticleSystemRenderer> renderer = object->AddComponent<ParticleSystemRenderer>();
+    const Ref<Material> material = Material::Create(Shader::Register({"Particles/Standard Unlit", 3000, {}}));
+    renderer->SetSharedMaterial(material);
+    system->Play();
+    system->Emit(1);
+    Engine::Tick(1.0f / 60.0f);
+    EXPECT_EQ(At(0.5f, 0.5f), (std::vector<int>{0, 255, 0})) << "a green square where it was born";
+    system->Simulate(1.0f);
+    std::vector<ParticleSystem::Particle> particles;
+    system->GetParticles(particles);
+    ASSERT_EQ(particles.size(), 1u);
+    EXPECT_NEAR(particles[0].position.y, 2.0f + 2.0f / 60.0f, 0.01f) << "it flew up at its start speed";
+    object->transform()->SetPosition(Vector3(3, 0, 8));
+    Engine::Tick(1.0f / 60.0f);
+    const float up = 0.5f + 2.0f / (2.0f * 8.0f * std::tan(30.0f * 3.14159265f / 180.0f));
+    EXPECT_EQ(At(0.5f, 0.5f), (std::vector<int>{0, 0, 0})) << "gone from where it was born";
+    EXPECT_EQ(At(0.5f, up), (std::vector<int>{0, 255, 0}))
+        << "drawn where it flew; world space ignores the move";
 }
 
 }  // namespace

@@ -1,0 +1,202 @@
+// Budget: building the draw list of 2,000 mesh renderers (finding them, culling by layer,
+// resolving materials and property blocks, sorting) costs under 250 ns a renderer, and building
+// the quads of a 500-element canvas under 400 ns an element. CPU only: these machines have no GPU.
+// PlainLoop is the baseline in the same run: the least any drawing of the same renderers does
+// (read each one's matrix and colour). The canvas and submit cases need a display (run under
+// xvfb-run); without one they are skipped with a message.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/CanvasDrawer.h"
+#include "engine/platform/DesktopBackend.h"
+#include "engine/platform/DrawList.h"
+#include "engine/platform/FontAtlas.h"
+#include "engine/platform/Gl.h"
+#include "engine/platform/QuadBatch.h"
+#include "engine/platform/SceneDrawer.h"
+#include "engine/platform/TextureCache.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/Find.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+constexpr int Renderers = 2000;
+constexpr int Elements = 500;
+
+// A road-like scene: 2,000 renderers over 8 meshes and 16 shared materials, one in ten with a
+// property block, spread in front of one camera.
+Ref<Camera> MakeScene() {
+    Engine::Reset();
+    const Ref<Camera> camera = GameObject::Create("Camera")->AddComponent<Camera>();
+    const Ref<Shader> lit = Shader::Register({"Bench/Lit", 2000, {}});
+    const Ref<Shader> glass = Shader::Register({"Bench/Glass", 3000, {}});
+    std::vector<Ref<Mesh>> meshes;
+    for (int m = 0; m < 8; ++m) {
+        const Ref<Mesh> mesh = Mesh::Create("Mesh" + std::to_string(m));
+        mesh->SetVertices({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}});
+        mesh->SetUVs({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+        mesh->SetTriangles(std::vector<int>{0, 1, 2, 0, 2, 3});
+        mesh->RecalculateNormals();
+        meshes.push_back(mesh);
+    }
+    std::vector<Ref<Material>> materials;
+    for (int m = 0; m < 16; ++m) {
+        const Ref<Material> material = Material::Create(m % 4 == 3 ? glass : lit);
+        material->SetColor("_Color", Color(float(m) / 16.0f, 0.5f, 0.5f, 1.0f));
+        materials.push_back(material);
+    }
+    MaterialPropertyBlock block;
+    block.SetColor("_Color", Color(1, 0, 0, 1));
+    for (int i = 0; i < Renderers; ++i) {
+        const Ref<GameObject> object = GameObject::Create("Piece");
+        object->transform()->SetPosition(
+            Vector3(float(i % 40) - 20.0f, float(i / 40 % 10), 10.0f + float(i / 400)));
+        object->AddComponent<MeshFilter>()->sharedMesh = meshes[std::size_t(i % 8)];
+        const Ref<MeshRenderer> renderer = object->AddComponent<MeshRenderer>();
+        renderer->SetSharedMaterial(materials[std::size_t(i % 16)]);
+        if (i % 10 == 0) renderer->SetPropertyBlock(block);
+    }
+    return camera;
+}
+
+void DrawListBuild(benchmark::State& state) {
+    const Ref<Camera> camera = MakeScene();
+    DrawList list;
+    DrawList::Scene scene;
+    for (auto _ : state) {
+        scene.Gather();
+        list.Build(*camera, scene);
+        benchmark::DoNotOptimize(list.items().data());
+    }
+    state.counters["ns_per_renderer"] = benchmark::Counter(
+        double(state.iterations()) * Renderers, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    Engine::Reset();
+}
+BENCHMARK(DrawListBuild)->Unit(benchmark::kMicrosecond);
+
+void PlainLoop(benchmark::State& state) {
+    MakeScene();
+    const auto renderers = FindObjectsOfType<MeshRenderer>();
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (const Ref<MeshRenderer>& r : renderers) {
+            const Matrix4x4 model = r->transform()->localToWorldMatrix();
+            sum += model.m[12] + r->sharedMaterial()->color().r;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["ns_per_renderer"] = benchmark::Counter(
+        double(state.iterations()) * Renderers, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    Engine::Reset();
+}
+BENCHMARK(PlainLoop)->Unit(benchmark::kMicrosecond);
+
+// A hidden window for the cases that need GL; false when there is no display.
+bool OpenWindow(benchmark::State& state) {
+    DesktopBackend::Options options;
+    options.hidden = true;
+    options.sound = false;
+    if (DesktopBackend::Start(options)) return true;
+    state.SkipWithError("no display with OpenGL 3.3: run under xvfb-run");
+    return false;
+}
+
+// 500 elements: 300 plain images, 100 sliced sprites, 50 radial fills, 50 texts.
+void MakeCanvas() {
+    const Ref<GameObject> root = GameObject::Create("Canvas");
+    root->AddComponent<RectTransform>();
+    root->AddComponent<Canvas>();
+    const Ref<Texture2D> texture = Texture2D::Create(8, 8);
+    texture->Apply();
+    const Ref<Sprite> sprite = Sprite::Create(texture, Rect(0, 0, 8, 8));
+    sprite->SetBorder(Vector4(2, 2, 2, 2));
+    for (int i = 0; i < Elements; ++i) {
+        const Ref<GameObject> object = GameObject::Create("Element", root->transform());
+        const Ref<RectTransform> rect = object->AddComponent<RectTransform>();
+        rect->SetAnchorMin(Vector2(0, 0));
+        rect->SetAnchorMax(Vector2(0, 0));
+        rect->SetAnchoredPosition(Vector2(float(i % 20) * 25.0f + 12.0f, float(i / 20) * 20.0f + 10.0f));
+        rect->SetSizeDelta(Vector2(24, 18));
+        if (i % 10 == 9) {
+            const Ref<Text> text = object->AddComponent<Text>();
+            text->fontSize = 12;
+            text->SetText("Fuel 42%");
+            continue;
+        }
+        const Ref<Image> image = object->AddComponent<Image>();
+        if (i % 10 >= 6) {
+            image->sprite = sprite;
+            image->type = Image::Type::Sliced;
+        } else if (i % 10 == 5) {
+            image->type = Image::Type::Filled;
+            image->SetFillAmount(0.6f);
+        }
+    }
+}
+
+void CanvasBuild(benchmark::State& state) {
+    Engine::Reset();
+    if (!OpenWindow(state)) return;
+    MakeCanvas();
+    {
+        QuadBatch batch;
+        TextureCache textures;
+        const auto font = FontAtlas::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        for (auto _ : state) {
+            CanvasDrawer(batch, textures, font.get()).Build();
+            benchmark::DoNotOptimize(batch.QuadCount());
+            batch.Flush(0, 0);  // empties the batch without drawing
+        }
+    }
+    state.counters["ns_per_element"] = benchmark::Counter(
+        double(state.iterations()) * Elements, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    DesktopBackend::Stop();
+    Engine::Reset();
+}
+BENCHMARK(CanvasBuild)->Unit(benchmark::kMicrosecond);
+
+// Building and issuing the GL commands of the scene's 2,000 renderers; the driver's own work
+// (here Mesa's software renderer) is waited for outside the timing.
+void SceneSubmit(benchmark::State& state) {
+    MakeScene();
+    if (!OpenWindow(state)) return;
+    {
+        SceneDrawer drawer;
+        TextureCache textures;
+        drawer.Draw(320, 640, textures);  // uploads the meshes once
+        glFinish();
+        for (auto _ : state) {
+            drawer.Draw(320, 640, textures);
+            state.PauseTiming();
+            glFinish();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["ns_per_renderer"] = benchmark::Counter(
+        double(state.iterations()) * Renderers, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    DesktopBackend::Stop();
+    Engine::Reset();
+}
+BENCHMARK(SceneSubmit)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

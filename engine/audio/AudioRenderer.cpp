@@ -1,0 +1,132 @@
+#include "engine/audio/AudioRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/Find.h"
+#include "engine/scene/Transform.h"
+
+namespace {
+constexpr float SampleScale = 1.0f / 32768.0f;
+
+float Finite(float value, float otherwise) {
+    return std::isfinite(value) ? value : otherwise;
+}
+
+// Left and right of frame `frame` of a clip (mono on both sides; past two channels, the first two).
+void FrameAt(const AudioClip& clip, long long frame, float& left, float& right) {
+    const std::size_t at = std::size_t(frame) * std::size_t(clip.channels);
+    left = float(clip.pcm[at]) * SampleScale;
+    right = clip.channels > 1 ? float(clip.pcm[at + 1]) * SampleScale : left;
+}
+}  // namespace
+
+AudioRenderer::AudioRenderer(int outputRate) : rate(std::max(outputRate, 1)) {}
+
+AudioRenderer::Gains AudioRenderer::SourceGains(const AudioSource& source, float scale) const {
+    if (source.mute) return {};
+    float gain = std::max(Finite(source.volume, 0.0f), 0.0f) * scale * AudioListener::volume();
+    if (const AudioMixerGroup* group = source.outputAudioMixerGroup.Get())
+        if (const AudioMixer* mixer = group->audioMixer.Get()) gain *= mixer->GroupGain(*group);
+    float pan = std::clamp(Finite(source.panStereo, 0.0f), -1.0f, 1.0f);
+    const float blend = std::clamp(Finite(source.spatialBlend, 0.0f), 0.0f, 1.0f);
+    const AudioListener* ear = listener.Get();
+    if (blend > 0.0f && ear != nullptr) {
+        const Transform& head = *ear->transform().Get();
+        const Vector3 offset = source.transform()->position() - head.position();
+        const float distance = offset.Magnitude();
+        const float nearest = std::max(Finite(source.minDistance, 1.0f), 1e-3f);
+        const float farthest = std::max(Finite(source.maxDistance, 500.0f), nearest);
+        const float attenuation = distance <= nearest ? 1.0f : nearest / std::min(distance, farthest);
+        const Vector3 local = head.InverseTransformDirection(offset);
+        const float side = distance > 1e-4f ? std::clamp(local.x / distance, -1.0f, 1.0f) : 0.0f;
+        gain *= 1.0f + (attenuation - 1.0f) * blend;
+        pan += (side - pan) * blend;
+    }
+    return {gain * std::min(1.0f, 1.0f - pan), gain * std::min(1.0f, 1.0f + pan)};
+}
+
+void AudioRenderer::MixVoice(Voice& voice, const AudioClip& clip, double pitch, bool loop, Gains target,
+                             std::span<float> out) {
+    const long long length = clip.channels > 0 ? (long long)(clip.pcm.size()) / clip.channels : 0;
+    const std::size_t frames = out.size() / 2;
+    const Gains start = voice.fresh ? target : voice.gains;
+    voice.fresh = false;
+    voice.gains = target;
+    if (length <= 0 || voice.finished) return;
+    const double step = pitch * double(clip.frequency) / double(rate);
+    std::size_t f = 0;
+    // A delayed start leaves the first frames silent.
+    if (voice.delayFrames > 0.0) {
+        const std::size_t wait = std::min(frames, std::size_t(std::ceil(voice.delayFrames)));
+        voice.delayFrames -= double(wait);
+        f = wait;
+    }
+    const double end = double(length);
+    for (; f < frames; ++f) {
+        double& c = voice.cursor;
+        if (c >= end || c < 0.0) {
+            if (!loop) {
+                voice.finished = true;
+                return;
+            }
+            c = std::fmod(c, end);
+            if (c < 0.0) c += end;
+        }
+        const long long i = std::min((long long)(c), length - 1);
+        const long long j = i + 1 < length ? i + 1 : (loop ? 0 : i);
+        const float frac = float(c - double(i));
+        float l0, r0, l1, r1;
+        FrameAt(clip, i, l0, r0);
+        FrameAt(clip, j, l1, r1);
+        const float t = float(f) / float(frames);
+        const float gl = start.left + (target.left - start.left) * t;
+        const float gr = start.right + (target.right - start.right) * t;
+        out[2 * f] += (l0 + (l1 - l0) * frac) * gl;
+        out[2 * f + 1] += (r0 + (r1 - r0) * frac) * gr;
+        c += step;
+    }
+}
+
+void AudioRenderer::Render(std::span<float> out) {
+    std::fill(out.begin(), out.end(), 0.0f);
+    ++pass;
+    const double seconds = double(out.size() / 2) / double(rate);
+    if (!listener || !listener->isActiveAndEnabled()) listener = FindObjectOfType<AudioListener>();
+    std::unordered_set<AudioMixer*> mixers;
+    const bool heard = !AudioListener::pause();
+    for (const Ref<AudioSource>& handle : AudioSource::Enabled()) {
+        AudioSource* source = handle.Get();
+        if (source == nullptr) continue;
+        if (const AudioMixerGroup* group = source->outputAudioMixerGroup.Get())
+            if (AudioMixer* mixer = group->audioMixer.Get()) mixers.insert(mixer);
+        const double pitch = Finite(source->pitch, 1.0f);
+        Voice& main = mainVoices[source->GetInstanceID()];
+        main.renderPass = pass;
+        if (main.generation != source->generation || main.fresh) {
+            main.generation = source->generation;
+            main.finished = false;
+            if (const AudioClip* clip = source->clip.Get())
+                main.cursor = source->position * double(clip->frequency);
+            main.delayFrames = source->delay * double(rate);
+        }
+        const AudioClip* clip = source->clip.Get();
+        if (heard && clip != nullptr && source->playing && !source->paused)
+            MixVoice(main, *clip, pitch, source->loop, SourceGains(*source, 1.0f), out);
+        for (const AudioSource::OneShot& shot : source->oneShots) {
+            Voice& voice = shotVoices[shot.id];
+            voice.renderPass = pass;
+            if (const AudioClip* shotClip = shot.clip.Get(); heard && shotClip != nullptr)
+                MixVoice(voice, *shotClip, pitch, false, SourceGains(*source, shot.volumeScale), out);
+        }
+    }
+    // Voices of sources that are gone, stopped or disabled go with them.
+    std::erase_if(mainVoices, [this](const auto& v) { return v.second.renderPass != pass; });
+    std::erase_if(shotVoices, [this](const auto& v) { return v.second.renderPass != pass; });
+    for (AudioMixer* mixer : mixers) mixer->AdvanceTransition(float(seconds));
+    for (float& sample : out) sample = std::clamp(sample, -1.0f, 1.0f);
+}

@@ -1,0 +1,223 @@
+#include "engine/platform/DrawList.h"
+
+#include <algorithm>
+#include <string_view>
+#include <typeinfo>
+
+#include "engine/platform/StripBuilder.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Shader.h"
+#include "engine/scene/Find.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+namespace {
+bool Seen(const Camera& camera, const Renderer& renderer) {
+    if (!renderer.isActiveAndEnabled()) return false;
+    const GameObject* object = renderer.gameObject().Get();
+    return object != nullptr && (camera.cullingMask & (1u << (unsigned(object->layer()) & 31u)));
+}
+}  // namespace
+
+bool DrawList::IsUnlit(const std::string& shaderName) {
+    constexpr std::string_view unlit[] = {"Unlit", "Sprites/", "UI/", "Particles/", "Skybox/"};
+    for (std::string_view prefix : unlit)
+        if (std::string_view(shaderName).starts_with(prefix)) return true;
+    return shaderName.find("Unlit") != std::string::npos;
+}
+
+DrawList::Item DrawList::MakeItem(const Renderer& renderer, const Material* material,
+                                  const MaterialPropertyBlock* rendererBlock,
+                                  const MaterialPropertyBlock* slotBlock, float distance) {
+    const Shader* shader = material != nullptr ? material->shader().Get() : nullptr;
+    // World-space strips keep the identity; mesh items get their renderer's matrix from Build.
+    Item item{nullptr,  -1,    0,     Matrix4x4::identity,     {}, 2000,
+              distance, false, false, renderer.GetInstanceID()};
+    if (shader == nullptr) {
+        item.inputs.color = Color(1, 0, 1, 1);
+        if (missing.empty() || missing.back() != &renderer) missing.push_back(&renderer);
+        return item;
+    }
+    // Renderers without blocks share their material's inputs: resolved once per build.
+    if (rendererBlock == nullptr && slotBlock == nullptr) {
+        const auto [it, fresh] = resolved.try_emplace(material);
+        if (fresh) it->second = MaterialInputs::Resolve(*material, nullptr, nullptr);
+        item.inputs = it->second;
+    } else {
+        item.inputs = MaterialInputs::Resolve(*material, rendererBlock, slotBlock);
+    }
+    item.queue = material->renderQueue();
+    item.lit = !IsUnlit(shader->name());
+    item.transparent = item.queue >= 2500;
+    return item;
+}
+
+template <class T>
+void DrawList::AddStrips(const Camera& camera, const std::vector<Ref<T>>& renderers) {
+    const Transform& eye = *camera.transform().Get();
+    const StripBuilder::View view{eye.position(), eye.forward(), camera.orthographic};
+    for (const Ref<T>& handle : renderers) {
+        const T* renderer = handle.Get();
+        if (renderer == nullptr || !Seen(camera, *renderer)) continue;
+        const int first = int(vertices.size()) / StripBuilder::Floats;
+        int count = 0;
+        if constexpr (std::is_same_v<T, LineRenderer>)
+            count = StripBuilder::Line(*renderer, view, vertices);
+        else
+            count = StripBuilder::Trail(*renderer, view, vertices);
+        if (count == 0) continue;
+        AddStrip(*renderer, first, count, (renderer->bounds().center - view.eye).Magnitude());
+    }
+}
+
+void DrawList::AddStrip(const Renderer& renderer, int first, int count, float distance) {
+    MaterialPropertyBlock block;
+    const bool blocks = renderer.HasPropertyBlock();
+    if (blocks) renderer.GetPropertyBlock(block);
+    // Strip vertices are in world space: the item keeps the identity matrix.
+    Item item =
+        MakeItem(renderer, renderer.sharedMaterial().Get(), blocks ? &block : nullptr, nullptr, distance);
+    item.strip = int(stripRanges.size());
+    stripRanges.push_back({first, count});
+    list.push_back(std::move(item));
+}
+
+void DrawList::AddParticles(const Camera& camera, const std::vector<Scene::Particles>& systems) {
+    const Transform& eye = *camera.transform().Get();
+    const StripBuilder::View view{eye.position(), eye.forward(), camera.orthographic, eye.right(), eye.up()};
+    for (const Scene::Particles& p : systems) {
+        const ParticleSystemRenderer* renderer = p.renderer.Get();
+        const ParticleSystem* system = p.system.Get();
+        if (renderer == nullptr || system == nullptr || !Seen(camera, *renderer)) continue;
+        const int first = int(vertices.size()) / StripBuilder::Floats;
+        const int count = StripBuilder::Billboards(*system, view, vertices);
+        if (count == 0) continue;
+        AddStrip(*renderer, first, count, (system->transform()->position() - view.eye).Magnitude());
+    }
+}
+
+DrawList::Scene::Kind DrawList::Scene::KindOf(const std::type_info& type) {
+    // Each type is compared by name once; afterwards its type_info's address finds the answer.
+    const auto found = kinds.find(&type);
+    if (found != kinds.end()) return found->second;
+    Kind kind = Kind::Other;
+    if (type == typeid(MeshRenderer))
+        kind = Kind::MeshRenderer;
+    else if (type == typeid(MeshFilter))
+        kind = Kind::MeshFilter;
+    else if (type == typeid(LineRenderer))
+        kind = Kind::Line;
+    else if (type == typeid(TrailRenderer))
+        kind = Kind::Trail;
+    else if (type == typeid(ParticleSystemRenderer))
+        kind = Kind::ParticleRenderer;
+    else if (type == typeid(ParticleSystem))
+        kind = Kind::ParticleSystem;
+    kinds.emplace(&type, kind);
+    return kind;
+}
+
+void DrawList::Scene::Gather() {
+    meshes.clear();
+    lines.clear();
+    trails.clear();
+    particles.clear();
+    // The renderer and filter types are final, so their exact type finds them; a general lookup
+    // by type costs more than building the item.
+    FindDetail::VisitAll(false, [this](GameObject& object) {
+        Ref<MeshRenderer> renderer;
+        Ref<MeshFilter> filter;
+        Ref<ParticleSystemRenderer> particleRenderer;
+        Ref<ParticleSystem> system;
+        for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+            Component* c = object.GetComponentAt(i).Get();
+            if (c == nullptr || !c->IsAlive()) continue;
+            switch (KindOf(typeid(*c))) {
+                case Kind::MeshRenderer:
+                    if (!renderer) renderer = Ref<MeshRenderer>(static_cast<MeshRenderer*>(c));
+                    break;
+                case Kind::MeshFilter:
+                    if (!filter) filter = Ref<MeshFilter>(static_cast<MeshFilter*>(c));
+                    break;
+                case Kind::Line:
+                    lines.emplace_back(static_cast<LineRenderer*>(c));
+                    break;
+                case Kind::Trail:
+                    trails.emplace_back(static_cast<TrailRenderer*>(c));
+                    break;
+                case Kind::ParticleRenderer:
+                    particleRenderer = Ref<ParticleSystemRenderer>(static_cast<ParticleSystemRenderer*>(c));
+                    break;
+                case Kind::ParticleSystem:
+                    system = Ref<ParticleSystem>(static_cast<ParticleSystem*>(c));
+                    break;
+                case Kind::Other:
+                    break;
+            }
+        }
+        if (renderer) meshes.push_back({renderer, filter});
+        if (particleRenderer && system) particles.push_back({particleRenderer, system});
+        return true;
+    });
+}
+
+void DrawList::Build(const Camera& camera, const Scene& scene) {
+    list.clear();
+    missing.clear();
+    stripRanges.clear();
+    vertices.clear();
+    resolved.clear();
+    const Vector3 eye = camera.transform()->position();
+    MaterialPropertyBlock rendererBlock, slotBlock;
+    for (const Scene::Meshed& meshed : scene.meshes) {
+        const MeshRenderer* renderer = meshed.renderer.Get();
+        if (renderer == nullptr || !Seen(camera, *renderer)) continue;
+        const MeshFilter* filter = meshed.filter.Get();
+        const Mesh* mesh = filter != nullptr ? filter->sharedMesh.Get() : nullptr;
+        if (mesh == nullptr || mesh->vertices().empty()) continue;
+        const bool blocks = renderer->HasPropertyBlock();
+        if (blocks) renderer->GetPropertyBlock(rendererBlock);
+        // The mesh's centre placed by the renderer's matrix: as far as its bounds' centre, without
+        // building the world box.
+        const Matrix4x4 model = renderer->transform()->localToWorldMatrix();
+        const float distance = (model.MultiplyPoint3x4(mesh->bounds().center) - eye).Magnitude();
+        const auto& slots = renderer->sharedMaterials();
+        const int count = std::min(mesh->subMeshCount(), std::max(int(slots.size()), 1));
+        for (int s = 0; s < count; ++s) {
+            const Material* material = std::size_t(s) < slots.size() ? slots[std::size_t(s)].Get() : nullptr;
+            if (blocks) renderer->GetPropertyBlock(slotBlock, s);
+            Item item = MakeItem(*renderer, material, blocks ? &rendererBlock : nullptr,
+                                 blocks ? &slotBlock : nullptr, distance);
+            item.mesh = mesh;
+            item.subMesh = s;
+            item.model = model;
+            list.push_back(std::move(item));
+        }
+    }
+    AddStrips(camera, scene.lines);
+    AddStrips(camera, scene.trails);
+    AddParticles(camera, scene.particles);
+    // Sorted by small keys, then moved once into that order: items are too large to shuffle.
+    keys.clear();
+    for (std::uint32_t i = 0; i < list.size(); ++i) {
+        const Item& item = list[i];
+        keys.push_back({item.queue, item.transparent ? -item.distance : item.distance, i});
+    }
+    // The index breaks ties, so equal keys keep the order found (as a stable sort would).
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.index < b.index;
+    });
+    sorted.clear();
+    sorted.reserve(list.size());
+    for (const Key& k : keys) sorted.push_back(std::move(list[k.index]));
+    std::swap(list, sorted);
+}

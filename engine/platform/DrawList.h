@@ -1,0 +1,110 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Matrix4x4.h"
+#include "engine/platform/MaterialInputs.h"
+#include "engine/scene/Ref.h"
+
+class Camera;
+class Material;
+class MaterialPropertyBlock;
+class LineRenderer;
+class Mesh;
+class MeshFilter;
+class ParticleSystem;
+class ParticleSystemRenderer;
+class MeshRenderer;
+class Renderer;
+class TrailRenderer;
+
+// What one camera draws of the 3D scene, in drawing order, built without touching GL (so its cost
+// can be measured alone). Only valid during the frame it was built in.
+// - Every enabled mesh renderer with a mesh on a layer in the camera's culling mask; each sub-mesh
+//   with its material slot (sub-meshes without a slot are not drawn, slots past the sub-meshes
+//   draw nothing either).
+// - A slot without a material or shader draws magenta; `Build` reports each such renderer once
+//   to `onFallback`.
+// - Line renderers, trails and particle systems on layers it sees draw as strips (StripBuilder)
+//   with their first material, or magenta.
+// - Order: render queue, then opaque (queue < 2500) front to back and transparent back to front.
+class DrawList {
+public:
+    struct Item {
+        const Mesh* mesh;  // null for a strip
+        int strip;         // index into strips() for a line or trail
+        int subMesh;
+        Matrix4x4 model;
+        MaterialInputs inputs;
+        int queue;
+        float distance;
+        bool lit;
+        bool transparent;
+        std::int32_t rendererId;
+    };
+
+    struct Strip {
+        int first;  // vertex
+        int count;
+    };
+
+    // What the scene's active objects draw with, found in one pass (once a frame for every camera).
+    struct Scene {
+        struct Meshed {
+            Ref<MeshRenderer> renderer;
+            Ref<MeshFilter> filter;  // of the same object, or empty
+        };
+        std::vector<Meshed> meshes;
+        std::vector<Ref<LineRenderer>> lines;
+        std::vector<Ref<TrailRenderer>> trails;
+        struct Particles {
+            Ref<ParticleSystemRenderer> renderer;
+            Ref<ParticleSystem> system;
+        };
+        std::vector<Particles> particles;
+        void Gather();
+
+    private:
+        enum class Kind { Other, MeshRenderer, MeshFilter, Line, Trail, ParticleRenderer, ParticleSystem };
+        Kind KindOf(const std::type_info& type);
+        std::unordered_map<const std::type_info*, Kind> kinds;
+    };
+
+    void Build(const Camera& camera, const Scene& scene);
+    const std::vector<Item>& items() const { return list; }
+    const std::vector<Strip>& strips() const { return stripRanges; }
+    // The strips' vertices, StripBuilder::Floats floats each.
+    const std::vector<float>& stripVertices() const { return vertices; }
+    // Renderers drawn with the fallback in the last Build (valid until the next).
+    const std::vector<const Renderer*>& fallbacks() const { return missing; }
+
+    // True for the programs drawn without light ("Unlit...", sprites, UI, particles, skyboxes).
+    static bool IsUnlit(const std::string& shaderName);
+
+private:
+    std::vector<Item> list;
+    // The item for a renderer's material slot: its resolved inputs, or the magenta fallback.
+    Item MakeItem(const Renderer& renderer, const Material* material,
+                  const MaterialPropertyBlock* rendererBlock, const MaterialPropertyBlock* slotBlock,
+                  float distance);
+    template <class T>
+    void AddStrips(const Camera& camera, const std::vector<Ref<T>>& renderers);
+    void AddParticles(const Camera& camera, const std::vector<Scene::Particles>& systems);
+    void AddStrip(const Renderer& renderer, int first, int count, float distance);
+
+    struct Key {
+        int queue;
+        float distance;  // negative for back to front
+        std::uint32_t index;
+    };
+    std::vector<const Renderer*> missing;
+    std::vector<Key> keys;
+    std::vector<Item> sorted;
+    std::unordered_map<const Material*, MaterialInputs> resolved;  // this build's, by material
+
+    std::vector<Strip> stripRanges;
+    std::vector<float> vertices;
+};
