@@ -13,6 +13,7 @@
 #include "foundation/StatTypes.h"
 #include "foundation/WindowTypes.h"
 #include "game/GameFolderTypes.h"
+#include "garage/GarageTypes.h"
 #include "mods/RegisterModsTypes.h"
 #include "multiplayer/transport/MultiPlayer.h"
 
@@ -33,6 +34,7 @@ void RegisterGameTypes() {
     registry.Use(Orvex::RegisterAniMateTypes);
     registry.Use(Orvex::RegisterWindowTypes);
     registry.Use(Orvex::RegisterGameFolderTypes);
+    registry.Use(Orvex::RegisterGarageTypes);
     registry.Use(Orvex::RegisterModsTypes);
     registry.Use(Orvex::MP::RegisterMultiPlayerTransportTypes);
 }
