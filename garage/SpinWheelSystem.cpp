@@ -1,5 +1,6 @@
 #include "garage/SpinWheelSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
@@ -36,7 +37,12 @@ void SpinWheelSystem::Awake() {
 }
 
 void SpinWheelSystem::Start() {
-    TimeManager::InitializeTime();
+    // The countdown's first step may run on the device's clock; it starts over on the network's
+    // time as soon as that answers.
+    const Ref<SpinWheelSystem> wheel(this);
+    TimeManager::GetUtcTimeAsync([wheel](bool corrected) {
+        if (corrected && wheel && wheel->isActiveAndEnabled() && wheel->countdown) wheel->StartCountdown();
+    });
     spinWheelRewardNames.assign(spinWheelRewards.size(), Ref<Text>());
     if (spinButton) spinButton->onClick.AddListener(this, &SpinWheelSystem::Spin);
     const Ref<SpinWheelSystem> self(this);
@@ -102,7 +108,8 @@ bool SpinWheelSystem::ReadLastSpin() {
 std::string SpinWheelSystem::CountdownText(DateTime lastSpin, DateTime now) {
     const DateTime nextDay = lastSpin.Date().AddDays(1);
     // Whole seconds rounded up: the text reaches 00:00:00 at midnight, not a second before.
-    const double left = std::max(0.0, std::ceil((nextDay - now).TotalSeconds() - 1e-7));
+    // A clock behind the spin's date shows a whole day, not the distance to a far midnight.
+    const double left = std::clamp(std::ceil((nextDay - now).TotalSeconds() - 1e-7), 0.0, 86400.0);
     const auto seconds = static_cast<long long>(left);
     return Utils::GetStringFromPool(float(seconds / 3600), true) + ":" +
            Utils::GetStringFromPool(float(seconds / 60 % 60), true) + ":" +

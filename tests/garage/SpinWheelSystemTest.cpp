@@ -213,6 +213,7 @@ TEST_F(SpinWheelTest, CountdownTextsRunToTheNextUtcMidnight) {
         {D.AddHours(1), D.AddDays(1).AddSeconds(-0.5), "00:00:01"},
         {D.AddHours(1), D.AddDays(1), "00:00:00"},
         {D.AddHours(1), D.AddDays(2), "00:00:00"},
+        {D.AddHours(1), D.AddDays(-400), "24:00:00"},  // a clock far behind the spin
     };
     for (const Case& c : cases)
         EXPECT_EQ(SpinWheelSystem::CountdownText(c.lastSpin, c.now), c.text) << c.now.ToString();
