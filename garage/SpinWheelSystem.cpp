@@ -43,7 +43,6 @@ void SpinWheelSystem::Start() {
     TimeManager::GetUtcTimeAsync([wheel](bool corrected) {
         if (corrected && wheel && wheel->isActiveAndEnabled() && wheel->countdown) wheel->StartCountdown();
     });
-    spinWheelRewardNames.assign(spinWheelRewards.size(), Ref<Text>());
     if (spinButton) spinButton->onClick.AddListener(this, &SpinWheelSystem::Spin);
     const Ref<SpinWheelSystem> self(this);
     if (spinAfterWatchAdvertButton)
@@ -54,8 +53,7 @@ void SpinWheelSystem::Start() {
         (TimeManager::UtcNow() - *lastSpinSpinWheelTime).TotalMinutes() >= 1.0)
         WhenTheNextDayComes();
     SpinWheelData();
-    CreateSpinWheel();
-    CreateSpinWheelRewards();
+    BuildWheel();
     if (!isSpinned) {
         if (Utils::IsConnectedToInternet()) StartPulse();
         return;
@@ -69,6 +67,12 @@ void SpinWheelSystem::Start() {
     if (spinButton) spinButton->SetInteractable(false);
     SetShown(spinAfterWatchAdvertButton, !isSpinWatchedAd);
     StartCountdown();
+}
+
+void SpinWheelSystem::BuildWheel() {
+    spinWheelRewardNames.assign(spinWheelRewards.size(), Ref<Text>());
+    CreateSpinWheel();
+    CreateSpinWheelRewards();
 }
 
 void SpinWheelSystem::Update() {

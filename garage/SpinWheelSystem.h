@@ -116,6 +116,8 @@ public:
     static constexpr float StepSeconds = 0.03f;
     static constexpr float StopDelaySeconds = 0.3f;
 
+    // Builds the slices and labels from the rewards and drops both templates (the start step does).
+    void BuildWheel();
     void Spin();
     void SpinAfterWatchAdvert();
     void StopSpinWheel();
