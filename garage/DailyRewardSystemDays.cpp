@@ -52,16 +52,16 @@ void DailyRewardSystem::ReceiveDailyReward(const std::string& rewardID) {
                                                   "large_icon", "hour", 23.0f, "", "Generic notifications");
     }
     PlayerPrefs::SetInt(DaysKey, daysOfDailyReward + 1);
-    // The day is marked received before the reward event runs, so a listener that claims again
-    // (or throws) can never have the same day granted twice.
+    // The day is marked received in memory before the reward event runs, so a listener that claims
+    // again can never have the same day granted twice.
     if (position == 0) {
+        reward.isReceived = true;
+        receiveDailyReward.Invoke(reward.id);
         PlayerPrefs::SetString(FirstClaimKey, TimeManager::UtcNow().ToString());
         ReadFirstClaim();
         PlayerPrefs::SetInt(TakenKey(1), 1);
-        reward.isReceived = true;
         numberOfDailyRewardAd = 0;
         daysOfDailyReward = 0;
-        receiveDailyReward.Invoke(reward.id);
         ShowReceivedPanel(0);
         StartDayLoop();
     } else if (position == n - 1) {
@@ -69,16 +69,16 @@ void DailyRewardSystem::ReceiveDailyReward(const std::string& rewardID) {
             Utils::ShowSnackbar(Ref<Behaviour>(this), canvas, LastDayMessage);
             return;
         }
-        PlayerPrefs::SetInt(TakenKey(day), 1);
         reward.isReceived = true;
         receiveDailyReward.Invoke(reward.id);
+        PlayerPrefs::SetInt(TakenKey(day), 1);
         ShowReceivedPanel(position);
     } else {
         if (!reward.adsWatched) PlayerPrefs::SetInt(WatchedKey(day), 1);
-        PlayerPrefs::SetInt(TakenKey(day), 1);
-        reward.isReceived = true;
         ShowReceivedPanel(position);
+        reward.isReceived = true;
         receiveDailyReward.Invoke(reward.id);
+        PlayerPrefs::SetInt(TakenKey(day), 1);
     }
     CreateAndControlDailyRewards();
 }

@@ -118,12 +118,14 @@ void SpinWheelSystem::StopSpinWheel() {
     OpenRewardTakenPanel();
     StartCoroutine(ResetLater(won));
     if (spinWheelPlayingSource && winRewardAudio) spinWheelPlayingSource->PlayOneShot(winRewardAudio);
-    // The spin is recorded before the reward event runs, so a listener cannot spin it again.
-    PlayerPrefs::SetInt(SpinnedKey, 1);
+    // Which spin this was is settled before the reward event runs: a listener that starts the
+    // advert spin from it does not turn this stop into the advert's.
     const bool advert = isClickAdButton;
+    isClickAdButton = false;
+    receiveSpinWheelReward.Invoke(reward.id);
+    PlayerPrefs::SetInt(SpinnedKey, 1);
     if (advert) {
         PlayerPrefs::SetInt(WatchedAdKey, 1);
-        isClickAdButton = false;
     } else {
         NotificationManager::CancelNotification(NotificationManager::NotificationIDs::SPINWHEEL_REWARD);
         NotificationManager::RegisterNotification(NotificationManager::NotificationIDs::SPINWHEEL_REWARD,
@@ -131,7 +133,6 @@ void SpinWheelSystem::StopSpinWheel() {
                                                   "large_icon", "hour", 23.0f, "", "Generic notifications");
     }
     SpinWheelData();
-    receiveSpinWheelReward.Invoke(reward.id);
     const bool timed = PlayerPrefs::HasKey(LastSpinKey) && lastSpinSpinWheelTime;
     if (!isSpinWatchedAd || !timed) {
         // The day's first stop, free or advert, starts the countdown to the next UTC midnight.
