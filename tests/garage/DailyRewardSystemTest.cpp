@@ -183,6 +183,37 @@ TEST_F(DailyRewardTest, AClaimShowsTheReceivedPanelOnItsTimeline) {
     EXPECT_FALSE(Active("Canvas/Received")) << "faded out and hidden after 5 s";
     EXPECT_EQ(group->alpha, 0.0f);
     EXPECT_NEAR(icon->localScale().x, 0.5f, 1e-4f) << "icon back to its start scale";
+
+    // Hidden while fading out and shown again at once: the old fade must not hide the new showing.
+    const Ref<GameObject> panel = FindAny("Canvas/Received");
+    panel->SetActive(true);
+    Run(5.1f, 0.02f);
+    panel->SetActive(false);
+    panel->SetActive(true);
+    Run(0.5f, 0.02f);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+}
+
+TEST_F(DailyRewardTest, TheMenuIconsGreyOutOffline) {
+    using namespace RewardScenes;
+    Load({{"objects",
+           {Node("Icons", {{{"type", "Orvex.RewardPanelButtonIcons"},
+                            {"fields",
+                             {{"dailyRewardIcon", Link("Daily", "Image")},
+                              {"spinWheelIcon", Link("Wheel", "Image")},
+                              {"interactibleColor", {{"r", 1}, {"g", 1}, {"b", 1}, {"a", 1}}},
+                              {"nonInteractibleColor", {{"r", 0.5}, {"g", 0.5}, {"b", 0.5}, {"a", 1}}}}}}}),
+            Node("Daily", {{{"type", "RectTransform"}}, {{"type", "Image"}}}),
+            Node("Wheel", {{{"type", "RectTransform"}}, {{"type", "Image"}}})}}});
+    Settings::SetOverride("services.reachability", "none");
+    Run(0.1f, 0.02f);
+    EXPECT_EQ(Find<Image>("Daily")->color, (Color{0.5f, 0.5f, 0.5f, 1}));
+    EXPECT_EQ(Find<Image>("Wheel")->color, (Color{0.5f, 0.5f, 0.5f, 1}));
+    Settings::SetOverride("services.reachability", "local");
+    Run(0.1f, 0.02f);
+    EXPECT_EQ(Find<Image>("Daily")->color, Color::white);
+    EXPECT_EQ(Find<Image>("Wheel")->color, Color::white);
 }
 
 TEST_F(DailyRewardTest, ARepeatedIdNeverGrantsAReceivedDayAgain) {
