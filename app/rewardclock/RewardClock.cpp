@@ -16,6 +16,7 @@
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/Settings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/PointerSimulator.h"
 #include "engine/ui/Text.h"
 #include "foundation/Snackbar.h"
@@ -125,6 +126,8 @@ bool RewardClock::Run(const std::vector<Step>& steps) {
         Fail("the scene \"Start\" did not load");
         return false;
     }
+    // The pointer needs an event system; a scene without one gets the tool's own.
+    if (!EventSystem::current()) GameObject::Create("rewardclock EventSystem")->AddComponent<EventSystem>();
     const Ref<DailyRewardSystem> calendar = DailyRewardSystem::Instance();
     const Ref<SpinWheelSystem> wheel = SpinWheelSystem::Instance();
     if (!calendar || !wheel) {

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "garage/DailyRewardSystem.h"
 #include "garage/SpinWheelSystem.h"
@@ -36,6 +37,8 @@ protected:
         Frame();
         Settle();
         ASSERT_EQ(SceneManager::GetActiveScene().name(), "Start");
+        // The menu's event system comes with the window framework's objects; the pointer needs one.
+        if (!EventSystem::current()) GameObject::Create("Test EventSystem")->AddComponent<EventSystem>();
     }
     bool Said(const std::string& text) const {
         for (const auto& line : demo)
