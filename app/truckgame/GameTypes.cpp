@@ -14,6 +14,7 @@
 #include "foundation/WidgetTypes.h"
 #include "foundation/WindowTypes.h"
 #include "game/GameFolderTypes.h"
+#include "garage/GarageTypes.h"
 #include "mods/RegisterModsTypes.h"
 #include "multiplayer/transport/MultiPlayer.h"
 
@@ -35,6 +36,7 @@ void RegisterGameTypes() {
     registry.Use(Orvex::RegisterWindowTypes);
     registry.Use(Orvex::RegisterWidgetTypes);
     registry.Use(Orvex::RegisterGameFolderTypes);
+    registry.Use(Orvex::RegisterGarageTypes);
     registry.Use(Orvex::RegisterModsTypes);
     registry.Use(Orvex::MP::RegisterMultiPlayerTransportTypes);
 }

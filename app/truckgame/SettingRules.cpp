@@ -49,6 +49,7 @@ const std::vector<SettingRule>& SettingRules::Game() {
         Rule::Number("services.location.latitude", -90, 90),
         Rule::Number("services.location.longitude", -180, 180),
         Rule::Text("services.language"),
+        Rule::Integer("rewards.randomSeed", Int32Min, Int32Max),  // 0: the reward draws are not seeded
     };
     return rules;
 }

@@ -27,8 +27,10 @@ std::string ReadSmallFile(const char* path, std::size_t maxBytes) {
 bool InterfaceUp(std::string_view name) {
     // Interface names come from the kernel's own table; refuse anything that could leave /sys/class/net.
     if (name.empty() || name.find('/') != std::string_view::npos || name == "." || name == "..") return false;
-    const auto state =
-        Invariant::Trim(ReadSmallFile(("/sys/class/net/" + std::string(name) + "/operstate").c_str(), 64));
+    // Trim gives a view: the text it views must outlive the comparison below.
+    const std::string text =
+        ReadSmallFile(("/sys/class/net/" + std::string(name) + "/operstate").c_str(), 64);
+    const auto state = Invariant::Trim(text);
     // Tunnels and some virtual links report "unknown" while passing traffic.
     return state == "up" || state == "unknown";
 }

@@ -1,0 +1,11 @@
+#pragma once
+
+class TypeRegistry;
+
+namespace Orvex {
+
+// Registers the garage folder's scene types: the daily reward calendar, the spin wheel and their
+// companions. Nothing is open to mod files or the network.
+void RegisterGarageTypes(TypeRegistry& registry);
+
+}  // namespace Orvex

@@ -1,0 +1,111 @@
+#include <string>
+#include <vector>
+
+#include "RewardFixture.h"
+#include "app/truckgame/GameTypes.h"
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "garage/DailyRewardSystem.h"
+#include "garage/SpinWheelSystem.h"
+
+using Orvex::DailyRewardSystem;
+using Orvex::SpinWheelSystem;
+
+namespace {
+
+// The menu scene as the game loads it: the calendar and the wheel with their real content, their
+// events bound to the demonstration listener.
+class StartSceneRewardsTest : public RewardTest {
+protected:
+    void SetUp() override {
+        RewardTest::SetUp();
+        RegisterGameTypes();
+        lines = Debug::AddListener([this](const std::string& text, const std::string&, LogType type) {
+            if (type == LogType::Log && text.find("[DemoRewards]") != std::string::npos) demo.push_back(text);
+        });
+    }
+    void TearDown() override {
+        Debug::RemoveListener(lines);
+        RewardTest::TearDown();
+    }
+    void LoadStart() {
+        SceneManager::LoadScene("Start");
+        Frame();
+        Frame();
+        Settle();
+        ASSERT_EQ(SceneManager::GetActiveScene().name(), "Start");
+        // The menu's event system comes with the window framework's objects; the pointer needs one.
+        if (!EventSystem::current()) GameObject::Create("Test EventSystem")->AddComponent<EventSystem>();
+    }
+    bool Said(const std::string& text) const {
+        for (const auto& line : demo)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> OurErrors() const {
+        std::vector<std::string> found;
+        for (const auto& line : log.errors)
+            if (line.find("Reward") != std::string::npos || line.find("Spin") != std::string::npos ||
+                line.find("Notification") != std::string::npos)
+                found.push_back(line);
+        return found;
+    }
+
+    int lines = 0;
+    std::vector<std::string> demo;
+};
+
+TEST_F(StartSceneRewardsTest, TheCalendarAndTheWheelWorkThroughTheRealButtons) {
+    Settings::SetOverride("rewards.randomSeed", "42");
+    SetUtc(DateTime(2031, 3, 10, 9, 0, 0));
+    LoadStart();
+    EXPECT_TRUE(OurErrors().empty()) << OurErrors().front();
+
+    const Ref<DailyRewardSystem> calendar = DailyRewardSystem::Instance();
+    ASSERT_TRUE(calendar);
+    ASSERT_EQ(calendar->dailyRewards.size(), 7u) << "six shuffled days and one from the last-day pool";
+    const std::string last = calendar->dailyRewards.back().id;
+    EXPECT_TRUE(last == "more_money" || last == "premium_card") << last;
+    for (const auto& button : calendar->dailyRewardButtons)
+        EXPECT_TRUE(button.iconImage->sprite) << "pictures load";
+
+    const std::string day1 = calendar->dailyRewards[0].id;
+    Click("Rewards UI/Menu Buttons/Daily Reward Button");
+    ASSERT_TRUE(Active("Rewards UI/Daily Reward Panel"));
+    Click("Rewards UI/Daily Reward Panel/Day 1");
+    EXPECT_TRUE(Said("Reward: " + day1));
+    EXPECT_TRUE(Active("Rewards UI/Daily Reward Received"));
+    Run(0.3f, 1.0f / 60.0f);  // faded in
+    Click("Rewards UI/Daily Reward Received/OK");
+    EXPECT_FALSE(Active("Rewards UI/Daily Reward Received"));
+    Click("Rewards UI/Daily Reward Panel/Close");
+    EXPECT_FALSE(Active("Rewards UI/Daily Reward Panel"));
+    EXPECT_TRUE(Scheduled(1));
+
+    const Ref<SpinWheelSystem> wheel = SpinWheelSystem::Instance();
+    ASSERT_TRUE(wheel);
+    EXPECT_EQ(wheel->spinWheelAngleRange.back(), 360);
+    Click("Rewards UI/Menu Buttons/Spin Wheel Button");
+    ASSERT_TRUE(Active("Rewards UI/Spin Wheel Panel"));
+    demo.clear();
+    Click("Rewards UI/Spin Wheel Panel/Spin");
+    ASSERT_TRUE(wheel->isSpinning);
+    Run(7.0f, 1.0f / 30.0f);
+    EXPECT_FALSE(wheel->isSpinning);
+    EXPECT_TRUE(Said("Reward: " + wheel->spinWheelRewards[std::size_t(wheel->rewardValue)].id));
+    Click("Rewards UI/Spin Wheel Won/OK");
+    ASSERT_TRUE(Active("Rewards UI/Spin Wheel Panel/Advert"));
+    demo.clear();
+    Click("Rewards UI/Spin Wheel Panel/Advert");
+    EXPECT_TRUE(Said("Watched Ad")) << "the demonstration listener grants the advert at once";
+    EXPECT_TRUE(wheel->isSpinning);
+    Run(7.0f, 1.0f / 30.0f);
+    EXPECT_TRUE(Said("Reward: "));
+    EXPECT_TRUE(PlayerPrefs::HasKey(SpinWheelSystem::WatchedAdKey));
+    EXPECT_TRUE(OurErrors().empty()) << OurErrors().front();
+}
+
+}  // namespace
