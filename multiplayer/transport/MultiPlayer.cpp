@@ -28,6 +28,7 @@ MultiPlayer::MultiPlayer()
       _startDate(DateTime::Now().ToString("yyyy-MM-dd-HH-mm-ss")) {
     CopyLimitsTo(*tcpNetworkPackage);
     CopyLimitsTo(*udpNetworkPackage);
+    _session = std::make_unique<MultiPlayerSession>(*this);
 }
 
 MultiPlayer::~MultiPlayer() = default;
@@ -49,9 +50,11 @@ void MultiPlayer::Start() {
     transmitPackageFileLog_Server = false;
     SetUpCodec(*tcpNetworkPackage, "TCP");
     SetUpCodec(*udpNetworkPackage, "UDP");
+    _session->Bind();
 }
 
 void MultiPlayer::Update() {
+    _session->FrameStep(Time::unscaledDeltaTime());
     updateTime += Time::deltaTime();
     if (updateTime < UPDATE_SPEED) return;
     updateTime = 0.0f;  // the surplus is dropped, not carried over

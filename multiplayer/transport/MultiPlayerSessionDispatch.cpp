@@ -1,0 +1,46 @@
+#include "multiplayer/transport/MultiPlayer.h"
+#include "multiplayer/transport/MultiPlayerSession.h"
+#include "multiplayer/transport/ServerCommandHandlers.h"
+#include "multiplayer/transport/ServerCommandTable.h"
+
+namespace Orvex::MP {
+
+void MultiPlayerSession::CommandProcess(const std::string& connType,
+                                        const std::shared_ptr<NetworkPackage>& codec,
+                                        std::vector<std::uint8_t> bytes) {
+    shared->dispatcher.CommandProcess(
+        CommandProcessQueueItem{connType, codec, std::move(bytes), shared->Generation()});
+}
+
+void MultiPlayerSession::CommandProcessQuickly(const std::shared_ptr<NetworkPackage>& codec) {
+    CommandProcess(codec == owner.udpNetworkPackage ? "udp" : "tcp", codec, {});
+}
+
+// One run: decode every command, raise the generic events and route each; then end the run. A run of
+// an earlier connection is dropped unread, and so is the rest of a run once a command (a disconnect
+// processed on this thread) has moved the connection on.
+void MultiPlayerSession::ProcessRun(const CommandProcessQueueItem& item) {
+    SessionCore& core = *shared;
+    if (item.generation != core.Generation() || !item.xxxNetworkPackage) return;
+    NetworkPackageReader& codec = *item.xxxNetworkPackage;
+    const std::shared_ptr<ServerCommandHandlers> handlers = core.Handlers();
+    if (codec.ReceiveBegin(item.package)) {
+        while (item.generation == core.Generation() && codec.ReceiveParse(false)) {
+            if (codec.Receive_Command.empty()) continue;
+            const ServerCommand command{item.connType,          codec,
+                                        item.generation,        codec.Receive_Command,
+                                        codec.Receive_ObjectId, codec.Receive_Data};
+            core.Post(item.generation, [name = codec.Receive_Command, id = codec.Receive_ObjectId,
+                                        value = codec.Receive_Data](MultiPlayer& mp) {
+                MultiPlayerSession& session = mp.session();
+                const auto byName = session.onCommandByName.find(name);
+                if (byName != session.onCommandByName.end()) byName->second.Invoke(id, value);
+                session.onCommandAll.Invoke(name, id, value);
+            });
+            ServerCommandTable::Route(core, *handlers, command);
+        }
+    }
+    if (item.generation == core.Generation()) handlers->RunEnded(core, item.connType, item.generation);
+}
+
+}  // namespace Orvex::MP
