@@ -39,6 +39,7 @@ void MultiPlayer::Awake() {
     gameName = std::move(product);
     gameVersion = Application::Version();
     MainThreadQueue::SetMainThreadId(MainThreadQueue::CurrentThreadId());
+    _session->Attach();
 }
 
 void MultiPlayer::Start() {
@@ -59,6 +60,10 @@ void MultiPlayer::Update() {
     if (updateTime < UPDATE_SPEED) return;
     updateTime = 0.0f;  // the surplus is dropped, not carried over
     if (!MainThreadQueue::Drain()) return;
+}
+
+void MultiPlayer::OnDestroy() {
+    _session->Shutdown();
 }
 
 void MultiPlayer::SetStartupStatusCheck(bool value) {

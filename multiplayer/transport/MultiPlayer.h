@@ -174,6 +174,8 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
+    void OnApplicationQuit() override { _session->Shutdown(); }
 
 private:
     void CopyLimitsTo(NetworkPackage& codec) const;

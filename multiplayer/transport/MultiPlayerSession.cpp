@@ -13,22 +13,30 @@ namespace Orvex::MP {
 
 MultiPlayerSession::MultiPlayerSession(MultiPlayer& owner)
     : owner(owner),
-      shared(std::make_shared<SessionCore>(Ref<MultiPlayer>(&owner), owner.tcpNetworkPackage,
-                                           owner.udpNetworkPackage, SessionSettings::FromSettings(),
-                                           owner.errorReports())) {
+      shared(std::make_shared<SessionCore>(owner.tcpNetworkPackage, owner.udpNetworkPackage,
+                                           SessionSettings::FromSettings(), owner.errorReports())) {
     // The session outlives every run: its end joins the receive threads before it goes.
     shared->dispatcher.SetRunHandler([this](const CommandProcessQueueItem& item) { ProcessRun(item); });
 }
 
 MultiPlayerSession::~MultiPlayerSession() {
+    Shutdown();
+    shared->dispatcher.SetRunHandler(nullptr);
+}
+
+void MultiPlayerSession::Shutdown() {
     shared->NextGeneration();
+    timeoutPending = false;
     StopTcp();
     StopUdp();
     // Stopped threads end at once (a name look-up under way is waited for); runs still queued are
     // then dropped by generation.
     JoinEnded(true);
     shared->dispatcher.RunExclusive([] {});
-    shared->dispatcher.SetRunHandler(nullptr);
+}
+
+void MultiPlayerSession::Attach() {
+    shared->SetOwner(Ref<MultiPlayer>(&owner));
 }
 
 void MultiPlayerSession::Bind() {

@@ -48,6 +48,10 @@ public:
     MultiPlayerSession(const MultiPlayerSession&) = delete;
     MultiPlayerSession& operator=(const MultiPlayerSession&) = delete;
 
+    // Ends both threads and closes both sockets without any event (the component's end).
+    void Shutdown();
+    // Makes the component reachable from posted steps; its creation step.
+    void Attach();
     // Wires both codecs' send-at-once hook to the quick send; the component's start step.
     void Bind();
     // The connection time-out, the last communication time and the ended threads; every frame.

@@ -9,11 +9,9 @@
 
 namespace Orvex::MP {
 
-SessionCore::SessionCore(Ref<MultiPlayer> owner, std::shared_ptr<NetworkPackage> tcpCodec,
-                         std::shared_ptr<NetworkPackage> udpCodec, SessionSettings settings,
-                         SystemErrors errors)
-    : owner(owner),
-      tcpCodec(std::move(tcpCodec)),
+SessionCore::SessionCore(std::shared_ptr<NetworkPackage> tcpCodec, std::shared_ptr<NetworkPackage> udpCodec,
+                         SessionSettings settings, SystemErrors errors)
+    : tcpCodec(std::move(tcpCodec)),
       udpCodec(std::move(udpCodec)),
       settings(settings),
       errors(std::move(errors)),

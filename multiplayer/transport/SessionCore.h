@@ -32,10 +32,12 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
 public:
     enum class Transport { Tcp, Udp };
 
-    SessionCore(Ref<MultiPlayer> owner, std::shared_ptr<NetworkPackage> tcpCodec,
-                std::shared_ptr<NetworkPackage> udpCodec, SessionSettings settings, SystemErrors errors);
+    SessionCore(std::shared_ptr<NetworkPackage> tcpCodec, std::shared_ptr<NetworkPackage> udpCodec,
+                SessionSettings settings, SystemErrors errors);
 
-    const Ref<MultiPlayer> owner;
+    // The component that posted steps reach; set on the main thread once it exists (its creation
+    // step), before any thread starts, and read by posted steps only.
+    void SetOwner(Ref<MultiPlayer> component) { owner = component; }
     const std::shared_ptr<NetworkPackage> tcpCodec;
     const std::shared_ptr<NetworkPackage> udpCodec;
     const SessionSettings settings;
@@ -75,6 +77,7 @@ public:
     std::unordered_set<std::int32_t> serverCreatedObjectList;  // under sessionLock
 
 private:
+    Ref<MultiPlayer> owner;
     std::atomic<std::uint64_t> generation{1};
     std::atomic<std::uint64_t> failedGeneration{0};
     mutable std::mutex handlersLock;

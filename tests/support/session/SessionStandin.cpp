@@ -24,7 +24,9 @@ struct SessionStandin::Transport {
     std::vector<std::uint8_t> received;
     std::vector<std::string> commands;
     std::vector<std::string> handshakes;
+    std::vector<std::string> errors;
     std::size_t datagrams = 0;
+    std::size_t connectionStart = 0;  // commands before the current TCP connection
     std::unique_ptr<NetworkPackage> reader = std::make_unique<NetworkPackage>();
     std::unique_ptr<NetworkPackage> writer = std::make_unique<NetworkPackage>();
     std::mutex writerLock;
@@ -154,8 +156,11 @@ void SessionStandin::Record(Transport& t, const std::uint8_t* bytes, std::size_t
         std::ofstream out(options.captureFolder / (t.name + ".bin"), std::ios::binary | std::ios::app);
         out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(n));
     }
-    if (!t.reader->ReceiveBegin(std::span<const std::uint8_t>(bytes, n))) return;
+    const bool ready = t.reader->ReceiveBegin(std::span<const std::uint8_t>(bytes, n));
+    if (!t.reader->LastReceiveError().empty()) t.errors.push_back(t.reader->LastReceiveError());
+    if (!ready) return;
     while (t.reader->ReceiveParse(false)) {
+        if (!t.reader->LastReceiveError().empty()) t.errors.push_back(t.reader->LastReceiveError());
         const std::string& name = t.reader->Receive_Command;
         if (name.empty()) continue;
         t.commands.push_back(name);
@@ -255,6 +260,12 @@ std::vector<std::string> SessionStandin::Handshakes(const std::string& transport
     return t.handshakes;
 }
 
+std::vector<std::string> SessionStandin::Errors(const std::string& transport) const {
+    const Transport& t = Of(transport);
+    std::lock_guard<std::mutex> guard(t.lock);
+    return t.errors;
+}
+
 std::size_t SessionStandin::Datagrams() const {
     std::lock_guard<std::mutex> guard(udp->lock);
     return udp->datagrams;
@@ -270,8 +281,13 @@ bool SessionStandin::WaitFor(const std::function<bool()>& test, std::chrono::mil
 }
 
 void SessionStandin::RunScript() {
+    {
+        std::lock_guard<std::mutex> guard(tcp->lock);
+        tcp->connectionStart = tcp->commands.size();
+    }
     for (const nlohmann::json& step : options.script) {
         if (stopping || tcpClient.load() < 0) return;
+        if (step.contains("connection") && step["connection"].get<int>() != tcpConnections.load()) continue;
         try {
             RunStep(step);
         } catch (const std::exception&) {

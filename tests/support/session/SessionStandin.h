@@ -50,6 +50,8 @@ public:
     std::vector<std::string> Commands(const std::string& transport) const;
     std::vector<std::string> Handshakes(const std::string& transport) const;
     std::size_t Datagrams() const;
+    // The reader's errors: packets of that transport it dropped, and why.
+    std::vector<std::string> Errors(const std::string& transport) const;
     // True once the script of the latest connection has run to its end.
     bool ScriptDone() const { return scriptDone.load(); }
 
