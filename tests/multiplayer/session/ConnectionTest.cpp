@@ -234,3 +234,28 @@ TEST_F(ConnectionTest, LargeRunsAndOneByteRunsReachTheDispatcherWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+class FloodTest : public ConnectionTest {
+protected:
+    FloodTest() { maxQueuedRuns = "4"; }
+};
+
+TEST_F(FloodTest, AGarbageFloodKeepsTheDispatcherQueueBoundedAndFailsNothing) {
+    Serve({Json{{"do", "wait"}, {"command", "New-Connection"}},
+           Json{{"do", "flood"}, {"count", 3000}, {"bytes", 1400}}});
+    Connect();
+    std::size_t mostQueued = 0;
+    const bool done = Pump(
+        [&] {
+            mostQueued = std::max(mostQueued, mp->session().core().dispatcher.QueuedRuns());
+            return server->ScriptDone();
+        },
+        60.0);
+    ASSERT_TRUE(done);
+    EXPECT_LE(mostQueued, 4u);
+    EXPECT_TRUE(seen.empty()) << testing::PrintToString(seen);
+}
+
+}  // namespace

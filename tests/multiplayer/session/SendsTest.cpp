@@ -149,8 +149,8 @@ TEST_F(SendsTest, ADisconnectForANetworkProblemKeepsThePlayersAndStoresTheLastDa
     remote->playerServerId = 5;
     remote->ownedGameObjects.push_back(GameObject::Create("RemoteTruck"));
     mp->playerList.emplace_back(5, remote);
-    Serve(
-        {Json{{"do", "wait"}, {"command", "New-Connection"}}, Json{{"do", "send"}, {"command", "Counter"}, {"value", 1}}});
+    Serve({Json{{"do", "wait"}, {"command", "New-Connection"}},
+           Json{{"do", "send"}, {"command", "Counter"}, {"value", 1}}});
     Connect();
     ASSERT_TRUE(Pump([&] { return server->ScriptDone(); }));
     PumpFor(0.1);
