@@ -74,7 +74,17 @@ int main(int argc, char** argv) {
         std::printf("%s: %zu bytes, %zu commands, %zu handshakes\n", transport,
                     server.Received(transport).size(), server.Commands(transport).size(),
                     server.Handshakes(transport).size());
-        for (const std::string& payload : server.Handshakes(transport)) std::printf("%s\n", payload.c_str());
+        for (const std::string& payload : server.Handshakes(transport)) {
+            // The room password stays off the screen; a payload that is not JSON (a wrong key) shows
+            // only its length.
+            nlohmann::json json = nlohmann::json::parse(payload, nullptr, false);
+            if (json.is_discarded() || !json.is_object()) {
+                std::printf("(%zu bytes that are not JSON: wrong key or IV text?)\n", payload.size());
+                continue;
+            }
+            if (json.contains("password")) json["password"] = "***";
+            std::printf("%s\n", json.dump(2).c_str());
+        }
     }
     return 0;
 }
