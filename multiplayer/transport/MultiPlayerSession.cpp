@@ -61,11 +61,12 @@ void MultiPlayerSession::SessionConnect(const SessionItem& session, const std::s
     owner.networkInfo.domain = session.domain;
     owner.networkInfo.host = session.host;
     owner.networkInfo.port = session.port;
-    owner.tcpNetworkPackage->LogPath = owner.CommunicationLogPath();
-    owner.udpNetworkPackage->LogPath = owner.tcpNetworkPackage->LogPath;
-    // The earlier connection's thread ends silently before the codecs it reads are touched.
+    // The earlier connection's thread ends silently; the reset waits for a run under way, so the
+    // codec settings below change while no receive thread reads them.
     StopTcp();
     ResetVariables(true);
+    owner.tcpNetworkPackage->LogPath = owner.CommunicationLogPath();
+    owner.udpNetworkPackage->LogPath = owner.tcpNetworkPackage->LogPath;
     StartConnectionTimeout();
     if (session.host.empty() || session.port <= 0 || session.port > 65535) return;
     owner.networkInfo.dataStoreServer = "https://" + session.domain + "/";

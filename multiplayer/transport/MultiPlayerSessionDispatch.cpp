@@ -16,7 +16,7 @@ void MultiPlayerSession::CommandProcessQuickly(const std::shared_ptr<NetworkPack
     CommandProcess(codec == owner.udpNetworkPackage ? "udp" : "tcp", codec, {});
 }
 
-// One run: decode every command, raise the generic events and route each; then end the run. A run of
+// One run: decode every command and route each (generic events first); then end the run. A run of
 // an earlier connection is dropped unread, and so is the rest of a run once a command (a disconnect
 // processed on this thread) has moved the connection on.
 void MultiPlayerSession::ProcessRun(const CommandProcessQueueItem& item) {
@@ -30,13 +30,7 @@ void MultiPlayerSession::ProcessRun(const CommandProcessQueueItem& item) {
             const ServerCommand command{item.connType,          codec,
                                         item.generation,        codec.Receive_Command,
                                         codec.Receive_ObjectId, codec.Receive_Data};
-            core.Post(item.generation, [name = codec.Receive_Command, id = codec.Receive_ObjectId,
-                                        value = codec.Receive_Data](MultiPlayer& mp) {
-                MultiPlayerSession& session = mp.session();
-                const auto byName = session.onCommandByName.find(name);
-                if (byName != session.onCommandByName.end()) byName->second.Invoke(id, value);
-                session.onCommandAll.Invoke(name, id, value);
-            });
+            // The generic command events, then the row's own work.
             ServerCommandTable::Route(core, *handlers, command);
         }
     }

@@ -119,9 +119,48 @@ Vector3 AxisComponents(const ServerCommand& command, Axes axes) {
     return Vector3(0, pair[0], pair[1]);
 }
 
-// Posts a step that needs the object synchronisation; without one attached it does nothing.
-void PostSync(SessionCore& session, std::uint64_t generation, std::function<void(MultiPlayerSync&)> step) {
-    session.Post(generation, [step = std::move(step)](MultiPlayer& mp) {
+// The generic command events of the command being routed. They travel with the command's first
+// posted step, so an object command costs one hand-off to the main thread; a command that posts no
+// step of its own, or whose handler posts its own, gets them in a step of their own first.
+struct Generic {
+    const ServerCommand* command = nullptr;
+    bool posted = true;
+};
+thread_local Generic generic;
+
+void RaiseGeneric(MultiPlayer& mp, const std::string& name, std::int32_t id, const NetValue& value) {
+    MultiPlayerSession& session = mp.session();
+    if (!session.onCommandByName.empty()) {
+        const auto byName = session.onCommandByName.find(name);
+        if (byName != session.onCommandByName.end()) byName->second.Invoke(id, value);
+    }
+    session.onCommandAll.Invoke(name, id, value);
+}
+
+void FlushGeneric(SessionCore& session) {
+    if (generic.posted) return;
+    generic.posted = true;
+    const ServerCommand& c = *generic.command;
+    session.PostStep(c.generation, [name = c.name, id = c.objectId, value = c.value](MultiPlayer& mp) {
+        RaiseGeneric(mp, name, id, value);
+    });
+}
+
+// Posts a step that needs the object synchronisation (without one attached it does nothing), with the
+// generic events in front when they have not gone yet.
+template <class F>
+void PostSync(SessionCore& session, std::uint64_t generation, F&& step) {
+    if (generic.posted) {
+        session.PostStep(generation, [step = std::forward<F>(step)](MultiPlayer& mp) mutable {
+            if (const auto& sync = mp.sync()) step(*sync);
+        });
+        return;
+    }
+    generic.posted = true;
+    const ServerCommand& c = *generic.command;
+    session.PostStep(generation, [name = c.name, id = c.objectId, value = c.value,
+                                  step = std::forward<F>(step)](MultiPlayer& mp) mutable {
+        RaiseGeneric(mp, name, id, value);
         if (const auto& sync = mp.sync()) step(*sync);
     });
 }
@@ -173,9 +212,11 @@ void RouteRow(SessionCore& session, ServerCommandHandlers& handlers, const Serve
         case Row::Counter:
             return;
         case Row::LatencyTest:
+            FlushGeneric(session);
             handlers.LatencyTest(session, command, ValueAs<std::int32_t>(command));
             return;
         case Row::PingPong:
+            FlushGeneric(session);
             handlers.PingPong(session, command, ValueAs<float>(command));
             return;
         case Row::NewConnection:
@@ -189,15 +230,19 @@ void RouteRow(SessionCore& session, ServerCommandHandlers& handlers, const Serve
         case Row::Disconnect:
         case Row::LeavePlayer:
         case Row::RequestResponse:
+            FlushGeneric(session);
             handlers.SessionCommand(session, command);
             return;
         case Row::ServerMessage:
+            FlushGeneric(session);
             handlers.ServerMessageCommand(session, command);
             return;
         case Row::SharedData:
+            FlushGeneric(session);
             handlers.SharedDataCommand(session, command);
             return;
         case Row::StateMember:
+            FlushGeneric(session);
             handlers.StateMemberCommand(session, command);
             return;
         case Row::NetworkObjectChange: {
@@ -280,15 +325,19 @@ ServerCommandTable::Row ServerCommandTable::RowOf(std::string_view name) {
 
 void ServerCommandTable::Route(SessionCore& session, ServerCommandHandlers& handlers,
                                const ServerCommand& command) {
+    generic = Generic{&command, false};
     const Table& table = Rows();
     const auto found = table.find(std::string_view(command.name));
-    if (found == table.end()) return;
-    try {
-        RouteRow(session, handlers, command, found->second);
-    } catch (const std::exception& e) {
-        Log::Error("MultiPlayer", "CommandProcess: \"{0}\" (object {1}) skipped: {2}", command.name,
-                   command.objectId, e.what());
+    if (found != table.end()) {
+        try {
+            RouteRow(session, handlers, command, found->second);
+        } catch (const std::exception& e) {
+            Log::Error("MultiPlayer", "CommandProcess: \"{0}\" (object {1}) skipped: {2}", command.name,
+                       command.objectId, e.what());
+        }
     }
+    FlushGeneric(session);
+    generic = Generic{};
 }
 
 }  // namespace Orvex::MP

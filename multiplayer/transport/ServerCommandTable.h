@@ -57,7 +57,7 @@ public:
     // The row a command name matches; None for a name of no row (only the generic events).
     static Row RowOf(std::string_view name);
 
-    // The command's own work (the generic events are raised by the caller).
+    // The generic command events ("onCommandByName", "onCommandAll"), then the command's own work.
     static void Route(SessionCore& session, ServerCommandHandlers& handlers, const ServerCommand& command);
 };
 

@@ -19,11 +19,11 @@ SessionCore::SessionCore(std::shared_ptr<NetworkPackage> tcpCodec, std::shared_p
       handlers(std::make_shared<ServerCommandHandlers>()) {}
 
 void SessionCore::Post(std::uint64_t forGeneration, std::function<void(MultiPlayer&)> step) {
-    MainThreadQueue::RunOnMainThread([self = shared_from_this(), forGeneration, step = std::move(step)]() {
-        if (self->Generation() != forGeneration) return;
-        MultiPlayer* mp = self->owner.Get();
-        if (mp) step(*mp);
-    });
+    PostStep(forGeneration, std::move(step));
+}
+
+MultiPlayer* SessionCore::OwnerOnMainThread() const {
+    return owner.Get();
 }
 
 void SessionCore::QuickSend(Transport transport, std::uint64_t forGeneration, std::string command,

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/scene/Ref.h"
 #include "multiplayer/transport/CommandDispatcher.h"
+#include "multiplayer/transport/MainThreadQueue.h"
 #include "multiplayer/transport/NetValue.h"
 #include "multiplayer/transport/OutgoingCommandQueue.h"
 #include "multiplayer/transport/SessionSettings.h"
@@ -52,6 +53,18 @@ public:
     // Runs `step` on the main thread (at once when called there) unless the generation has moved on
     // or the component is gone by then.
     void Post(std::uint64_t generation, std::function<void(MultiPlayer&)> step);
+    // The same without a second wrapping of the step (the dispatcher's per-command path). `step` is
+    // called as step(MultiPlayer&).
+    template <class F>
+    void PostStep(std::uint64_t forGeneration, F&& step) {
+        MainThreadQueue::RunOnMainThread(
+            [self = shared_from_this(), forGeneration, step = std::forward<F>(step)]() mutable {
+                if (self->Generation() != forGeneration) return;
+                if (MultiPlayer* mp = self->OwnerOnMainThread()) step(*mp);
+            });
+    }
+    // The component, or null once it is gone; main thread.
+    MultiPlayer* OwnerOnMainThread() const;
     // A quick send from any thread (it runs on the main thread).
     void QuickSend(Transport transport, std::uint64_t generation, std::string command, std::int32_t objectId,
                    NetValue value);

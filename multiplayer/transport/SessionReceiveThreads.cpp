@@ -97,7 +97,7 @@ void SessionReceiveThreads::UdpClientThreadVoid(std::shared_ptr<SessionCore> cor
     std::string datagram;
     for (;;) {
         const NetResult received = socket->Receive(datagram, core->settings.receiveTimeoutSeconds);
-        if (!received.Ok()) break;
+        if (!received.Ok() || stopped()) break;  // an earlier connection's socket reads no further
         bool failed = false;
         std::vector<std::uint8_t> run(datagram.begin(), datagram.end());
         if (!HandOver(*core, "udp", core->udpCodec, std::move(run), generation, keepWaiting, failed)) break;
