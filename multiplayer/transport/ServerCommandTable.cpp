@@ -124,8 +124,20 @@ Vector3 AxisComponents(const ServerCommand& command, Axes axes) {
 // step of its own, or whose handler posts its own, gets them in a step of their own first.
 struct Generic {
     const ServerCommand* command = nullptr;
+    const std::string* tableName = nullptr;  // the table's own copy of a known name: nothing to copy
     bool posted = true;
 };
+
+// The command's name as a posted step keeps it: a pointer into the table, or a copy of an unknown one.
+struct PostedName {
+    const std::string* known = nullptr;
+    std::string unknown;
+    const std::string& Text() const { return known ? *known : unknown; }
+};
+
+PostedName NameOf(const Generic& g) {
+    return g.tableName ? PostedName{g.tableName, {}} : PostedName{nullptr, g.command->name};
+}
 thread_local Generic generic;
 
 void RaiseGeneric(MultiPlayer& mp, const std::string& name, std::int32_t id, const NetValue& value) {
@@ -141,9 +153,8 @@ void FlushGeneric(SessionCore& session) {
     if (generic.posted) return;
     generic.posted = true;
     const ServerCommand& c = *generic.command;
-    session.PostStep(c.generation, [name = c.name, id = c.objectId, value = c.value](MultiPlayer& mp) {
-        RaiseGeneric(mp, name, id, value);
-    });
+    session.PostStep(c.generation, [name = NameOf(generic), id = c.objectId, value = c.value](
+                                       MultiPlayer& mp) { RaiseGeneric(mp, name.Text(), id, value); });
 }
 
 // Posts a step that needs the object synchronisation (without one attached it does nothing), with the
@@ -158,9 +169,9 @@ void PostSync(SessionCore& session, std::uint64_t generation, F&& step) {
     }
     generic.posted = true;
     const ServerCommand& c = *generic.command;
-    session.PostStep(generation, [name = c.name, id = c.objectId, value = c.value,
+    session.PostStep(generation, [name = NameOf(generic), id = c.objectId, value = c.value,
                                   step = std::forward<F>(step)](MultiPlayer& mp) mutable {
-        RaiseGeneric(mp, name, id, value);
+        RaiseGeneric(mp, name.Text(), id, value);
         if (const auto& sync = mp.sync()) step(*sync);
     });
 }
@@ -325,9 +336,9 @@ ServerCommandTable::Row ServerCommandTable::RowOf(std::string_view name) {
 
 void ServerCommandTable::Route(SessionCore& session, ServerCommandHandlers& handlers,
                                const ServerCommand& command) {
-    generic = Generic{&command, false};
     const Table& table = Rows();
     const auto found = table.find(std::string_view(command.name));
+    generic = Generic{&command, found != table.end() ? &found->first : nullptr, false};
     if (found != table.end()) {
         try {
             RouteRow(session, handlers, command, found->second);
