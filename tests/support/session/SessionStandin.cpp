@@ -165,7 +165,7 @@ void SessionStandin::Record(Transport& t, const std::uint8_t* bytes, std::size_t
         if (name.empty()) continue;
         t.commands.push_back(name);
         const auto* text = std::get_if<std::string>(&t.reader->Receive_Data);
-        if (name == "New-Connection" && text && *text != "OK") {
+        if (name == "New-Connection" && text && *text != "OK" && !options.key.empty()) {
             t.handshakes.push_back(
                 HandshakeCipher::DecryptString(*text, options.key, options.ivText).value_or(""));
         }

@@ -31,7 +31,7 @@ class NetworkPackage;
 class SessionStandin {
 public:
     struct Options {
-        std::string key;     // the handshake key text
+        std::string key;     // the handshake key text; empty: handshakes are not decrypted
         std::string ivText;  // game name + library version
         std::vector<nlohmann::json> script;
         std::filesystem::path captureFolder;  // empty: keep in memory only
