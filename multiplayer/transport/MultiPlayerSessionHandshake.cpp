@@ -60,6 +60,12 @@ Json PlacementRecord(const Ref<GameObject>& object) {
     return record;
 }
 
+// A shared value in its JSON form; null for one without (a value that does not parse, NaN).
+Json JsonOf(const NetValue& value) {
+    Json parsed = Json::parse(NetValueJson::ToJsonText(value), nullptr, false);
+    return parsed.is_discarded() ? Json(nullptr) : parsed;
+}
+
 // The short name of a value's type: "Boolean", "Int32", "Vector3[]" ...
 std::string ShortTypeName(const NetValue& value) {
     switch (TypeOf(value)) {
@@ -170,8 +176,7 @@ const nlohmann::ordered_json& MultiPlayerSession::ConnectionData() {
     for (const auto& [id, player] : owner.playerList) {
         if (!player || !player->me) continue;
         for (const auto& [name, value] : player->playerData) {
-            playerData[name] =
-                Json{{"Value", Json::parse(NetValueJson::ToJsonText(value))}, {"Type", ShortTypeName(value)}};
+            playerData[name] = Json{{"Value", JsonOf(value)}, {"Type", ShortTypeName(value)}};
         }
         break;
     }

@@ -1,3 +1,6 @@
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "multiplayer/transport/PlayerInfo.h"
 #include "tests/multiplayer/session/SessionTestSupport.h"
 #include "tests/support/RawTestListener.h"
 
@@ -110,6 +113,34 @@ TEST_F(ConnectionTest, PlacementRecordsNameTheParentPathAndTheTeam) {
     EXPECT_EQ(points[0]["parent"], "Spawns");
     EXPECT_EQ(points[0]["name"], "P1");
     EXPECT_EQ(points[1]["parent"], "") << "an object at the root has an empty parent path";
+}
+
+TEST_F(ConnectionTest, ThePayloadCarriesSharedDataWithTypeNamesAndBothVolumeShapes) {
+    auto me = std::make_shared<PlayerInfo>();
+    me->me = true;
+    me->playerData = {
+        {"speed", NetValue(3.5f)}, {"nick", NetValue(std::string("Ada"))}, {"ok", NetValue(true)}};
+    mp->playerList.emplace_back(1, me);
+    Ref<GameObject> zone = GameObject::Create("Zone");
+    zone->AddComponent<Physics::BoxCollider>();
+    zone->AddComponent<Physics::SphereCollider>();
+    auto volume = std::make_shared<TriggerCollider>();
+    volume->name = "Yard";
+    volume->collider = zone->GetComponent<Physics::Collider>();
+    mp->triggerColliders.push_back(volume);
+    mp->SetBigPackageByteLength(60000);
+    Serve();
+    Connect();
+    ASSERT_TRUE(HandshakeSeen());
+    const Json json = Json::parse(server->Handshakes("tcp").at(0));
+    EXPECT_EQ(json["playerData"]["speed"], Json({{"Value", 3.5}, {"Type", "Single"}}));
+    EXPECT_EQ(json["playerData"]["nick"], Json({{"Value", "Ada"}, {"Type", "String"}}));
+    EXPECT_EQ(json["playerData"]["ok"], Json({{"Value", true}, {"Type", "Boolean"}}));
+    const Json& yard = json["triggerColliders"]["Yard"];
+    EXPECT_EQ(yard["name"], "Zone");
+    EXPECT_TRUE(yard.contains("boxCollider"));
+    EXPECT_TRUE(yard.contains("sphereCollider"));
+    EXPECT_EQ(json["stopSyncColliders"], Json::object());
 }
 
 // Each way a connection breaks gives exactly one report of the transport's code, then one disconnect,
