@@ -26,9 +26,9 @@ const std::vector<SettingRule>& SettingRules::Game() {
         Rule::Integer("mods.gzipOutputCapBytes", 1, 9007199254740992.0),  // 2^53
         Rule::Text("multiplayer.serverMainUrl", 10, 2048),                // "https://" + host + "/"
         Rule::Text("multiplayer.gameEncryptionKey", 1),                   // the handshake key
-        Rule::Number("multiplayer.session.receiveTimeoutSeconds", 0.01, 600),  // silence that fails a transport
+        Rule::Number("multiplayer.session.receiveTimeoutSeconds", 0.01, 600),
         Rule::Number("multiplayer.session.sendTimeoutSeconds", 0.01, 600),
-        Rule::Number("multiplayer.session.connectTimeoutSeconds", 0.01, 600),  // "ERR-TIMEOUT" after a connect
+        Rule::Number("multiplayer.session.connectTimeoutSeconds", 0.01, 600),
         Rule::Integer("multiplayer.session.maxUnsentBytes", 65536, 1073741824),
         Rule::Integer("multiplayer.session.maxQueuedRuns", 1, 1048576),
         Rule::Integer("multiplayer.session.maxMainThreadSteps", 1, 16777216),
