@@ -24,6 +24,16 @@ void MultiPlayerSession::ProcessRun(const CommandProcessQueueItem& item) {
     if (item.generation != core.Generation() || !item.xxxNetworkPackage) return;
     NetworkPackageReader& codec = *item.xxxNetworkPackage;
     const std::shared_ptr<ServerCommandHandlers> handlers = core.Handlers();
+    // However the run ends, its batched steps leave before anything of a later run.
+    struct EndOfRun {
+        SessionCore& core;
+        ~EndOfRun() {
+            try {
+                ServerCommandTable::EndRun(core);
+            } catch (...) {
+            }
+        }
+    } endOfRun{core};
     if (codec.ReceiveBegin(item.package)) {
         while (item.generation == core.Generation() && codec.ReceiveParse(false)) {
             if (codec.Receive_Command.empty()) continue;
@@ -34,6 +44,7 @@ void MultiPlayerSession::ProcessRun(const CommandProcessQueueItem& item) {
             ServerCommandTable::Route(core, *handlers, command);
         }
     }
+    ServerCommandTable::EndRun(core);  // before the run's end step
     if (item.generation == core.Generation()) handlers->RunEnded(core, item.connType, item.generation);
 }
 

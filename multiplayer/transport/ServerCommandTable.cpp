@@ -149,7 +149,43 @@ void RaiseGeneric(MultiPlayer& mp, const std::string& name, std::int32_t id, con
     session.onCommandAll.Invoke(name, id, value);
 }
 
+// Transform commands, the bulk of a synchronisation run, are handed to the main thread together:
+// consecutive ones wait in this thread's batch, which goes out as one step before any other step of
+// the run (or a handler call) and at the run's end, so the order of effects stays the command order.
+struct BatchedTransform {
+    PostedName name;
+    std::int32_t id = 0;
+    NetValue value;
+    bool withGeneric = false;
+    Channel channel = Channel::Position;
+    Axes axes = Axes::XYZ;
+    Vector3 components;
+    bool immediate = false;
+};
+struct TransformBatch {
+    std::uint64_t generation = 0;
+    std::vector<BatchedTransform> steps;
+};
+thread_local TransformBatch transforms;
+
+void FlushTransforms(SessionCore& session) {
+    if (transforms.steps.empty()) return;
+    std::vector<BatchedTransform> steps;
+    steps.swap(transforms.steps);
+    steps.reserve(0);
+    session.PostStep(transforms.generation, [steps = std::move(steps)](MultiPlayer& mp) {
+        for (const BatchedTransform& step : steps) {
+            if (step.withGeneric) RaiseGeneric(mp, step.name.Text(), step.id, step.value);
+            const auto& sync = mp.sync();
+            if (sync && sync->GetObjectById(step.id) && sync->NetworkObjectOf(step.id)) {
+                sync->ApplyRemoteTransform(step.channel, step.axes, step.id, step.components, step.immediate);
+            }
+        }
+    });
+}
+
 void FlushGeneric(SessionCore& session) {
+    FlushTransforms(session);
     if (generic.posted) return;
     generic.posted = true;
     const ServerCommand& c = *generic.command;
@@ -161,6 +197,7 @@ void FlushGeneric(SessionCore& session) {
 // generic events in front when they have not gone yet.
 template <class F>
 void PostSync(SessionCore& session, std::uint64_t generation, F&& step) {
+    FlushTransforms(session);
     if (generic.posted) {
         session.PostStep(generation, [step = std::forward<F>(step)](MultiPlayer& mp) mutable {
             if (const auto& sync = mp.sync()) step(*sync);
@@ -186,10 +223,20 @@ void RouteTransform(SessionCore& session, const ServerCommand& command, Channel 
     const Vector3 components = AxisComponents(command, axes);
     const bool immediate = axes == Axes::XYZ && command.codec.PrevReceive_Command == marker &&
                            command.codec.PrevReceive_ObjectId == command.objectId;
-    const std::int32_t id = command.objectId;
-    PostSync(session, command.generation, [=](MultiPlayerSync& sync) {
-        if (ObjectAlive(sync, id)) sync.ApplyRemoteTransform(channel, axes, id, components, immediate);
-    });
+    if (!transforms.steps.empty() && transforms.generation != command.generation) FlushTransforms(session);
+    transforms.generation = command.generation;
+    BatchedTransform& step = transforms.steps.emplace_back();
+    if (!generic.posted) {
+        generic.posted = true;
+        step.withGeneric = true;
+        step.name = NameOf(generic);
+        step.value = command.value;
+    }
+    step.id = command.objectId;
+    step.channel = channel;
+    step.axes = axes;
+    step.components = components;
+    step.immediate = immediate;
 }
 
 void RouteLatency(SessionCore& session, const ServerCommand& command, Channel channel, bool objectTest) {
@@ -332,6 +379,10 @@ ServerCommandTable::Row ServerCommandTable::RowOf(std::string_view name) {
     const Table& table = Rows();
     const auto found = table.find(name);
     return found == table.end() ? Row::None : found->second.row;
+}
+
+void ServerCommandTable::EndRun(SessionCore& session) {
+    FlushTransforms(session);
 }
 
 void ServerCommandTable::Route(SessionCore& session, ServerCommandHandlers& handlers,

@@ -59,6 +59,9 @@ public:
 
     // The generic command events ("onCommandByName", "onCommandAll"), then the command's own work.
     static void Route(SessionCore& session, ServerCommandHandlers& handlers, const ServerCommand& command);
+    // Hands the run's last batched steps to the main thread; after a run's last command, however the
+    // run ended, and before the run's end step.
+    static void EndRun(SessionCore& session);
 };
 
 }  // namespace Orvex::MP
