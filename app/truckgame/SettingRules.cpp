@@ -29,6 +29,12 @@ const std::vector<SettingRule>& SettingRules::Game() {
         Rule::Text("multiplayer.gameEncryptionKey", 1),                   // the handshake key
         Rule::Integer("multiplayer.dataStore.transferSeconds", 1, 3600),  // one upload or download
         Rule::Integer("multiplayer.dataStore.maxBodyBytes", 1024, 1073741824),
+        Rule::Number("multiplayer.session.receiveTimeoutSeconds", 0.01, 600),
+        Rule::Number("multiplayer.session.sendTimeoutSeconds", 0.01, 600),
+        Rule::Number("multiplayer.session.connectTimeoutSeconds", 0.01, 600),
+        Rule::Integer("multiplayer.session.maxUnsentBytes", 65536, 1073741824),
+        Rule::Integer("multiplayer.session.maxQueuedRuns", 1, 1048576),
+        Rule::Integer("multiplayer.session.maxMainThreadSteps", 1, 16777216),
         Rule::Number("net.http.connectTimeoutSeconds", 0.01, 600),
         Rule::Number("net.http.stallSeconds", 0.01, 3600),
         Rule::Integer("net.http.maxResponseBytes", 1, 9007199254740992.0),

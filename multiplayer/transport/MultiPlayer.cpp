@@ -28,6 +28,7 @@ MultiPlayer::MultiPlayer()
       _startDate(DateTime::Now().ToString("yyyy-MM-dd-HH-mm-ss")) {
     CopyLimitsTo(*tcpNetworkPackage);
     CopyLimitsTo(*udpNetworkPackage);
+    _session = std::make_unique<MultiPlayerSession>(*this);
 }
 
 MultiPlayer::~MultiPlayer() = default;
@@ -38,6 +39,7 @@ void MultiPlayer::Awake() {
     gameName = std::move(product);
     gameVersion = Application::Version();
     MainThreadQueue::SetMainThreadId(MainThreadQueue::CurrentThreadId());
+    _session->Attach();
 }
 
 void MultiPlayer::Start() {
@@ -49,13 +51,19 @@ void MultiPlayer::Start() {
     transmitPackageFileLog_Server = false;
     SetUpCodec(*tcpNetworkPackage, "TCP");
     SetUpCodec(*udpNetworkPackage, "UDP");
+    _session->Bind();
 }
 
 void MultiPlayer::Update() {
+    _session->FrameStep(Time::unscaledDeltaTime());
     updateTime += Time::deltaTime();
     if (updateTime < UPDATE_SPEED) return;
     updateTime = 0.0f;  // the surplus is dropped, not carried over
     if (!MainThreadQueue::Drain()) return;
+}
+
+void MultiPlayer::OnDestroy() {
+    _session->Shutdown();
 }
 
 void MultiPlayer::SetStartupStatusCheck(bool value) {

@@ -3,10 +3,12 @@
 #include "engine/scene/Behaviour.h"
 #include "multiplayer/transport/Channel.h"
 #include "multiplayer/transport/MainThreadQueue.h"
+#include "multiplayer/transport/MultiPlayerSession.h"
 #include "multiplayer/transport/NetworkInfo.h"
 #include "multiplayer/transport/NetworkPackage.h"
 #include "multiplayer/transport/PlayerInfo.h"
 #include "multiplayer/transport/SessionInfo.h"
+#include "multiplayer/transport/SessionItem.h"
 #include "multiplayer/transport/StopSyncCollider.h"
 #include "multiplayer/transport/SystemErrors.h"
 #include "multiplayer/transport/Team.h"
@@ -140,6 +142,14 @@ public:
         return errors.SystemError(code, message);
     }
     Action<std::string, std::string>& OnUiSystemError() { return errors.OnUiSystemError(); }
+    SystemErrors errorReports() const { return errors; }  // shares the report table
+
+    // The connection to the session server: connect, sends, disconnect, the dispatcher.
+    MultiPlayerSession& session() { return *_session; }
+    void SessionConnect(const SessionItem& item, const std::string& password) {
+        _session->SessionConnect(item, password);
+    }
+    void Disconnect(bool networkProblem) { _session->Disconnect(networkProblem); }
 
     template <class F, class... Args>
     static void RunOnMainThread(F&& action, Args&&... args) {
@@ -165,6 +175,8 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
+    void OnApplicationQuit() override { _session->Shutdown(); }
 
 private:
     void CopyLimitsTo(NetworkPackage& codec) const;
@@ -181,6 +193,7 @@ private:
     SystemErrors errors;
     std::shared_ptr<MultiPlayerServices> _services;
     std::shared_ptr<MultiPlayerSync> _sync;
+    std::unique_ptr<MultiPlayerSession> _session;  // last: it goes first, joining its threads
 };
 
 // Registers the component and the records that scene data names.

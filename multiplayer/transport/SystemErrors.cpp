@@ -26,4 +26,9 @@ bool SystemErrors::SystemError(const std::string& code, const std::string& messa
     return true;
 }
 
+void SystemErrors::ClearReportTimes() {
+    const std::lock_guard guard(state->lock);
+    state->arrUiSystemError_LastTime.clear();
+}
+
 }  // namespace Orvex::MP

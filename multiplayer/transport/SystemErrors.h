@@ -23,6 +23,9 @@ public:
     // event posted to the main thread. False, with nothing logged or raised, inside the window.
     bool SystemError(const std::string& code, const std::string& message);
 
+    // Forgets every report time: each code can go out again at once (a connection reset).
+    void ClearReportTimes();
+
     static constexpr std::int64_t WindowSeconds = 6;
 
 private:

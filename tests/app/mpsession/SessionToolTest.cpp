@@ -1,0 +1,91 @@
+#include "app/mpsession/SessionTool.h"
+#include "tests/support/session/SessionStandin.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The tool on the game's settings against the loopback stand-in.
+struct ToolRun {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+ToolRun RunTool(std::vector<std::string> arguments) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "mpsession-test-data";
+    arguments.insert(arguments.end(), {"--assets", std::string(TRUCKGAME_SOURCE_DIR) + "/assets",
+                                       "--data-dir", data.string()});
+    std::ostringstream out;
+    std::ostringstream err;
+    ToolRun run;
+    run.code = SessionTool::Run(arguments, out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+SessionStandin::Options Script(std::vector<Json> steps) {
+    SessionStandin::Options options;
+    options.script = std::move(steps);
+    return options;
+}
+
+TEST(SessionTool, PrintsEachCommandAndEndsWithItsOwnDisconnect) {
+    SessionStandin server(
+        Script({Json{{"do", "wait"}, {"command", "New-Connection"}},
+                Json{{"do", "send"}, {"command", "Counter"}, {"objectId", 4}, {"value", 7}}}));
+    const ToolRun run =
+        RunTool({"127.0.0.1", std::to_string(server.Port()), "localhost", "pw", "--seconds", "1"});
+    EXPECT_EQ(run.code, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("command Counter 4 7\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("disconnect Disconnect\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("pw"), std::string::npos) << "the password is never printed";
+}
+
+TEST(SessionTool, AServerThatClosesIsAFailure) {
+    SessionStandin server(
+        Script({Json{{"do", "wait"}, {"command", "New-Connection"}}, Json{{"do", "close"}}}));
+    const ToolRun run =
+        RunTool({"127.0.0.1", std::to_string(server.Port()), "localhost", "pw", "--seconds", "5"});
+    EXPECT_EQ(run.code, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("error [MultiPlayer] SystemError NETWORK-ERROR-TCP => Connection Failed\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("disconnect Disconnect\n"), std::string::npos) << run.out;
+}
+
+TEST(SessionTool, AQueuedCommandCarriesTheFilesText) {
+    SessionStandin server(Script({}));
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "mpsession-test-value.txt";
+    {
+        std::ofstream out(file);
+        out << "a value from a file";
+    }
+    const ToolRun run = RunTool({"127.0.0.1", std::to_string(server.Port()), "localhost", "pw", "--seconds",
+                                 "1", "--queue", "Chat-Line", file.string()});
+    EXPECT_EQ(run.code, 0) << run.out << run.err;
+    const auto commands = server.Commands("tcp");
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "Chat-Line"), commands.end());
+}
+
+TEST(SessionTool, AWrongCommandLineExitsTwo) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"127.0.0.1"},
+                                               {"127.0.0.1", "port", "d", "p"},
+                                               {"h", "1", "d", "p", "--seconds"},
+                                               {"h", "1", "d", "p", "--bogus"}}) {
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(SessionTool::Run(arguments, out, err), 2) << testing::PrintToString(arguments);
+    }
+}
+
+}  // namespace
