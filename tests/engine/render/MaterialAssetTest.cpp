@@ -20,6 +20,9 @@ namespace {
 class MaterialAssetTest : public AssetFolderTest {
 protected:
     void SetUp() override {
+        // The shipped shader catalogue is read once, on first use: read it before the assets
+        // folder moves to the temporary one.
+        Shader::Find("Standard");
         AssetFolderTest::SetUp();
         TypeRegistry::Global().Use(RegisterRenderTypes);
         RegisterRenderAssetLoaders();
