@@ -15,6 +15,7 @@
 #include "game/GameFolderTypes.h"
 #include "mods/RegisterModsTypes.h"
 #include "multiplayer/transport/MultiPlayer.h"
+#include "truck/RegisterTruckTypes.h"
 
 void RegisterGameTypes() {
     TypeRegistry& registry = TypeRegistry::Global();
@@ -35,4 +36,5 @@ void RegisterGameTypes() {
     registry.Use(Orvex::RegisterGameFolderTypes);
     registry.Use(Orvex::RegisterModsTypes);
     registry.Use(Orvex::MP::RegisterMultiPlayerTransportTypes);
+    registry.Use(Orvex::RegisterTruckTypes);
 }
