@@ -3,14 +3,14 @@
 
 template <class T>
 class TypeBuilder;
-class Texture;
+class Texture2D;
 
 namespace Orvex {
 
 // The ambient-occlusion texture of the RT-Legend's body, applied to a skinned body.
 class RTLegendAO : public Behaviour {
 public:
-    Ref<Texture> ao;
+    Ref<Texture2D> ao;
 
     // With the skin shader on the truck's colour material, "_AO" of its three body materials.
     void SetAO();

@@ -5,15 +5,15 @@
 
 template <class T>
 class TypeBuilder;
-class Texture;
+class Texture2D;
 
 namespace Orvex {
 
 // The ambient-occlusion textures of the Scania 2016 cabins, applied to a skinned body.
 class ScaniaAO : public Behaviour {
 public:
-    Ref<Texture> Rao;
-    Ref<Texture> Sao;
+    Ref<Texture2D> Rao;
+    Ref<Texture2D> Sao;
 
     // With the skin shader on the truck's colour material, "_AO" of the colour and parts materials
     // becomes `Rao` for model "R" and `Sao` otherwise.
