@@ -110,7 +110,8 @@ bool LoadVehicle::ApplyUserSkin() {
                                           std::istreambuf_iterator<char>());
     auto texture = std::make_unique<Texture2D>(SkinSize, SkinSize, TextureFormat::RGBA32, false);
     if (!texture->LoadImage(bytes)) {
-        Log::Error(Tag, "the skin image {0} does not decode; no skin", file.string());
+        // The decoder has logged the error; this names the file.
+        Log::Warning(Tag, "the skin image {0} does not decode; no skin", file.string());
         return false;
     }
     texture->SetName(fileName);
