@@ -77,7 +77,8 @@ public:
                                 const std::string& slot, const std::string& color);
     void CabinCombined();
     void SetShadows();
-    // True once SetShadows' routine has finished (the component is then being destroyed).
+    // True once SetShadows has done its work (for a configurable truck the component is then being
+    // destroyed).
     bool shadowsDone() const { return shadowsFinished; }
 
     static void Reflect(TypeBuilder<LoadVehicle>& type);
@@ -101,7 +102,7 @@ private:
     void SetStencilRefs();
     bool ApplyUserSkin();
     void ApplyAmbientOcclusion();
-    void ApplyAccessoryModelCases(const std::string& name, const std::string& type, bool isLod);
+    void ApplyAccessoryModelCases(const std::string& path);
     void PlaceRearPlate();
     void PruneBars();
     void AverageLampColours();

@@ -71,7 +71,7 @@ Result<void> LoadVehicle::SelectAccessory(const std::string& name, const std::st
     }
     if (!none && !TruckHierarchy::SetActive(group, isLod ? name + ".LOD" : name, true))
         return Result<void>::Failure("no accessory \"" + path + "/" + name + "\"");
-    ApplyAccessoryModelCases(name, type, isLod);
+    ApplyAccessoryModelCases(path);
     if (!none) {
         const std::vector<std::string> disabled = slot->Disable;  // the cascade may touch the catalogue
         for (const std::string& other : disabled) {
@@ -82,18 +82,18 @@ Result<void> LoadVehicle::SelectAccessory(const std::string& name, const std::st
     return Result<void>::Success();
 }
 
-// The cases that follow other slots' choices once the group is shown.
-void LoadVehicle::ApplyAccessoryModelCases(const std::string& /*name*/, const std::string& type,
-                                           bool /*isLod*/) {
+// The cases that follow other slots' choices once the group at `path` is shown.
+void LoadVehicle::ApplyAccessoryModelCases(const std::string& path) {
     const TruckModelRule& rule = Rule();
     const Ref<Transform> root = Root();
     if (Has(rule.cases, ModelCase::SpoilerDoorVariant)) {
         for (const Zqt::AccessorySlot& spoiler : accessoriesList->Accessories) {
             if (spoiler.Name != "Spoiler" || spoiler.Selected != "SpoilerTop") continue;
             const bool colored = SlotSelected(*accessoriesList, "DoorBottom", "Colored");
-            const std::string base = spoiler.Path + "/" + spoiler.Selected + "/";
+            const std::string base = path + "/" + spoiler.Selected + "/";
             TruckHierarchy::SetActive(root, base + (colored ? "Colored" : "Plastic"), true);
             TruckHierarchy::SetActive(root, base + (colored ? "Plastic" : "Colored"), false);
+            break;
         }
     }
     if (Has(rule.cases, ModelCase::AirIntakeHinges) && jstrk.Chassis == "4x2") {
@@ -106,7 +106,6 @@ void LoadVehicle::ApplyAccessoryModelCases(const std::string& /*name*/, const st
         TruckHierarchy::SetActive(root, "Cabin/Parts/Spoiler/Top_Colored/HingeWithOut_Intake_1", !intake);
         TruckHierarchy::SetActive(root, "Cabin/Parts/Spoiler/Top_Plastic/HingeWithOut_Intake_2", !intake);
     }
-    (void)type;
 }
 
 }  // namespace Orvex

@@ -253,7 +253,8 @@ void LoadVehicle::CabinCombined() {
     const Ref<Transform> root = Root();
     const Ref<Transform> cabin = root->Find("Cabin");
     if (!cabin) return;
-    const Ref<GameObject> group = GameObject::Create("Bars", root);
+    // Made at the scene root, so its local angles are world angles, then moved keeping them.
+    const Ref<GameObject> group = GameObject::Create("Bars");
     group->transform()->SetLocalEulerAngles({0, 0, cabin->eulerAngles().x});
     group->transform()->SetParent(cabin, /*worldPositionStays=*/true);
     for (const Zqt::AccessoryBars& entry : barsList.AccessoryBars) {

@@ -35,6 +35,11 @@ void ShadowsOff(const Ref<Transform>& parent) {
 }  // namespace
 
 void LoadVehicle::SetShadows() {
+    // A vehicle without configuration has no shadow-caster step (and keeps this component).
+    if (!isCLDVehicle) {
+        shadowsFinished = true;
+        return;
+    }
     if (shadowsStarted) return;
     shadowsStarted = true;
     StartCoroutine(ShadowRoutine());

@@ -31,7 +31,9 @@ namespace {
 
 using Invariant::ToString;
 
-constexpr int MaxFrames = 500;  // 10 s of 0.02 s frames: the shadow step waits 1 s
+constexpr int MaxFrames = 500;
+constexpr const char* ShadowModeNames[] = {
+    "Off", "On", "TwoSided", "ShadowsOnly"};  // 10 s of 0.02 s frames: the shadow step waits 1 s
 
 std::string Vec(Vector3 v) {
     return "(" + ToString(v.x) + ", " + ToString(v.y) + ", " + ToString(v.z) + ")";
@@ -79,8 +81,8 @@ void DescribeRenderer(std::ostringstream& out, const Renderer& renderer) {
         out << " values=[";
         for (std::size_t v = 0; v < values.size(); ++v) out << (v ? ", " : "") << values[v];
         out << "]";
-        out << " shadows=" << int(renderer.shadowCastingMode) << " anchor=" << PathOf(renderer.probeAnchor)
-            << "\n";
+        out << " shadows=" << ShadowModeNames[int(renderer.shadowCastingMode) & 3]
+            << " anchor=" << PathOf(renderer.probeAnchor) << "\n";
     }
 }
 
@@ -244,7 +246,9 @@ Result<std::string> TruckDigest::Run(const Options& options) {
     }
     extra << "]\n";
     loader->SetShadows();
-    for (int frame = 0; frame < MaxFrames && loader; ++frame) Engine::Tick(0.02f);
-    if (loader) return Result<std::string>::Failure("the shadow step did not finish");
+    for (int frame = 0; frame < MaxFrames && loader && !loader->shadowsDone(); ++frame) Engine::Tick(0.02f);
+    if (loader && !loader->shadowsDone())
+        return Result<std::string>::Failure("the shadow step did not finish");
+    Engine::Tick(0.02f);  // the component's own removal takes effect at the end of a frame
     return Result<std::string>::Success(Describe(truck) + extra.str());
 }
