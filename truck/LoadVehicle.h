@@ -12,7 +12,10 @@
 #include "truck/AccessoryBarsList.h"
 #include "truck/BarList.h"
 #include "truck/TruckData.h"
-#include "truck/VehicleRecords.h"
+#include "truck/Vehicle.h"
+#include "truck/VehicleCondition.h"
+#include "truck/VehicleDetails.h"
+#include "truck/VehicleGearBox.h"
 #include "truck/WheelsList.h"
 
 template <class T>

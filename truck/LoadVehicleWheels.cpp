@@ -11,6 +11,7 @@
 #include "truck/ConfigNotation.h"
 #include "truck/LoadVehicle.h"
 #include "truck/TruckHierarchy.h"
+#include "truck/TruckLayers.h"
 #include "truck/VehicleController.h"
 
 namespace Orvex {
@@ -107,7 +108,7 @@ Result<void> LoadVehicle::LoadWheel(const Ref<Transform>& parent, const Ref<Tran
         const Ref<Transform> child = shadow->transform()->GetChild(i);
         for (const Ref<Renderer>& renderer : child->GetComponents<Renderer>())
             renderer->shadowCastingMode = ShadowCastingMode::ShadowsOnly;
-        child->gameObject()->SetLayer(0);
+        child->gameObject()->SetLayer(TruckLayers::Default);
     }
     std::vector<Ref<GameObject>> unused;
     for (int i = 0; i < tyre->transform()->childCount(); ++i) {

@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "game/TruckRole.h"
-#include "truck/VehicleRecords.h"
+#include "truck/Vehicle.h"
+#include "truck/VehicleDetails.h"
 
 template <class T>
 class TypeBuilder;

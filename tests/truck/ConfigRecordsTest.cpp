@@ -9,7 +9,10 @@
 #include "truck/ConfigNotation.h"
 #include "truck/RecordReader.h"
 #include "truck/TruckData.h"
-#include "truck/VehicleRecords.h"
+#include "truck/Vehicle.h"
+#include "truck/VehicleCondition.h"
+#include "truck/VehicleDetails.h"
+#include "truck/VehicleGearBox.h"
 #include "truck/WheelsList.h"
 
 namespace Orvex {
