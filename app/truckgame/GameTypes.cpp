@@ -17,6 +17,7 @@
 #include "garage/GarageTypes.h"
 #include "mods/RegisterModsTypes.h"
 #include "multiplayer/transport/MultiPlayer.h"
+#include "truck/RegisterTruckTypes.h"
 
 void RegisterGameTypes() {
     TypeRegistry& registry = TypeRegistry::Global();
@@ -39,4 +40,5 @@ void RegisterGameTypes() {
     registry.Use(Orvex::RegisterGarageTypes);
     registry.Use(Orvex::RegisterModsTypes);
     registry.Use(Orvex::MP::RegisterMultiPlayerTransportTypes);
+    registry.Use(Orvex::RegisterTruckTypes);
 }

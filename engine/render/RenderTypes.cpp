@@ -12,6 +12,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
+#include "engine/render/MaterialAsset.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -78,6 +79,7 @@ void RegisterRenderAssetLoaders() {
     static bool registered = false;
     if (registered) return;
     registered = true;
+    MaterialAsset::RegisterLoader();
     Resources::RegisterLoader<Texture2D>(
         {".png", ".jpg", ".jpeg"},
         [](const std::filesystem::path& file, const std::string& path) -> std::unique_ptr<Texture2D> {

@@ -1,0 +1,93 @@
+// truckdigest: builds a truck template as the game does and prints a canonical digest of it.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "GameTypes.h"
+#include "TruckDigest.h"
+#include "engine/assets/AssetSystem.h"
+#include "engine/core/Invariant.h"
+#include "engine/core/Log.h"
+#include "engine/store/Folders.h"
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: truckdigest TEMPLATE [--scene NAME] [--seed N] [--bars] [--set FIELD=TEXT|@FILE]...\n"
+    "                   [--data-dir DIR] [--assets DIR] [--log]\n"
+    "Instantiates the truck template (a resource path or catalogue GUID) in a scene of that name\n"
+    "(default \"World\") beside the reflection probe anchors, sets the given LoadVehicle fields\n"
+    "(@FILE reads the text from a file), runs Load (and LoadBars with --bars), runs frames until the\n"
+    "shadow casters are made and prints, one line each: every object (path, active flag, layer,\n"
+    "local position, components) with its renderer slots, the vehicle settings, the driving layer\n"
+    "and what went to the interior and the audio. --seed N seeds the random draws (default 1).\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TruckDigest::Options options;
+    bool log = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (word == "--help") {
+            std::fputs(Usage, stdout);
+            return 0;
+        } else if (word == "--log") {
+            log = true;
+        } else if (word == "--bars") {
+            options.bars = true;
+        } else if (word == "--scene" && hasValue) {
+            options.scene = argv[++i];
+        } else if (word == "--seed" && hasValue) {
+            const auto seed = Invariant::ParseInt(argv[++i]);
+            if (!seed) {
+                std::fprintf(stderr, "truckdigest: --seed takes a whole number\n%s", Usage);
+                return 2;
+            }
+            options.seed = *seed;
+        } else if (word == "--set" && hasValue) {
+            const std::string assignment = argv[++i];
+            const auto equals = assignment.find('=');
+            if (equals == std::string::npos || equals == 0) {
+                std::fprintf(stderr, "truckdigest: --set takes FIELD=TEXT or FIELD=@FILE\n%s", Usage);
+                return 2;
+            }
+            std::string text = assignment.substr(equals + 1);
+            if (!text.empty() && text[0] == '@') {
+                std::ifstream in(text.substr(1), std::ios::binary);
+                if (!in) {
+                    std::fprintf(stderr, "truckdigest: cannot read %s\n", text.substr(1).c_str());
+                    return 1;
+                }
+                text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+            options.fields.emplace_back(assignment.substr(0, equals), text);
+        } else if ((word == "--data-dir" || word == "--assets") && hasValue) {
+            (word == "--assets" ? Folders::SetAssets : Folders::SetPersistentData)(argv[++i]);
+        } else if (word.rfind("--", 0) == 0 || !options.templatePath.empty()) {
+            std::fprintf(stderr, "truckdigest: unexpected %s\n%s", word.c_str(), Usage);
+            return 2;
+        } else {
+            options.templatePath = word;
+        }
+    }
+    if (options.templatePath.empty()) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    Debug::AddListener([log](const std::string& text, const std::string&, LogType type) {
+        if (log || type != LogType::Log)
+            std::fprintf(stderr, "%s: %s\n", std::string(LogTypeName(type)).c_str(), text.c_str());
+    });
+    AssetSystem::Install();
+    RegisterGameTypes();
+    const auto digest = TruckDigest::Run(options);
+    if (!digest) {
+        std::fprintf(stderr, "truckdigest: %s\n", digest.Error().c_str());
+        return 1;
+    }
+    std::fputs(digest.Value().c_str(), stdout);
+    return 0;
+}

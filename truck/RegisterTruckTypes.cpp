@@ -1,0 +1,37 @@
+#include "truck/RegisterTruckTypes.h"
+
+#include "engine/scene/LayerMask.h"
+#include "engine/scene/ReflectionSceneTypes.h"
+#include "engine/scene/TypeRegistryBuilder.h"
+#include "truck/BarLightAnimation.h"
+#include "truck/Interior.h"
+#include "truck/LoadVehicle.h"
+#include "truck/RTLegendAO.h"
+#include "truck/ScaniaAO.h"
+#include "truck/TruckLayers.h"
+#include "truck/VehicleAudio.h"
+#include "truck/VehicleController.h"
+#include "truck/WheelInfo.h"
+
+namespace Orvex {
+
+void RegisterTruckTypes(TypeRegistry& registry) {
+    registry.Use(RegisterSceneTypes);
+    LayerMask::SetLayerName(TruckLayers::Vehicles, TruckLayers::VehiclesName);
+    registry.Enum<BarLightAnimation::AnimationType>("Orvex.BarLightAnimation.AnimationType")
+        .Value("BeaconLight", BarLightAnimation::AnimationType::BeaconLight)
+        .Value("BeaconLight2", BarLightAnimation::AnimationType::BeaconLight2)
+        .Value("LedStrobe", BarLightAnimation::AnimationType::LedStrobe);
+    registry.Register<WheelInfo::SpringSetting>("Orvex.WheelInfo.SpringSetting");
+    registry.Register<VehicleAudio::Extras>("Orvex.VehicleAudio.Extras");
+    registry.Register<VehicleController>("Orvex.VehicleController");
+    registry.Register<Interior>("Orvex.Interior");
+    registry.Register<WheelInfo>("Orvex.WheelInfo");
+    registry.Register<VehicleAudio>("Orvex.VehicleAudio");
+    registry.Register<ScaniaAO>("Orvex.ScaniaAO");
+    registry.Register<RTLegendAO>("Orvex.RTLegendAO");
+    registry.Register<BarLightAnimation>("Orvex.BarLightAnimation");
+    registry.Register<LoadVehicle>("Orvex.LoadVehicle");
+}
+
+}  // namespace Orvex

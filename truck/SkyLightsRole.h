@@ -1,0 +1,27 @@
+#pragma once
+#include <vector>
+
+#include "game/SkyRole.h"
+
+class Material;
+
+namespace Orvex {
+
+// What the truck assembly hands to the sky (GameManager.skyValues): the player truck's lamp
+// materials, the headlight colours of bar lamps and the beacon materials. The world's sky
+// implements it; until then the assembly's sky steps write nothing.
+class SkyLightsRole : public SkyRole {
+public:
+    Ref<Material> headlightLow;
+    Ref<Material> headlightHigh;
+    Ref<Material> headlightFlare;
+    Ref<Material> brakeLight;
+    Ref<Material> indicatorLight;
+    Ref<Material> reverseLight;
+    float headLightColorR = 1.0f, headLightColorG = 1.0f, headLightColorB = 1.0f;
+    float headLightHighColorR = 1.0f, headLightHighColorG = 1.0f, headLightHighColorB = 1.0f;
+    std::vector<Ref<Material>> beacons;  // appended by the assembly
+    bool updateHeadLightIntensity = false;
+};
+
+}  // namespace Orvex

@@ -1,0 +1,36 @@
+#pragma once
+#include "engine/scene/Behaviour.h"
+
+template <class T>
+class TypeBuilder;
+class AudioClip;
+class AudioSource;
+
+namespace Orvex {
+
+// The truck's sound object (child "Sound"). So far only the horn switch the assembly uses for a
+// bar-mounted air horn; engine and cab sounds come later.
+class VehicleAudio : public Behaviour {
+public:
+    struct Extras {
+        Ref<AudioSource> horn;
+        Ref<AudioSource> hornEnd;
+        static void Reflect(TypeBuilder<Extras>& type);
+    };
+
+    Extras extras;
+    bool hasHornEnd = false;
+    Ref<AudioClip> AirHornLoop;
+    Ref<AudioClip> AirHornEnd;
+
+    // Switches the horn to the air horn: the horn (and horn end) sources are taken from the
+    // children "Extras/Horn" and "Extras/HornEnd" when not set, then get the air-horn clips.
+    void SetAirHorn();
+
+    static void Reflect(TypeBuilder<VehicleAudio>& type);
+
+protected:
+    void Awake() override { SetFrameSteps(FrameSteps::None); }
+};
+
+}  // namespace Orvex
