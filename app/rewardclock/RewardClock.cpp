@@ -120,6 +120,8 @@ bool RewardClock::Run(const std::vector<Step>& steps) {
     Settings::SetOverride("timeSource.port", std::to_string(clock.Port()));
     // A leading "at" is the time the game finds when it starts: its own queries get that answer.
     if (!steps.empty() && steps.front().name == "at") clock.Answer(steps.front().utc);
+    // The first-run orientation question covers the menu; the tool counts it as answered.
+    if (!PlayerPrefs::HasKey("OrientationShown")) PlayerPrefs::SetInt("OrientationShown", 1);
     SceneManager::LoadScene("Start");
     for (int i = 0; i < 3; ++i) Tick();
     if (SceneManager::GetActiveScene().name() != "Start") {

@@ -42,6 +42,13 @@ void MultiPlayerSession::Attach() {
 void MultiPlayerSession::Bind() {
     owner.tcpNetworkPackage->SendThePackageQuickly = [this] { QuickSendNow(Transport::Tcp, {}, 0, {}); };
     owner.udpNetworkPackage->SendThePackageQuickly = [this] { QuickSendNow(Transport::Udp, {}, 0, {}); };
+    // A batch downloaded from the data store is delivered by running the dispatcher at once.
+    owner.tcpNetworkPackage->CommandProcessQuickly = [this] {
+        CommandProcessQuickly(owner.tcpNetworkPackage);
+    };
+    owner.udpNetworkPackage->CommandProcessQuickly = [this] {
+        CommandProcessQuickly(owner.udpNetworkPackage);
+    };
 }
 
 void MultiPlayerSession::FrameStep(float unscaledDeltaTime) {

@@ -32,6 +32,8 @@ protected:
         RewardTest::TearDown();
     }
     void LoadStart() {
+        // The first-run orientation question would cover the menu's buttons.
+        PlayerPrefs::SetInt("OrientationShown", 1);
         SceneManager::LoadScene("Start");
         Frame();
         Frame();

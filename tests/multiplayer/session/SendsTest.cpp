@@ -111,6 +111,8 @@ TEST_F(SendsTest, UdpSendsWaitForAnOpenTcpConnection) {
 }
 
 TEST_F(SendsTest, APingPongQueuedDuringDrainsIsSentExactlyOnce) {
+    // Packets large enough that no reply takes the data-store path (there is no store here).
+    mp->SetBigPackageByteLength(60000);
     ConnectTcp();
     constexpr int Replies = 300;
     std::thread processing([&] {
