@@ -37,24 +37,35 @@ DrawList::Item DrawList::MakeItem(const Renderer& renderer, const Material* mate
                                   const MaterialPropertyBlock* rendererBlock,
                                   const MaterialPropertyBlock* slotBlock, float distance) {
     const Shader* shader = material != nullptr ? material->shader().Get() : nullptr;
+    static const MaterialInputs magenta = [] {
+        MaterialInputs in;
+        in.color = Color(1, 0, 1, 1);
+        return in;
+    }();
     // World-space strips keep the identity; mesh items get their renderer's matrix from Build.
-    Item item{nullptr,  -1,    0,     Matrix4x4::identity,     {}, 2000,
+    Item item{nullptr,  -1,    0,     Matrix4x4::identity,     &magenta, 2000,
               distance, false, false, renderer.GetInstanceID()};
     if (shader == nullptr) {
-        item.inputs.color = Color(1, 0, 1, 1);
         if (missing.empty() || missing.back() != &renderer) missing.push_back(&renderer);
         return item;
     }
-    // Renderers without blocks share their material's inputs: resolved once per build.
+    // Renderers without blocks share their material's look: resolved once per build.
     if (rendererBlock == nullptr && slotBlock == nullptr) {
         const auto [it, fresh] = resolved.try_emplace(material);
-        if (fresh) it->second = MaterialInputs::Resolve(*material, nullptr, nullptr);
-        item.inputs = it->second;
+        Look& look = it->second;
+        if (fresh) {
+            look.inputs = MaterialInputs::Resolve(*material, nullptr, nullptr);
+            look.queue = material->renderQueue();
+            look.lit = !IsUnlit(shader->name());
+        }
+        item.inputs = &look.inputs;
+        item.queue = look.queue;
+        item.lit = look.lit;
     } else {
-        item.inputs = MaterialInputs::Resolve(*material, rendererBlock, slotBlock);
+        item.inputs = &blockInputs.emplace_back(MaterialInputs::Resolve(*material, rendererBlock, slotBlock));
+        item.queue = material->renderQueue();
+        item.lit = !IsUnlit(shader->name());
     }
-    item.queue = material->renderQueue();
-    item.lit = !IsUnlit(shader->name());
     item.transparent = item.queue >= 2500;
     return item;
 }
@@ -174,6 +185,7 @@ void DrawList::Build(const Camera& camera, const Scene& scene) {
     stripRanges.clear();
     vertices.clear();
     resolved.clear();
+    blockInputs.clear();
     const Vector3 eye = camera.transform()->position();
     MaterialPropertyBlock rendererBlock, slotBlock;
     for (const Scene::Meshed& meshed : scene.meshes) {
