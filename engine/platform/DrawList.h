@@ -96,13 +96,8 @@ private:
     void AddParticles(const Camera& camera, const std::vector<Scene::Particles>& systems);
     void AddStrip(const Renderer& renderer, int first, int count, float distance);
 
-    struct Key {
-        int queue;
-        float distance;  // negative for back to front
-        std::uint32_t index;
-    };
     std::vector<const Renderer*> missing;
-    std::vector<Key> keys;
+    std::vector<std::uint64_t> keys;
     std::vector<Item> sorted;
     struct Look {
         MaterialInputs inputs;
