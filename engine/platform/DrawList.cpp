@@ -1,6 +1,8 @@
 #include "engine/platform/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <string_view>
 #include <typeinfo>
 
@@ -37,24 +39,35 @@ DrawList::Item DrawList::MakeItem(const Renderer& renderer, const Material* mate
                                   const MaterialPropertyBlock* rendererBlock,
                                   const MaterialPropertyBlock* slotBlock, float distance) {
     const Shader* shader = material != nullptr ? material->shader().Get() : nullptr;
+    static const MaterialInputs magenta = [] {
+        MaterialInputs in;
+        in.color = Color(1, 0, 1, 1);
+        return in;
+    }();
     // World-space strips keep the identity; mesh items get their renderer's matrix from Build.
-    Item item{nullptr,  -1,    0,     Matrix4x4::identity,     {}, 2000,
+    Item item{nullptr,  -1,    0,     Matrix4x4::identity,     &magenta, 2000,
               distance, false, false, renderer.GetInstanceID()};
     if (shader == nullptr) {
-        item.inputs.color = Color(1, 0, 1, 1);
         if (missing.empty() || missing.back() != &renderer) missing.push_back(&renderer);
         return item;
     }
-    // Renderers without blocks share their material's inputs: resolved once per build.
+    // Renderers without blocks share their material's look: resolved once per build.
     if (rendererBlock == nullptr && slotBlock == nullptr) {
         const auto [it, fresh] = resolved.try_emplace(material);
-        if (fresh) it->second = MaterialInputs::Resolve(*material, nullptr, nullptr);
-        item.inputs = it->second;
+        Look& look = it->second;
+        if (fresh) {
+            look.inputs = MaterialInputs::Resolve(*material, nullptr, nullptr);
+            look.queue = material->renderQueue();
+            look.lit = !IsUnlit(shader->name());
+        }
+        item.inputs = &look.inputs;
+        item.queue = look.queue;
+        item.lit = look.lit;
     } else {
-        item.inputs = MaterialInputs::Resolve(*material, rendererBlock, slotBlock);
+        item.inputs = &blockInputs.emplace_back(MaterialInputs::Resolve(*material, rendererBlock, slotBlock));
+        item.queue = material->renderQueue();
+        item.lit = !IsUnlit(shader->name());
     }
-    item.queue = material->renderQueue();
-    item.lit = !IsUnlit(shader->name());
     item.transparent = item.queue >= 2500;
     return item;
 }
@@ -174,6 +187,7 @@ void DrawList::Build(const Camera& camera, const Scene& scene) {
     stripRanges.clear();
     vertices.clear();
     resolved.clear();
+    blockInputs.clear();
     const Vector3 eye = camera.transform()->position();
     MaterialPropertyBlock rendererBlock, slotBlock;
     for (const Scene::Meshed& meshed : scene.meshes) {
@@ -204,20 +218,35 @@ void DrawList::Build(const Camera& camera, const Scene& scene) {
     AddStrips(camera, scene.lines);
     AddStrips(camera, scene.trails);
     AddParticles(camera, scene.particles);
-    // Sorted by small keys, then moved once into that order: items are too large to shuffle.
+    // Sorted by one number each, then moved once into that order: items are too large to shuffle.
+    // The number packs the queue (13 bits), the distance (its float bits, which order like the
+    // value for distances >= 0; inverted for back to front) and the index (19 bits), so equal
+    // queues and distances keep the order found, as a stable sort would.
     keys.clear();
+    const bool packable = list.size() < (std::size_t(1) << 19);
     for (std::uint32_t i = 0; i < list.size(); ++i) {
         const Item& item = list[i];
-        keys.push_back({item.queue, item.transparent ? -item.distance : item.distance, i});
+        std::uint32_t bits = 0;
+        const float d = std::isfinite(item.distance) ? std::max(item.distance, 0.0f) : 3.0e38f;
+        std::memcpy(&bits, &d, sizeof bits);
+        if (item.transparent) bits = ~bits;
+        const std::uint64_t queue = std::uint64_t(std::clamp(item.queue, 0, 8191));
+        keys.push_back(packable ? (queue << 51) | (std::uint64_t(bits) << 19) | i
+                                : (queue << 51) | (std::uint64_t(bits) << 19));
     }
-    // The index breaks ties, so equal keys keep the order found (as a stable sort would).
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.distance != b.distance) return a.distance < b.distance;
-        return a.index < b.index;
-    });
+    if (packable) {
+        std::sort(keys.begin(), keys.end());
+    } else {
+        // Too many items for the index's bits: the order of equal keys comes from a stable sort.
+        std::vector<std::uint32_t> order(list.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [this](std::uint32_t x, std::uint32_t y) { return keys[x] < keys[y]; });
+        for (std::uint32_t i = 0; i < order.size(); ++i) keys[i] = order[i];
+    }
+    const std::uint64_t indexMask = packable ? (std::uint64_t(1) << 19) - 1 : ~std::uint64_t(0);
     sorted.clear();
     sorted.reserve(list.size());
-    for (const Key& k : keys) sorted.push_back(std::move(list[k.index]));
+    for (const std::uint64_t k : keys) sorted.push_back(std::move(list[std::size_t(k & indexMask)]));
     std::swap(list, sorted);
 }

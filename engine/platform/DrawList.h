@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
@@ -38,7 +39,7 @@ public:
         int strip;         // index into strips() for a line or trail
         int subMesh;
         Matrix4x4 model;
-        MaterialInputs inputs;
+        const MaterialInputs* inputs;  // valid until the next Build
         int queue;
         float distance;
         bool lit;
@@ -95,15 +96,16 @@ private:
     void AddParticles(const Camera& camera, const std::vector<Scene::Particles>& systems);
     void AddStrip(const Renderer& renderer, int first, int count, float distance);
 
-    struct Key {
-        int queue;
-        float distance;  // negative for back to front
-        std::uint32_t index;
-    };
     std::vector<const Renderer*> missing;
-    std::vector<Key> keys;
+    std::vector<std::uint64_t> keys;
     std::vector<Item> sorted;
-    std::unordered_map<const Material*, MaterialInputs> resolved;  // this build's, by material
+    struct Look {
+        MaterialInputs inputs;
+        int queue = 2000;
+        bool lit = false;
+    };
+    std::unordered_map<const Material*, Look> resolved;  // this build's, by material
+    std::deque<MaterialInputs> blockInputs;              // this build's, of renderers with blocks
 
     std::vector<Strip> stripRanges;
     std::vector<float> vertices;

@@ -61,8 +61,8 @@ QuadBatch::~QuadBatch() {
 
 void QuadBatch::Add(unsigned texture, const std::array<Vector2, 4>& corners,
                     const std::array<Vector2, 4>& uvs, Color color) {
-    if (runs.empty() || runs.back().texture != texture || !(runs.back().state == state))
-        runs.push_back({texture, state, QuadCount(), 0});
+    if (runs.empty() || runs.back().texture != texture || runs.back().version != stateVersion)
+        runs.push_back({texture, stateVersion, state, QuadCount(), 0});
     ++runs.back().quadCount;
     for (int i = 0; i < 4; ++i)
         vertices.push_back(

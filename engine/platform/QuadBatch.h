@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -25,7 +26,11 @@ public:
         std::optional<Rect> clip;
         bool operator==(const State&) const = default;
     };
-    void SetState(const State& next) { state = next; }
+    void SetState(const State& next) {
+        if (next == state) return;
+        state = next;
+        ++stateVersion;  // quads compare this number, not the whole state
+    }
     const State& CurrentState() const { return state; }
 
     QuadBatch();
@@ -46,12 +51,14 @@ private:
     };
     struct Run {
         unsigned texture;
+        std::uint32_t version;
         State state;
         std::size_t firstQuad;
         std::size_t quadCount;
     };
     void Apply(const State& s);
     State state;
+    std::uint32_t stateVersion = 0;
     GlProgram program;
     unsigned vao = 0, vbo = 0, ebo = 0;
     std::size_t indexCapacity = 0;

@@ -235,7 +235,7 @@ void SceneDrawer::DrawCamera(const Camera& camera, int x, int y, int w, int h, T
         const MeshCache::SubMesh sub =
             gpu != nullptr ? gpu->subMeshes[std::size_t(item.subMesh)] : MeshCache::SubMesh{};
         if (gpu != nullptr && sub.count == 0) continue;
-        const MaterialInputs& in = item.inputs;
+        const MaterialInputs& in = *item.inputs;
         glUniform4f(program.Uniform("color"), in.color.r, in.color.g, in.color.b, in.color.a);
         glUniform3f(program.Uniform("emission"), in.emission.r, in.emission.g, in.emission.b);
         glUniform4f(program.Uniform("mainTexST"), in.mainTextureST.x, in.mainTextureST.y, in.mainTextureST.z,
