@@ -6,6 +6,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/runtime/Engine.h"
 #include "engine/store/PlayerPrefs.h"
+#include "foundation/OrientationHandler.h"
 #include "foundation/Prefs.h"
 #include "tests/game/SettingsFixtures.h"
 #include "tests/support/LogRecorder.h"
@@ -224,6 +225,26 @@ TEST_F(LoadSettingsTest, ReloadShowsDriverHandsOnlyInTheCabView) {
     settings->ReloadSettings();
     ASSERT_EQ(truck->hands.size(), 1u);
     EXPECT_FALSE(truck->hands[0]);
+}
+
+TEST_F(LoadSettingsTest, ReloadSetsTheResolutionAgainOnlyWhenTheOrientationIsUnchanged) {
+    BuildWorld();
+    GameObject::Create("OrientationHandler")->AddComponent<OrientationHandler>();
+    // In "World" the resolution routine ends by refreshing the steering wheel: it counts the runs.
+    const auto resolutionRuns = [&] {
+        const int before = wheel->calls;
+        for (int i = 0; i < 40; ++i) Frame(0.02f);
+        return wheel->calls - before;
+    };
+    Prefs::SetOrientation(1);
+    settings->Enabled();
+    EXPECT_EQ(resolutionRuns(), 1);
+    settings->ReloadSettings();
+    EXPECT_EQ(resolutionRuns(), 1) << "same orientation: the resolution is set again";
+    Prefs::SetOrientation(2);
+    settings->ReloadSettings();
+    EXPECT_EQ(resolutionRuns(), 0) << "after a rotation the rotation has set it already";
+    EXPECT_EQ(settings->cachedOrientation, 2);
 }
 
 TEST_F(LoadSettingsTest, MissingObjectsSkipTheirStepWithOneWarningEach) {
