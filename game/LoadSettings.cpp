@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -49,12 +50,6 @@ int Level(std::string_view quality) {
     if (quality == "Medium") return 1;
     if (quality == "High") return 2;
     return -1;
-}
-
-Ref<VehicleInputSettingsRole> ControllerInput() {
-    const Ref<GameObject> controller = GameObject::Find("UI/Controller");
-    return controller ? controller->GetComponent<VehicleInputSettingsRole>()
-                      : Ref<VehicleInputSettingsRole>();
 }
 
 // The first window of the name, when it is of the role's kind.
@@ -132,7 +127,7 @@ void LoadSettings::SetResolutionAgain(bool inGameScene) {
 // Steps shared by both applies: the first load ends, then the quality list.
 void LoadSettings::ApplyQualityList() {
     firstLoad = false;
-    const Ref<GameObject> ui = GameObject::Find("UI");
+    const Ref<GameObject> ui = FindCached("UI", uiRoot);
     const Ref<Transform> found = ui ? ui->transform()->Find("Guages") : Ref<Transform>();
     guages = found ? found->gameObject() : Ref<GameObject>();
     SetClouds(Prefs::CloudsQuality());
@@ -156,6 +151,29 @@ void LoadSettings::ApplyDriverHands() {
     truck->SetDriverHands(Prefs::DriverHands());
 }
 
+Ref<GameObject> LoadSettings::FindCached(std::string_view path, Ref<GameObject>& cache) {
+    // Active objects only, as a fresh lookup would; found again when gone or moved away.
+    if (cache && cache->activeInHierarchy()) return cache;
+    cache = GameObject::Find(path);
+    return cache;
+}
+
+Ref<VehicleInputSettingsRole> LoadSettings::ControllerInput() {
+    const Ref<GameObject> controller = FindCached("UI/Controller", controllerObject);
+    return controller ? controller->GetComponent<VehicleInputSettingsRole>()
+                      : Ref<VehicleInputSettingsRole>();
+}
+
+Ref<SkySettingsRole> LoadSettings::Sky() {
+    if (!sky) sky = FindObjectOfType<SkySettingsRole>();
+    return sky;
+}
+
+Ref<WorldDetailRole> LoadSettings::World() {
+    if (!world) world = FindObjectOfType<WorldDetailRole>();
+    return world;
+}
+
 Ref<Camera> LoadSettings::MainCamera() {
     const Ref<Camera> camera = Camera::main();
     if (!camera) Missing("main camera", "camera settings");
@@ -176,7 +194,7 @@ void LoadSettings::RenderScale() {
 }
 
 void LoadSettings::SetBloomIntensity() {
-    const Ref<GameObject> object = GameObject::Find("Misc/PostProcess");
+    const Ref<GameObject> object = FindCached("Misc/PostProcess", volumeObject);
     const Ref<PostProcessVolume> volume =
         object ? object->GetComponent<PostProcessVolume>() : Ref<PostProcessVolume>();
     if (!volume) return Missing("Misc/PostProcess", "bloom");
@@ -193,7 +211,7 @@ void LoadSettings::SetBloomIntensity() {
 
 void LoadSettings::SetMovement() {
     const bool progressive = Prefs::Movement() == 1;
-    if (const Ref<GameObject> ui = GameObject::Find("UI")) {
+    if (const Ref<GameObject> ui = FindCached("UI", uiRoot)) {
         const Ref<Transform> pedal = ui->transform()->Find("Controller/Right/Progressive");
         const Ref<Transform> button = ui->transform()->Find("Controller/Right/Button");
         if (pedal) pedal->gameObject()->SetActive(progressive);
@@ -231,11 +249,13 @@ void LoadSettings::SetController() {
 }
 
 void LoadSettings::UpdateOpacity() {
-    for (const std::string_view name : {std::string_view("Controls"), std::string_view("Elements")}) {
+    constexpr std::pair<std::string_view, std::string_view> Windows[] = {{"Controls", "Controls window"},
+                                                                         {"Elements", "Elements window"}};
+    for (const auto& [name, label] : Windows) {
         if (auto* window = WindowRole<OpacityWindowRole>(name))
             window->UpdateOpacity();
         else
-            Missing(std::string(name) + " window", "opacity");
+            Missing(label, "opacity");
     }
 }
 
@@ -243,14 +263,14 @@ void LoadSettings::SetClouds(std::string_view quality) {
     const int level = Level(quality);
     if (level < 0) return;
     constexpr float Opacity[] = {0.7f, 0.998f, 1.0f};
-    if (const Ref<SkySettingsRole> sky = FindObjectOfType<SkySettingsRole>())
+    if (const Ref<SkySettingsRole> sky = Sky())
         sky->SetCloudQuality(level, Opacity[level]);
     else
         Missing("sky", "clouds");
 }
 
 void LoadSettings::SetShadows(std::string_view quality) {
-    const Ref<GameObject> object = GameObject::Find("SkyDome/Light");
+    const Ref<GameObject> object = FindCached("SkyDome/Light", sunObject);
     const Ref<Light> sun = object ? object->GetComponent<Light>() : Ref<Light>();
     if (sun)
         sun->shadows = quality == "Off" ? LightShadows::None : LightShadows::Hard;
@@ -286,7 +306,7 @@ void LoadSettings::SetTextureQualiy(std::string_view quality) {
 
 void LoadSettings::SetPostProcessing(int isOn) {
     if (const Ref<Camera> camera = MainCamera()) camera->renderPostProcessing = isOn == 1;
-    if (const Ref<SkySettingsRole> sky = FindObjectOfType<SkySettingsRole>())
+    if (const Ref<SkySettingsRole> sky = Sky())
         sky->SetPostProcess(isOn == 1);
     else
         Missing("sky", "post-processing");
@@ -307,7 +327,7 @@ void LoadSettings::SetDynamicLights(int isOn) {
     } else {
         Missing("current truck", "headlights");
     }
-    if (const Ref<WorldDetailRole> world = FindObjectOfType<WorldDetailRole>())
+    if (const Ref<WorldDetailRole> world = World())
         world->SetEnableRealLights(on);
     else
         Missing("world builder", "real lights");
@@ -320,7 +340,7 @@ void LoadSettings::SetSSAO(int isOn) {
 void LoadSettings::SetVegetationDensity(std::string_view quality) {
     const int level = Level(quality);
     if (level < 0) return;
-    if (const Ref<WorldDetailRole> world = FindObjectOfType<WorldDetailRole>())
+    if (const Ref<WorldDetailRole> world = World())
         world->SetDetailQuality(level);
     else
         Missing("world builder", "vegetation density");
@@ -336,7 +356,9 @@ void LoadSettings::SetOpaqueRender(bool isOn) {
 }
 
 void LoadSettings::Missing(std::string_view what, std::string_view step) {
-    if (!reported.insert(std::string(what)).second) return;
+    // Checked before inserting: a repeated apply with the same gaps allocates nothing.
+    if (reported.find(what) != reported.end()) return;
+    reported.emplace(what);
     Log::Warning(Tag, "{0} is missing: {1} skipped", what, step);
 }
 

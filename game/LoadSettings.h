@@ -13,6 +13,10 @@ class GameObject;
 
 namespace Orvex {
 
+class SkySettingsRole;
+class VehicleInputSettingsRole;
+class WorldDetailRole;
+
 // Turns the stored graphics, frame-rate and control settings into the state of the render
 // pipeline, the quality level, the sun, the main camera, the post-processing volume, the sky, the
 // truck's headlights, the world detail and the on-screen controls.
@@ -73,10 +77,19 @@ private:
     void ApplyDriverHands();
     void SetResolutionAgain(bool inGameScene);
     Ref<Camera> MainCamera();
+    // Scene lookups by path, kept while the object lives and is active.
+    static Ref<GameObject> FindCached(std::string_view path, Ref<GameObject>& cache);
+    Ref<VehicleInputSettingsRole> ControllerInput();
+    // The neighbours found by type, kept while they live.
+    Ref<SkySettingsRole> Sky();
+    Ref<WorldDetailRole> World();
     // Logs "<what> is missing: <step> skipped" once per name.
     void Missing(std::string_view what, std::string_view step);
 
     std::set<std::string, std::less<>> reported;
+    Ref<GameObject> uiRoot, volumeObject, sunObject, controllerObject;
+    Ref<SkySettingsRole> sky;
+    Ref<WorldDetailRole> world;
 };
 
 }  // namespace Orvex

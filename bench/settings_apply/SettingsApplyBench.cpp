@@ -17,8 +17,13 @@
 #include "engine/scene/Transform.h"
 #include "engine/store/Folders.h"
 #include "engine/store/PlayerPrefs.h"
+#include "foundation/OrientationHandler.h"
 #include "foundation/Prefs.h"
+#include "foundation/UIWindowManager.h"
+#include "game/GameManager.h"
 #include "game/LoadSettings.h"
+#include "game/SkySettingsRole.h"
+#include "game/WorldDetailRole.h"
 
 using namespace Orvex;
 
@@ -42,6 +47,21 @@ private:
     std::filesystem::path folder;
 };
 
+// The sky and world builder as the world folder will provide them: they take the values.
+class BenchSky final : public SkySettingsRole {
+public:
+    int quality = 0;
+    void SetCloudQuality(int q, float) override { quality = q; }
+    void SetPostProcess(bool) override {}
+    void SetRainDrops(std::string_view) override {}
+};
+class BenchWorld final : public WorldDetailRole {
+public:
+    bool lights = false;
+    void SetDetailQuality(int) override {}
+    void SetEnableRealLights(bool on) override { lights = on; }
+};
+
 struct World {
     Ref<LoadSettings> settings;
     Ref<Camera> camera;
@@ -56,6 +76,14 @@ World MakeWorld() {
     Engine::Reset();
     SceneManager::SetActiveScene(SceneManager::CreateScene("World"));
     World w;
+    auto managerObject = GameObject::Create("GameManager");
+    managerObject->SetActive(false);
+    managerObject->AddComponent<GameManager>();
+    managerObject->SetActive(true);
+    GameObject::Create("UIWindowManager")->AddComponent<UIWindowManager>();
+    GameObject::Create("OrientationHandler")->AddComponent<OrientationHandler>();
+    GameObject::Create("Sky")->AddComponent<BenchSky>();
+    GameObject::Create("WorldBuilder")->AddComponent<BenchWorld>();
     auto misc = GameObject::Create("Misc");
     w.volume = GameObject::Create("PostProcess", misc->transform())->AddComponent<PostProcessVolume>();
     w.sun = GameObject::Create("Light", GameObject::Create("SkyDome")->transform())->AddComponent<Light>();
@@ -76,7 +104,7 @@ World MakeWorld() {
 
 void Enabled(benchmark::State& state) {
     TempStore store;
-    Debug::SetEnabled(false);  // the missing neighbours warn once; keep the log out of the timing
+    Debug::SetEnabled(false);  // the missing truck and controls warn once; keep the log out of the timing
     World w = MakeWorld();
     w.settings->Enabled();
     for (auto _ : state) {
