@@ -10,9 +10,11 @@
 #include "game/EconomyManager.h"
 #include "game/Enums.h"
 #include "game/GameManager.h"
+#include "game/LoadSettings.h"
 #include "game/MusicManager.h"
 #include "game/Player.h"
 #include "game/PlayerManager.h"
+#include "game/QualityAdaption.h"
 #include "game/SaveLoadManager.h"
 #include "game/TransitionController.h"
 #include "game/VehicleDataManager.h"
@@ -35,6 +37,8 @@ void RegisterGameFolderTypes(TypeRegistry& registry) {
     registry.Register<TransitionController>("Orvex.TransitionController");
     registry.Register<MusicManager>("Orvex.MusicManager");
     registry.Register<GameManager>("Orvex.GameManager");
+    registry.Register<LoadSettings>("Orvex.LoadSettings");
+    registry.Register<QualityAdaption>("Orvex.QualityAdaption");
     registry.Register<DebugManager>("Orvex.DebugManager");
     registry.Register<EconomyManager>("Orvex.EconomyManager");
     registry.Class<SaveLoadManager>("Orvex.SaveLoadManager");

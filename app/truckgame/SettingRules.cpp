@@ -12,6 +12,7 @@ const std::vector<SettingRule>& SettingRules::Game() {
         Rule::Integer("device.screenWidth", 1, 16384),
         Rule::Integer("device.screenHeight", 1, 16384),
         Rule::Number("device.dpi", 1, 9999),
+        Rule::Integer("device.memoryMegabytes", 0, 1073741824),  // 0: the system's own figure
         Rule::Text("application.productName"),
         Rule::Text("application.version"),
         Rule::Flag("application.mobilePlatform"),

@@ -44,7 +44,6 @@ constexpr std::pair<std::string_view, SystemLanguage> LanguageCodes[] = {
     {"uk", SystemLanguage::Ukrainian},     {"vi", SystemLanguage::Vietnamese},
 };
 
-std::atomic<int> targetFrameRate{-1};
 std::atomic<bool> quitRequested{false};
 
 }  // namespace
@@ -103,11 +102,12 @@ std::string_view Application::SystemLanguageName(SystemLanguage language) {
     return index < std::size(LanguageNames) ? LanguageNames[index] : "Unknown";
 }
 
+// Kept by the frame loop, which paces by it.
 int Application::TargetFrameRate() {
-    return targetFrameRate.load();
+    return Engine::TargetFrameRate();
 }
 void Application::SetTargetFrameRate(int framesPerSecond) {
-    targetFrameRate.store(framesPerSecond);
+    Engine::SetTargetFrameRate(framesPerSecond);
 }
 
 void Application::Quit() {
@@ -120,6 +120,6 @@ bool Application::QuitRequested() {
 }
 
 void Application::Reset() {
-    targetFrameRate.store(-1);
+    Engine::SetTargetFrameRate(-1);
     quitRequested.store(false);
 }

@@ -7,6 +7,7 @@
 #include "engine/render/Animation.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraRenderOptions.h"
 #include "engine/render/Cubemap.h"
 #include "engine/render/LODGroup.h"
 #include "engine/render/Light.h"
@@ -18,6 +19,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleModules.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/PerLayerCameraCulling.h"
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/ReflectionProbe.h"
 #include "engine/render/RenderTexture.h"
@@ -64,6 +66,8 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     registry.Register<ParticleSystemRenderer>("ParticleSystemRenderer");
     // Cameras, lights and probes.
     registry.Register<Camera>("Camera");
+    registry.Register<CameraRenderOptions>("CameraRenderOptions");
+    registry.Register<PerLayerCameraCulling>("PerLayerCameraCulling");
     registry.Register<Light>("Light");
     registry.Register<LensFlare>("LensFlare");
     registry.Register<ReflectionProbe>("ReflectionProbe");

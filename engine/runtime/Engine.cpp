@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <exception>
@@ -115,10 +116,23 @@ void Engine::Tick(float unscaledDeltaSeconds) {
     }
 }
 
+namespace {
+std::atomic<int> pacedFrameRate{-1};
+}  // namespace
+
+int Engine::TargetFrameRate() {
+    return pacedFrameRate.load();
+}
+void Engine::SetTargetFrameRate(int framesPerSecond) {
+    pacedFrameRate.store(framesPerSecond);
+}
+
 std::int64_t Engine::Run(const std::function<bool()>& stop, int targetFrameRate) {
     using Clock = std::chrono::steady_clock;
-    const auto period = targetFrameRate > 0 ? std::chrono::duration<double>(1.0 / targetFrameRate)
-                                            : std::chrono::duration<double>(0.0);
+    const auto periodOf = [](int rate) {
+        return rate > 0 ? std::chrono::duration<double>(1.0 / rate) : std::chrono::duration<double>(0.0);
+    };
+    const auto startPeriod = periodOf(targetFrameRate);
     std::int64_t frames = 0;
     auto last = Clock::now();
     auto next = last;
@@ -127,6 +141,9 @@ std::int64_t Engine::Run(const std::function<bool()>& stop, int targetFrameRate)
         Tick(float(std::chrono::duration<double>(now - last).count()));
         last = now;
         ++frames;
+        // Read every frame: a frame-rate setting applied while running takes effect at once.
+        const int paced = TargetFrameRate();
+        const auto period = paced > 0 ? periodOf(paced) : startPeriod;
         next += std::chrono::duration_cast<Clock::duration>(period);
         const auto after = Clock::now();
         if (next > after) {

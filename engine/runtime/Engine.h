@@ -34,7 +34,12 @@ public:
     // Runs frames on the real clock at `targetFrameRate` (<= 0: as fast as possible) until
     // `stop()` returns true (tested before each frame) or Quit is called; then sends
     // OnApplicationQuit. Returns the number of frames run.
+    // Each frame, a target set with SetTargetFrameRate (above 0) replaces the start rate, so the
+    // game can change its pace while running.
     static std::int64_t Run(const std::function<bool()>& stop, int targetFrameRate = 60);
+    // The frame rate Run paces by (-1, or any value <= 0: Run's start rate). Any thread.
+    static int TargetFrameRate();
+    static void SetTargetFrameRate(int framesPerSecond);
     // Asks Run to stop after the current frame; OnApplicationQuit is sent once, at its end.
     static void Quit();
     static bool IsQuitting();
