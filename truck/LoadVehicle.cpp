@@ -279,7 +279,6 @@ void LoadVehicle::Reflect(TypeBuilder<LoadVehicle>& type) {
         .Field("truckBars", &LoadVehicle::truckBars, Allow::Mods)
         .Field("vehicleController", &LoadVehicle::vehicleController)
         .Field("truck", &LoadVehicle::truck)
-        .Field("wheelTransforms", &LoadVehicle::wheelTransforms)
         .Field("hasBars", &LoadVehicle::hasBars)
         .Field("hasLicensePlate", &LoadVehicle::hasLicensePlate)
         .Field("lightColors", &LoadVehicle::lightColors)

@@ -47,8 +47,6 @@ public:
     std::string truckInfo, truckDetails, truckCondition, truckGearbox, truckWheels, truckBars;
     Ref<VehicleController> vehicleController;
     Ref<GameObject> truck;
-    // The transform each wheel model is built under: left then right wheel of every axle.
-    std::vector<Ref<Transform>> wheelTransforms;
 
     JsonClasses::Vehicle jstrk;
     JsonClasses::VehicleDetails jstrkDetail;

@@ -1,5 +1,5 @@
-// The wheel models of a configurable truck, built per axle from the shared wheel library (part of
-// LoadVehicle).
+// The wheel models of a configurable truck, built per axle from the shared wheel library under the
+// vehicle's wheels (part of LoadVehicle).
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
@@ -8,6 +8,8 @@
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Transform.h"
 #include "engine/vehicle/Vehicle.h"
+#include "engine/vehicle/VehicleWheel.h"
+#include "engine/vehicle/WheelSet.h"
 #include "truck/ConfigNotation.h"
 #include "truck/LoadVehicle.h"
 #include "truck/TruckHierarchy.h"
@@ -49,6 +51,23 @@ void Paint(const Ref<Transform>& part, float metallic, const std::string& colour
     if (const auto parsed = ConfigNotation::ParseColor(colour, field)) own->SetColor("_BaseColor", *parsed);
 }
 
+// The transform each wheel model is built under, in axle order, left first: the wheels of the
+// vehicle's ground-contact wheel set, or before that is made, the truck's wheel objects in
+// hierarchy order.
+std::vector<Ref<Transform>> WheelTransforms(const VehiclePhysics::Vehicle& vehicle) {
+    std::vector<Ref<Transform>> transforms;
+    if (const VehiclePhysics::WheelSet* set = vehicle.wheelSet()) {
+        for (const Ref<VehiclePhysics::VehicleWheel>& wheel : set->wheels())
+            transforms.push_back(wheel ? wheel->transform() : Ref<Transform>());
+        return transforms;
+    }
+    for (const Ref<VehiclePhysics::VehicleWheel>& wheel :
+         vehicle.gameObject()->GetComponentsInChildren<VehiclePhysics::VehicleWheel>(
+             /*includeInactive=*/true))
+        transforms.push_back(wheel->transform());
+    return transforms;
+}
+
 }  // namespace
 
 void LoadVehicle::LoadWheels(const std::vector<Zqt::WheelData>& orgWheels) {
@@ -63,6 +82,7 @@ void LoadVehicle::LoadWheels(const std::vector<Zqt::WheelData>& orgWheels) {
     const Ref<VehiclePhysics::Vehicle> vehicle =
         vehicleController ? vehicleController->vehicleController : Ref<VehiclePhysics::Vehicle>();
     if (!vehicle) return;
+    const std::vector<Ref<Transform>> wheelTransforms = WheelTransforms(*vehicle);
     const Ref<GameObject> library = AssetSystem::Instantiate(WheelLibrary);
     if (!library) return;
     library->SetActive(false);

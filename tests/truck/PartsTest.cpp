@@ -2,12 +2,14 @@
 
 #include <fstream>
 
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Transform.h"
 #include "engine/vehicle/Vehicle.h"
+#include "engine/vehicle/VehicleWheel.h"
 #include "foundation/Prefs.h"
 #include "tests/truck/TruckFixture.h"
 #include "truck/TruckModelTable.h"
@@ -252,6 +254,34 @@ TEST(TruckModelTable, EachTruckFindsItsRow) {
     EXPECT_EQ(TruckModelTable::Find("Scania", "RT-Legend", 2008).BarSetName("Scania", "RT-Legend", 2008),
               "Scania-R-Series-Old");
     EXPECT_EQ(TruckModelTable::Find("Scania", "R", 2016).BarSetName("Scania", "R", 2016), "Scania-R-2016");
+}
+
+}  // namespace
+}  // namespace Orvex
+
+namespace Orvex {
+namespace {
+
+// Once the vehicle has its ground-contact wheel set, the models go under the set's wheels in its
+// axle order, whatever the order of the wheel objects in the template.
+TEST_F(TruckTest, WheelModelsFollowTheVehiclesWheelSetOrder) {
+    const Ref<LoadVehicle> loader = Spawn(Legend);  // axle 0 steers
+    loader->gameObject()->AddComponent<Physics::Rigidbody>();
+    std::vector<Ref<VehiclePhysics::VehicleWheel>> wheels;
+    for (const char* axle : {"Axle2", "Axle1", "Axle0"})
+        for (const char* side : {"Left", "Right"})
+            wheels.push_back(loader->transform()
+                                 ->Find(std::string("Wheels/") + axle + "/" + side)
+                                 ->GetComponent<VehiclePhysics::VehicleWheel>());
+    ASSERT_TRUE(VehicleOf(loader).SetWheelColliders(wheels));
+    loader->Load();
+    const Ref<Transform> root = loader->transform();
+    // The front design paints the rim centre, the rear design the frame.
+    EXPECT_EQ(MaterialAt(root, "Wheels/Axle2/Left/Rim/Main")->GetColor("_BaseColor"),
+              Color(0.75f, 0.75f, 0.8f, 1));
+    EXPECT_EQ(MaterialAt(root, "Wheels/Axle0/Left/Rim/Frame")->GetColor("_BaseColor"),
+              Color(0.9f, 0.1f, 0.1f, 1));
+    EXPECT_EQ(root->Find("Wheels/Axle1/Right")->childCount(), 4) << "Rim, Tyre, Lod and ShadowCaster";
 }
 
 }  // namespace
