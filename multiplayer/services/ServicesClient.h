@@ -93,6 +93,8 @@ public:
     // The MultiPlayer this client serves: the one on the same object.
     MultiPlayer* multiPlayer() const;
     std::string BaseUrl() const;
+    // Requests sent and not yet completed.
+    std::size_t PendingRequests() const { return http.Pending(); }
 
     static void Reflect(TypeBuilder<ServicesClient>& type);
 
