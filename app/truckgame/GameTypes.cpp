@@ -15,6 +15,7 @@
 #include "foundation/WindowTypes.h"
 #include "game/GameFolderTypes.h"
 #include "mods/RegisterModsTypes.h"
+#include "multiplayer/services/ServicesTypes.h"
 #include "multiplayer/transport/MultiPlayer.h"
 
 void RegisterGameTypes() {
@@ -37,4 +38,5 @@ void RegisterGameTypes() {
     registry.Use(Orvex::RegisterGameFolderTypes);
     registry.Use(Orvex::RegisterModsTypes);
     registry.Use(Orvex::MP::RegisterMultiPlayerTransportTypes);
+    registry.Use(Orvex::MP::RegisterMultiPlayerServicesTypes);
 }
