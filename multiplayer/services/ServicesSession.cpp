@@ -261,11 +261,9 @@ void ServicesSession::ResumableSessionCheck() {
     if (client) client->ResumableSessionCheck();
 }
 
-// Teams, channels and server volumes are not built yet: their values are left as they are.
+// Server-defined volumes are not built yet: the lists are left as they are.
 void ServicesSession::UpdateTriggerCollider(const nlohmann::json&) {}
 void ServicesSession::UpdateStopSyncColliders(const nlohmann::json&) {}
-void ServicesSession::UpdateTeams(const nlohmann::json&) {}
-void ServicesSession::UpdateChannels(const nlohmann::json&) {}
 
 void ServicesSession::ParseInitialData(const nlohmann::json& values, const nlohmann::json& typeNames,
                                        std::map<std::string, NetValue>& target) {

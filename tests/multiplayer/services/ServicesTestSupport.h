@@ -51,6 +51,16 @@ protected:
         } while (std::chrono::steady_clock::now() < end);
         Engine::Tick(0.0f);
     }
+    // Runs zero-length frames until `done` holds: no game time passes while waiting on the network.
+    template <class Done>
+    static bool Until(Done done, double guardSeconds = 30.0) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(guardSeconds);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            Engine::Tick(0.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
     // Advances game time in steps of `step`, draining after each, until `seconds` have passed.
     void Advance(double seconds, double step = 0.1) {
         const double end = Time::timeAsDouble() + seconds - 1e-6;

@@ -93,8 +93,7 @@ TEST_F(StatusLatencyTest, MeasurementsEndingTogetherSendOneFinishedReport) {
                              {"big.test:99999", "127.0.0.1"}});
     client->LatencyCheck();
     Drain();
-    RunFramesUntil([&] {
-        Engine::Tick(0.0f);
+    Until([&] {
         return client->serverLatencyTestList().size() == 2 &&
                client->serverLatencyTestList()[1].second.size() == 2 &&
                client->serverLatencyTestList()[0].second.size() == 2;
@@ -123,18 +122,14 @@ TEST_F(StatusLatencyTest, ASlowDomainSplitsTheReportAndRecordsMinusOneAfterThree
     standIn->SetLatencyList({{standIn->Domain(), "127.0.0.1"}, {slow, "127.0.0.1"}});
     client->LatencyCheck();
     // The fast domain's two and the slow one's ping end first.
-    RunFramesUntil([&] {
-        Engine::Tick(0.0f);
+    Until([&] {
         int measured = 0;
         for (const auto& [domain, values] : client->serverLatencyTestList()) measured += int(values.size());
         return measured == 3;
     });
     Engine::Tick(0.3f);
     Engine::Tick(0.0f);
-    RunFramesUntil([&] {
-        Engine::Tick(0.0f);
-        return standIn->LatencyReports().size() == 1;
-    });
+    Until([&] { return standIn->LatencyReports().size() == 1; });
     Drain();
     Advance(0.3);
     const auto reports = standIn->LatencyReports();
