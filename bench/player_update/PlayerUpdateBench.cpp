@@ -71,7 +71,7 @@ void BM_ParseUpdateText(benchmark::State& state) {
         Json parsed = Json::parse(text);
         benchmark::DoNotOptimize(parsed);
     }
-    state.counters["us_per_player"] = benchmark::Counter(
+    state.counters["per_player"] = benchmark::Counter(
         double(Players) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ParseUpdateText);
@@ -102,7 +102,7 @@ void BM_UpdatePlayerInfo(benchmark::State& state) {
             session->UpdatePlayerInfo(std::stoi(id), player, false);
     }
     benchmark::DoNotOptimize(raised);
-    state.counters["us_per_player"] = benchmark::Counter(
+    state.counters["per_player"] = benchmark::Counter(
         double(Players) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     session.reset();
     Engine::Reset();

@@ -165,7 +165,7 @@ Result<PlayerChange> PlayerChange::Read(const Json& player) {
                 if (!type->is_string()) return Fail("dataType", "a type name is no text");
                 typeName = type->get<std::string>();
             }
-            auto converted = DataTypes::ConvertDataType(value.dump(), typeName);
+            auto converted = DataTypes::ConvertValue(value, typeName);
             if (!converted) return Fail("data", "a value does not convert");
             values.emplace_back(key, std::move(converted).Value());
         }

@@ -272,7 +272,7 @@ void ServicesSession::ParseInitialData(const nlohmann::json& values, const nlohm
         std::string typeName;
         if (typeNames.is_object() && typeNames.contains(name) && typeNames[name].is_string())
             typeName = typeNames[name].get<std::string>();
-        auto converted = DataTypes::ConvertDataType(value.dump(), typeName);
+        auto converted = DataTypes::ConvertValue(value, typeName);
         if (!converted) {
             Log::Error(Tag, "Shared value {0} not read: {1}", name, converted.Error());
             continue;

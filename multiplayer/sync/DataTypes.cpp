@@ -34,4 +34,28 @@ Result<NetValue> DataTypes::ConvertDataType(std::string_view data, std::string_v
     return Result<NetValue>::Success(std::move(*value));
 }
 
+Result<NetValue> DataTypes::ConvertValue(const nlohmann::json& data, std::string_view typeName) {
+    switch (TypeFromName(typeName)) {
+        case ValueType::String:
+            if (data.is_string()) return Result<NetValue>::Success(data.get<std::string>());
+            break;
+        case ValueType::Float:
+            if (data.is_number()) return Result<NetValue>::Success(data.get<float>());
+            break;
+        case ValueType::Bool:
+            if (data.is_boolean()) return Result<NetValue>::Success(data.get<bool>());
+            break;
+        case ValueType::Int:
+            if (data.is_number_integer() &&
+                data.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                data.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max())
+                return Result<NetValue>::Success(data.get<std::int32_t>());
+            break;
+        default:
+            break;
+    }
+    const std::string text = data.dump();
+    return ConvertDataType(std::string_view(text), typeName);
+}
+
 }  // namespace Orvex::MP

@@ -2,6 +2,8 @@
 #include "engine/core/Result.h"
 #include "multiplayer/transport/NetValue.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string_view>
 
 namespace Orvex::MP {
@@ -15,6 +17,8 @@ public:
     // untyped JSON value (an integer, float, text, bool, object or array). Fails on unreadable
     // text, or on a value that does not fit the named type.
     static Result<NetValue> ConvertDataType(std::string_view data, std::string_view typeName);
+    // The same for a value already parsed; plain numbers, flags and texts skip the text round trip.
+    static Result<NetValue> ConvertValue(const nlohmann::json& data, std::string_view typeName);
     // The untyped reading alone.
     static Result<NetValue> Untyped(std::string_view data);
 };

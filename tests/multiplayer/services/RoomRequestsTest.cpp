@@ -241,9 +241,6 @@ TEST_F(RoomRequestsTest, FindThatNeverSucceedsFailsAfterThirtyTriesAt35Seconds) 
 }
 
 TEST_F(RoomRequestsTest, ResumableSessionTable) {
-    const auto now = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count());
     struct Case {
         const char* version;
         int secondsBack;
@@ -254,8 +251,12 @@ TEST_F(RoomRequestsTest, ResumableSessionTable) {
     for (const Case& c : cases) {
         PlayerPrefs::SetString("MultiPlayer-LastConnection",
                                std::string(c.version) + "~10.1.2.3~4100~secret-hash");
-        PlayerPrefs::SetInt("MultiPlayer-LastCommunicationTime", now - c.secondsBack);
         PlayerPrefs::SetInt("MultiPlayer-RemovePlayerAfterLeavingSeconds", c.keep);
+        // The time goes last, just before the check, so the wall clock does not move in between.
+        const auto now = static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(
+                                              std::chrono::system_clock::now().time_since_epoch())
+                                              .count());
+        PlayerPrefs::SetInt("MultiPlayer-LastCommunicationTime", now - c.secondsBack);
         std::optional<Session> offered;
         const auto id = client->OnResumableSessionFound.AddListener([&](Session s) { offered = s; });
         std::vector<std::string> warnings;

@@ -1,5 +1,7 @@
 #include "multiplayer/sync/DataTypes.h"
 
+#include "multiplayer/transport/NetValueJson.h"
+
 #include <gtest/gtest.h>
 
 using namespace Orvex::MP;
@@ -37,6 +39,24 @@ TEST(DataTypesTest, UnreadableOrMisfittingValuesFail) {
     EXPECT_FALSE(DataTypes::ConvertDataType("{not json", "").Ok());
     EXPECT_FALSE(DataTypes::ConvertDataType("\"text\"", "Vector3").Ok());
     EXPECT_FALSE(DataTypes::ConvertDataType("", "int").Ok());
+}
+
+TEST(DataTypesTest, ParsedValuesConvertAsTheirTextDoes) {
+    const std::pair<nlohmann::json, const char*> cases[] = {
+        {"Diesel", "string"}, {1.25, "float"}, {3, "float"},
+        {true, "bool"},       {42, "int"},     {-7, "int"},
+        {"7", "int"},         {1.5, "int"},    {{{"x", 1}, {"y", 2}, {"z", 3}}, "Vector3"},
+    };
+    for (const auto& [value, type] : cases) {
+        const auto parsed = DataTypes::ConvertValue(value, type);
+        const auto text = DataTypes::ConvertDataType(value.dump(), type);
+        ASSERT_EQ(parsed.Ok(), text.Ok()) << value.dump() << " as " << type;
+        if (parsed.Ok()) {
+            EXPECT_EQ(TypeOf(parsed.Value()), TypeOf(text.Value())) << value.dump() << " as " << type;
+            EXPECT_EQ(NetValueJson::ToJsonText(parsed.Value()), NetValueJson::ToJsonText(text.Value()))
+                << value.dump();
+        }
+    }
 }
 
 }  // namespace
