@@ -71,8 +71,7 @@ void BM_ParseUpdateText(benchmark::State& state) {
         Json parsed = Json::parse(text);
         benchmark::DoNotOptimize(parsed);
     }
-    state.counters["per_player"] = benchmark::Counter(
-        double(Players) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(state.iterations() * Players);  // one item per player
 }
 BENCHMARK(BM_ParseUpdateText);
 
@@ -102,8 +101,7 @@ void BM_UpdatePlayerInfo(benchmark::State& state) {
             session->UpdatePlayerInfo(std::stoi(id), player, false);
     }
     benchmark::DoNotOptimize(raised);
-    state.counters["per_player"] = benchmark::Counter(
-        double(Players) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(state.iterations() * Players);  // one item per player
     session.reset();
     Engine::Reset();
 }
