@@ -21,7 +21,7 @@ std::string FormDecode(const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+') {
             out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() + 0 && FromHex(text[i + 1]) >= 0 &&
+        } else if (text[i] == '%' && i + 2 < text.size() && FromHex(text[i + 1]) >= 0 &&
                    FromHex(text[i + 2]) >= 0) {
             out += static_cast<char>(FromHex(text[i + 1]) * 16 + FromHex(text[i + 2]));
             i += 2;
