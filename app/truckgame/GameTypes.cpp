@@ -16,6 +16,7 @@
 #include "game/GameFolderTypes.h"
 #include "garage/GarageTypes.h"
 #include "mods/RegisterModsTypes.h"
+#include "multiplayer/services/ServicesTypes.h"
 #include "multiplayer/transport/MultiPlayer.h"
 #include "truck/RegisterTruckTypes.h"
 
@@ -41,4 +42,5 @@ void RegisterGameTypes() {
     registry.Use(Orvex::RegisterModsTypes);
     registry.Use(Orvex::MP::RegisterMultiPlayerTransportTypes);
     registry.Use(Orvex::RegisterTruckTypes);
+    registry.Use(Orvex::MP::RegisterMultiPlayerServicesTypes);
 }

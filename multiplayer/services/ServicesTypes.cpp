@@ -1,0 +1,12 @@
+#include "multiplayer/services/ServicesTypes.h"
+
+#include "engine/scene/Reflection.h"
+#include "multiplayer/services/ServicesClient.h"
+
+namespace Orvex::MP {
+
+void RegisterMultiPlayerServicesTypes(TypeRegistry& registry) {
+    registry.Register<ServicesClient>("Orvex.MP.ServicesClient");
+}
+
+}  // namespace Orvex::MP
