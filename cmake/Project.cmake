@@ -76,6 +76,16 @@ function(truckgame_benchmark name)
   endif()
 endfunction()
 
+# Linking a sanitizer test program takes up to about 4 GB: run only as many links at once as the
+# machine's memory holds, however many compile jobs the build is given.
+cmake_host_system_information(RESULT TRUCKGAME_MEMORY_MB QUERY TOTAL_PHYSICAL_MEMORY)
+math(EXPR TRUCKGAME_LINK_JOBS "${TRUCKGAME_MEMORY_MB} / 4096")
+if(TRUCKGAME_LINK_JOBS LESS 1)
+  set(TRUCKGAME_LINK_JOBS 1)
+endif()
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS truckgame_link=${TRUCKGAME_LINK_JOBS})
+set(CMAKE_JOB_POOL_LINK truckgame_link)
+
 if(TRUCKGAME_SANITIZE AND TRUCKGAME_SANITIZE_THREAD)
   message(FATAL_ERROR "AddressSanitizer and ThreadSanitizer cannot be combined")
 endif()
