@@ -174,3 +174,81 @@ TEST_F(AcceptanceTest, FirstNetworkSyncIsMarked) {
 }
 
 }  // namespace
+
+namespace {
+
+class SessionCommandsTest : public AcceptanceTest {
+protected:
+    // Accepted as manager, then the script's commands.
+    void Run(std::vector<Json> commands, const std::function<bool()>& until) {
+        SessionStandin::Answers answers;
+        answers.manager = true;
+        std::vector<Json> script;
+        for (Json& c : commands) {
+            c["do"] = "send";
+            script.push_back(std::move(c));
+        }
+        Answering(answers, std::move(script));
+        Connect();
+        ASSERT_TRUE(Pump([&] { return server->ScriptDone() && until(); })) << ::testing::PrintToString(seen);
+    }
+};
+
+TEST_F(SessionCommandsTest, TheManagerRolePassesOnAndEventsNameMissingPlayersAsNothing) {
+    int active = 0, passive = 0, changes = 0;
+    mp->OnManagerActive += [&](std::shared_ptr<PlayerInfo> previous) {
+        ++active;
+        EXPECT_EQ(previous, nullptr) << "id -1 names no one";
+    };
+    mp->OnManagerPassive += [&](std::shared_ptr<PlayerInfo> next) {
+        ++passive;
+        EXPECT_EQ(next, nullptr) << "player 9 is not in the list";
+    };
+    mp->OnManagerChange += [&](std::shared_ptr<PlayerInfo>, std::shared_ptr<PlayerInfo>) { ++changes; };
+    // The first change hands the role away from this client (server id 1); the second is between others.
+    Run({Json{{"command", "Change-Manager"},
+              {"value", {{"oldManagerId", 1}, {"newManagerId", 9}}},
+              {"type", "json"}},
+         Json{{"command", "Change-Manager"},
+              {"value", {{"oldManagerId", 9}, {"newManagerId", 4}}},
+              {"type", "json"}}},
+        [&] { return changes == 3; });
+    EXPECT_EQ(active, 1);
+    EXPECT_EQ(passive, 1);
+    EXPECT_FALSE(mp->gameManager);
+}
+
+TEST_F(SessionCommandsTest, SwitchesGameUpdatesAndTheServersDisconnectReport) {
+    Run({Json{{"command", "Sync-Period"}, {"value", 0}},
+         Json{{"command", "Sync-Game-Object"}, {"value", false}, {"type", "bool"}},
+         Json{{"command", "Floating-Origin-Server"}, {"value", {1, 2, 3}}, {"type", "vector3"}},
+         Json{{"command", "Game-Update"},
+              {"value", {{"maxPlayer", 4}, {"scene", 12}, {"extra", true}}},
+              {"type", "json"}},
+         Json{{"command", "Disconnect"}, {"value", {"SERVER-CLOSING", "Bye"}}, {"type", "strings"}}},
+        [&] { return Count("SERVER-CLOSING Bye") == 1; });
+    EXPECT_EQ(mp->syncUpdateMs, 0);
+    EXPECT_FALSE(mp->syncGameObject);
+    EXPECT_EQ(mp->FloatingOriginServer, Vector3(1, 2, 3));
+    EXPECT_EQ(mp->sessionInfo.maxPlayer, 4);
+    EXPECT_EQ(mp->sessionInfo.scene, "12") << "a number read as text";
+    EXPECT_EQ(Count("disconnect 2"), 0u) << "the server's report alone ends nothing";
+}
+
+TEST_F(SessionCommandsTest, ALeaveTakesItsReasonFromTheTextBeforeItAndUnknownReasonsReadNull) {
+    std::vector<std::pair<std::int32_t, LeaveReason>> leaves;
+    mp->OnPlayerLeave += [&](std::shared_ptr<PlayerInfo> player, LeaveReason reason, bool deleted) {
+        EXPECT_EQ(player, nullptr) << "no services: no record";
+        EXPECT_FALSE(deleted);
+        leaves.emplace_back(static_cast<std::int32_t>(leaves.size()), reason);
+    };
+    Run({Json{{"command", "Leave-Player-Reason"}, {"value", "Eaten"}, {"type", "string"}},
+         Json{{"command", "Leave-Player"}, {"objectId", 5}, {"value", Json::object()}, {"type", "json"}},
+         Json{{"command", "Leave-Player-Reason"}, {"value", "kICK"}, {"type", "string"}},
+         Json{{"command", "Leave-Player"}, {"objectId", 6}, {"value", Json::object()}, {"type", "json"}}},
+        [&] { return leaves.size() == 2; });
+    EXPECT_EQ(leaves[0].second, LeaveReason::Null);
+    EXPECT_EQ(leaves[1].second, LeaveReason::Kick);
+}
+
+}  // namespace
