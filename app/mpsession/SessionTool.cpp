@@ -112,6 +112,11 @@ const char* SessionTool::Usage() {
            "Connects to a session server, runs the frame loop headless and prints each library event:\n"
            "  command NAME OBJECT-ID VALUE   a received command (value as JSON)\n"
            "  error ...                      an error as its log line\n"
+           "  ready NAME SESSION-ID players N/MAX [resumed]   both transports accepted\n"
+           "  game KEY VALUE                 a change of the session record\n"
+           "  manager OLD -> NEW             a change of the session's manager (player server ids)\n"
+           "  leave PLAYER REASON [deleted]  a player left\n"
+           "  system-error CODE TEXT         an error report\n"
            "  disconnect REASON              the end of the session\n"
            "--udp opens the UDP side once the TCP handshake is out; --queue sends FILE's text as the\n"
            "value of COMMAND (large texts take the data-store path). After S seconds (default 10) it\n"
@@ -163,6 +168,25 @@ int SessionTool::Run(const std::vector<std::string>& arguments, std::ostream& ou
     mp->session().onCommandAll += [&](std::string name, std::int32_t id, NetValue value) {
         out << "command " << name << " " << id << " " << NetValueJson::ToJsonText(value) << "\n";
     };
+    const auto playerText = [](const std::shared_ptr<PlayerInfo>& player) {
+        return player ? std::to_string(player->playerServerId) : std::string("none");
+    };
+    mp->OnSessionConnect += [&](Session session, bool reconnect) {
+        out << "ready " << session.name.value_or("") << " " << session.sessionId.value_or("") << " players "
+            << session.currentPlayer << "/" << session.maxPlayer << (reconnect ? " resumed" : "") << "\n";
+    };
+    mp->onGameChanges +=
+        [&](std::string key, nlohmann::json value) { out << "game " << key << " " << value.dump() << "\n"; };
+    mp->OnManagerChange += [&](std::shared_ptr<PlayerInfo> previous, std::shared_ptr<PlayerInfo> next) {
+        out << "manager " << playerText(previous) << " -> " << playerText(next)
+            << (mp->gameManager ? " (this client)" : "") << "\n";
+    };
+    mp->OnPlayerLeave += [&](std::shared_ptr<PlayerInfo> player, LeaveReason reason, bool deleted) {
+        out << "leave " << playerText(player) << " " << ReasonName(reason) << (deleted ? " deleted" : "")
+            << "\n";
+    };
+    mp->OnUiSystemError() +=
+        [&](std::string code, std::string text) { out << "system-error " << code << " " << text << "\n"; };
     mp->session().OnSessionDisconnect += [&](SessionInfo, LeaveReason reason) {
         out << "disconnect " << ReasonName(reason) << "\n";
         ended = true;

@@ -7,6 +7,7 @@
 #include "engine/store/Settings.h"
 #include "multiplayer/transport/MultiPlayerServices.h"
 #include "multiplayer/transport/MultiPlayerSync.h"
+#include "multiplayer/transport/SessionCommands.h"
 #include "multiplayer/transport/UserNames.h"
 #include "multiplayer/transport/UtcClock.h"
 
@@ -29,6 +30,8 @@ MultiPlayer::MultiPlayer()
     CopyLimitsTo(*tcpNetworkPackage);
     CopyLimitsTo(*udpNetworkPackage);
     _session = std::make_unique<MultiPlayerSession>(*this);
+    _sessionCommands = std::make_shared<SessionCommands>();
+    _session->SetHandlers(_sessionCommands);
 }
 
 MultiPlayer::~MultiPlayer() = default;
@@ -110,6 +113,7 @@ void MultiPlayer::CopyLimitsTo(NetworkPackage& codec) const {
 
 void MultiPlayer::AttachServices(std::shared_ptr<MultiPlayerServices> services) {
     _services = std::move(services);
+    _sessionCommands->SetServices(_services);
 }
 
 void MultiPlayer::AttachSync(std::shared_ptr<MultiPlayerSync> sync) {

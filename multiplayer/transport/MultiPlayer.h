@@ -1,7 +1,9 @@
 #pragma once
+#include "engine/core/Vector3.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/Behaviour.h"
 #include "multiplayer/transport/Channel.h"
+#include "multiplayer/transport/DataChangeType.h"
 #include "multiplayer/transport/MainThreadQueue.h"
 #include "multiplayer/transport/MultiPlayerSession.h"
 #include "multiplayer/transport/NetworkInfo.h"
@@ -18,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,6 +34,7 @@ namespace Orvex::MP {
 
 class MultiPlayerServices;
 class MultiPlayerSync;
+class SessionCommands;
 
 // The multiplayer library's one component: its settings and defaults, the two transports' codecs,
 // the session records and the hand-off to the main thread. The services client and object
@@ -126,6 +130,18 @@ public:
     bool gameManager = false;
     bool sessionOwner = false;
     Action<std::string, nlohmann::json> onGameChanges;  // (session field, new value)
+    bool syncGameObject = false;                        // the server's switch for object synchronisation
+    Vector3 FloatingOriginServer;                       // the server's floating-origin offset
+    std::map<std::string, NetValue> managerData;        // session-wide shared data
+    std::map<std::string, Action<NetValue, DataChangeType>> onManagerDataByName;
+    Action<std::string, NetValue, DataChangeType> onManagerDataAll;
+    // Both transports accepted: (session, whether this connection resumes an earlier one).
+    Action<Session, bool> OnSessionConnect;
+    // Manager changes; a null record stands for a player that is not (or no longer) in the list.
+    Action<std::shared_ptr<PlayerInfo>> OnManagerActive;                               // previous manager
+    Action<std::shared_ptr<PlayerInfo>> OnManagerPassive;                              // new manager
+    Action<std::shared_ptr<PlayerInfo>, std::shared_ptr<PlayerInfo>> OnManagerChange;  // (previous, new)
+    Action<std::shared_ptr<PlayerInfo>, LeaveReason, bool> OnPlayerLeave;  // (player, reason, deleted)
 
     // Connectivity, written by the connectivity watch and the certificate check.
     bool internetStatus = false;
@@ -193,6 +209,7 @@ private:
     SystemErrors errors;
     std::shared_ptr<MultiPlayerServices> _services;
     std::shared_ptr<MultiPlayerSync> _sync;
+    std::shared_ptr<SessionCommands> _sessionCommands;
     std::unique_ptr<MultiPlayerSession> _session;  // last: it goes first, joining its threads
 };
 

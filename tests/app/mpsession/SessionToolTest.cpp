@@ -89,3 +89,22 @@ TEST(SessionTool, AWrongCommandLineExitsTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SessionTool, PrintsTheReadyLineAndTheManagerChangeOfAnAcceptingServer) {
+    SessionStandin::Options options = Script({});
+    options.key = "h0fjMKpKABcsA8sq2RNViKhbL39ILfWT";  // the shipped settings' key
+    options.ivText = "Truck Game1.0.0";                // the product name and library version
+    options.answers.enabled = true;
+    options.answers.manager = true;
+    SessionStandin server(options);
+    const ToolRun run =
+        RunTool({"127.0.0.1", std::to_string(server.Port()), "localhost", "pw", "--seconds", "1"});
+    EXPECT_EQ(run.code, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("manager none -> none (this client)\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("ready Loopback session-1 players 1/8\n"), std::string::npos) << run.out;
+    EXPECT_LT(run.out.find("manager none"), run.out.find("ready Loopback")) << run.out;
+}
+
+}  // namespace

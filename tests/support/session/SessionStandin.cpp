@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -149,7 +150,57 @@ void SessionStandin::AcceptLoop() {
     }
 }
 
-void SessionStandin::Record(Transport& t, const std::uint8_t* bytes, std::size_t n) {
+nlohmann::json SessionStandin::DefaultAcceptance() {
+    return nlohmann::json{{"status", "OK"},
+                          {"syncPeriod", 10},
+                          {"syncGameObject", true},
+                          {"reConnect", false},
+                          {"sessionHash", "session-hash"},
+                          {"playerHash", "player-hash"},
+                          {"playerServerId", 1},
+                          {"players", nlohmann::json::object()},
+                          {"currentChannels", nlohmann::json::array()},
+                          {"managerData", nlohmann::json::object()},
+                          {"managerDataType", nlohmann::json::object()},
+                          {"name", "Loopback"},
+                          {"createPlayerId", "creator"},
+                          {"sessionId", "session-1"},
+                          {"newPlayerAccept", true},
+                          {"hidden", false},
+                          {"password", false},
+                          {"type", "{}"},
+                          {"scene", "World"},
+                          {"maxPlayer", 8},
+                          {"currentPlayer", 1},
+                          {"chat", false},
+                          {"voice", false},
+                          {"voiceServer", ""},
+                          {"removePlayerAfterLeavingSeconds", 60}};
+}
+
+void SessionStandin::Answer(const std::string& transport) {
+    const Answers& a = options.answers;
+    nlohmann::json reply;
+    if (a.refuse) {
+        reply = {{"status", "FAILED"}, {"errorKey", a.errorKey}, {"errorText", a.errorText}};
+    } else if (transport == "udp") {
+        reply = {{"status", "OK"}};
+    } else {
+        reply = DefaultAcceptance();
+        for (const auto& [key, value] : a.tcpReply.items()) {
+            if (value.is_null()) {
+                reply.erase(key);
+            } else {
+                reply[key] = value;
+            }
+        }
+        if (a.manager) SendRaw("tcp", Encode("tcp", "Congratulations-You-Are-Now-A-Manager", -1, 0, "int"));
+    }
+    SendRaw(transport, Encode(transport, "New-Connection", 0, reply, "json"));
+}
+
+bool SessionStandin::Record(Transport& t, const std::uint8_t* bytes, std::size_t n) {
+    bool handshake = false;
     std::lock_guard<std::mutex> guard(t.lock);
     t.received.insert(t.received.end(), bytes, bytes + n);
     if (!options.captureFolder.empty()) {
@@ -158,7 +209,7 @@ void SessionStandin::Record(Transport& t, const std::uint8_t* bytes, std::size_t
     }
     const bool ready = t.reader->ReceiveBegin(std::span<const std::uint8_t>(bytes, n));
     if (!t.reader->LastReceiveError().empty()) t.errors.push_back(t.reader->LastReceiveError());
-    if (!ready) return;
+    if (!ready) return false;
     while (t.reader->ReceiveParse(false)) {
         if (!t.reader->LastReceiveError().empty()) t.errors.push_back(t.reader->LastReceiveError());
         const std::string& name = t.reader->Receive_Command;
@@ -168,8 +219,10 @@ void SessionStandin::Record(Transport& t, const std::uint8_t* bytes, std::size_t
         if (name == "New-Connection" && text && *text != "OK" && !options.key.empty()) {
             t.handshakes.push_back(
                 HandshakeCipher::DecryptString(*text, options.key, options.ivText).value_or(""));
+            handshake = true;
         }
     }
+    return handshake;
 }
 
 void SessionStandin::ReadTcp(int fd) {
@@ -183,7 +236,8 @@ void SessionStandin::ReadTcp(int fd) {
         if (::poll(&p, 1, 50) <= 0) continue;
         const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
         if (n <= 0) break;
-        Record(*tcp, buffer.data(), static_cast<std::size_t>(n));
+        if (Record(*tcp, buffer.data(), static_cast<std::size_t>(n)) && options.answers.enabled)
+            Answer("tcp");
     }
     int expected = fd;
     tcpClient.compare_exchange_strong(expected, -1);
@@ -206,7 +260,8 @@ void SessionStandin::ReadUdp() {
             udp->hasPeer = true;
             ++udp->datagrams;
         }
-        Record(*udp, buffer.data(), static_cast<std::size_t>(n));
+        if (Record(*udp, buffer.data(), static_cast<std::size_t>(n)) && options.answers.enabled)
+            Answer("udp");
     }
 }
 
@@ -284,6 +339,15 @@ void SessionStandin::RunScript() {
     {
         std::lock_guard<std::mutex> guard(tcp->lock);
         tcp->connectionStart = tcp->commands.size();
+    }
+    if (options.answers.enabled && !options.answers.refuse) {
+        // The script starts once the client confirmed its acceptance (its second "New-Connection").
+        WaitFor([this] {
+            std::lock_guard<std::mutex> guard(tcp->lock);
+            return stopping || tcpClient.load() < 0 ||
+                   std::count(tcp->commands.begin() + static_cast<std::ptrdiff_t>(tcp->connectionStart),
+                              tcp->commands.end(), "New-Connection") >= 2;
+        });
     }
     for (const nlohmann::json& step : options.script) {
         if (stopping || tcpClient.load() < 0) return;

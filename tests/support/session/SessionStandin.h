@@ -30,11 +30,25 @@ class NetworkPackage;
 //   stand-in beside this one and names its address as the session item's domain.
 class SessionStandin {
 public:
+    // How handshakes are answered. Off: they are only recorded (the client is never accepted).
+    struct Answers {
+        bool enabled = false;
+        // Members laid over the default TCP acceptance (a null member removes it).
+        nlohmann::json tcpReply = nlohmann::json::object();
+        bool refuse = false;  // answer with a refusal of these texts instead
+        std::string errorKey = "SESSION-FULL";
+        std::string errorText = "The session is full";
+        bool manager = false;  // promote the client to manager before accepting it
+    };
+    // The TCP acceptance the stand-in sends by default, before Answers::tcpReply is laid over it.
+    static nlohmann::json DefaultAcceptance();
+
     struct Options {
         std::string key;     // the handshake key text; empty: handshakes are not decrypted
         std::string ivText;  // game name + library version
         std::vector<nlohmann::json> script;
         std::filesystem::path captureFolder;  // empty: keep in memory only
+        Answers answers;                      // when enabled, the script runs after acceptance
     };
 
     explicit SessionStandin(Options options);
@@ -74,7 +88,9 @@ private:
     void AcceptLoop();
     void ReadTcp(int fd);
     void ReadUdp();
-    void Record(Transport& t, const std::uint8_t* bytes, std::size_t n);
+    // Records what arrived; true when it held a handshake to answer.
+    bool Record(Transport& t, const std::uint8_t* bytes, std::size_t n);
+    void Answer(const std::string& transport);
     void RunScript();
     void RunStep(const nlohmann::json& step);
     Transport& Of(const std::string& transport);

@@ -17,8 +17,12 @@ int Usage(int code) {
     std::fprintf(
         code == 0 ? stdout : stderr,
         "usage: session-standin --key KEY --iv TEXT [--script FILE.jsonl] [--capture DIR] [--seconds S]\n"
+        "                       [--accept [--manager] [--reply JSON] | --refuse KEY TEXT]\n"
         "  Listens on 127.0.0.1 (TCP and UDP, one port, printed first), decrypts handshakes with KEY\n"
-        "  and the IV text (game name + library version), and plays the script on each connection.\n");
+        "  and the IV text (game name + library version), and plays the script on each connection.\n"
+        "  --accept answers each handshake (the TCP reply with JSON's members laid over the default; the\n"
+        "  script then runs after the client's confirmation); --manager promotes the client first;\n"
+        "  --refuse answers with that refusal.\n");
     return code;
 }
 }  // namespace
@@ -40,6 +44,19 @@ int main(int argc, char** argv) {
                 options.ivText = next();
             } else if (arg == "--capture") {
                 options.captureFolder = next();
+            } else if (arg == "--accept") {
+                options.answers.enabled = true;
+            } else if (arg == "--manager") {
+                options.answers.manager = true;
+            } else if (arg == "--reply") {
+                options.answers.tcpReply = nlohmann::json::parse(next());
+                if (!options.answers.tcpReply.is_object())
+                    throw std::invalid_argument("--reply needs an object");
+            } else if (arg == "--refuse") {
+                options.answers.enabled = true;
+                options.answers.refuse = true;
+                options.answers.errorKey = next();
+                options.answers.errorText = next();
             } else if (arg == "--seconds") {
                 seconds = std::stod(next());
             } else if (arg == "--script") {
