@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -60,8 +62,7 @@ protected:
 TEST_F(SoundOutput, TheDeviceIsFedTheMixOfThePlayingSources) {
     // SDL's disk driver writes what it is fed to a file at the device's pace.
     const auto file =
-        std::filesystem::temp_directory_path() /
-        ("truckgame-sound-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".raw");
+        std::filesystem::temp_directory_path() / ("truckgame-sound-" + std::to_string(::getpid()) + ".raw");
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv target("SDL_DISKAUDIOFILE", file.string());
     std::string error;

@@ -155,19 +155,23 @@ TEST_F(SceneDrawingTest, ASkyboxClearDrawsTheSkyGradientByViewDirection) {
     struct Case {
         float pitch;
         std::vector<int> centre;
+        int tolerance;
         const char* why;
     };
+    // Level, the sampled pixel lies up to half a pixel off the horizon, where the gradient is
+    // steepest: how far off depends on the window's size, so that case allows more.
     const Case cases[] = {
-        {-90.0f, {0, 0, 255}, "straight up: the tint times the exposure"},
-        {90.0f, {0, 255, 0}, "straight down: the ground colour"},
-        {0.0f, {255, 0, 0}, "level: the equator colour"},
+        {-90.0f, {0, 0, 255}, 3, "straight up: the tint times the exposure"},
+        {90.0f, {0, 255, 0}, 3, "straight down: the ground colour"},
+        {0.0f, {255, 0, 0}, 12, "level: the equator colour"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         camera->transform()->SetRotation(Quaternion::Euler(c.pitch, 0, 0));
         Engine::Tick(1.0f / 60.0f);
         const std::vector<int> got = At(0.5f, 0.5f);
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[std::size_t(k)], c.centre[std::size_t(k)], 3) << k;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(got[std::size_t(k)], c.centre[std::size_t(k)], c.tolerance) << k;
     }
     camera->transform()->SetRotation(Quaternion::Euler(0, 0, 0));
     Engine::Tick(1.0f / 60.0f);
