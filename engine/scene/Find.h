@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <type_traits>
 #include <vector>
 
@@ -41,5 +42,20 @@ std::vector<Ref<T>> FindObjectsOfType(bool includeInactive = false) {
         for (auto& c : g.GetComponents<T>()) found.push_back(c);
         return true;
     });
+    return found;
+}
+
+enum class FindObjectsInactive { Exclude, Include };
+enum class FindObjectsSortMode { None, InstanceID };
+
+// Every T (or subclass), in load order or by ascending instance id.
+template <class T>
+std::vector<Ref<T>> FindObjectsByType(FindObjectsInactive inactive, FindObjectsSortMode sort) {
+    std::vector<Ref<T>> found = FindObjectsOfType<T>(inactive == FindObjectsInactive::Include);
+    if (sort == FindObjectsSortMode::InstanceID) {
+        std::stable_sort(found.begin(), found.end(), [](const Ref<T>& a, const Ref<T>& b) {
+            return a->GetInstanceID() < b->GetInstanceID();
+        });
+    }
     return found;
 }

@@ -1,0 +1,59 @@
+#pragma once
+#include "engine/scene/Component.h"
+#include "engine/scene/Find.h"
+#include "engine/scene/GameObject.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace Orvex::MP {
+
+// An object's place in the hierarchy: the names from the root down to its parent, or down to the
+// object itself with `includeSelf`, joined by "/" with no leading or trailing "/". Names are not
+// escaped. A root gives its own name with `includeSelf` and "" without.
+std::string GetHierarchyPath(const GameObject& object, bool includeSelf);
+
+// The scene object a found object stands for: itself, or the object carrying the component.
+inline const GameObject& SceneObjectOf(const GameObject& object) {
+    return object;
+}
+inline const GameObject& SceneObjectOf(const Component& component) {
+    return *component.gameObject();
+}
+
+// `found` ordered by the hierarchy path with itself of each one's scene object. The order is
+// ordinal (by code point, so every machine agrees) and stable: equal paths keep their order, and an
+// object comes after its ancestors, since a text sorts before its extensions. Each path is computed
+// once.
+template <class T>
+std::vector<Ref<T>> SortByHierarchyPath(std::vector<Ref<T>> found) {
+    std::vector<std::string> paths;
+    paths.reserve(found.size());
+    for (const Ref<T>& item : found) paths.push_back(GetHierarchyPath(SceneObjectOf(*item), true));
+    std::vector<std::size_t> order(found.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&paths](std::size_t a, std::size_t b) { return paths[a] < paths[b]; });
+    std::vector<Ref<T>> sorted;
+    sorted.reserve(found.size());
+    for (std::size_t index : order) sorted.push_back(found[index]);
+    return sorted;
+}
+
+// Every T of the loaded scenes (inactive ones too when asked), in hierarchy-path order.
+template <class T>
+std::vector<Ref<T>> FindObjectsOfTypeHierarchySorted(bool includeInactive) {
+    return SortByHierarchyPath(FindObjectsOfType<T>(includeInactive));
+}
+
+// The same over the engine's search with these modes; equal paths keep that search's order. The
+// scene pass asks for inactive objects included and ascending instance ids.
+template <class T>
+std::vector<Ref<T>> FindObjectsByTypeHierarchySorted(FindObjectsInactive inactive, FindObjectsSortMode sort) {
+    return SortByHierarchyPath(FindObjectsByType<T>(inactive, sort));
+}
+
+}  // namespace Orvex::MP
