@@ -1,8 +1,10 @@
 #include "engine/crypto/Utf8.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -13,7 +15,7 @@ struct Decoded {
 };
 
 // Reads one code point or one maximal invalid subpart at the start of bytes (non-empty).
-Decoded Next(ByteSpan bytes) {
+Decoded ReadOne(ByteSpan bytes) {
     const std::uint8_t lead = bytes[0];
     if (lead < 0x80) return {lead, 1, true};
 
@@ -49,13 +51,37 @@ Decoded Next(ByteSpan bytes) {
     return {value, length, true};
 }
 
+struct CasePair {
+    char32_t from;
+    char32_t to;
+};
+
+constexpr CasePair kUpperCase[] = {
+#include "engine/crypto/UpperCaseTable.inc"
+};
+
 }  // namespace
+
+char32_t Utf8::Next(std::string_view text, std::size_t& at) {
+    const Decoded decoded = ReadOne(AsBytes(text.substr(at)));
+    at += decoded.length;
+    return decoded.codePoint;
+}
+
+char32_t Utf8::UpperCase(char32_t codePoint) {
+    if (codePoint < 0x80) return codePoint >= 'a' && codePoint <= 'z' ? codePoint - ('a' - 'A') : codePoint;
+    const auto* end = std::end(kUpperCase);
+    const auto* found =
+        std::lower_bound(std::begin(kUpperCase), end, codePoint,
+                         [](const CasePair& pair, char32_t code) { return pair.from < code; });
+    return found != end && found->from == codePoint ? found->to : codePoint;
+}
 
 std::u32string Utf8::Decode(ByteSpan bytes) {
     std::u32string text;
     text.reserve(bytes.size());
     while (!bytes.empty()) {
-        const Decoded decoded = Next(bytes);
+        const Decoded decoded = ReadOne(bytes);
         text += decoded.codePoint;
         bytes = bytes.subspan(decoded.length);
     }
@@ -67,7 +93,7 @@ std::string Utf8::Sanitize(ByteSpan bytes) {
     std::string text;
     text.reserve(bytes.size());
     while (!bytes.empty()) {
-        const Decoded decoded = Next(bytes);
+        const Decoded decoded = ReadOne(bytes);
         if (decoded.valid) {
             text.append(reinterpret_cast<const char*>(bytes.data()), decoded.length);
         } else {
@@ -82,7 +108,7 @@ namespace {
 
 bool RunIsValid(ByteSpan bytes) {
     while (!bytes.empty()) {
-        const Decoded decoded = Next(bytes);
+        const Decoded decoded = ReadOne(bytes);
         if (!decoded.valid) return false;
         bytes = bytes.subspan(decoded.length);
     }

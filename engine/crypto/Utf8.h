@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/crypto/Bytes.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,12 @@ public:
     static std::string Sanitize(ByteSpan bytes);
     static std::string Sanitize(std::string_view text) { return Sanitize(AsBytes(text)); }
     static bool IsValid(ByteSpan bytes);
+    // The code point starting at `at` (below text.size()), moving `at` past it; one invalid subpart
+    // reads as U+FFFD.
+    static char32_t Next(std::string_view text, std::size_t& at);
+    // The upper case of one code point when the Unicode database gives a single code point for it,
+    // else the code point itself. The same on every machine: no locale is consulted.
+    static char32_t UpperCase(char32_t codePoint);
     // Appends the UTF-8 form of a code point (U+FFFD for a surrogate or a value past U+10FFFF).
     static void Append(std::string& text, char32_t codePoint);
 };

@@ -1,6 +1,6 @@
 #include "multiplayer/sync/SqlLike.h"
 
-#include "engine/core/Utf8.h"
+#include "engine/crypto/Utf8.h"
 
 #include <algorithm>
 

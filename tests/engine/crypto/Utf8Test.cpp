@@ -89,4 +89,28 @@ TEST(Utf8, AsciiSkipAgreesWithSequenceReadingWhereverASequenceFalls) {
     EXPECT_TRUE(Utf8::IsValid(AsBytes("")));
 }
 
+TEST(Utf8, NextReadsOneCodePointAtATimeAsDecodeDoes) {
+    const std::string text = "a\u00e9\xC3(\xED\xA0\x80\U0001F69A";
+    std::u32string stepped;
+    for (std::size_t at = 0; at < text.size();) stepped += Utf8::Next(text, at);
+    EXPECT_EQ(stepped, Utf8::Decode(AsBytes(text)));
+}
+
+TEST(Utf8, UpperCaseIsOneCodePointOrUnchanged) {
+    struct Case {
+        char32_t in;
+        char32_t out;
+    };
+    const Case cases[] = {
+        {U'a', U'A'},       {U'Z', U'Z'},  {U'1', U'1'},
+        {0xE9, 0xC9},       {0xFF, 0x178}, {0x3B1, 0x391},  // Greek alpha
+        {0x434, 0x414},                                     // Cyrillic de
+        {0xDF, 0xDF},        // sharp s: its upper case is two letters, so it stays
+        {0x131, U'I'},       // dotless i
+        {0x10428, 0x10400},  // Deseret, beyond the first plane
+        {0x4E00, 0x4E00},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utf8::UpperCase(c.in), c.out) << std::hex << std::uint32_t(c.in);
+}
+
 }  // namespace
