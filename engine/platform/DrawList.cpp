@@ -35,10 +35,11 @@ int LayerOf(const Renderer& renderer) {
 
 // The longest of the matrix's three axes: how much it can stretch a sphere.
 float LargestScale(const Matrix4x4& model) {
-    const float x = model.MultiplyVector(Vector3(1, 0, 0)).Magnitude();
-    const float y = model.MultiplyVector(Vector3(0, 1, 0)).Magnitude();
-    const float z = model.MultiplyVector(Vector3(0, 0, 1)).Magnitude();
-    return std::max({x, y, z});
+    const float* m = model.m;
+    const float x = m[0] * m[0] + m[1] * m[1] + m[2] * m[2];
+    const float y = m[4] * m[4] + m[5] * m[5] + m[6] * m[6];
+    const float z = m[8] * m[8] + m[9] * m[9] + m[10] * m[10];
+    return std::sqrt(std::max({x, y, z}));
 }
 }  // namespace
 
