@@ -18,6 +18,7 @@
 #include "engine/platform/GuiAreaDrawer.h"
 #include "engine/platform/PngFile.h"
 #include "engine/platform/QuadBatch.h"
+#include "engine/platform/SceneBuffer.h"
 #include "engine/platform/SceneDrawer.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/TextureCache.h"
@@ -43,6 +44,7 @@ struct Backend {
     std::unique_ptr<TextureCache> textures;
     std::unique_ptr<QuadBatch> batch;
     std::unique_ptr<SceneDrawer> scene;
+    std::unique_ptr<SceneBuffer> sceneBuffer;
     std::unique_ptr<FontAtlas> font;
     std::unique_ptr<AudioOutput> sound;
     FramePacer pacer;
@@ -52,6 +54,7 @@ struct Backend {
     float dpi = 96.0f;
     int swapInterval = -1;
     bool landscape = false;
+    bool badScaleReported = false;
 };
 
 std::unique_ptr<Backend>& State() {
@@ -107,6 +110,30 @@ void PollEvents() {
     }
 }
 
+// The window's cameras at the render scale: straight onto the window at 1, otherwise into the
+// scene buffer, stretched over the window afterwards.
+void DrawScene(Backend& backend, int width, int height) {
+    bool valid = true;
+    const float stored = QualitySettings::Pipeline().renderScale;
+    const float scale = SceneBuffer::UsableScale(stored, valid);
+    if (!valid && !backend.badScaleReported)
+        Log::Error("Platform", "render scale {0} is not a positive number; drawing at 1", stored);
+    backend.badScaleReported = !valid;
+    const int scaledWidth = SceneBuffer::ScaledSide(width, scale),
+              scaledHeight = SceneBuffer::ScaledSide(height, scale);
+    if (scaledWidth == width && scaledHeight == height) {
+        backend.sceneBuffer->Release();
+    } else if (backend.sceneBuffer->Bind(scaledWidth, scaledHeight)) {
+        if (backend.scene->Draw(scaledWidth, scaledHeight, *backend.textures,
+                                backend.sceneBuffer->framebuffer()))
+            backend.sceneBuffer->StretchOnto(0, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        return;
+    }
+    backend.scene->Draw(width, height, *backend.textures);
+}
+
 }  // namespace
 
 bool DesktopBackend::Start(const Options& options) {
@@ -154,6 +181,7 @@ bool DesktopBackend::Start(const Options& options) {
     backend->textures = std::make_unique<TextureCache>();
     backend->batch = std::make_unique<QuadBatch>();
     backend->scene = std::make_unique<SceneDrawer>();
+    backend->sceneBuffer = std::make_unique<SceneBuffer>();
     backend->font = FontAtlas::Load(Settings::GetString("platform.font", DefaultFont));
     backend->options = options;
     float ddpi = 0.0f;
@@ -185,7 +213,13 @@ bool DesktopBackend::Start(const Options& options) {
         // Without vertical sync the quality settings' frame rate caps the loop.
         const QualitySettingsState& quality = QualitySettings::Values();
         const int cap = quality.vSyncCount > 0 ? 0 : quality.targetFrameRate;
-        std::this_thread::sleep_for(State()->pacer.Wait(FramePacer::Clock::now(), cap));
+        const DesktopBackend::Options& options = State()->options;
+        const auto now = options.now ? options.now() : FramePacer::Clock::now();
+        const auto pause = State()->pacer.Wait(now, cap);
+        if (options.wait)
+            options.wait(pause);
+        else
+            std::this_thread::sleep_for(pause);
     }));
     return true;
 }
@@ -204,6 +238,7 @@ void DesktopBackend::Stop() {
     state->controllers.clear();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     state->font.reset();
+    state->sceneBuffer.reset();
     state->scene.reset();
     state->batch.reset();
     state->textures.reset();
@@ -214,10 +249,11 @@ void DesktopBackend::DrawFrame() {
     Backend* backend = State().get();
     if (!backend) return;
     const int width = backend->window->Width(), height = backend->window->Height();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    backend->scene->Draw(width, height, *backend->textures);
+    DrawScene(*backend, width, height);
     CanvasDrawer(*backend->batch, *backend->textures, backend->font.get()).Build();
     GuiAreaDrawer(*backend->batch, *backend->textures, backend->font.get()).Build(height);
     backend->batch->Flush(width, height);
@@ -231,6 +267,20 @@ bool DesktopBackend::ReadFrame(std::vector<unsigned char>& rgba, int& width, int
     width = backend->window->Width();
     height = backend->window->Height();
     rgba = backend->window->ReadPixels();
+    return !rgba.empty();
+}
+
+bool DesktopBackend::ReadSceneBuffer(std::vector<unsigned char>& rgba, int& width, int& height) {
+    Backend* backend = State().get();
+    if (!backend) return false;
+    DrawFrame();
+    if (backend->sceneBuffer->exists()) {
+        rgba = backend->sceneBuffer->Read(width, height);
+    } else {
+        width = backend->window->Width();
+        height = backend->window->Height();
+        rgba = backend->window->ReadPixels();
+    }
     return !rgba.empty();
 }
 

@@ -1,14 +1,21 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/platform/FramePacer.h"
+
 // The desktop backend: opens the game window, and from then on each frame reads the window's
-// events into Input and Screen (before the input step), draws the canvases (after the UI's frame
-// step), and at the end of the frame queues the next stretch of the audio mix and shows the
-// frame. The window's close button quits the engine. Without a display it stays closed, and the
-// game runs headless and silent; without a sound device it runs silent.
+// events into Input and Screen (before the input step), draws the scene and the canvases (after
+// the UI's frame step), and at the end of the frame queues the next stretch of the audio mix and
+// shows the frame. The quality settings it follows: the render pipeline's render scale (the
+// window's cameras draw at the window's size times the scale, stretched over it; canvases stay at
+// the window's size), vertical sync, the frame-rate cap without it, and the global texture
+// mipmap limit; cameras follow their far plane and per-layer cull distances. The window's close button quits
+// the engine. Without a display it stays closed, and the game runs headless and silent; without a sound
+// device it runs silent.
 class DesktopBackend {
 public:
     struct Options {
@@ -16,6 +23,10 @@ public:
         bool sound = true;    // play the audio mix on the default sound device, when there is one
         // Writes the current state to this PNG file when the backend stops.
         std::optional<std::filesystem::path> screenshot;
+        // The clock and the wait of the frame-rate cap (tests pass a virtual pair); empty: the
+        // steady clock and a sleep.
+        std::function<FramePacer::Clock::time_point()> now;
+        std::function<void(FramePacer::Clock::duration)> wait;
     };
 
     // True when a window opened; false (logged once) when there is no display or no OpenGL 3.3.
@@ -28,6 +39,10 @@ public:
     // Draws the current state into the back buffer and reads it, RGBA rows from the top; false
     // when not running.
     static bool ReadFrame(std::vector<unsigned char>& rgba, int& width, int& height);
+    // Draws the current state and reads the 3D scene's buffer before it is stretched over the
+    // window, RGBA rows from the top, with the size GL gives it. At render scale 1 the scene draws
+    // on the window itself, and this reads the window. False when not running.
+    static bool ReadSceneBuffer(std::vector<unsigned char>& rgba, int& width, int& height);
     // Draws the current state and writes it as PNG; false (logged) when not running or the file fails.
     static bool WriteScreenshot(const std::filesystem::path& file);
 };

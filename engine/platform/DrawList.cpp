@@ -6,6 +6,7 @@
 #include <string_view>
 #include <typeinfo>
 
+#include "engine/platform/CameraCull.h"
 #include "engine/platform/StripBuilder.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -26,7 +27,34 @@ bool Seen(const Camera& camera, const Renderer& renderer) {
     const GameObject* object = renderer.gameObject().Get();
     return object != nullptr && (camera.cullingMask & (1u << (unsigned(object->layer()) & 31u)));
 }
+
+int LayerOf(const Renderer& renderer) {
+    const GameObject* object = renderer.gameObject().Get();
+    return object != nullptr ? object->layer() : 0;
+}
+
+// The longest of the matrix's three axes: how much it can stretch a sphere.
+float LargestScale(const Matrix4x4& model) {
+    const float* m = model.m;
+    const float x = m[0] * m[0] + m[1] * m[1] + m[2] * m[2];
+    const float y = m[4] * m[4] + m[5] * m[5] + m[6] * m[6];
+    const float z = m[8] * m[8] + m[9] * m[9] + m[10] * m[10];
+    return std::sqrt(std::max({x, y, z}));
+}
 }  // namespace
+
+bool DrawList::StripHidden(const CameraCull& cull, const Renderer& renderer, int first) const {
+    // The sphere around the box of the strip's world-space vertices.
+    const std::size_t begin = std::size_t(first) * StripBuilder::Floats;
+    if (begin >= vertices.size()) return false;
+    Vector3 low(vertices[begin], vertices[begin + 1], vertices[begin + 2]), high = low;
+    for (std::size_t i = begin; i + 2 < vertices.size(); i += StripBuilder::Floats) {
+        const Vector3 p(vertices[i], vertices[i + 1], vertices[i + 2]);
+        low = Vector3::Min(low, p);
+        high = Vector3::Max(high, p);
+    }
+    return cull.Hides(LayerOf(renderer), (low + high) * 0.5f, (high - low).Magnitude() * 0.5f);
+}
 
 bool DrawList::IsUnlit(const std::string& shaderName) {
     constexpr std::string_view unlit[] = {"Unlit", "Sprites/", "UI/", "Particles/", "Skybox/"};
@@ -73,7 +101,7 @@ DrawList::Item DrawList::MakeItem(const Renderer& renderer, const Material* mate
 }
 
 template <class T>
-void DrawList::AddStrips(const Camera& camera, const std::vector<Ref<T>>& renderers) {
+void DrawList::AddStrips(const Camera& camera, const CameraCull& cull, const std::vector<Ref<T>>& renderers) {
     const Transform& eye = *camera.transform().Get();
     const StripBuilder::View view{eye.position(), eye.forward(), camera.orthographic};
     for (const Ref<T>& handle : renderers) {
@@ -86,6 +114,10 @@ void DrawList::AddStrips(const Camera& camera, const std::vector<Ref<T>>& render
         else
             count = StripBuilder::Trail(*renderer, view, vertices);
         if (count == 0) continue;
+        if (StripHidden(cull, *renderer, first)) {
+            vertices.resize(std::size_t(first) * StripBuilder::Floats);
+            continue;
+        }
         AddStrip(*renderer, first, count, (renderer->bounds().center - view.eye).Magnitude());
     }
 }
@@ -102,7 +134,8 @@ void DrawList::AddStrip(const Renderer& renderer, int first, int count, float di
     list.push_back(std::move(item));
 }
 
-void DrawList::AddParticles(const Camera& camera, const std::vector<Scene::Particles>& systems) {
+void DrawList::AddParticles(const Camera& camera, const CameraCull& cull,
+                            const std::vector<Scene::Particles>& systems) {
     const Transform& eye = *camera.transform().Get();
     const StripBuilder::View view{eye.position(), eye.forward(), camera.orthographic, eye.right(), eye.up()};
     for (const Scene::Particles& p : systems) {
@@ -112,6 +145,10 @@ void DrawList::AddParticles(const Camera& camera, const std::vector<Scene::Parti
         const int first = int(vertices.size()) / StripBuilder::Floats;
         const int count = StripBuilder::Billboards(*system, view, vertices);
         if (count == 0) continue;
+        if (StripHidden(cull, *renderer, first)) {
+            vertices.resize(std::size_t(first) * StripBuilder::Floats);
+            continue;
+        }
         AddStrip(*renderer, first, count, (system->transform()->position() - view.eye).Magnitude());
     }
 }
@@ -189,6 +226,7 @@ void DrawList::Build(const Camera& camera, const Scene& scene) {
     resolved.clear();
     blockInputs.clear();
     const Vector3 eye = camera.transform()->position();
+    const CameraCull cull(camera);
     MaterialPropertyBlock rendererBlock, slotBlock;
     for (const Scene::Meshed& meshed : scene.meshes) {
         const MeshRenderer* renderer = meshed.renderer.Get();
@@ -201,7 +239,10 @@ void DrawList::Build(const Camera& camera, const Scene& scene) {
         // The mesh's centre placed by the renderer's matrix: as far as its bounds' centre, without
         // building the world box.
         const Matrix4x4 model = renderer->transform()->localToWorldMatrix();
-        const float distance = (model.MultiplyPoint3x4(mesh->bounds().center) - eye).Magnitude();
+        const Vector3 centre = model.MultiplyPoint3x4(mesh->bounds().center);
+        if (cull.Hides(LayerOf(*renderer), centre, mesh->bounds().extents.Magnitude() * LargestScale(model)))
+            continue;
+        const float distance = (centre - eye).Magnitude();
         const auto& slots = renderer->sharedMaterials();
         const int count = std::min(mesh->subMeshCount(), std::max(int(slots.size()), 1));
         for (int s = 0; s < count; ++s) {
@@ -215,9 +256,9 @@ void DrawList::Build(const Camera& camera, const Scene& scene) {
             list.push_back(std::move(item));
         }
     }
-    AddStrips(camera, scene.lines);
-    AddStrips(camera, scene.trails);
-    AddParticles(camera, scene.particles);
+    AddStrips(camera, cull, scene.lines);
+    AddStrips(camera, cull, scene.trails);
+    AddParticles(camera, cull, scene.particles);
     // Sorted by one number each, then moved once into that order: items are too large to shuffle.
     // The number packs the queue (13 bits), the distance (its float bits, which order like the
     // value for distances >= 0; inverted for back to front) and the index (19 bits), so equal

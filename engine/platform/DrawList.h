@@ -11,6 +11,7 @@
 #include "engine/scene/Ref.h"
 
 class Camera;
+class CameraCull;
 class Material;
 class MaterialPropertyBlock;
 class LineRenderer;
@@ -31,6 +32,8 @@ class TrailRenderer;
 //   to `onFallback`.
 // - Line renderers, trails and particle systems on layers it sees draw as strips (StripBuilder)
 //   with their first material, or magenta.
+// - Objects beyond the far plane or their layer's cull distance are left out (CameraCull): a mesh
+//   by the sphere around its bounds, a strip by the sphere around its vertices.
 // - Order: render queue, then opaque (queue < 2500) front to back and transparent back to front.
 class DrawList {
 public:
@@ -92,8 +95,11 @@ private:
                   const MaterialPropertyBlock* rendererBlock, const MaterialPropertyBlock* slotBlock,
                   float distance);
     template <class T>
-    void AddStrips(const Camera& camera, const std::vector<Ref<T>>& renderers);
-    void AddParticles(const Camera& camera, const std::vector<Scene::Particles>& systems);
+    void AddStrips(const Camera& camera, const CameraCull& cull, const std::vector<Ref<T>>& renderers);
+    void AddParticles(const Camera& camera, const CameraCull& cull,
+                      const std::vector<Scene::Particles>& systems);
+    // True when the strip whose vertices start at `first` lies out of the camera's distances.
+    bool StripHidden(const CameraCull& cull, const Renderer& renderer, int first) const;
     void AddStrip(const Renderer& renderer, int first, int count, float distance);
 
     std::vector<const Renderer*> missing;

@@ -136,7 +136,7 @@ void SceneDrawer::SetFrameUniforms() {
     glUniform1i(program.Uniform("mainTex"), 0);
 }
 
-bool SceneDrawer::Draw(int width, int height, TextureCache& textures) {
+bool SceneDrawer::Draw(int width, int height, TextureCache& textures, unsigned screen) {
     const auto intoTextures = CamerasByDepth(true);
     const auto onWindow = CamerasByDepth(false);
     if ((intoTextures.empty() && onWindow.empty()) || !program.valid()) return false;
@@ -153,7 +153,7 @@ bool SceneDrawer::Draw(int width, int height, TextureCache& textures) {
                    int(r.width * float(target->width)), int(r.height * float(target->height)), textures,
                    target->color);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen);
     for (const Ref<Camera>& camera : onWindow) {
         const Rect r = camera->rect;
         DrawCamera(*camera, int(r.x * float(width)), int(r.y * float(height)), int(r.width * float(width)),

@@ -25,8 +25,9 @@ public:
     SceneDrawer(const SceneDrawer&) = delete;
     SceneDrawer& operator=(const SceneDrawer&) = delete;
 
-    // Returns false when no camera drew on the window (the caller clears it then).
-    bool Draw(int width, int height, TextureCache& textures);
+    // Draws the cameras that draw on the window into `screen` (the window's framebuffer, or the
+    // scene buffer of the render scale) of that size. Returns false when no camera drew there.
+    bool Draw(int width, int height, TextureCache& textures, unsigned screen = 0);
     const MeshCache& meshes() const { return meshCache; }
 
 private:
@@ -43,9 +44,7 @@ private:
     DrawList drawList;
     DrawList::Scene renderers;  // this frame's
     SkyDrawer sky;
-    unsigned samplers[3][4] = {};
-    unsigned stripVao = 0,
-             stripVbo =
-                 0;  // this camera's line and trail strips               // by filter mode and wrap mode
+    unsigned samplers[3][4] = {};               // by filter mode and wrap mode
+    unsigned stripVao = 0, stripVbo = 0;        // this camera's line and trail strips
     std::unordered_set<std::int32_t> reported;  // renderers drawn with the fallback
 };

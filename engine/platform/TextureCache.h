@@ -7,8 +7,10 @@
 class Texture2D;
 
 // GL copies of the engine's textures: uploaded on first use and again when the texture was
-// applied since, or changed size; sampled as their filter mode says (point or linear). A texture that cannot
-// be read draws as the white fallback and is logged once.
+// applied since, or changed size; sampled as their filter mode says (point or linear). Textures
+// with a mip chain start at the quality settings' global mipmap limit (1 uploads half the width
+// and height, 2 a quarter), uploaded again when it changes. A texture that cannot be read draws
+// as the white fallback and is logged once.
 class TextureCache {
 public:
     TextureCache();
@@ -27,6 +29,7 @@ private:
         int applyCount = -1;
         int width = 0;
         int height = 0;
+        int level = 0;  // the mip level uploaded
         Ref<Texture2D> source;
         bool failed = false;
         bool point = false;  // sampled nearest (the texture's filter mode is Point)

@@ -42,7 +42,8 @@ public:
     float orthographicSize = 5.0f;
     float depth = 0.0f;
     std::uint32_t cullingMask = 0xFFFFFFFFu;
-    // Per layer: objects further than this are not drawn (0 uses the far plane).
+    // Per layer: objects wholly further than this are not drawn (0 uses the far plane), measured
+    // along the view direction, or from the camera's position when layerCullSpherical is set.
     std::array<float, 32> layerCullDistances{};
     bool layerCullSpherical = false;
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
