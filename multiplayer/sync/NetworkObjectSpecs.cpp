@@ -1,5 +1,6 @@
 #include "multiplayer/sync/NetworkObjectSpecs.h"
 
+#include "engine/core/Invariant.h"
 #include "engine/scene/Reflection.h"
 
 #include <algorithm>
@@ -18,13 +19,38 @@ const T& ToPlain(const T& value) {
 std::string ToPlain(const SpecText& value) {
     return value.value_or(std::string());
 }
+// Texts of the effective values (tools and logs): enumerations by member name, a text setting
+// quoted or "none", axis records as their three flags.
+std::string TextOf(bool value) {
+    return value ? "true" : "false";
+}
+std::string TextOf(std::int32_t value) {
+    return std::to_string(value);
+}
+std::string TextOf(float value) {
+    return Invariant::ToString(value);
+}
+template <class E>
+requires std::is_enum_v<E> std::string TextOf(E value) {
+    const char* name = NameOf(value);
+    return name[0] == '?' ? std::to_string(static_cast<std::int64_t>(value)) : std::string(name);
+}
+std::string TextOf(const SpecText& value) {
+    return value ? "\"" + *value + "\"" : std::string("none");
+}
+std::string TextOf(const SpecAxes& value) {
+    if (!value) return "none";
+    return std::string("X=") + TextOf(value->X) + " Y=" + TextOf(value->Y) + " Z=" + TextOf(value->Z);
+}
+
 template <class T>
 using PlainOf = std::decay_t<decltype(ToPlain(std::declval<const T&>()))>;
 
 constexpr std::array<NetworkObjectSpecs::Setting, NetworkObjectSpecs::SettingCount> SettingTable{{
-#define ORVEX_SPEC_ROW(Type, name, init, rank, described) \
-    {#name, rank, described,                              \
-     [](const NetworkObjectSpecs& from, NetworkObjectSpecs& to) { to.name(from.name()); }},
+#define ORVEX_SPEC_ROW(Type, name, init, rank, described)                                  \
+    {#name, rank, described,                                                               \
+     [](const NetworkObjectSpecs& from, NetworkObjectSpecs& to) { to.name(from.name()); }, \
+     [](const NetworkObjectSpecs& specs) { return TextOf(specs.name()); }},
     ORVEX_SPEC_SETTINGS(ORVEX_SPEC_ROW)
 #undef ORVEX_SPEC_ROW
 }};

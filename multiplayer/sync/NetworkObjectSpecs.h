@@ -95,6 +95,7 @@ public:
         int copyRank;
         bool described;
         void (*copy)(const NetworkObjectSpecs& from, NetworkObjectSpecs& to);  // through reader and writer
+        std::string (*text)(const NetworkObjectSpecs& specs);                  // the effective value as text
     };
     static constexpr int SettingCount = 76;
     static constexpr int PropertyCount = SettingCount + 5;  // with the connection and the four events
