@@ -17,6 +17,7 @@
 #include "garage/GarageTypes.h"
 #include "mods/RegisterModsTypes.h"
 #include "multiplayer/services/ServicesTypes.h"
+#include "multiplayer/sync/SyncTypes.h"
 #include "multiplayer/transport/MultiPlayer.h"
 #include "truck/RegisterTruckTypes.h"
 
@@ -41,6 +42,7 @@ void RegisterGameTypes() {
     registry.Use(Orvex::RegisterGarageTypes);
     registry.Use(Orvex::RegisterModsTypes);
     registry.Use(Orvex::MP::RegisterMultiPlayerTransportTypes);
+    registry.Use(Orvex::MP::RegisterMultiPlayerSyncTypes);
     registry.Use(Orvex::RegisterTruckTypes);
     registry.Use(Orvex::MP::RegisterMultiPlayerServicesTypes);
 }

@@ -132,7 +132,10 @@ public:
     Action<std::string, nlohmann::json> onGameChanges;  // (session field, new value)
     bool syncGameObject = false;                        // the server's switch for object synchronisation
     Vector3 FloatingOriginServer;                       // the server's floating-origin offset
-    std::map<std::string, NetValue> managerData;        // session-wide shared data
+    // This device's floating-origin offset: a world position plus it is in the session's shared
+    // frame. Only FloatingOriginSet changes it; a connection reset keeps it.
+    Vector3 FloatingOriginClient;
+    std::map<std::string, NetValue> managerData;  // session-wide shared data
     std::map<std::string, Action<NetValue, DataChangeType>> onManagerDataByName;
     Action<std::string, NetValue, DataChangeType> onManagerDataAll;
     // Both transports accepted: (session, whether this connection resumes an earlier one).

@@ -53,6 +53,7 @@ void MultiPlayerSession::ResetVariables(bool networkProblem) {
 }
 
 void MultiPlayerSession::ResetNow(bool networkProblem) {
+    if (const std::shared_ptr<MultiPlayerSync> sync = owner.sync()) sync->ResetNetworkObjects(networkProblem);
     if (!networkProblem) {
         // Remote players leave with their objects; the list is emptied.
         std::vector<std::pair<std::int32_t, std::shared_ptr<PlayerInfo>>> players;

@@ -155,8 +155,8 @@ const nlohmann::ordered_json& MultiPlayerSession::ConnectionData() {
     data["playerPlatform"] = me.platform;
     data["playerLocation"] = me.location;
     data["playerLanguage"] = me.language;
-    // The client floating-origin offset belongs to the object synchronisation; zero until it exists.
-    data["floatingOrigin"] = VectorJson(Vector3());
+    // The floating-origin offset this device has recorded so far.
+    data["floatingOrigin"] = VectorJson(owner.FloatingOriginClient);
     data["floatPrecisionLimit"] = owner.floatPrecisionLimit;
     const Scene scene = SceneManager::GetActiveScene();
     data["scene"] = scene.name();

@@ -36,6 +36,9 @@ public:
     virtual void SyncScene(Ref<GameObject> root) = 0;  // empty: the whole scene
     virtual void CheckGameParameters() = 0;
     virtual void RemoveInstanceId(std::int32_t instanceId) = 0;
+    // The reset of every networked object of the scene when a connection starts (networkProblem
+    // true) and when it ends; posted to the main thread with the connection reset.
+    virtual void ResetNetworkObjects(bool networkProblem) { (void)networkProblem; }
 
     // The object registry.
     virtual Ref<GameObject> GetObjectById(std::int32_t instanceId) = 0;

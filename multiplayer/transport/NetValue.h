@@ -32,13 +32,16 @@ struct MeshData {
     std::vector<Vector2> uv;
 };
 
-// JSON values, told apart by their type names "JArray" and "JObject".
+// JSON values, told apart by their type names "JArray" and "JObject". Members keep the order in
+// which they were added (a description is read by its key order), so the JSON type is the
+// insertion-ordered one.
+using OrderedJson = nlohmann::ordered_json;
 struct JArray {
-    nlohmann::json value = nlohmann::json::array();
+    OrderedJson value = OrderedJson::array();
     bool operator==(const JArray&) const = default;
 };
 struct JObject {
-    nlohmann::json value = nlohmann::json::object();
+    OrderedJson value = OrderedJson::object();
     bool operator==(const JObject&) const = default;
 };
 

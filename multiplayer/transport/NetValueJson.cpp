@@ -206,9 +206,8 @@ std::optional<NetValue> FromJsonText(std::string_view text, ValueType type) {
     if (type == ValueType::JArray || type == ValueType::JObject) {
         const bool ok = type == ValueType::JArray ? json.is_array() : json.is_object();
         if (!ok) return std::nullopt;
-        nlohmann::json plain = nlohmann::json::parse(json.dump(), nullptr, false);
-        if (type == ValueType::JArray) return NetValue(JArray{std::move(plain)});
-        return NetValue(JObject{std::move(plain)});
+        if (type == ValueType::JArray) return NetValue(JArray{std::move(json)});
+        return NetValue(JObject{std::move(json)});
     }
     return ReadByIndex(json, static_cast<std::size_t>(type), std::make_index_sequence<ValueTypeCount>{});
 }

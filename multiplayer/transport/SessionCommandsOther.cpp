@@ -49,7 +49,7 @@ LeaveReason ReasonOf(const NetValue& value) {
     if (lower == "networkproblem") return LeaveReason::NetworkProblem;
     return LeaveReason::Null;
 }
-const Json& JsonValue(const ServerCommand& command) {
+Json JsonValue(const ServerCommand& command) {
     const auto* object = std::get_if<JObject>(&command.value);
     if (!object) throw std::invalid_argument("its value is not a JSON object");
     return object->value;

@@ -165,14 +165,14 @@ Vector3Int MakeVector3Int(const std::int32_t (&c)[3]) {
     return Vector3Int{c[0], c[1], c[2]};
 }
 
-bool ParseJson(std::span<const std::uint8_t> region, bool wantArray, nlohmann::json& out,
+bool ParseJson(std::span<const std::uint8_t> region, bool wantArray, OrderedJson& out,
                std::string& error) {
     const std::string text = Utf8Sanitize(region);
     if (JsonNestingDepth(text) > MaxJsonDepth) {
         error = "JSON value nested deeper than " + std::to_string(MaxJsonDepth);
         return false;
     }
-    out = nlohmann::json::parse(text, nullptr, false);
+    out = OrderedJson::parse(text, nullptr, false);
     if (out.is_discarded() || (wantArray ? !out.is_array() : !out.is_object())) {
         error = wantArray ? "value is not a JSON array" : "value is not a JSON object";
         return false;
@@ -343,13 +343,13 @@ bool Decode(ValueType type, std::span<const std::uint8_t> region, int precision,
             ORVEX_MP_GROUPS(Vector3IntArray, std::int32_t, 3, Vector3Int, MakeVector3Int)
 #undef ORVEX_MP_GROUPS
         case ValueType::JArray: {
-            nlohmann::json json;
+            OrderedJson json;
             if (!ParseJson(region, true, json, error)) return false;
             value = JArray{std::move(json)};
             return true;
         }
         case ValueType::JObject: {
-            nlohmann::json json;
+            OrderedJson json;
             if (!ParseJson(region, false, json, error)) return false;
             value = JObject{std::move(json)};
             return true;

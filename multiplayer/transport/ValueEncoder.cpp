@@ -98,8 +98,8 @@ bool ValueBytes(const NetValue& value, int precision, std::vector<std::uint8_t>&
         value);
 }
 
-std::string JsonText(const nlohmann::json& json) {
-    return json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+std::string JsonText(const OrderedJson& json) {
+    return json.dump(2, ' ', false, OrderedJson::error_handler_t::replace);
 }
 
 }  // namespace Orvex::MP::ValueEncoder

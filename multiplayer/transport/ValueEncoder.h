@@ -210,8 +210,8 @@ bool ExtraValue(const JObject& v, std::string& storage, std::span<const std::uin
 // The value bytes of any encodable value, in place and extra alike (tools and tests).
 bool ValueBytes(const NetValue& value, int precision, std::vector<std::uint8_t>& out);
 
-// Indented JSON text, invalid UTF-8 replaced rather than thrown on.
-std::string JsonText(const nlohmann::json& json);
+// Indented JSON text in member order, invalid UTF-8 replaced rather than thrown on.
+std::string JsonText(const OrderedJson& json);
 
 }  // namespace ValueEncoder
 }  // namespace Orvex::MP

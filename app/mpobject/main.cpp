@@ -1,0 +1,133 @@
+// mpobject: a networked object's synchronisation views, headless on a scene file.
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "GameTypes.h"
+#include "ObjectTool.h"
+#include "engine/core/Invariant.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
+#include "engine/store/Folders.h"
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: mpobject spec SCENE.json PATH\n"
+    "       mpobject stats SCENE.json [--shift X,Y,Z]... [--float] [--no-camera] [--object ID]\n"
+    "                [--ready PATH=ID]...\n"
+    "       mpobject blend [--channel position|rotation|scale] [--latency MS] [--frame-time S]\n"
+    "                [--frames N] [--mode NAME] [--from X,Y,Z] [--to X,Y,Z] [--origin X,Y,Z]\n"
+    "       common options: [--assets DIR] [--data-dir DIR] [--log]\n"
+    "spec prints the effective synchronisation settings of the object at PATH in copy order.\n"
+    "stats marks the named objects as known to the server (owned by the local player, server id\n"
+    "1), applies the floating-origin shifts in order and prints the \"Stats\" record and its object\n"
+    "id. blend runs one channel of a received value frame by frame and prints t, the divider and\n"
+    "the transform.\n";
+
+int Fail(const std::string& why) {
+    std::fprintf(stderr, "mpobject: %s\n", why.c_str());
+    return 1;
+}
+
+bool ParseVector(const std::string& text, Vector3& out) {
+    const auto a = text.find(',');
+    const auto b = a == std::string::npos ? a : text.find(',', a + 1);
+    if (b == std::string::npos) return false;
+    const auto x = Invariant::ParseFloat(text.substr(0, a));
+    const auto y = Invariant::ParseFloat(text.substr(a + 1, b - a - 1));
+    const auto z = Invariant::ParseFloat(text.substr(b + 1));
+    if (!x || !y || !z) return false;
+    out = Vector3(*x, *y, *z);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || std::string(argv[1]) == "--help") {
+        std::fputs(Usage, argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
+    }
+    const std::string command = argv[1];
+    std::vector<std::string> positional;
+    MpObject::StatsOptions stats;
+    MpObject::BlendOptions blend;
+    bool log = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string word = argv[i];
+        const bool hasValue = i + 1 < argc;
+        Vector3 v;
+        if (word == "--log") {
+            log = true;
+        } else if ((word == "--assets" || word == "--data-dir") && hasValue) {
+            (word == "--assets" ? Folders::SetAssets : Folders::SetPersistentData)(argv[++i]);
+        } else if (word == "--float") {
+            stats.floatForm = true;
+        } else if (word == "--no-camera") {
+            stats.camera = false;
+        } else if (word == "--shift" && hasValue && ParseVector(argv[++i], v)) {
+            stats.shifts.push_back(v);
+        } else if (word == "--object" && hasValue) {
+            const auto id = Invariant::ParseInt(argv[++i]);
+            if (!id) return Fail("--object takes a server id");
+            stats.objectServerId = *id;
+        } else if (word == "--ready" && hasValue) {
+            const std::string text = argv[++i];
+            const auto equals = text.rfind('=');
+            const auto id =
+                equals == std::string::npos ? std::nullopt : Invariant::ParseInt(text.substr(equals + 1));
+            if (!id || equals == 0) return Fail("--ready takes PATH=SERVERID");
+            stats.ready.push_back({text.substr(0, equals), *id});
+        } else if (word == "--channel" && hasValue) {
+            blend.channel = argv[++i];
+        } else if (word == "--mode" && hasValue) {
+            blend.mode = argv[++i];
+        } else if (word == "--latency" && hasValue) {
+            const auto ms = Invariant::ParseInt(argv[++i]);
+            if (!ms) return Fail("--latency takes whole milliseconds");
+            blend.latencyMs = *ms;
+        } else if (word == "--frame-time" && hasValue) {
+            const auto s = Invariant::ParseFloat(argv[++i]);
+            if (!s || !(*s >= 0.0f)) return Fail("--frame-time takes seconds");
+            blend.frameTime = *s;
+        } else if (word == "--frames" && hasValue) {
+            const auto n = Invariant::ParseInt(argv[++i]);
+            if (!n || *n < 0 || *n > 100000) return Fail("--frames takes 0 to 100000");
+            blend.frames = *n;
+        } else if ((word == "--from" || word == "--to" || word == "--origin") && hasValue &&
+                   ParseVector(argv[++i], v)) {
+            (word == "--from" ? blend.from : word == "--to" ? blend.to : blend.floatingOrigin) = v;
+        } else if (!word.empty() && word[0] != '-') {
+            positional.push_back(word);
+        } else {
+            std::fprintf(stderr, "mpobject: unknown or incomplete option %s\n%s", word.c_str(), Usage);
+            return 2;
+        }
+    }
+    Debug::AddListener([log](const std::string& text, const std::string&, LogType type) {
+        if (log || type != LogType::Log) std::fprintf(stderr, "%s\n", text.c_str());
+    });
+    RegisterGameTypes();
+    Engine::Reset();
+
+    Result<std::string> output = Result<std::string>::Failure("unknown command \"" + command + "\"");
+    if (command == "blend") {
+        output = MpObject::Blend(blend);
+    } else if (command == "spec" || command == "stats") {
+        const std::size_t wanted = command == "spec" ? 2 : 1;
+        if (positional.size() != wanted) {
+            std::fputs(Usage, stderr);
+            return 2;
+        }
+        std::ifstream in(positional[0], std::ios::binary);
+        if (!in) return Fail("cannot read " + positional[0]);
+        const nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+        if (scene.is_discarded()) return Fail(positional[0] + " is not JSON");
+        output = command == "spec" ? MpObject::Spec(scene, positional[1]) : MpObject::Stats(scene, stats);
+    }
+    if (!output) return Fail(output.Error());
+    std::fputs(output.Value().c_str(), stdout);
+    return 0;
+}

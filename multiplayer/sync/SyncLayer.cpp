@@ -1,0 +1,82 @@
+#include "multiplayer/sync/SyncLayer.h"
+
+#include "engine/scene/Find.h"
+#include "engine/scene/GameObject.h"
+#include "multiplayer/sync/DataTypes.h"
+#include "multiplayer/sync/NetworkObject.h"
+#include "multiplayer/transport/MultiPlayer.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Orvex::MP {
+
+SyncLayer::SyncLayer(Ref<MultiPlayer> owner) : owner(std::move(owner)) {}
+
+void SyncLayer::Register(const Ref<NetworkObject>& object) {
+    const NetworkObject* component = object.Get();
+    if (component == nullptr) return;
+    const std::int32_t id = component->instanceId;
+    const auto found = std::find_if(instanceList_NetworkObject.begin(), instanceList_NetworkObject.end(),
+                                    [id](const auto& entry) { return entry.first == id; });
+    if (found == instanceList_NetworkObject.end()) instanceList_NetworkObject.emplace_back(id, object);
+}
+
+void SyncLayer::MapServerId(std::int32_t serverObjectId, std::int32_t instanceId) {
+    instanceList_ServerId2InstanceId[serverObjectId] = instanceId;
+}
+
+void SyncLayer::RemoveInstanceId(std::int32_t instanceId) {
+    std::erase_if(instanceList_NetworkObject,
+                  [instanceId](const auto& entry) { return entry.first == instanceId; });
+    std::erase_if(instanceList_ServerId2InstanceId,
+                  [instanceId](const auto& entry) { return entry.second == instanceId; });
+}
+
+void SyncLayer::ResetNetworkObjects(bool networkProblem) {
+    for (const Ref<NetworkObject>& object : FindObjectsOfType<NetworkObject>(true)) {
+        if (NetworkObject* component = object.Get()) component->ResetForConnection(networkProblem);
+    }
+}
+
+Ref<NetworkObject> SyncLayer::NetworkObjectOf(std::int32_t instanceId) {
+    for (const auto& [id, object] : instanceList_NetworkObject) {
+        if (id == instanceId) return object;
+    }
+    return {};
+}
+
+Ref<GameObject> SyncLayer::GetObjectById(std::int32_t instanceId) {
+    const Ref<NetworkObject> object = NetworkObjectOf(instanceId);
+    const NetworkObject* component = object.Get();
+    return component != nullptr ? component->gameObject() : Ref<GameObject>();
+}
+
+std::optional<std::int32_t> SyncLayer::InstanceIdOfServerId(std::int32_t serverObjectId) {
+    const auto found = instanceList_ServerId2InstanceId.find(serverObjectId);
+    if (found == instanceList_ServerId2InstanceId.end()) return std::nullopt;
+    return found->second;
+}
+
+std::optional<std::int32_t> SyncLayer::ServerIdOfInstanceId(std::int32_t instanceId) {
+    for (const auto& [serverId, id] : instanceList_ServerId2InstanceId) {
+        if (id == instanceId) return serverId;
+    }
+    return std::nullopt;
+}
+
+std::optional<NetValue> SyncLayer::ConvertDataType(const std::string& json, const std::string& typeName) {
+    Result<NetValue> value = DataTypes::ConvertDataType(json, typeName);
+    if (!value) return std::nullopt;
+    return std::move(value).Value();
+}
+
+void SyncLayer::FloatingOriginSet(float offsetX, float offsetY, float offsetZ) {
+    MultiPlayer* mp = owner.Get();
+    if (mp == nullptr) return;
+    Vector3& origin = mp->FloatingOriginClient;
+    origin = Vector3(origin.x - offsetX, origin.y - offsetY, origin.z - offsetZ);
+    if (mp->networkInfo.playerReady) mp->tcpNetworkPackage->CommandAdd("Floating-Origin-Set", 0, origin);
+}
+
+}  // namespace Orvex::MP

@@ -1,0 +1,83 @@
+#pragma once
+#include "engine/scene/Ref.h"
+#include "multiplayer/transport/MultiPlayerSync.h"
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace Orvex::MP {
+
+class MultiPlayer;
+class NetworkObject;
+
+// The object synchronisation attached to the library component: the object registry, the server
+// statistics, the floating-origin pair and the connection reset of the networked objects.
+// Operations of later steps (scene registration, sending, applying received state) do nothing yet.
+// Main thread only, but for ConvertDataType and FloatPrecisionLimit.
+class SyncLayer : public MultiPlayerSync {
+public:
+    explicit SyncLayer(Ref<MultiPlayer> owner);
+
+    // The registry: every registered networked object by instance id, in registration order, and
+    // the server's ids of those it knows.
+    std::vector<std::pair<std::int32_t, Ref<NetworkObject>>> instanceList_NetworkObject;
+    std::map<std::int32_t, std::int32_t> instanceList_ServerId2InstanceId;
+    void Register(const Ref<NetworkObject>& object);  // under its instance id, once
+    void MapServerId(std::int32_t serverObjectId, std::int32_t instanceId);
+
+    // The statistics record being built; emptied at the start of every call and reused.
+    std::vector<std::int32_t> statsInt;
+    std::vector<float> statsFloat;
+    // False while a scene pass or a synchronisation step runs: no floating-origin shift then.
+    bool statusSyncScene = true;
+    bool statusSyncUpdate = true;
+
+    // Whether this device sends the object's state (owner rule) and the server knows it.
+    bool Reported(const NetworkObject& object) const;
+
+    // Floating origin: a shift may be made now; a shift of the world by (x, y, z) was made.
+    bool FloatingOriginCheck() const { return statusSyncScene && statusSyncUpdate; }
+    void FloatingOriginSet(float offsetX, float offsetY, float offsetZ);
+
+    // The integer form of one statistics value: the single-precision product truncated toward zero;
+    // NaN gives 0 and a product outside the 32-bit range saturates.
+    static std::int32_t FixedPoint(float value, float scale);
+
+    // MultiPlayerSync.
+    void ReapplySettings() override {}
+    void SendServerStats(bool includeCamera, std::int32_t serverObjectId,
+                         const std::vector<std::int32_t>* serverObjectIds) override;
+    void SyncUpdate() override {}
+    void SyncScene(Ref<GameObject>) override {}
+    void CheckGameParameters() override {}
+    void RemoveInstanceId(std::int32_t instanceId) override;
+    void ResetNetworkObjects(bool networkProblem) override;
+    Ref<GameObject> GetObjectById(std::int32_t instanceId) override;
+    std::optional<std::int32_t> InstanceIdOfServerId(std::int32_t serverObjectId) override;
+    std::optional<std::int32_t> ServerIdOfInstanceId(std::int32_t instanceId) override;
+    Ref<NetworkObject> NetworkObjectOf(std::int32_t instanceId) override;
+    void CreateObject(std::int32_t, const nlohmann::json&) override {}
+    void ApplyRemoteSpecChange(std::int32_t, const std::string&, const NetValue&) override {}
+    void ApplyRemoteActive(std::int32_t, bool) override {}
+    void ApplyRemoteLatency(Channel, std::int32_t, std::int32_t) override {}
+    void ApplyRemoteTransform(Channel, Axes, std::int32_t, Vector3, bool) override {}
+    void ConfirmRemoteDestroy(std::int32_t, std::int32_t) override {}
+    void ConfirmObjectRegistration(std::int32_t, std::int32_t) override {}
+    void GameObjectNetworkData_Rigidbody_MultiSetData(Ref<NetworkObject>, const nlohmann::json&) override {}
+    void GameObjectNetworkData_SplineController_MultiSetData(Ref<NetworkObject>,
+                                                             const nlohmann::json&) override {}
+    void ChangeProperty(Ref<Component>, const std::string&, const NetValue&) override {}
+    void SafeDestroy(Ref<GameObject>) override {}
+    std::optional<NetValue> ConvertDataType(const std::string& json, const std::string& typeName) override;
+    float FloatPrecisionLimit(float value, std::int32_t) override { return value; }
+
+private:
+    void AppendValue(float value, float scale);
+    void AppendObject(const NetworkObject& object, Vector3 origin);
+
+    Ref<MultiPlayer> owner;
+};
+
+}  // namespace Orvex::MP

@@ -1,0 +1,16 @@
+#pragma once
+
+template <class T>
+class TypeBuilder;
+
+namespace Orvex::MP {
+
+// Per-axis switches of one transform channel; shared by reference between specifications.
+struct XYZBooleans {
+    bool X = true;
+    bool Y = true;
+    bool Z = true;
+    static void Reflect(TypeBuilder<XYZBooleans>& type);
+};
+
+}  // namespace Orvex::MP
