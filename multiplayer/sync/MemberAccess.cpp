@@ -60,10 +60,14 @@ void* MemberAccess::ObjectOf(Component& component, const TypeEntry& entry, const
 const MemberAccess::Slot* MemberAccess::Resolve(KeyMap& keys, const TypeInfo& info, std::string_view memo,
                                                 std::string_view keyPrefix, std::string_view name, Want want,
                                                 Use use) {
+    // A change needs a member writable from the network, also when a read cached it first.
+    const auto usable = [use](const MemberInfo& member) {
+        return use == Use::Read || (member.CanWrite() && HasAllow(member.AllowFlags(), Allow::Network));
+    };
     const auto known = keys.find(memo);
     if (known != keys.end()) {
         const Slot* cached = want == Want::Field ? known->second.field : known->second.property;
-        if (cached) return cached;
+        if (cached) return usable(*cached->member) ? cached : nullptr;
     }
     const TypeInfo* owner = nullptr;
     const MemberInfo* member = info.FindMember(name, &owner);
@@ -71,9 +75,7 @@ const MemberAccess::Slot* MemberAccess::Resolve(KeyMap& keys, const TypeInfo& in
     if (member->IsProperty() != (want == Want::Property)) return nullptr;
     // A property joins the cache once usable: readable for reads (every registered property is),
     // writable from the network for changes.
-    if (use == Use::Change && (!member->CanWrite() || !HasAllow(member->AllowFlags(), Allow::Network))) {
-        return nullptr;
-    }
+    if (!usable(*member)) return nullptr;
     std::string key = known != keys.end() ? known->second.key : std::string();
     if (key.empty()) key.append(keyPrefix).append(1, '.').append(name);
     SlotMap& cache = want == Want::Field ? fieldCache : propertyCache;

@@ -170,6 +170,10 @@ TEST_F(MemberAccessTest, FailedConversionsAreResultsLoggedOncePerMember) {
 
 TEST_F(MemberAccessTest, RefusedAndReadOnlyMembersStayUnchangedAndUncached) {
     const Sizes before = CacheSizes();
+    // A read caches a member for reads only: the change after it is still refused.
+    ASSERT_TRUE(access.ReadField(*mover, "secret").has_value());
+    ASSERT_FALSE(access.ChangeField(*mover, "secret", std::int32_t{1}).Ok());
+    EXPECT_EQ(mover->secret, 7);
     const struct {
         const char* member;
         bool property;
@@ -187,7 +191,8 @@ TEST_F(MemberAccessTest, RefusedAndReadOnlyMembersStayUnchangedAndUncached) {
         EXPECT_FALSE(done.Ok());
     }
     EXPECT_EQ(mover->secret, 7);
-    EXPECT_EQ(CacheSizes(), before) << "a refused change caches nothing";
+    EXPECT_EQ(CacheSizes(), (Sizes{before.fields + 1, before.properties, before.keys + 1}))
+        << "a refused change caches nothing; only the read of secret did";
     EXPECT_EQ(std::get<std::int32_t>(*access.ReadProperty(*mover, "wheels")), 4) << "read normally";
     EXPECT_EQ(std::get<std::int32_t>(*access.ReadField(*mover, "secret")), 7) << "reads reach every member";
 }
