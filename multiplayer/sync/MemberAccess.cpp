@@ -4,6 +4,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/TypeRegistry.h"
 
+#include <cstring>
+
 namespace Orvex::MP {
 
 namespace {
@@ -79,31 +81,97 @@ const MemberAccess::Slot* MemberAccess::Resolve(KeyMap& keys, const TypeInfo& in
     std::string key = known != keys.end() ? known->second.key : std::string();
     if (key.empty()) key.append(keyPrefix).append(1, '.').append(name);
     SlotMap& cache = want == Want::Field ? fieldCache : propertyCache;
-    const Slot& slot =
-        cache.try_emplace(key, Slot{member, owner, MemberValue::Classify(*member)}).first->second;
+    const Slot& slot = cache
+                           .try_emplace(key, Slot{member, owner, MemberValue::Classify(*member),
+                                                  MemberValue::ReferenceReader(*member)})
+                           .first->second;
     KeyEntry& entry = known != keys.end() ? known->second : keys.try_emplace(std::string(memo)).first->second;
     entry.key = std::move(key);
     (want == Want::Field ? entry.field : entry.property) = &slot;
     return &slot;
 }
 
-const MemberAccess::Slot* MemberAccess::Member(Component& component, TypeEntry*& entry, std::string_view name,
-                                               Want want, Use use) {
+namespace {
+
+// Equal texts, compared eight bytes at a time (member names are short).
+bool SameText(const std::string& memo, std::string_view name) {
+    const std::size_t size = name.size();
+    if (memo.size() != size) return false;
+    const char* a = memo.data();
+    const char* b = name.data();
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < size; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::size_t MemberAccess::FrontIndex(std::string_view name) {
+    const auto where = reinterpret_cast<std::uintptr_t>(name.data());
+    return (where ^ (where >> 7) ^ (name.size() << 3)) % FrontSize;
+}
+
+const MemberAccess::Front* MemberAccess::FrontOf(const TypeEntry& entry, std::string_view name) {
+    const std::size_t index = FrontIndex(name);
+    for (const std::size_t probe : {index, (index + 1) % FrontSize}) {
+        const Front& front = entry.front[probe];
+        if (front.data == name.data() && front.size == name.size()) {
+            return SameText(*front.memo, name) ? &front : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+MemberAccess::Found MemberAccess::Member(Component& component, TypeEntry*& entry, std::string_view name,
+                                         Want want, Use use) {
     entry = EntryOf(component);
-    if (!entry) return nullptr;
+    if (!entry) return {};
+    char* const base = reinterpret_cast<char*>(&component);
+    if (const Front* front = FrontOf(*entry, name)) {
+        const KeyEntry& known = *front->entry;
+        const Slot* slot = want == Want::Field ? known.field : known.property;
+        if (slot && (use == Use::Read ||
+                     (slot->member->CanWrite() && HasAllow(slot->member->AllowFlags(), Allow::Network)))) {
+            return {slot, base + (want == Want::Field ? known.fieldOffset : known.propertyOffset)};
+        }
+    }
     const Slot* slot = Resolve(entry->keys, *entry->info, name, entry->info->FullName(), name, want, use);
-    if (!slot && !entry->info->FindMember(name)) LogUnknown(*entry->info, name);
-    return slot;
+    if (!slot) {
+        if (!entry->info->FindMember(name)) LogUnknown(*entry->info, name);
+        return {};
+    }
+    void* object = ObjectOf(component, *entry, *slot);
+    if (!object) return {};
+    const auto known = entry->keys.find(name);  // Resolve memoised it
+    (want == Want::Field ? known->second.fieldOffset : known->second.propertyOffset) =
+        static_cast<char*>(object) - base;
+    // The first of its two slots that is free or already holds this text, else the first.
+    const std::size_t index = FrontIndex(name);
+    Front* place = &entry->front[index];
+    Front& second = entry->front[(index + 1) % FrontSize];
+    if (place->data && place->data != name.data() && (!second.data || second.data == name.data()))
+        place = &second;
+    *place = Front{name.data(), name.size(), &known->first, &known->second};
+    return {slot, object};
 }
 
 bool MemberAccess::Nested(Component& component, std::string_view outer, std::string_view name, Want want,
                           Use use, Held& held, const Slot*& slot) {
     TypeEntry* entry = nullptr;
-    const Slot* outerSlot = Member(component, entry, outer, Want::Field, Use::Read);
-    if (!outerSlot) return false;
-    const auto holder = holders.find(outerSlot->member->Type());
+    const Found outerField = Member(component, entry, outer, Want::Field, Use::Read);
+    if (!outerField.slot) return false;
+    const auto holder = holders.find(outerField.slot->member->Type());
     if (holder == holders.end()) return false;
-    held = holder->second(*outerSlot->member, ObjectOf(component, *entry, *outerSlot));
+    held = holder->second(*outerField.slot->member, outerField.object);
     if (!held.object || !held.info) return false;
     const std::string memo = NestedMemo(outer, name);
     const auto known = entry->keys.find(std::string_view(memo));
@@ -125,48 +193,46 @@ bool MemberAccess::Nested(Component& component, std::string_view outer, std::str
 
 std::optional<NetValue> MemberAccess::ReadField(Component& component, std::string_view fieldName) {
     TypeEntry* entry = nullptr;
-    const Slot* slot = Member(component, entry, fieldName, Want::Field, Use::Read);
-    if (!slot) return std::nullopt;
-    return MemberValue::Read(*slot->member, slot->kind, ObjectOf(component, *entry, *slot));
+    const Found found = Member(component, entry, fieldName, Want::Field, Use::Read);
+    if (!found.slot) return std::nullopt;
+    return MemberValue::Read(*found.slot->member, found.slot->kind, found.object, found.slot->reference);
 }
 
 std::optional<NetValue> MemberAccess::ReadProperty(Component& component, std::string_view propertyName) {
     TypeEntry* entry = nullptr;
-    const Slot* slot = Member(component, entry, propertyName, Want::Property, Use::Read);
-    if (!slot) return std::nullopt;
-    return MemberValue::Read(*slot->member, slot->kind, ObjectOf(component, *entry, *slot));
+    const Found found = Member(component, entry, propertyName, Want::Property, Use::Read);
+    if (!found.slot) return std::nullopt;
+    return MemberValue::Read(*found.slot->member, found.slot->kind, found.object, found.slot->reference);
 }
 
 std::int32_t MemberAccess::ReadFieldHashCode(Component& component, std::string_view fieldName) {
     TypeEntry* entry = nullptr;
-    const Slot* slot = Member(component, entry, fieldName, Want::Field, Use::Read);
-    if (!slot) return 0;
-    return MemberValue::Hash(*slot->member, slot->kind, ObjectOf(component, *entry, *slot));
+    const Found found = Member(component, entry, fieldName, Want::Field, Use::Read);
+    if (!found.slot) return 0;
+    return MemberValue::Hash(*found.slot->member, found.slot->kind, found.object, found.slot->reference);
 }
 
 std::int32_t MemberAccess::ReadPropertyHashCode(Component& component, std::string_view propertyName) {
     TypeEntry* entry = nullptr;
-    const Slot* slot = Member(component, entry, propertyName, Want::Property, Use::Read);
-    if (!slot) return 0;
-    return MemberValue::Hash(*slot->member, slot->kind, ObjectOf(component, *entry, *slot));
+    const Found found = Member(component, entry, propertyName, Want::Property, Use::Read);
+    if (!found.slot) return 0;
+    return MemberValue::Hash(*found.slot->member, found.slot->kind, found.object, found.slot->reference);
 }
 
 Result<void> MemberAccess::ChangeField(Component& component, std::string_view fieldName,
                                        const NetValue& newValue) {
     TypeEntry* entry = nullptr;
-    const Slot* slot = Member(component, entry, fieldName, Want::Field, Use::Change);
+    const Found found = Member(component, entry, fieldName, Want::Field, Use::Change);
     if (!entry) return Result<void>::Failure("the component's type is not registered");
-    return Change(slot, slot ? ObjectOf(component, *entry, *slot) : nullptr, *entry->info, fieldName,
-                  newValue);
+    return Change(found.slot, found.object, *entry->info, fieldName, newValue);
 }
 
 Result<void> MemberAccess::ChangeProperty(Component& component, std::string_view propertyName,
                                           const NetValue& newValue) {
     TypeEntry* entry = nullptr;
-    const Slot* slot = Member(component, entry, propertyName, Want::Property, Use::Change);
+    const Found found = Member(component, entry, propertyName, Want::Property, Use::Change);
     if (!entry) return Result<void>::Failure("the component's type is not registered");
-    return Change(slot, slot ? ObjectOf(component, *entry, *slot) : nullptr, *entry->info, propertyName,
-                  newValue);
+    return Change(found.slot, found.object, *entry->info, propertyName, newValue);
 }
 
 // ----- nested members -----

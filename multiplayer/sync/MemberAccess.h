@@ -4,6 +4,8 @@
 #include "multiplayer/sync/MemberValue.h"
 #include "multiplayer/transport/NetValue.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -88,6 +90,7 @@ private:
         const MemberInfo* member = nullptr;
         const TypeInfo* owner = nullptr;
         MemberValue::Kind kind = MemberValue::Kind::Other;
+        MemberValue::ReferenceRead reference = nullptr;
     };
     struct StringHash {
         using is_transparent = void;
@@ -95,16 +98,33 @@ private:
     };
     using SlotMap = std::unordered_map<std::string, Slot, StringHash, std::equal_to<>>;
     // The memo of one type: names (a nested pair as "outer\nnested") to key text and cache entries.
+    // Offsets are from the component to the object declaring the member, fixed per dynamic type.
     struct KeyEntry {
         std::string key;
         const Slot* field = nullptr;
         const Slot* property = nullptr;
+        std::ptrdiff_t fieldOffset = 0;
+        std::ptrdiff_t propertyOffset = 0;
     };
     using KeyMap = std::unordered_map<std::string, KeyEntry, StringHash, std::equal_to<>>;
+    // A small front of the memo by where the caller's name text lies (the member tables are static
+    // texts), checked against the memo's own text on every hit, so a reused buffer never misleads it.
+    struct Front {
+        const char* data = nullptr;
+        std::size_t size = 0;
+        const std::string* memo = nullptr;
+        KeyEntry* entry = nullptr;
+    };
+    static constexpr std::size_t FrontSize = 128;  // direct-mapped by the text's address, two probes
     struct TypeEntry {
         const std::type_info* type = nullptr;  // the component's dynamic type
         const TypeInfo* info = nullptr;
         KeyMap keys;
+        std::array<Front, FrontSize> front{};
+    };
+    struct Found {
+        const Slot* slot = nullptr;
+        void* object = nullptr;  // the object declaring the member
     };
     // A record held by a shared field: kept alive for the call, with its registered type.
     struct Held {
@@ -119,8 +139,10 @@ private:
     // The cached member of `name` on `info`, looked up (and cached when usable) on a miss.
     const Slot* Resolve(KeyMap& keys, const TypeInfo& info, std::string_view memo, std::string_view keyPrefix,
                         std::string_view name, Want want, Use use);
-    // The component's member; null (after the one-per-type log for an unknown name) when absent.
-    const Slot* Member(Component& component, TypeEntry*& entry, std::string_view name, Want want, Use use);
+    // The component's member; nothing (after the one-per-type log for an unknown name) when absent.
+    Found Member(Component& component, TypeEntry*& entry, std::string_view name, Want want, Use use);
+    static std::size_t FrontIndex(std::string_view name);
+    static const Front* FrontOf(const TypeEntry& entry, std::string_view name);
     // The record held by the component's shared field `outer`, and the nested member's slot on it.
     bool Nested(Component& component, std::string_view outer, std::string_view name, Want want, Use use,
                 Held& held, const Slot*& slot);

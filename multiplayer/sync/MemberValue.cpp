@@ -8,6 +8,7 @@
 #include "engine/scene/ReflectionScalars.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/spline/Spline.h"
 #include "multiplayer/sync/SyncHash.h"
 
 #include <algorithm>
@@ -44,6 +45,17 @@ const GameObject* ReferencedObject(const MemberInfo& member, void* object) {
     return nullptr;
 }
 
+template <class T>
+const GameObject* TypedReference(const MemberInfo& member, void* object) {
+    const auto handle = member.Get<Ref<T>>(object);
+    if (!handle || !*handle) return nullptr;
+    if constexpr (std::is_same_v<T, GameObject>) {
+        return handle->Get();
+    } else {
+        return (*handle)->gameObject().Get();
+    }
+}
+
 // Names from the root down, joined by "/", the object itself included.
 std::string PathOf(const GameObject& object) {
     std::vector<const std::string*> names;
@@ -78,6 +90,7 @@ std::optional<Json> ScalarFor(MemberValue::Kind kind, const NetValue& value) {
     const auto* u = std::get_if<std::uint8_t>(&value);
     switch (kind) {
         case Kind::Float:
+        case Kind::OtherFloat:
             if (i) return Json(static_cast<double>(*i));
             if (u) return Json(static_cast<double>(*u));
             if (f) return Json(ReflectionText::FloatAsDouble(*f));
@@ -88,6 +101,7 @@ std::optional<Json> ScalarFor(MemberValue::Kind kind, const NetValue& value) {
             }
             return std::nullopt;
         case Kind::Int:
+        case Kind::OtherInt:
         case Kind::Layers:
             if (i) return Json(*i);
             if (u) return Json(*u);
@@ -148,21 +162,31 @@ MemberValue::Kind MemberValue::Classify(const MemberInfo& member) {
         case ValueKind::Reference:
             return Kind::Reference;
         case ValueKind::Integer:
-            return Kind::Int;  // other widths go through the text form
+            return Kind::OtherInt;  // other widths go through the text form
         case ValueKind::Float:
-            return Kind::Float;
+            return Kind::OtherFloat;
         default:
             return Kind::Other;
     }
 }
 
-std::optional<NetValue> MemberValue::Read(const MemberInfo& member, Kind kind, void* object) {
+MemberValue::ReferenceRead MemberValue::ReferenceReader(const MemberInfo& member) {
+    const std::type_index type = member.Type();
+    if (type == typeid(Ref<Splines::Spline>)) return &TypedReference<Splines::Spline>;
+    if (type == typeid(Ref<GameObject>)) return &TypedReference<GameObject>;
+    if (type == typeid(Ref<Transform>)) return &TypedReference<Transform>;
+    return &ReferencedObject;
+}
+
+std::optional<NetValue> MemberValue::Read(const MemberInfo& member, Kind kind, void* object,
+                                          ReferenceRead reference) {
     switch (kind) {
         case Kind::Float:
-            if (member.Type() == typeid(float)) return NetValue(Get<float>(member, object));
-            break;
+            return NetValue(Get<float>(member, object));
         case Kind::Int:
-            if (member.Type() == typeid(std::int32_t)) return NetValue(Get<std::int32_t>(member, object));
+            return NetValue(Get<std::int32_t>(member, object));
+        case Kind::OtherFloat:
+        case Kind::OtherInt:
             break;
         case Kind::Bool:
             return NetValue(Get<bool>(member, object));
@@ -183,7 +207,7 @@ std::optional<NetValue> MemberValue::Read(const MemberInfo& member, Kind kind, v
         case Kind::Enum:
             return NetValue(member.GetText(object));
         case Kind::Reference: {
-            const GameObject* target = ReferencedObject(member, object);
+            const GameObject* target = (reference ? reference : ReferenceReader(member))(member, object);
             return NetValue(target ? PathOf(*target) : std::string());
         }
         case Kind::Other:
@@ -191,7 +215,7 @@ std::optional<NetValue> MemberValue::Read(const MemberInfo& member, Kind kind, v
     }
     // Another width of integer or float: through its text.
     const std::string text = member.GetText(object);
-    if (kind == Kind::Float) {
+    if (kind == Kind::OtherFloat) {
         if (const auto v = ReflectionText::ToDouble(text)) return NetValue(static_cast<float>(*v));
     } else if (const auto v = ReflectionText::ToInt64(text)) {
         if (*v >= std::numeric_limits<std::int32_t>::min() && *v <= std::numeric_limits<std::int32_t>::max())
@@ -200,13 +224,14 @@ std::optional<NetValue> MemberValue::Read(const MemberInfo& member, Kind kind, v
     return std::nullopt;
 }
 
-std::int32_t MemberValue::Hash(const MemberInfo& member, Kind kind, void* object) {
+std::int32_t MemberValue::Hash(const MemberInfo& member, Kind kind, void* object, ReferenceRead reference) {
     switch (kind) {
         case Kind::Float:
-            if (member.Type() == typeid(float)) return SyncHash::Float(Get<float>(member, object));
-            break;
+            return SyncHash::Float(Get<float>(member, object));
         case Kind::Int:
-            if (member.Type() == typeid(std::int32_t)) return Get<std::int32_t>(member, object);
+            return Get<std::int32_t>(member, object);
+        case Kind::OtherFloat:
+        case Kind::OtherInt:
             break;
         case Kind::Bool:
             return SyncHash::Bool(Get<bool>(member, object));
@@ -233,7 +258,7 @@ std::int32_t MemberValue::Hash(const MemberInfo& member, Kind kind, void* object
         }
         case Kind::Reference: {
             // By the referenced scene object's instance id, 0 for none.
-            const GameObject* target = ReferencedObject(member, object);
+            const GameObject* target = (reference ? reference : ReferenceReader(member))(member, object);
             return target ? target->GetInstanceID() : 0;
         }
         case Kind::Other:

@@ -8,6 +8,7 @@
 #include <string_view>
 
 class EnumInfo;
+class GameObject;
 class MemberInfo;
 
 namespace Orvex::MP {
@@ -24,8 +25,10 @@ namespace Orvex::MP {
 class MemberValue {
 public:
     enum class Kind : std::uint8_t {
-        Float,
-        Int,
+        Float,  // exactly a float
+        Int,    // exactly a 32-bit integer
+        OtherFloat,
+        OtherInt,
         Bool,
         Text,
         Vector2,
@@ -40,10 +43,17 @@ public:
     };
     static Kind Classify(const MemberInfo& member);
 
+    // The scene object a reference member points to (a component's owner for a component); typed
+    // for the handle types the synchronised tables hold, through the member's codec for the rest.
+    using ReferenceRead = const GameObject* (*)(const MemberInfo& member, void* object);
+    static ReferenceRead ReferenceReader(const MemberInfo& member);
+
     // The value, or nothing for a kind without a command form.
-    static std::optional<NetValue> Read(const MemberInfo& member, Kind kind, void* object);
+    static std::optional<NetValue> Read(const MemberInfo& member, Kind kind, void* object,
+                                        ReferenceRead reference = nullptr);
     // The member hash; 0 for a kind without one.
-    static std::int32_t Hash(const MemberInfo& member, Kind kind, void* object);
+    static std::int32_t Hash(const MemberInfo& member, Kind kind, void* object,
+                             ReferenceRead reference = nullptr);
     // Converts and stores; the member's own setter may still refuse a value it deems absurd.
     static Result<void> Set(const MemberInfo& member, Kind kind, void* object, const NetValue& value);
 
