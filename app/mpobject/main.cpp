@@ -1,14 +1,17 @@
 // mpobject: a networked object's synchronisation views, headless on a scene file.
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "GameTypes.h"
+#include "MemberCommands.h"
 #include "ObjectTool.h"
 #include "engine/core/Invariant.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/SceneData.h"
 #include "engine/store/Folders.h"
 
 namespace {
@@ -19,12 +22,16 @@ constexpr const char* Usage =
     "                [--ready PATH=ID]...\n"
     "       mpobject blend [--channel position|rotation|scale] [--latency MS] [--frame-time S]\n"
     "                [--frames N] [--mode NAME] [--from X,Y,Z] [--to X,Y,Z] [--origin X,Y,Z]\n"
-    "       common options: [--assets DIR] [--data-dir DIR] [--log]\n"
+    "       mpobject state SCENE.json OBJECT\n"
+    "       mpobject set SCENE.json OBJECT COMPONENT MEMBER VALUE [TYPE]\n"
+    "       common options (not for state and set): [--assets DIR] [--data-dir DIR] [--log]\n"
     "spec prints the effective synchronisation settings of the object at PATH in copy order.\n"
     "stats marks the named objects as known to the server (owned by the local player, server id\n"
     "1), applies the floating-origin shifts in order and prints the \"Stats\" record and its object\n"
     "id. blend runs one channel of a received value frame by frame and prints t, the divider and\n"
-    "the transform.\n";
+    "the transform. state prints the object's rigid-body and spline-follower documents with their\n"
+    "hashes and every member's hash in table order; set changes one member by name as a peer's\n"
+    "command would, showing a refusal with its reason.\n";
 
 int Fail(const std::string& why) {
     std::fprintf(stderr, "mpobject: %s\n", why.c_str());
@@ -43,6 +50,31 @@ bool ParseVector(const std::string& text, Vector3& out) {
     return true;
 }
 
+// "state" and "set" take their words as they stand (a value may begin with "-").
+int RunStateCommand(int argc, char** argv) {
+    if (argc < 4) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    Debug::AddListener([](const std::string& text, const std::string&, LogType type) {
+        if (type != LogType::Log) std::fprintf(stderr, "%s\n", text.c_str());
+    });
+    RegisterGameTypes();
+    Engine::Reset();
+    std::ifstream in(argv[2], std::ios::binary);
+    if (!in) return Fail(std::string("cannot read ") + argv[2]);
+    const nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
+    if (document.is_discarded()) return Fail(std::string(argv[2]) + " is not JSON");
+    const SceneDataResult scene = SceneData::LoadScene(document, argv[2]);
+    if (!scene.Ok()) return Fail(scene.ErrorText());
+    std::vector<std::string> arguments{argv[1]};
+    for (int i = 3; i < argc; ++i) arguments.emplace_back(argv[i]);
+    std::ostringstream out;
+    const int status = Orvex::MP::RunMemberCommand(scene, arguments, out);
+    std::fputs(out.str().c_str(), status == 2 ? stderr : stdout);
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,6 +83,7 @@ int main(int argc, char** argv) {
         return argc < 2 ? 2 : 0;
     }
     const std::string command = argv[1];
+    if (command == "state" || command == "set") return RunStateCommand(argc, argv);
     std::vector<std::string> positional;
     MpObject::StatsOptions stats;
     MpObject::BlendOptions blend;

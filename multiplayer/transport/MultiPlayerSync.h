@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Vector3.h"
 #include "engine/scene/Ref.h"
+#include "multiplayer/transport/InspectorChange.h"
 #include "multiplayer/transport/NetValue.h"
 
 #include <nlohmann/json.hpp>
@@ -64,6 +65,13 @@ public:
     virtual void ChangeProperty(Ref<Component> component, const std::string& member,
                                 const NetValue& value) = 0;
     virtual void SafeDestroy(Ref<GameObject> object) = 0;
+    // The object's change-veto hook on a peer's change to one of its components' members; true
+    // (apply it) when the object has no hook.
+    virtual bool ChangeInspector(Ref<NetworkObject> object, const InspectorChange& change) {
+        (void)object;
+        (void)change;
+        return true;
+    }
 
     // Any thread: a value's JSON text read as the named type; nothing when it does not convert.
     virtual std::optional<NetValue> ConvertDataType(const std::string& json, const std::string& typeName) = 0;

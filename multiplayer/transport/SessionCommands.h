@@ -1,5 +1,6 @@
 #pragma once
 #include "multiplayer/transport/ServerCommandHandlers.h"
+#include "multiplayer/transport/StateMemberCommands.h"
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,9 @@ public:
     void SetServices(std::shared_ptr<MultiPlayerServices> value);
 
     void SessionCommand(SessionCore& session, const ServerCommand& command) override;
+    void StateMemberCommand(SessionCore& session, const ServerCommand& command) override {
+        StateMemberCommands::Route(session, command);
+    }
 
     // Milliseconds per synchronisation tick for N updates a second; 0 for 0.
     static std::int32_t SyncPeriodMs(std::int32_t updatesPerSecond) {
