@@ -1,6 +1,7 @@
 #include "multiplayer/sync/MemberAccess.h"
 
 #include "engine/scene/Reflection.h"
+#include "engine/scene/ReflectionSceneTypes.h"
 #include "tests/support/EngineTestSupport.h"
 
 #include <memory>
@@ -69,6 +70,7 @@ class MemberAccessTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        TypeRegistry::Global().Use(RegisterSceneTypes);  // Behaviour, the movers' base
         TypeRegistry::Global().Use(RegisterMoverTypes);
         access.AllowNested<MoverSpecs>();
         mover = GameObject::Create("Mover")->AddComponent<Mover>();
