@@ -33,6 +33,13 @@ std::string FormDecode(const std::string& text) {
     return out;
 }
 
+// "/" answers 200, so the certificate probe of the base address sees a plain success.
+ServicesStandInRooms::Reply RootReply() {
+    ServicesStandInRooms::Reply reply;
+    reply.text = "game services stand-in";
+    return reply;
+}
+
 std::vector<ServicesStandIn::Field> ParseQuery(const std::string& target) {
     std::vector<ServicesStandIn::Field> fields;
     const auto mark = target.find('?');
@@ -106,7 +113,8 @@ struct ServicesStandIn::Impl {
             requests.push_back(copy);
             fault = TakeFault(endpoint);
             if (!fault || (!fault->httpStatus && !fault->unreadable && !fault->body && !fault->statusFalse))
-                reply = endpoint == "check"    ? store.Check(copy, Base())
+                reply = endpoint.empty()       ? RootReply()
+                        : endpoint == "check"  ? store.Check(copy, Base())
                         : endpoint == "upload" ? store.Upload(copy, Base())
                         : endpoint == "store"  ? store.Stored(copy)
                                                : state.Answer(endpoint, copy);

@@ -449,10 +449,13 @@ TEST(DataStorePartName, IsABareNameOrTheHash) {
         EXPECT_EQ(DataStoreClient::PartFileName(given, "H"), expected) << given;
 }
 
+// Expected texts from Python's urllib.parse.quote_plus.
 TEST(DataStoreCheckUrl, FormEncodesTheProductNameAndVersion) {
+    const std::string prefix = std::string("https://store.test/check?hash=") + HelloMd5;
     EXPECT_EQ(DataStoreClient::CheckUrl("https://store.test/", HelloMd5, "Truck Game & Co", "1.4 beta=2"),
-              std::string("https://store.test/check?hash=") + HelloMd5 +
-                  "&gameName=Truck+Game+%26+Co&gameVersion=1.4+beta%3D2");
+              prefix + "&gameName=Truck+Game+%26+Co&gameVersion=1.4+beta%3D2");
+    EXPECT_EQ(DataStoreClient::CheckUrl("https://store.test/", HelloMd5, "Lkw-Spiel \u00dc", ""),
+              prefix + "&gameName=Lkw-Spiel+%C3%9C&gameVersion=");
 }
 
 }  // namespace
