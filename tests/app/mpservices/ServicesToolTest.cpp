@@ -105,7 +105,8 @@ TEST(ServicesTool, WatchProbesThenRunsTheLatencyTestAndTheStatus) {
     EXPECT_EQ(run.code, 0) << run.out;
     EXPECT_NE(run.out.find("probe " + url + " true\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("status true Info"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("latency true"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"http\":"), std::string::npos) << run.out;
+    EXPECT_FALSE(server.LatencyReports().empty()) << "the watch's latency check reports";
     EXPECT_LT(run.out.find("probe"), run.out.find("status true"));
 
     run = RunTool(server, {"watch", "--seconds", "2"});  // 127.0.0.1: no DNS name matches
