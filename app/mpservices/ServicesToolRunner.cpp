@@ -114,7 +114,8 @@ bool ServicesToolRunner::Start() {
             for (const auto& [type, count] : stats.sessionTypes) types[type] = count;
             out << "rooms " << rooms.size() << " total=" << stats.sessionCount
                 << " password=" << stats.sessionPassword << " hidden=" << stats.sessionHidden
-                << " available=" << stats.sessionAvailable << " types=" << types.dump() << "\n";
+                << " available=" << stats.sessionAvailable
+                << " types=" << types.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
             for (const SessionItem& room : rooms) out << "room " << T::Room(room) << "\n";
             End(true);
         });

@@ -6,7 +6,8 @@
 #include <sstream>
 
 std::string ServicesToolText::Quoted(const std::string& text) {
-    return nlohmann::json(text).dump();
+    // Server texts need not be UTF-8: bad bytes print as U+FFFD instead of throwing.
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 const char* ServicesToolText::Bool(bool value) {
     return value ? "true" : "false";

@@ -34,6 +34,7 @@ struct DataStoreClient::Upload {
     std::string bytes;
     std::string metadataJson;
     std::string fileName;
+    std::string base;  // the store checked, which the POST goes to
     std::string hash;
     std::int64_t length = 0;
     bool alreadyStored = false;  // the check found the content
@@ -155,7 +156,11 @@ void DataStoreClient::DataStoreUpload(std::string bytes, Metadata additionalData
         failNow("MD5 is not available");
         return;
     }
-    upload->metadataJson = additionalData ? additionalData->dump() : "{}";
+    // Texts that are not UTF-8 are replaced rather than thrown on.
+    upload->metadataJson =
+        additionalData ? additionalData->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                       : "{}";
+    upload->base = base;
     upload->fileName = PartFileName(fileName, upload->hash);
     upload->bytes = std::move(bytes);
     uploads.push_back(upload);
@@ -181,12 +186,11 @@ void DataStoreClient::OnCheckEnded(const std::shared_ptr<Upload>& upload, const 
 
 void DataStoreClient::StartPost(const std::shared_ptr<Upload>& upload) {
     const MultiPlayer* owner = multiPlayer();
-    const std::string base = StoreBase();
-    if (owner == nullptr || base.empty()) {  // the session went while the check ran
+    if (owner == nullptr || StoreBase() != upload->base) {  // the session went while the check ran
         Finish(upload, false, "", -1.0f);
         return;
     }
-    upload->request = std::make_unique<HttpRequest>(HttpRequest::Method::Post, UploadUrl(base));
+    upload->request = std::make_unique<HttpRequest>(HttpRequest::Method::Post, UploadUrl(upload->base));
     HttpRequest& request = *upload->request;
     request.SetMaxResponseBytes(ServicesHttp::MaxReplyBytes);
     request.AddHeader("hash", owner->PlayerHash);

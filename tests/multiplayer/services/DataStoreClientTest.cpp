@@ -209,6 +209,13 @@ TEST_F(DataStoreTest, MetadataThatIsNoObjectFailsAtOnce) {
     EXPECT_TRUE(standIn->Requests().empty());
 }
 
+TEST_F(DataStoreTest, MetadataTextsThatAreNotUtf8AreReplacedNotThrownOn) {
+    UploadAndWait("caller bytes", Json{{"note", std::string("bad \xff\xfe bytes")}});
+    ASSERT_FALSE(calls.empty());
+    EXPECT_TRUE(calls.back().ok);
+    EXPECT_EQ(Metadata(Uploads().back()), (Json{{"note", "bad \ufffd\ufffd bytes"}}));
+}
+
 TEST_F(DataStoreTest, ProgressComesAtOnceAndThenEveryTenthOfASecondOfGameTime) {
     standIn->SetFault("upload", Delay(500));
     store->UploadByte("slow content", std::nullopt, Recorder(), "");
