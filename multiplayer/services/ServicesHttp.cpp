@@ -84,4 +84,9 @@ std::size_t ServicesHttp::Pending() const {
                                                   [](const auto& r) { return r->Sending() && !r->Done(); }));
 }
 
+void ServicesHttp::CancelAll() {
+    // Cancelled, not destroyed: the request whose callback is running may be one of them.
+    for (const auto& request : requests) request->Cancel();
+}
+
 }  // namespace Orvex::MP

@@ -44,6 +44,8 @@ public:
 
     // Requests sent and not yet completed.
     std::size_t Pending() const;
+    // Drops every pending request: none of their callbacks runs. Safe inside a callback.
+    void CancelAll();
 
 private:
     HttpRequest& Start(std::unique_ptr<HttpRequest> request);

@@ -1,6 +1,7 @@
 #include "tests/support/ServicesStandIn.h"
 
 #include "tests/support/ServicesStandInRooms.h"
+#include "tests/support/ServicesStandInStore.h"
 
 #include <httplib.h>
 
@@ -30,6 +31,13 @@ std::string FormDecode(const std::string& text) {
         }
     }
     return out;
+}
+
+// "/" answers 200, so the certificate probe of the base address sees a plain success.
+ServicesStandInRooms::Reply RootReply() {
+    ServicesStandInRooms::Reply reply;
+    reply.text = "game services stand-in";
+    return reply;
 }
 
 std::vector<ServicesStandIn::Field> ParseQuery(const std::string& target) {
@@ -64,6 +72,7 @@ struct ServicesStandIn::Impl {
     int port = -1;
     mutable std::mutex lock;
     ServicesStandInRooms state;  // guarded by lock
+    ServicesStandInStore store;
     std::vector<Request> requests;
     std::map<std::string, Fault> faults;
 
@@ -75,6 +84,8 @@ struct ServicesStandIn::Impl {
         return fault;
     }
 
+    std::string Base() const { return "https://127.0.0.1:" + std::to_string(port) + "/"; }
+
     void Handle(const httplib::Request& request, httplib::Response& response) {
         Request copy;
         copy.method = request.method;
@@ -84,12 +95,15 @@ struct ServicesStandIn::Impl {
             if (name.rfind("REMOTE_", 0) != 0 && name.rfind("LOCAL_", 0) != 0)
                 copy.headers.emplace_back(name, value);
         copy.body = request.body;
+        for (const auto& [field, file] : request.files)
+            copy.files.push_back({field, file.filename, file.content_type, file.content});
 
         std::string endpoint = request.path.substr(request.path.empty() ? 0 : 1);
         if (endpoint == "latencyTest")
             endpoint = copy.Query("list")     ? "latencyList"
                        : copy.Query("finish") ? "latencyReport"
                                               : "latencyProbe";
+        if (endpoint.rfind("store/", 0) == 0) endpoint = "store";
 
         std::optional<Fault> fault;
         ServicesStandInRooms::Reply reply;
@@ -99,7 +113,11 @@ struct ServicesStandIn::Impl {
             requests.push_back(copy);
             fault = TakeFault(endpoint);
             if (!fault || (!fault->httpStatus && !fault->unreadable && !fault->body && !fault->statusFalse))
-                reply = state.Answer(endpoint, copy);
+                reply = endpoint.empty()       ? RootReply()
+                        : endpoint == "check"  ? store.Check(copy, Base())
+                        : endpoint == "upload" ? store.Upload(copy, Base())
+                        : endpoint == "store"  ? store.Stored(copy)
+                                               : state.Answer(endpoint, copy);
             if (endpoint == "latencyProbe") probeDelay = state.LatencyDelay(request.get_header_value("Host"));
         }
         const int delay = (fault ? fault->delayMs : 0) + probeDelay;
@@ -123,10 +141,11 @@ struct ServicesStandIn::Impl {
             return;
         }
         response.status = reply.status;
+        for (const auto& [name, value] : reply.headers) response.set_header(name, value);
         if (reply.json.is_object() && fault)
             for (const std::string& member : fault->drop) reply.json.erase(member);
         if (reply.json.is_null())
-            response.set_content(reply.text, "text/plain");
+            response.set_content(reply.text, reply.contentType);
         else
             response.set_content(reply.json.dump(), "application/json");
     }
@@ -241,4 +260,16 @@ std::optional<ServicesStandIn::Room> ServicesStandIn::FindRoom(const std::string
 void ServicesStandIn::AddRoom(Room room) {
     std::lock_guard guard(impl->lock);
     impl->state.rooms.push_back(std::move(room));
+}
+
+std::string ServicesStandIn::PutStored(const std::string& bytes, const std::string& metadata) {
+    std::lock_guard guard(impl->lock);
+    return impl->store.Put(bytes, metadata, BaseUrl());
+}
+
+std::optional<std::pair<std::string, std::string>> ServicesStandIn::Stored(const std::string& hash) const {
+    std::lock_guard guard(impl->lock);
+    const auto it = impl->store.items.find(hash);
+    if (it == impl->store.items.end()) return std::nullopt;
+    return std::make_pair(it->second.bytes, it->second.metadata);
 }

@@ -13,11 +13,19 @@
 
 // A loopback HTTPS stand-in for the game-services server, on cpp-httplib with the test CA (or given
 // certificate files). Rooms live in memory; status and the latency list are set by the test; faults
-// are scripted per endpoint; every request is recorded. docs/servers.md describes what it answers.
-// Thread-safe.
+// are scripted per endpoint; every request is recorded. It also answers as a session's data store
+// ("check", "upload" and the stored addresses "store/HASH"), so BaseUrl() can serve as both.
+// docs/servers.md describes what it answers. Thread-safe.
 class ServicesStandIn {
 public:
     using Field = std::pair<std::string, std::string>;
+
+    struct FilePart {
+        std::string name;  // the form field
+        std::string fileName;
+        std::string contentType;
+        std::string content;
+    };
 
     struct Request {
         std::string method;
@@ -25,6 +33,7 @@ public:
         std::vector<Field> query;  // decoded, in the order sent
         std::vector<Field> headers;
         std::string body;
+        std::vector<FilePart> files;  // a multipart form's file parts
         // The value of a query key, nothing when absent.
         std::optional<std::string> Query(const std::string& key) const;
     };
@@ -70,8 +79,8 @@ public:
     std::string Domain() const;
 
     // Endpoints: "status", "sessionIdRequest", "newSession", "sessionPasswordCheck", "sessionList",
-    // "sessionFind", "sessionConnect", "latencyList", "latencyReport" and "latencyProbe" (a domain's
-    // own "latencyTest").
+    // "sessionFind", "sessionConnect", "latencyList", "latencyReport", "latencyProbe" (a domain's
+    // own "latencyTest"), and the data store's "check", "upload" and "store".
     void SetFault(const std::string& endpoint, Fault fault);
     void ClearFaults();
     void SetStatus(nlohmann::json reply);
@@ -88,6 +97,10 @@ public:
     std::vector<Request> Requests(const std::string& path) const;
     std::vector<nlohmann::json> LatencyReports() const;
     std::optional<Room> FindRoom(const std::string& sessionId) const;
+    // Data store: keeps content (with its metadata's JSON text) as if uploaded and gives its address.
+    std::string PutStored(const std::string& bytes, const std::string& metadata = "{}");
+    // The content and metadata kept under an upper-case MD5, nothing when the store lacks it.
+    std::optional<std::pair<std::string, std::string>> Stored(const std::string& hash) const;
     void AddRoom(Room room);
 
 private:

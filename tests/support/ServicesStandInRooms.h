@@ -16,6 +16,8 @@ public:
         int status = 200;
         nlohmann::json json;  // null: send `text`
         std::string text;
+        std::string contentType = "text/plain";  // of `text`
+        std::vector<ServicesStandIn::Field> headers;
     };
 
     nlohmann::json status{

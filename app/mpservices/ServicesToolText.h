@@ -1,0 +1,16 @@
+#pragma once
+#include "multiplayer/services/ServerStatusType.h"
+#include "multiplayer/transport/SessionItem.h"
+
+#include <optional>
+#include <string>
+
+// The text forms mpservices prints: quoted texts, flags, rooms.
+struct ServicesToolText {
+    static std::string Quoted(const std::string& text);
+    static const char* Bool(bool value);
+    static const char* TypeName(Orvex::MP::ServerStatusType type);
+    // ID "NAME" "TYPE" CURRENT/MAX DOMAIN HOST:PORT password=B hidden=B
+    static std::string Room(const Orvex::MP::SessionItem& room);
+    static std::optional<std::string> ReadFile(const std::string& path);
+};
