@@ -202,6 +202,15 @@ TEST_F(StatsTest, FloatingOriginShiftsAddUpAndAreSentWhileReady) {
     EXPECT_EQ(mp->FloatingOriginClient, Vector3(-750, 0, 1.5f)) << "a connection reset keeps it";
 }
 
+TEST_F(StatsTest, HandshakeCarriesTheRecordedOffset) {
+    mp->networkInfo.playerReady = false;
+    layer->FloatingOriginSet(-20, 0, 8);
+    const auto& data = mp->session().ConnectionData();
+    ASSERT_TRUE(data.contains("floatingOrigin"));
+    EXPECT_EQ(data["floatingOrigin"]["x"].get<float>(), 20.0f);
+    EXPECT_EQ(data["floatingOrigin"]["z"].get<float>(), -8.0f);
+}
+
 TEST_F(StatsTest, FloatingOriginCheckIsFalseWhileAPassRuns) {
     EXPECT_TRUE(layer->FloatingOriginCheck());
     layer->statusSyncScene = false;
