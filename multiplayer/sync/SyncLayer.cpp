@@ -14,8 +14,10 @@ namespace Orvex::MP {
 SyncLayer::SyncLayer(Ref<MultiPlayer> owner) : owner(std::move(owner)) {}
 
 void SyncLayer::Register(const Ref<NetworkObject>& object) {
-    const NetworkObject* component = object.Get();
+    NetworkObject* component = object.Get();
     if (component == nullptr) return;
+    // An object created under an inactive parent has not run its creation step yet.
+    if (const Ref<GameObject> owner = component->gameObject()) component->instanceId = owner->GetInstanceID();
     const std::int32_t id = component->instanceId;
     const auto found = std::find_if(instanceList_NetworkObject.begin(), instanceList_NetworkObject.end(),
                                     [id](const auto& entry) { return entry.first == id; });

@@ -165,8 +165,7 @@ Vector3Int MakeVector3Int(const std::int32_t (&c)[3]) {
     return Vector3Int{c[0], c[1], c[2]};
 }
 
-bool ParseJson(std::span<const std::uint8_t> region, bool wantArray, OrderedJson& out,
-               std::string& error) {
+bool ParseJson(std::span<const std::uint8_t> region, bool wantArray, OrderedJson& out, std::string& error) {
     const std::string text = Utf8Sanitize(region);
     if (JsonNestingDepth(text) > MaxJsonDepth) {
         error = "JSON value nested deeper than " + std::to_string(MaxJsonDepth);

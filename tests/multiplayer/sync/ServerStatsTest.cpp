@@ -102,6 +102,20 @@ TEST_F(StatsTest, ListOfServerIdsLimitsTheObjects) {
     EXPECT_EQ(Ints(stats), (std::vector<std::int32_t>{0, 7, 1, 0, 0, 0, 9, 1, 0, 0, 0}));
 }
 
+TEST_F(StatsTest, RegistryKeysObjectsByTheirInstanceIdEvenBeforeTheirCreationStep) {
+    const Ref<GameObject> parent = GameObject::Create("Hidden");
+    parent->SetActive(false);
+    const Ref<NetworkObject> child = MakeObject("Child", parent->transform());
+    const std::int32_t id = child->gameObject()->GetInstanceID();
+    EXPECT_EQ(layer->NetworkObjectOf(id), child);
+    layer->MapServerId(12, id);
+    EXPECT_EQ(layer->ServerIdOfInstanceId(id), std::optional<std::int32_t>(12));
+    EXPECT_EQ(layer->GetObjectById(id), child->gameObject());
+    layer->RemoveInstanceId(id);
+    EXPECT_FALSE(layer->NetworkObjectOf(id));
+    EXPECT_FALSE(layer->InstanceIdOfServerId(12));
+}
+
 TEST_F(StatsTest, FloatForm) {
     mp->serverSendStatsSensitive = true;
     mp->FloatingOriginClient = Vector3(-10, 0, 0);
@@ -186,6 +200,15 @@ TEST_F(StatsTest, FloatingOriginShiftsAddUpAndAreSentWhileReady) {
     EXPECT_TRUE(TakeTcp().empty()) << "not sent before the player is ready";
     mp->session().ResetVariables(false);
     EXPECT_EQ(mp->FloatingOriginClient, Vector3(-750, 0, 1.5f)) << "a connection reset keeps it";
+}
+
+TEST_F(StatsTest, HandshakeCarriesTheRecordedOffset) {
+    mp->networkInfo.playerReady = false;
+    layer->FloatingOriginSet(-20, 0, 8);
+    const auto& data = mp->session().ConnectionData();
+    ASSERT_TRUE(data.contains("floatingOrigin"));
+    EXPECT_EQ(data["floatingOrigin"]["x"].get<float>(), 20.0f);
+    EXPECT_EQ(data["floatingOrigin"]["z"].get<float>(), -8.0f);
 }
 
 TEST_F(StatsTest, FloatingOriginCheckIsFalseWhileAPassRuns) {
