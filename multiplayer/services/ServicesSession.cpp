@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "multiplayer/services/PlayerChange.h"
+#include "multiplayer/services/ReceivedValue.h"
 #include "multiplayer/services/ServicesClient.h"
 #include "multiplayer/sync/DataTypes.h"
 #include "multiplayer/transport/Channel.h"
@@ -281,11 +282,12 @@ void ServicesSession::ParseInitialData(const nlohmann::json& values, const nlohm
     }
 }
 
-// Shared-data changes of the codec are not read here yet: nothing is reported.
-std::optional<NetValue> ServicesSession::ParseDataChange(const NetworkPackageReader&) {
-    return std::nullopt;
+std::optional<NetValue> ServicesSession::ParseDataChange(const NetworkPackageReader& codec) {
+    return ReceivedValue::Read(codec);
 }
-void ServicesSession::ParseDataChange(const NetworkPackageReader&, const std::string&,
-                                      std::map<std::string, NetValue>&) {}
+void ServicesSession::ParseDataChange(const NetworkPackageReader& codec, const std::string& key,
+                                      std::map<std::string, NetValue>& target) {
+    if (auto value = ReceivedValue::Read(codec)) target[key] = std::move(*value);
+}
 
 }  // namespace Orvex::MP
