@@ -7,6 +7,7 @@
 #include "multiplayer/services/ReceivedValue.h"
 #include "multiplayer/services/ServicesClient.h"
 #include "multiplayer/sync/DataTypes.h"
+#include "multiplayer/sync/SafeDestroy.h"
 #include "multiplayer/transport/Channel.h"
 #include "multiplayer/transport/MultiPlayer.h"
 #include "multiplayer/transport/MultiPlayerSync.h"
@@ -219,8 +220,7 @@ void ServicesSession::LeavePlayer(std::int32_t playerServerId, const nlohmann::j
     }
     if (deleted) {
         const auto owned = record->ownedGameObjects;
-        for (const Ref<GameObject>& object : owned)
-            if (object) Object::Destroy(object);
+        for (const Ref<GameObject>& object : owned) SafeDestroy(object);
         record->ownedGameObjects.clear();
         if (const auto& sync = multiPlayer->sync()) sync->CheckGameParameters();
     }
@@ -261,10 +261,6 @@ void ServicesSession::LocationRoutine() {
 void ServicesSession::ResumableSessionCheck() {
     if (client) client->ResumableSessionCheck();
 }
-
-// Server-defined volumes are not built yet: the lists are left as they are.
-void ServicesSession::UpdateTriggerCollider(const nlohmann::json&) {}
-void ServicesSession::UpdateStopSyncColliders(const nlohmann::json&) {}
 
 void ServicesSession::ParseInitialData(const nlohmann::json& values, const nlohmann::json& typeNames,
                                        std::map<std::string, NetValue>& target) {
