@@ -1,5 +1,6 @@
 #pragma once
 #include "multiplayer/transport/ServerCommandHandlers.h"
+#include "multiplayer/transport/SessionRequests.h"
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,8 @@ public:
     void SetServices(std::shared_ptr<MultiPlayerServices> value);
 
     void SessionCommand(SessionCore& session, const ServerCommand& command) override;
+    // The team and channel requests waiting for their answers ("Team-Join-Response" ...).
+    SessionRequests requests;
 
     // Milliseconds per synchronisation tick for N updates a second; 0 for 0.
     static std::int32_t SyncPeriodMs(std::int32_t updatesPerSecond) {
@@ -37,6 +40,7 @@ private:
     void AcceptTcp(SessionCore& session, const ServerCommand& command, const nlohmann::json& reply);
     void ReadyStep(SessionCore& session, std::uint64_t generation);
     void OtherCommand(SessionCore& session, const ServerCommand& command);
+    void RequestResponse(SessionCore& session, const ServerCommand& command);
     std::shared_ptr<MultiPlayerServices> Services() const;
 
     struct Phase {
