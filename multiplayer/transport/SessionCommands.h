@@ -27,13 +27,14 @@ public:
     void SetServices(std::shared_ptr<MultiPlayerServices> value);
 
     void SessionCommand(SessionCore& session, const ServerCommand& command) override;
-    // The team and channel requests waiting for their answers ("Team-Join-Response" ...).
-    SessionRequests requests;
 
     // Milliseconds per synchronisation tick for N updates a second; 0 for 0.
     static std::int32_t SyncPeriodMs(std::int32_t updatesPerSecond) {
         return updatesPerSecond == 0 ? 0 : 1000 / updatesPerSecond;
     }
+
+    // The team and channel requests waiting for their answers ("Team-Join-Response" ...).
+    SessionRequests requests;
 
 private:
     void NewConnection(SessionCore& session, const ServerCommand& command);
