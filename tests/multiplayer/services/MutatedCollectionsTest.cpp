@@ -1,4 +1,5 @@
 #include "engine/physics/Collider.h"
+#include "multiplayer/services/PlayerChange.h"
 #include "multiplayer/services/ServicesClient.h"
 #include "multiplayer/services/ServicesSession.h"
 #include "multiplayer/transport/MultiPlayer.h"
@@ -88,6 +89,44 @@ TEST_F(MutatedCollectionsTest, MutatedValuesApplyWholeOrNotAtAll) {
         }
     }
     Frame();
+}
+
+// Mutated player objects (data values through the typed conversion included) never crash an update:
+// an object that reads applies, one that does not leaves the record as it was.
+TEST_F(MutatedCollectionsTest, MutatedPlayerObjectsApplyWholeOrNotAtAll) {
+    const Ref<GameObject> object = GameObject::Create("Multiplayer");
+    const Ref<MultiPlayer> mp = object->AddComponent<MultiPlayer>();
+    const Ref<ServicesClient> client = object->AddComponent<ServicesClient>();
+    const std::shared_ptr<ServicesSession> session = ServicesSession::Attach(*mp, *client);
+    Frame();
+    const Json player = {
+        {"serverId", 5},
+        {"name", "Ann"},
+        {"active", true},
+        {"team", "Red"},
+        {"channels", {"road"}},
+        {"latencyAvg", 12.5},
+        {"joinTime", 1700000000},
+        {"social", {{"club", "haulers"}}},
+        {"data", {{"fuel", "12"}, {"pos", {{"x", 1}, {"y", 2}, {"z", 3}}}, {"cargo", {{"goods", "Timber"}}}}},
+        {"dataType", {{"fuel", "int"}, {"pos", "Vector3"}, {"cargo", "Orvex.GameManager"}}},
+    };
+    std::mt19937 random(7);
+    std::string name = "";
+    for (int round = 0; round < 300; ++round) {
+        Json value = player;
+        std::vector<Json*> nodes;
+        Collect(value, nodes);
+        *nodes[1 + random() % (nodes.size() - 1)] = RandomValue(random);
+        value["name"] = "Ann " + std::to_string(round);  // the name tells which object applied
+        const bool reads = PlayerChange::Read(value).Ok();
+        std::thread([&] { session->UpdatePlayerInfo(5, value, false); }).join();
+        Frame(0.05f);
+        if (reads) name = value["name"].get<std::string>();
+        ASSERT_LE(mp->playerList.size(), 1u);
+        const std::string now = mp->playerList.empty() ? std::string() : mp->playerList[0].second->name;
+        EXPECT_EQ(now, name) << "round " << round << ": " << value.dump();
+    }
 }
 
 }  // namespace
