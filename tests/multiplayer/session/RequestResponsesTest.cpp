@@ -30,6 +30,7 @@ TEST_F(RequestResponsesTest, AnswersFromTheServerReachTheirPendingCallbacksOnce)
     ASSERT_TRUE(commands);
     ASSERT_EQ(commands->requests.Add(SessionRequests::Kind::TeamJoin, "Red", Record()), 1);
     ASSERT_EQ(commands->requests.Add(SessionRequests::Kind::ChannelJoin, "road", Record()), 1);
+    ASSERT_EQ(commands->requests.Add(SessionRequests::Kind::ChannelLeave, "radio", Record()), 1);
     const auto send = [](const char* command, int id, Json value, const char* type) {
         return Json{{"do", "send"}, {"command", command}, {"objectId", id}, {"value", value}, {"type", type}};
     };
@@ -40,12 +41,16 @@ TEST_F(RequestResponsesTest, AnswersFromTheServerReachTheirPendingCallbacksOnce)
     options.script = {send("Team-Join-Response", 1, "Team full", "string"),
                       send("Team-Join-Response", 1, true, "bool"),     // answered already: ignored
                       send("Channel-Join-Response", 7, true, "bool"),  // never asked: ignored
-                      send("Channel-Join-Response", 1, true, "bool")};
+                      send("Channel-Join-Response", 1, true, "bool"),
+                      // A refusal without a text reports the last text decoded before it.
+                      send("Server-Note", 0, "Channel is locked", "string"),
+                      send("Channel-Leave-Response", 1, false, "bool")};
     server = std::make_unique<SessionStandin>(std::move(options));
     Connect();
-    ASSERT_TRUE(Pump([&] { return Answers().size() >= 2 && server->ScriptDone(); }));
+    ASSERT_TRUE(Pump([&] { return Answers().size() >= 3 && server->ScriptDone(); }));
     PumpFor(0.2);
-    EXPECT_EQ(Answers(), (std::vector<std::string>{"failed Red [Team full]", "ok road []"}));
+    EXPECT_EQ(Answers(), (std::vector<std::string>{"failed Red [Team full]", "ok road []",
+                                                   "failed radio [Channel is locked]"}));
 }
 
 }  // namespace
