@@ -14,7 +14,7 @@ using namespace Orvex::MP;
 namespace {
 
 // Requests go into the component's TCP queue; answers are handed to its session commands as the
-// dispatcher hands them, with the codec's last decoded text where the Part reads it.
+// dispatcher hands them, with the last text the codec decoded, which a refusal reports.
 class TeamChannelRequestsTest : public EngineTest {
 protected:
     void SetUp() override {
