@@ -10,10 +10,20 @@ namespace Orvex::MP {
 namespace {
 constexpr const char* NoSession = "No session";
 
+constexpr const char* Disconnected = "Disconnected";
+
 // The request table of the component's session commands, or null when other handlers are attached.
+// The first use hooks it to the end of the connection, which fails what is still pending.
 SessionRequests* RequestsOf(MultiPlayer& multiPlayer) {
     const auto commands = std::dynamic_pointer_cast<SessionCommands>(multiPlayer.session().core().Handlers());
-    return commands ? &commands->requests : nullptr;
+    if (!commands) return nullptr;
+    if (commands->requests.HookOnce()) {
+        multiPlayer.session().OnSessionDisconnect +=
+            [weak = std::weak_ptr<SessionCommands>(commands)](SessionInfo, LeaveReason) {
+                if (const auto alive = weak.lock()) alive->requests.FailAll(Disconnected);
+            };
+    }
+    return &commands->requests;
 }
 }  // namespace
 

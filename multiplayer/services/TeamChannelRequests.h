@@ -13,6 +13,8 @@ class MultiPlayer;
 // (post engine work to the main thread from it). Any thread.
 //
 // - Without a callback the id is 0 and no answer is awaited.
+// - When the connection ends, every request still waiting is answered (false, name, "Disconnected")
+//   on the main thread.
 // - A component whose command handlers keep no request table (none attached) calls the callback at
 //   once with (false, name, "No session") rather than never.
 class TeamChannelRequests {

@@ -41,6 +41,20 @@ std::optional<SessionRequests::Pending> SessionRequests::Take(Kind kind, std::in
     return taken;
 }
 
+void SessionRequests::FailAll(const std::string& error) {
+    std::map<std::int32_t, Pending> taken[4];
+    {
+        std::lock_guard guard(lock);
+        for (int i = 0; i < 4; ++i) taken[i].swap(pending[i]);
+    }
+    for (auto& table : taken) {
+        for (auto& [id, entry] : table) {
+            if (entry.leaveAll) entry.leaveAll(false, error);
+            if (entry.callback) entry.callback(false, entry.name, error);
+        }
+    }
+}
+
 std::string_view SessionRequests::RequestCommand(Kind kind) {
     return Commands[static_cast<int>(kind)].first;
 }

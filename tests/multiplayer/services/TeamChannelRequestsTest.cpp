@@ -92,4 +92,22 @@ TEST_F(TeamChannelRequestsTest, AFailureWithoutTextReportsTheLastTextDecodedOnTh
     EXPECT_EQ(answers.size(), 1u);
 }
 
+TEST_F(TeamChannelRequestsTest, TheEndOfTheConnectionFailsWhatIsStillPending) {
+    std::vector<std::string> leaveAll;
+    TeamChannelRequests::TeamJoin(*mp, "Red", Record("a"));
+    TeamChannelRequests::ChannelLeaveAll(*mp, [&](bool ok, std::string error) {
+        leaveAll.push_back((ok ? "ok [" : "failed [") + error + "]");
+    });
+    TeamChannelRequests::ChannelJoin(*mp, "road", Record("b"));
+    Answer("Channel-Join-Response", 1, true);
+    mp->Disconnect(false);
+    EXPECT_EQ(answers, (std::vector<std::string>{"b ok road []", "a failed Red [Disconnected]"}));
+    EXPECT_EQ(leaveAll, std::vector<std::string>{"failed [Disconnected]"});
+    Answer("Team-Join-Response", 1, true);  // too late: nothing is waiting any more
+    EXPECT_EQ(answers.size(), 2u);
+    (void)Queued();
+    TeamChannelRequests::TeamJoin(*mp, "Blue", Record("c"));
+    EXPECT_EQ(Queued(), std::vector<std::string>{"Team-Join 1 Blue"});
+}
+
 }  // namespace
