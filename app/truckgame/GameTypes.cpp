@@ -14,6 +14,7 @@
 #include "foundation/WidgetTypes.h"
 #include "foundation/WindowTypes.h"
 #include "game/GameFolderTypes.h"
+#include "game/multiplayer/GameMultiplayerTypes.h"
 #include "garage/GarageTypes.h"
 #include "mods/RegisterModsTypes.h"
 #include "multiplayer/services/ServicesTypes.h"
@@ -45,4 +46,5 @@ void RegisterGameTypes() {
     registry.Use(Orvex::MP::RegisterMultiPlayerSyncTypes);
     registry.Use(Orvex::RegisterTruckTypes);
     registry.Use(Orvex::MP::RegisterMultiPlayerServicesTypes);
+    registry.Use(Orvex::MP::RegisterGameMultiplayerTypes);
 }

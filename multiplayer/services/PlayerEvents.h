@@ -5,7 +5,9 @@
 #include "multiplayer/transport/LeaveReason.h"
 #include "multiplayer/transport/NetValue.h"
 #include "multiplayer/transport/PlayerInfo.h"
+#include "multiplayer/transport/StopSyncCollider.h"
 #include "multiplayer/transport/Team.h"
+#include "multiplayer/transport/TriggerCollider.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,6 +35,10 @@ struct PlayerEvents {
     using Channels = std::vector<std::shared_ptr<Channel>>;
     Action<Teams, Teams> OnTeamsChange;
     Action<Channels, Channels> OnChannelsChange;
+    using TriggerColliders = std::vector<std::shared_ptr<TriggerCollider>>;
+    using StopSyncColliders = std::vector<std::shared_ptr<StopSyncCollider>>;
+    Action<TriggerColliders, TriggerColliders> OnTriggerCollidersChange;
+    Action<StopSyncColliders, StopSyncColliders> OnStopSyncCollidersChange;
 };
 
 }  // namespace Orvex::MP

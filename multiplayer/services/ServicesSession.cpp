@@ -4,8 +4,10 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "multiplayer/services/PlayerChange.h"
+#include "multiplayer/services/ReceivedValue.h"
 #include "multiplayer/services/ServicesClient.h"
 #include "multiplayer/sync/DataTypes.h"
+#include "multiplayer/sync/SafeDestroy.h"
 #include "multiplayer/transport/Channel.h"
 #include "multiplayer/transport/MultiPlayer.h"
 #include "multiplayer/transport/MultiPlayerSync.h"
@@ -218,8 +220,7 @@ void ServicesSession::LeavePlayer(std::int32_t playerServerId, const nlohmann::j
     }
     if (deleted) {
         const auto owned = record->ownedGameObjects;
-        for (const Ref<GameObject>& object : owned)
-            if (object) Object::Destroy(object);
+        for (const Ref<GameObject>& object : owned) SafeDestroy(object);
         record->ownedGameObjects.clear();
         if (const auto& sync = multiPlayer->sync()) sync->CheckGameParameters();
     }
@@ -261,10 +262,6 @@ void ServicesSession::ResumableSessionCheck() {
     if (client) client->ResumableSessionCheck();
 }
 
-// Server-defined volumes are not built yet: the lists are left as they are.
-void ServicesSession::UpdateTriggerCollider(const nlohmann::json&) {}
-void ServicesSession::UpdateStopSyncColliders(const nlohmann::json&) {}
-
 void ServicesSession::ParseInitialData(const nlohmann::json& values, const nlohmann::json& typeNames,
                                        std::map<std::string, NetValue>& target) {
     if (!values.is_object()) return;
@@ -281,11 +278,12 @@ void ServicesSession::ParseInitialData(const nlohmann::json& values, const nlohm
     }
 }
 
-// Shared-data changes of the codec are not read here yet: nothing is reported.
-std::optional<NetValue> ServicesSession::ParseDataChange(const NetworkPackageReader&) {
-    return std::nullopt;
+std::optional<NetValue> ServicesSession::ParseDataChange(const NetworkPackageReader& codec) {
+    return ReceivedValue::Read(codec);
 }
-void ServicesSession::ParseDataChange(const NetworkPackageReader&, const std::string&,
-                                      std::map<std::string, NetValue>&) {}
+void ServicesSession::ParseDataChange(const NetworkPackageReader& codec, const std::string& key,
+                                      std::map<std::string, NetValue>& target) {
+    if (auto value = ReceivedValue::Read(codec)) target[key] = std::move(*value);
+}
 
 }  // namespace Orvex::MP

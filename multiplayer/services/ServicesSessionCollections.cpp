@@ -3,6 +3,7 @@
 #include "engine/scene/GameObject.h"
 #include "multiplayer/services/ServicesSession.h"
 #include "multiplayer/services/SpawnPlacement.h"
+#include "multiplayer/sync/SafeDestroy.h"
 #include "multiplayer/transport/MultiPlayer.h"
 #include "multiplayer/transport/MultiPlayerSync.h"
 
@@ -113,13 +114,14 @@ void ServicesSession::UpdateTeams(const nlohmann::json& teams) {
     }
     Post([previous, values](ServicesSession& session) {
         MultiPlayer& mp = *session.multiPlayer;
-        std::vector<Ref<GameObject>> retired;
+        std::vector<Ref<GameObject>> replaced;  // spawn points of teams named again
+        std::vector<Ref<GameObject>> retired;   // of teams no longer named
         {
             std::lock_guard guard(session.lock);
             for (const TeamValue& value : values) {
                 if (Holds(previous, value.name)) {
                     if (auto old = TakeFirst(mp.teams, value.name))
-                        retired.insert(retired.end(), old->spawnPoints.begin(), old->spawnPoints.end());
+                        replaced.insert(replaced.end(), old->spawnPoints.begin(), old->spawnPoints.end());
                 }
                 auto team = std::make_shared<Team>();
                 team->name = value.name;
@@ -140,6 +142,7 @@ void ServicesSession::UpdateTeams(const nlohmann::json& teams) {
                 return !named;
             });
         }
+        for (const Ref<GameObject>& point : replaced) SafeDestroy(point);
         for (const Ref<GameObject>& point : retired)
             if (point) Object::Destroy(point);
         if (const auto& sync = mp.sync()) sync->CheckGameParameters();

@@ -1,6 +1,7 @@
 #pragma once
 #include "multiplayer/transport/ServerCommandHandlers.h"
 #include "multiplayer/transport/StateMemberCommands.h"
+#include "multiplayer/transport/SessionRequests.h"
 
 #include <nlohmann/json.hpp>
 
@@ -36,11 +37,15 @@ public:
         return updatesPerSecond == 0 ? 0 : 1000 / updatesPerSecond;
     }
 
+    // The team and channel requests waiting for their answers ("Team-Join-Response" ...).
+    SessionRequests requests;
+
 private:
     void NewConnection(SessionCore& session, const ServerCommand& command);
     void AcceptTcp(SessionCore& session, const ServerCommand& command, const nlohmann::json& reply);
     void ReadyStep(SessionCore& session, std::uint64_t generation);
     void OtherCommand(SessionCore& session, const ServerCommand& command);
+    void RequestResponse(SessionCore& session, const ServerCommand& command);
     std::shared_ptr<MultiPlayerServices> Services() const;
 
     struct Phase {

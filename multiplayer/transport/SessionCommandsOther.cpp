@@ -67,7 +67,9 @@ void SessionCommands::OtherCommand(SessionCore& session, const ServerCommand& co
     const std::string& name = command.name;
     const std::int32_t id = command.objectId;
     const std::shared_ptr<MultiPlayerServices> players = Services();
-    if (name == "Sync-Game-Object") {
+    if (SessionRequests::KindOfResponse(name)) {
+        RequestResponse(session, command);
+    } else if (name == "Sync-Game-Object") {
         session.Post(generation, [v = ValueOf<bool>(command)](MultiPlayer& mp) { mp.syncGameObject = v; });
     } else if (name == "Sync-Period") {
         session.Post(generation, [ms = SyncPeriodMs(ValueOf<std::int32_t>(command))](MultiPlayer& mp) {
