@@ -260,6 +260,9 @@ void ServicesSession::LocationRoutine() {
 void ServicesSession::ResumableSessionCheck() {
     if (client) client->ResumableSessionCheck();
 }
+void ServicesSession::StatusFailure(const std::string& text) {
+    if (client) client->StatusFailure(text);
+}
 
 // Server-defined volumes are not built yet: the lists are left as they are.
 void ServicesSession::UpdateTriggerCollider(const nlohmann::json&) {}

@@ -36,6 +36,9 @@ public:
     virtual void SyncScene(Ref<GameObject> root) = 0;  // empty: the whole scene
     virtual void CheckGameParameters() = 0;
     virtual void RemoveInstanceId(std::int32_t instanceId) = 0;
+    // Once a second from the routine timer: the registration pass for own objects whose create
+    // request has waited too long (nothing while synchronisation steps succeed).
+    virtual void RetryPendingRegistrations() {}
 
     // The object registry.
     virtual Ref<GameObject> GetObjectById(std::int32_t instanceId) = 0;
