@@ -56,6 +56,10 @@ public:
     MultiPlayer();
     ~MultiPlayer() override;
 
+    // The stored component; when none is stored or it was destroyed, the first enabled one on an active
+    // object of the loaded scenes (then stored); empty when the scenes hold none.
+    static Ref<MultiPlayer> Instance();
+
     static constexpr const char* Version = "1.0.0";
     static constexpr float UPDATE_SPEED = 0.03f;  // seconds between frame steps
     static constexpr float NetworkTimerWaitSeconds = 0.033f;

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Find.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Reachability.h"
 #include "multiplayer/transport/MultiPlayerServices.h"
@@ -16,6 +17,15 @@ namespace {
 constexpr const char* NoInternetText = "Please connect to the internet";
 constexpr const char* SslFailedText = "SSL certificate not verified";
 }  // namespace
+
+Ref<MultiPlayer> MultiPlayer::Instance() {
+    static Ref<MultiPlayer> stored;
+    if (stored) return stored;
+    for (const Ref<MultiPlayer>& candidate : FindObjectsOfType<MultiPlayer>(false)) {
+        if (candidate && candidate->isActiveAndEnabled()) return stored = candidate;
+    }
+    return {};
+}
 
 // Start steps 1 to 3: the services address, the location routine, the watch and the two repeaters.
 void MultiPlayer::StartWatches() {

@@ -247,3 +247,19 @@ TEST_F(PauseTest, PausesReachTheServerOnlyOnceThePlayerIsReady) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, InstanceFindsAnEnabledComponentAndForgetsADestroyedOne) {
+    EXPECT_FALSE(MultiPlayer::Instance());
+    Ref<GameObject> off = GameObject::Create("Off");
+    off->AddComponent<MultiPlayer>()->SetEnabled(false);
+    EXPECT_FALSE(MultiPlayer::Instance()) << "a disabled component is not taken";
+    Start();
+    EXPECT_EQ(MultiPlayer::Instance(), mp);
+    GameObject::DestroyImmediate(mp->gameObject());
+    EXPECT_FALSE(MultiPlayer::Instance());
+    GameObject::DestroyImmediate(off);
+}
+
+}  // namespace
