@@ -136,8 +136,8 @@ std::optional<NetValue> ServerMethodCall::Run(MultiPlayer& mp, const Json& reque
             JsonReadContext again(InputOrigin::Network);
             if (!parsed.is_discarded() && method->CheckArgument(parsed, again)) argument = std::move(parsed);
         }
-        JsonReadContext final(InputOrigin::Network);
-        if (!method->CheckArgument(argument, final))
+        JsonReadContext converted(InputOrigin::Network);
+        if (!method->CheckArgument(argument, converted))
             return NetValue(std::string("Method Argument Not Converted"));
     }
     // 5. The call.
