@@ -263,3 +263,22 @@ TEST_F(LifecycleTest, InstanceFindsAnEnabledComponentAndForgetsADestroyedOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PauseTest, QuittingClosesBothTransportsWithoutAnyEvent) {
+    SessionStandin::Options options;
+    options.key = TestKey;
+    options.ivText = mp->gameName + MultiPlayer::Version;
+    options.answers.enabled = true;
+    server = std::make_unique<SessionStandin>(std::move(options));
+    Connect();
+    ASSERT_TRUE(Pump([&] { return mp->networkInfo.playerReady && mp->session().UdpOpen(); }));
+    Engine::Run([] { return true; });  // no frame, then the quit step
+    EXPECT_FALSE(mp->session().TcpOpen());
+    EXPECT_FALSE(mp->session().UdpOpen());
+    PumpFor(0.3);
+    EXPECT_TRUE(seen.empty()) << ::testing::PrintToString(seen);
+}
+
+}  // namespace
