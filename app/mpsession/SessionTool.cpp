@@ -3,6 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/services/UrlOpener.h"
 #include "engine/store/Folders.h"
 #include "engine/store/Settings.h"
 #include "multiplayer/transport/MultiPlayer.h"
@@ -10,6 +13,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -26,7 +30,28 @@ struct Options {
     bool udp = false;
     bool log = false;
     std::optional<std::pair<std::string, std::string>> queue;  // command, file
+    // Seconds after the start at which the tool pauses, resumes, disconnects and reconnects.
+    std::optional<double> pauseAt, resumeAt, disconnectAt, reconnectAt;
+    std::optional<std::string> uiResponse;  // the answer to every user-interface request
 };
+
+// "true" and "false" answer as booleans, anything else as its text.
+NetValue ResponseValue(const std::string& text) {
+    if (text == "true") return true;
+    if (text == "false") return false;
+    return text;
+}
+
+// One event line's field: line breaks and other control characters shown as spaces, so a server
+// text can never start a line of its own.
+std::string Field(const std::string& text) {
+    std::string field = text;
+    for (char& c : field) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = ' ';
+    }
+    return field;
+}
 
 const char* ReasonName(LeaveReason reason) {
     switch (reason) {
@@ -51,7 +76,31 @@ bool Parse(const std::vector<std::string>& args, Options& options, std::string& 
             if (i + 1 >= args.size()) return std::nullopt;
             return args[++i];
         };
-        if (arg == "--seconds" || arg == "--assets" || arg == "--data-dir") {
+        if (arg == "--pause-at" || arg == "--resume-at" || arg == "--disconnect-at" ||
+            arg == "--reconnect-at") {
+            const auto value = next();
+            double seconds = 0;
+            try {
+                seconds = value ? std::stod(*value) : -1.0;
+            } catch (...) {
+                seconds = -1.0;
+            }
+            if (seconds < 0) {
+                error = arg + " needs a number of seconds";
+                return false;
+            }
+            (arg == "--pause-at"        ? options.pauseAt
+             : arg == "--resume-at"     ? options.resumeAt
+             : arg == "--disconnect-at" ? options.disconnectAt
+                                        : options.reconnectAt) = seconds;
+        } else if (arg == "--ui-response") {
+            const auto value = next();
+            if (!value) {
+                error = "--ui-response needs a value";
+                return false;
+            }
+            options.uiResponse = *value;
+        } else if (arg == "--seconds" || arg == "--assets" || arg == "--data-dir") {
             const auto value = next();
             if (!value) {
                 error = arg + " needs a value";
@@ -108,7 +157,8 @@ bool Parse(const std::vector<std::string>& args, Options& options, std::string& 
 
 const char* SessionTool::Usage() {
     return "usage: mpsession HOST PORT DOMAIN PASSWORD [--seconds S] [--udp] [--queue COMMAND FILE]\n"
-           "                 [--assets DIR] [--data-dir DIR] [--log]\n"
+           "                 [--pause-at S] [--resume-at S] [--disconnect-at S] [--reconnect-at S]\n"
+           "                 [--ui-response VALUE] [--assets DIR] [--data-dir DIR] [--log]\n"
            "Connects to a session server, runs the frame loop headless and prints each library event:\n"
            "  command NAME OBJECT-ID VALUE   a received command (value as JSON)\n"
            "  error ...                      an error as its log line\n"
@@ -118,9 +168,17 @@ const char* SessionTool::Usage() {
            "  leave PLAYER REASON [deleted]  a player left\n"
            "  system-error CODE TEXT         an error report\n"
            "  disconnect REASON              the end of the session\n"
+           "  ui KIND CALLBACK-ID CODE MESSAGE SETTINGS   a user-interface request (Alert, Confirm, ...)\n"
+           "  answer CALLBACK-ID VALUE       the tool's answer to it (--ui-response)\n"
+           "  scene NAME                     a scene the server had loaded\n"
+           "  open-url ADDRESS               an address the server had opened (recorded, not launched)\n"
+           "  pause | resume | reconnect     the tool's own steps, at their times\n"
            "--udp opens the UDP side once the TCP handshake is out; --queue sends FILE's text as the\n"
-           "value of COMMAND (large texts take the data-store path). After S seconds (default 10) it\n"
-           "disconnects: exit 0 after its own disconnect, 1 after a failure.\n";
+           "value of COMMAND (large texts take the data-store path). The --*-at options pause, resume,\n"
+           "disconnect and connect again S seconds after the start; --ui-response answers every\n"
+           "user-interface request with VALUE (true and false as booleans, anything else as text).\n"
+           "After S seconds (default 10) it disconnects: exit 0 after its own disconnect, 1 after a\n"
+           "failure.\n";
 }
 
 int SessionTool::Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -157,6 +215,11 @@ int SessionTool::Run(const std::vector<std::string>& arguments, std::ostream& ou
             }
         });
 
+    // Server requests name the component's methods through the registry; addresses are recorded and
+    // printed, never handed to a browser.
+    TypeRegistry::Global().Use(RegisterMultiPlayerTransportTypes);
+    Settings::SetOverride("services.urlOpener.launch", "false");
+    UrlOpener::ClearRecorded();
     Engine::Reset();
     Ref<GameObject> object = GameObject::Create("MultiPlayer");
     Ref<MultiPlayer> mp = object->AddComponent<MultiPlayer>();
@@ -187,14 +250,68 @@ int SessionTool::Run(const std::vector<std::string>& arguments, std::ostream& ou
     };
     mp->OnUiSystemError() +=
         [&](std::string code, std::string text) { out << "system-error " << code << " " << text << "\n"; };
+    bool planned = false;  // a disconnect of the tool's own that the run goes on after
     mp->session().OnSessionDisconnect += [&](SessionInfo, LeaveReason reason) {
         out << "disconnect " << ReasonName(reason) << "\n";
-        ended = true;
+        if (!planned) ended = true;
+    };
+    const auto ui = [&](const char* kind) {
+        return [&, kind](std::string code, std::string message, nlohmann::json settings, std::int32_t id) {
+            out << "ui " << kind << " " << id << " " << Field(code) << " " << Field(message) << " "
+                << settings.dump() << "\n";
+            if (!options.uiResponse) return;
+            out << "answer " << id << " " << Field(*options.uiResponse) << "\n";
+            mp->UiResponse(id, ResponseValue(*options.uiResponse));
+        };
+    };
+    mp->OnUiAlert += ui("Alert");
+    mp->OnUiConfirm += ui("Confirm");
+    mp->OnUiPrompt += ui("Prompt");
+    mp->OnUiNotify += ui("Notify");
+    mp->OnUiVote += ui("Vote");
+    const auto sceneListener = SceneManager::sceneLoaded +=
+        [&](Scene scene, LoadSceneMode) { out << "scene " << scene.name() << "\n"; };
+    std::size_t urlsPrinted = 0;
+    const auto printUrls = [&] {
+        const auto urls = UrlOpener::Recorded();
+        for (; urlsPrinted < urls.size(); ++urlsPrinted)
+            out << "open-url " << Field(urls[urlsPrinted]) << "\n";
     };
     mp->SessionConnect(options.item, options.password);
-
     bool udpOpened = false;
     bool queued = false;
+    // The timed steps, each run once when its time has come.
+    struct Timed {
+        std::optional<double> at;
+        std::function<void()> step;
+    };
+    std::vector<Timed> timed = {
+        {options.pauseAt,
+         [&] {
+             out << "pause\n";
+             Engine::SetApplicationPaused(true);
+         }},
+        {options.resumeAt,
+         [&] {
+             out << "resume\n";
+             Engine::SetApplicationPaused(false);
+         }},
+        {options.disconnectAt,
+         [&] {
+             planned = true;
+             mp->Disconnect(false);
+         }},
+        {options.reconnectAt,
+         [&] {
+             out << "reconnect\n";
+             planned = true;
+             mp->Disconnect(false);
+             planned = false;
+             udpOpened = false;
+             mp->SessionConnect(options.item, options.password);
+         }},
+    };
+
     const auto start = std::chrono::steady_clock::now();
     while (!ended) {
         const auto now = std::chrono::steady_clock::now();
@@ -203,6 +320,11 @@ int SessionTool::Run(const std::vector<std::string>& arguments, std::ostream& ou
             ownDisconnect = true;
             mp->Disconnect(false);
             break;
+        }
+        for (Timed& t : timed) {
+            if (!t.at || elapsed < *t.at) continue;
+            t.at.reset();
+            t.step();
         }
         if (mp->session().TcpOpen() && elapsed > 0.25) {
             if (options.udp && !udpOpened) {
@@ -216,10 +338,16 @@ int SessionTool::Run(const std::vector<std::string>& arguments, std::ostream& ou
             }
         }
         Engine::Tick(1.0f / 60.0f);
+        // The game's synchronisation step drains the queues; the tool has none, so it drains them
+        // itself once the player is in (answers and queued commands leave with the next frame).
+        if (mp->networkInfo.playerReady) mp->session().DrainQueues();
+        printUrls();
         out.flush();
         std::this_thread::sleep_for(frame);
     }
     Engine::Tick(1.0f / 60.0f);
+    printUrls();
+    SceneManager::sceneLoaded -= sceneListener;
     out.flush();
     Debug::RemoveListener(logListener);
     Engine::Reset();

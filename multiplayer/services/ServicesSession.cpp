@@ -261,6 +261,9 @@ void ServicesSession::LocationRoutine() {
 void ServicesSession::ResumableSessionCheck() {
     if (client) client->ResumableSessionCheck();
 }
+void ServicesSession::StatusFailure(const std::string& text) {
+    if (client) client->StatusFailure(text);
+}
 
 void ServicesSession::ParseInitialData(const nlohmann::json& values, const nlohmann::json& typeNames,
                                        std::map<std::string, NetValue>& target) {

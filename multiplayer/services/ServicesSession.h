@@ -44,6 +44,7 @@ public:
     void CheckSSL(const std::string& url, std::function<void(bool valid)> done) override;
     void LocationRoutine() override;
     void ResumableSessionCheck() override;
+    void StatusFailure(const std::string& text) override;
     void UpdatePlayerInfo(std::int32_t playerServerId, const nlohmann::json& player,
                           bool firstConnection) override;
     void UpdateTriggerCollider(const nlohmann::json& volumes) override;

@@ -4,10 +4,12 @@
 #include "engine/core/Guid.h"
 #include "engine/core/Time.h"
 #include "engine/device/Application.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/store/Settings.h"
 #include "multiplayer/transport/MultiPlayerServices.h"
 #include "multiplayer/transport/MultiPlayerSync.h"
 #include "multiplayer/transport/SessionCommands.h"
+#include "multiplayer/transport/SyncTimers.h"
 #include "multiplayer/transport/UserNames.h"
 #include "multiplayer/transport/UtcClock.h"
 
@@ -29,6 +31,7 @@ MultiPlayer::MultiPlayer()
       _startDate(DateTime::Now().ToString("yyyy-MM-dd-HH-mm-ss")) {
     CopyLimitsTo(*tcpNetworkPackage);
     CopyLimitsTo(*udpNetworkPackage);
+    _syncTimers = std::make_unique<SyncTimers>();
     _session = std::make_unique<MultiPlayerSession>(*this);
     _sessionCommands = std::make_shared<SessionCommands>();
     _session->SetHandlers(_sessionCommands);
@@ -43,9 +46,14 @@ void MultiPlayer::Awake() {
     gameVersion = Application::Version();
     MainThreadQueue::SetMainThreadId(MainThreadQueue::CurrentThreadId());
     _session->Attach();
+    _sceneLoadedListener = SceneManager::sceneLoaded +=
+        [self = Ref<MultiPlayer>(this)](Scene scene, LoadSceneMode) {
+            if (MultiPlayer* mp = self.Get()) mp->SceneLoaded(scene.name());
+        };
 }
 
 void MultiPlayer::Start() {
+    StartWatches();
     developerMode_Client = false;
     developerMode_Server = false;
     receivePackageDebugLog_Server = false;
@@ -55,17 +63,11 @@ void MultiPlayer::Start() {
     SetUpCodec(*tcpNetworkPackage, "TCP");
     SetUpCodec(*udpNetworkPackage, "UDP");
     _session->Bind();
-}
-
-void MultiPlayer::Update() {
-    _session->FrameStep(Time::unscaledDeltaTime());
-    updateTime += Time::deltaTime();
-    if (updateTime < UPDATE_SPEED) return;
-    updateTime = 0.0f;  // the surplus is dropped, not carried over
-    if (!MainThreadQueue::Drain()) return;
+    if (_services) _services->ResumableSessionCheck();
 }
 
 void MultiPlayer::OnDestroy() {
+    SceneManager::sceneLoaded -= _sceneLoadedListener;
     _session->Shutdown();
 }
 

@@ -2,6 +2,7 @@
 #include "engine/core/Vector3.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Coroutine.h"
 #include "multiplayer/transport/Channel.h"
 #include "multiplayer/transport/DataChangeType.h"
 #include "multiplayer/transport/MainThreadQueue.h"
@@ -34,7 +35,9 @@ namespace Orvex::MP {
 
 class MultiPlayerServices;
 class MultiPlayerSync;
+class NetworkObject;
 class SessionCommands;
+class SyncTimers;
 
 // The multiplayer library's one component: its settings and defaults, the two transports' codecs,
 // the session records and the hand-off to the main thread. The services client and object
@@ -52,6 +55,10 @@ class MultiPlayer : public Behaviour {
 public:
     MultiPlayer();
     ~MultiPlayer() override;
+
+    // The stored component; when none is stored or it was destroyed, the first enabled one on an active
+    // object of the loaded scenes (then stored); empty when the scenes hold none.
+    static Ref<MultiPlayer> Instance();
 
     static constexpr const char* Version = "1.0.0";
     static constexpr float UPDATE_SPEED = 0.03f;  // seconds between frame steps
@@ -149,6 +156,53 @@ public:
     // Connectivity, written by the connectivity watch and the certificate check.
     bool internetStatus = false;
     bool sslStatus = false;
+    bool _internetStatus = false;                // the reachability the watch last acted on
+    std::int64_t _internetStatusLastChange = 0;  // Unix seconds of UTC
+    float _serverSendStats_deltaTime = 0.0f;     // the statistics clock, seconds
+    std::int32_t _serverSendStats_cameraInstanceId = 0;
+    static constexpr float ConnectivityWatchSeconds = 1.0f;
+    static constexpr float StatusRepeatSeconds = 10.0f;
+    static constexpr float LatencyRepeatSeconds = 30.0f;
+    static constexpr std::int64_t SslRetrySeconds = 10;
+
+    // One run of the connectivity watch (the component runs it every second from its start).
+    void ConnectivityWatch();
+    // The outcome of the certificate check of the services address.
+    void CertificateChecked(bool valid);
+    // Posts the reconfiguration of the synchronisation timers to the main thread; any thread.
+    void ReConfigure();
+    // Whether each timer runs: 0 network, 1 routine, 2 scene scan, 3 per tick.
+    bool SyncTimerRunning(int index) const;
+    // Stops and forgets the four timers; the end of a session.
+    void StopSyncTimers();
+
+    // Server requests (main thread). Listeners get (code, message, settings, callback id) and answer
+    // with UiResponse. Code and message are the server's texts with control characters removed and
+    // the length bounded: show them as plain text (rich text off), never as markup.
+    Action<std::string, std::string, nlohmann::json, std::int32_t> OnUiAlert;
+    Action<std::string, std::string, nlohmann::json, std::int32_t> OnUiConfirm;
+    Action<std::string, std::string, nlohmann::json, std::int32_t> OnUiPrompt;
+    Action<std::string, std::string, nlohmann::json, std::int32_t> OnUiNotify;
+    Action<std::string, std::string, nlohmann::json, std::int32_t> OnUiVote;
+    std::map<std::int32_t, Ref<GameObject>> listUiSetGameObject;  // callback id to the object showing it
+    std::map<std::int32_t, bool> listUiSetGameObjectClone;
+    // Registers the object that shows request `callbackId`; "Ui-Remove" deactivates it when `clone`,
+    // else destroys it. A second registration under the id replaces both.
+    void UiSetGameObject(std::int32_t callbackId, Ref<GameObject> go, bool clone);
+    // Answers a request: "Callback-Response" with the callback id as object id, on the TCP queue.
+    void UiResponse(std::int32_t callbackId, NetValue response);
+    static std::string GetLineInfo(std::int32_t lineNumber, const std::string& caller);
+    static std::int32_t GetLine(std::int32_t lineNumber, const std::string& caller) {
+        (void)caller;
+        return lineNumber;
+    }
+    // The local player's main and secondary networked objects, and their objects' instance ids (0: none).
+    Ref<NetworkObject> mainNetworkObject;
+    Ref<NetworkObject> secondaryNetworkObject;
+    std::int32_t _mainNetworkObject_InstanceId = 0;
+    std::int32_t _secondaryNetworkObject_InstanceId = 0;
+    // Scene loads the server asked for, answered when the scene has loaded: (scene name, callback id).
+    std::vector<std::pair<std::string, std::int32_t>> pendingServerSceneLoads;
 
     // The higher layers; empty until they attach.
     void AttachServices(std::shared_ptr<MultiPlayerServices> services);
@@ -195,10 +249,19 @@ protected:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override { _session->Shutdown(); }
 
 private:
     void CopyLimitsTo(NetworkPackage& codec) const;
+    void StartWatches();
+    void ReConfigureNow();
+    void ReportServerStats();
+    void StatusRepeat();
+    void LatencyRepeat();
+    void SceneLoaded(const std::string& sceneName);
+    static Coroutine Repeat(MultiPlayer& self, float firstSeconds, float periodSeconds,
+                            void (MultiPlayer::*step)());
 
     std::string _serverMainUrl;
     std::string _gameEncryptionKey;
@@ -213,6 +276,8 @@ private:
     std::shared_ptr<MultiPlayerServices> _services;
     std::shared_ptr<MultiPlayerSync> _sync;
     std::shared_ptr<SessionCommands> _sessionCommands;
+    std::unique_ptr<SyncTimers> _syncTimers;
+    std::uint64_t _sceneLoadedListener = 0;
     std::unique_ptr<MultiPlayerSession> _session;  // last: it goes first, joining its threads
 };
 

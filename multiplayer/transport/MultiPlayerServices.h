@@ -27,6 +27,8 @@ public:
     virtual void CheckSSL(const std::string& url, std::function<void(bool valid)> done) = 0;
     virtual void LocationRoutine() = 0;
     virtual void ResumableSessionCheck() = 0;
+    // Records the server status as failed with this text for both notices and raises both.
+    virtual void StatusFailure(const std::string& text) { (void)text; }
 
     // The thread processing a received run; each posts its own changes to the main thread.
     virtual void UpdatePlayerInfo(std::int32_t playerServerId, const nlohmann::json& player,

@@ -40,6 +40,10 @@ void MultiPlayerSession::DisconnectNow(bool networkProblem) {
     if (shared->Generation() != ended) return;  // a listener connected again: that session stays
     ResetVariables(networkProblem);
     info.syncTimersStarted = false;
+    // The reconfiguration stops the scene-scan and per-tick timers; the network and routine timers
+    // end with the session too.
+    owner.ReConfigure();
+    owner.StopSyncTimers();
 }
 
 void MultiPlayerSession::ResetVariables(bool networkProblem) {

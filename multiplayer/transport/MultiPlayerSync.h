@@ -40,6 +40,9 @@ public:
     // The reset of every networked object of the scene when a connection starts (networkProblem
     // true) and when it ends; posted to the main thread with the connection reset.
     virtual void ResetNetworkObjects(bool networkProblem) { (void)networkProblem; }
+    // Once a second from the routine timer: the registration pass for own objects whose create
+    // request has waited too long (nothing while synchronisation steps succeed).
+    virtual void RetryPendingRegistrations() {}
 
     // The object registry.
     virtual Ref<GameObject> GetObjectById(std::int32_t instanceId) = 0;

@@ -38,7 +38,9 @@ void MultiPlayer::Reflect(TypeBuilder<MultiPlayer>& type) {
         .Field("dataStoreExempt_Scale", &MultiPlayer::dataStoreExempt_Scale)
         .Field("dataStoreExempt_RigidBody", &MultiPlayer::dataStoreExempt_RigidBody)
         .Field("dataStoreExempt_SplineFollower", &MultiPlayer::dataStoreExempt_SplineFollower)
-        .Field("DataStore_DontUse_CommandList", &MultiPlayer::DataStore_DontUse_CommandList);
+        .Field("DataStore_DontUse_CommandList", &MultiPlayer::DataStore_DontUse_CommandList)
+        // The one method a server may call on the component by name: it only re-times the timers.
+        .Method("ReConfigure", &MultiPlayer::ReConfigure, Allow::Network);
 }
 
 void RegisterMultiPlayerTransportTypes(TypeRegistry& registry) {

@@ -7,6 +7,7 @@
 #include "multiplayer/transport/MultiPlayerSync.h"
 #include "multiplayer/transport/NetworkPackageReader.h"
 #include "multiplayer/transport/ReplyFields.h"
+#include "multiplayer/transport/ServerMessageCommands.h"
 #include "multiplayer/transport/SessionCore.h"
 #include "multiplayer/transport/SessionPrefs.h"
 
@@ -143,6 +144,10 @@ void SessionCommands::SessionCommand(SessionCore& session, const ServerCommand& 
     } else {
         OtherCommand(session, command);
     }
+}
+
+void SessionCommands::ServerMessageCommand(SessionCore& session, const ServerCommand& command) {
+    ServerMessageCommands::Route(session, command);
 }
 
 void SessionCommands::NewConnection(SessionCore& session, const ServerCommand& command) {

@@ -31,6 +31,7 @@ public:
     void StateMemberCommand(SessionCore& session, const ServerCommand& command) override {
         StateMemberCommands::Route(session, command);
     }
+    void ServerMessageCommand(SessionCore& session, const ServerCommand& command) override;
 
     // Milliseconds per synchronisation tick for N updates a second; 0 for 0.
     static std::int32_t SyncPeriodMs(std::int32_t updatesPerSecond) {

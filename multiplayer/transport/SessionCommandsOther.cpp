@@ -74,6 +74,7 @@ void SessionCommands::OtherCommand(SessionCore& session, const ServerCommand& co
     } else if (name == "Sync-Period") {
         session.Post(generation, [ms = SyncPeriodMs(ValueOf<std::int32_t>(command))](MultiPlayer& mp) {
             mp.syncUpdateMs = ms;
+            mp.ReConfigure();
         });
     } else if (name == "Floating-Origin-Server") {
         session.Post(generation,

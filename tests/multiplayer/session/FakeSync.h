@@ -17,18 +17,26 @@ class FakeSync final : public MultiPlayerSync {
 public:
     std::map<std::int32_t, Ref<GameObject>> objects;  // registered ids
     std::vector<std::string> calls;
+    std::map<std::int32_t, std::int32_t> instanceOfServerId;  // server object id to registered id
+    // The timers' and the frame step's work, counted apart from `calls`.
+    int statsSent = 0;
+    int syncUpdates = 0;
+    int sceneScans = 0;
 
     void ReapplySettings() override {}
-    void SendServerStats(bool, std::int32_t, const std::vector<std::int32_t>*) override {}
-    void SyncUpdate() override {}
-    void SyncScene(Ref<GameObject>) override {}
+    void SendServerStats(bool, std::int32_t, const std::vector<std::int32_t>*) override { ++statsSent; }
+    void SyncUpdate() override { ++syncUpdates; }
+    void SyncScene(Ref<GameObject>) override { ++sceneScans; }
     void CheckGameParameters() override { calls.push_back("CheckGameParameters"); }
     void RemoveInstanceId(std::int32_t) override {}
     Ref<GameObject> GetObjectById(std::int32_t id) override {
         const auto found = objects.find(id);
         return found == objects.end() ? Ref<GameObject>() : found->second;
     }
-    std::optional<std::int32_t> InstanceIdOfServerId(std::int32_t) override { return std::nullopt; }
+    std::optional<std::int32_t> InstanceIdOfServerId(std::int32_t serverId) override {
+        const auto found = instanceOfServerId.find(serverId);
+        return found == instanceOfServerId.end() ? std::nullopt : std::optional<std::int32_t>(found->second);
+    }
     std::optional<std::int32_t> ServerIdOfInstanceId(std::int32_t) override { return std::nullopt; }
     // Any live object stands in for the synchronisation component: it shares the object's slot.
     Ref<NetworkObject> NetworkObjectOf(std::int32_t id) override {

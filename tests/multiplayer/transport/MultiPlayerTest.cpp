@@ -44,7 +44,10 @@ protected:
 };
 
 TEST_F(MultiPlayerTest, ASceneThatSetsNothingGivesTheDefaults) {
+    // The start step's connectivity watch reads the reachability at once; offline it stays false.
+    Settings::SetOverride("services.reachability", "none");
     const Ref<MultiPlayer> mp = FromScene(Json::object());
+    Settings::ClearOverrides();
     ASSERT_TRUE(mp);
     EXPECT_STREQ(MultiPlayer::Version, "1.0.0");
     EXPECT_TRUE(mp->startupStatusCheck());

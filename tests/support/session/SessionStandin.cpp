@@ -179,7 +179,7 @@ nlohmann::json SessionStandin::DefaultAcceptance() {
 }
 
 void SessionStandin::Answer(const std::string& transport) {
-    const Answers& a = options.answers;
+    const Answers a = CurrentAnswers();
     nlohmann::json reply;
     if (a.refuse) {
         reply = {{"status", "FAILED"}, {"errorKey", a.errorKey}, {"errorText", a.errorText}};
@@ -236,7 +236,7 @@ void SessionStandin::ReadTcp(int fd) {
         if (::poll(&p, 1, 50) <= 0) continue;
         const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
         if (n <= 0) break;
-        if (Record(*tcp, buffer.data(), static_cast<std::size_t>(n)) && options.answers.enabled)
+        if (Record(*tcp, buffer.data(), static_cast<std::size_t>(n)) && CurrentAnswers().enabled)
             Answer("tcp");
     }
     int expected = fd;
@@ -260,7 +260,7 @@ void SessionStandin::ReadUdp() {
             udp->hasPeer = true;
             ++udp->datagrams;
         }
-        if (Record(*udp, buffer.data(), static_cast<std::size_t>(n)) && options.answers.enabled)
+        if (Record(*udp, buffer.data(), static_cast<std::size_t>(n)) && CurrentAnswers().enabled)
             Answer("udp");
     }
 }
@@ -335,12 +335,17 @@ bool SessionStandin::WaitFor(const std::function<bool()>& test, std::chrono::mil
     return true;
 }
 
+SessionStandin::Answers SessionStandin::CurrentAnswers() const {
+    std::lock_guard<std::mutex> guard(answersLock);
+    return options.answers;
+}
+
 void SessionStandin::RunScript() {
     {
         std::lock_guard<std::mutex> guard(tcp->lock);
         tcp->connectionStart = tcp->commands.size();
     }
-    if (options.answers.enabled && !options.answers.refuse) {
+    if (const Answers a = CurrentAnswers(); a.enabled && !a.refuse) {
         // The script starts once the client confirmed its acceptance (its second "New-Connection").
         WaitFor([this] {
             std::lock_guard<std::mutex> guard(tcp->lock);
@@ -387,6 +392,15 @@ void SessionStandin::RunStep(const nlohmann::json& step) {
         SendRaw(on, packet());
     } else if (action == "raw") {
         SendRaw(on, FromHex(step.at("hex").get<std::string>()));
+    } else if (action == "answers") {  // how later handshakes are answered
+        std::lock_guard<std::mutex> guard(answersLock);
+        Answers& a = options.answers;
+        a.enabled = true;
+        a.refuse = step.value("refuse", false);
+        a.errorKey = step.value("errorKey", a.errorKey);
+        a.errorText = step.value("errorText", a.errorText);
+        a.manager = step.value("manager", false);
+        if (step.contains("reply")) a.tcpReply = step.at("reply");
     } else if (action == "close") {
         CloseTcp();
     } else if (action == "closeMidPacket") {

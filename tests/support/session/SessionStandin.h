@@ -96,7 +96,11 @@ private:
     Transport& Of(const std::string& transport);
     const Transport& Of(const std::string& transport) const;
 
+    // The answers in force; a script step ("answers") may change them for later handshakes.
+    Answers CurrentAnswers() const;
+
     Options options;
+    mutable std::mutex answersLock;  // guards options.answers
     int tcpListener = -1;
     int udpSocket = -1;
     int port = 0;
