@@ -16,6 +16,7 @@
 #include "game/PlayerManager.h"
 #include "game/QualityAdaption.h"
 #include "game/SaveLoadManager.h"
+#include "game/SettingsMenuWindow.h"
 #include "game/TransitionController.h"
 #include "game/VehicleDataManager.h"
 #include "game/VehicleProperties.h"
@@ -39,6 +40,7 @@ void RegisterGameFolderTypes(TypeRegistry& registry) {
     registry.Register<GameManager>("Orvex.GameManager");
     registry.Register<LoadSettings>("Orvex.LoadSettings");
     registry.Register<QualityAdaption>("Orvex.QualityAdaption");
+    registry.Register<SettingsMenuWindow>("Orvex.SettingsMenuWindow");
     registry.Register<DebugManager>("Orvex.DebugManager");
     registry.Register<EconomyManager>("Orvex.EconomyManager");
     registry.Class<SaveLoadManager>("Orvex.SaveLoadManager");
