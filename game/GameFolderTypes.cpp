@@ -3,6 +3,7 @@
 #include "engine/scene/ReflectionSceneTypes.h"
 #include "engine/scene/TypeRegistryBuilder.h"
 #include "foundation/StatTypes.h"
+#include "foundation/WindowTypes.h"
 #include "game/CustomEditorMenuItem.h"
 #include "game/DebugManager.h"
 #include "game/Debugger.h"
@@ -26,6 +27,7 @@ namespace Orvex {
 void RegisterGameFolderTypes(TypeRegistry& registry) {
     registry.Use(RegisterSceneTypes);
     registry.Use(RegisterStatTypes);
+    registry.Use(RegisterWindowTypes);  // the settings window's bases
     Enums::Register(registry);
     registry.Enum<JobType>("Orvex.JobType")
         .Value("Bus", JobType::Bus)
