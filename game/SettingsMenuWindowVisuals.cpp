@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Slider.h"
 #include "foundation/ButtonGroup.h"
+#include "foundation/CustomSlider.h"
 #include "foundation/Prefs.h"
 #include "foundation/SwitchToggleButton.h"
 #include "game/SettingsMenuWindow.h"
@@ -117,6 +118,14 @@ std::vector<Ref<T>> BothSides(const CommonReferenceData& table, const char* key)
     return found;
 }
 
+// A silent set raises nothing, so the slider's read-out is refreshed here.
+void PlaceSilently(const Ref<Slider>& slider, float value) {
+    if (!slider) return;
+    slider->SetValueWithoutNotify(value);
+    if (const Ref<CustomSlider> readOut = slider->GetComponent<CustomSlider>())
+        readOut->UpdateValueText(slider->value());
+}
+
 }  // namespace
 
 void SettingsMenuWindow::OnUpdateReferences() {
@@ -184,9 +193,7 @@ void SettingsMenuWindow::UpdateGraphicsTab() {
     const auto show = [](const Ref<SwitchToggleButton>& toggle, bool on) {
         if (toggle) toggle->SetSwitchStateWithoutNotify(on);
     };
-    const auto place = [](const Ref<Slider>& slider, float value) {
-        if (slider) slider->SetValueWithoutNotify(value);
-    };
+    const auto place = PlaceSilently;
     select(_qualityPresetButtonGroup, Prefs::QualityPreset());
     show(_dynamicLightsToggle, Prefs::DynamicLights() == 1);
     show(_rainDropQualityToggle, Prefs::RainDropsQuality() == "High");
@@ -217,9 +224,7 @@ void SettingsMenuWindow::UpdateTruckTab() {
 }
 
 void SettingsMenuWindow::UpdateAudioTab() {
-    const auto place = [](const Ref<Slider>& slider, float value) {
-        if (slider) slider->SetValueWithoutNotify(value);
-    };
+    const auto place = PlaceSilently;
     place(_masterVolumeSlider, Prefs::MasterVolume());
     place(_engineVolumeSlider, Prefs::EngineVolume());
     place(_musicVolumeSlider, Prefs::MusicVolume());

@@ -2,6 +2,8 @@
 #include <functional>
 
 #include "engine/render/QualitySettings.h"
+#include "engine/ui/Text.h"
+#include "foundation/CustomSlider.h"
 #include "game/Enums.h"
 #include "game/LoadSettings.h"
 #include "game/MusicManager.h"
@@ -106,6 +108,9 @@ TEST_F(SettingsMenuWindowTest, HighAfterCustomIsStoredAndShownButAppliedOnlyWhen
     EXPECT_FLOAT_EQ(Prefs::RenderScale(), 1.0f);
     EXPECT_EQ(Prefs::ShadowQuality(), "High");
     EXPECT_FLOAT_EQ(Widget<Slider>("graphics_slider_render_scale")->value(), 1.0f);
+    EXPECT_EQ(Widget<Slider>("graphics_slider_render_scale")->GetComponent<CustomSlider>()->valueText->text(),
+              "1.00")
+        << "the read-out kept the old value";
     EXPECT_FLOAT_EQ(Widget<Slider>("graphics_slider_resolution")->value(), 0.9f);
     EXPECT_EQ(Selected("graphics_bg_shadow_quality"), "High");
     EXPECT_EQ(Selected("graphics_bg_texture_quality"), "High");
