@@ -1,6 +1,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/input/Input.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/ui/Text.h"
 #include "foundation/CustomSlider.h"
@@ -123,6 +124,19 @@ TEST_F(SettingsMenuWindowTest, HighAfterCustomIsStoredAndShownButAppliedOnlyWhen
     EXPECT_FALSE(Window()->IsWindowActive());
     EXPECT_FLOAT_EQ(QualitySettings::Pipeline().renderScale, 1.0f);
     EXPECT_EQ(QualitySettings::Pipeline().shadowCascadeCount, 3);
+}
+
+TEST_F(SettingsMenuWindowTest, TheBackKeyClosesTheWindowAsItsClosingControlDoes) {
+    Prefs::SetRenderScale(0.7f);
+    Load("World");
+    Open();
+    Input::FeedKey(KeyCode::Escape, true);
+    Frame(1.0f / 60.0f);
+    Input::FeedKey(KeyCode::Escape, false);
+    Frame(1.0f / 60.0f);
+    EXPECT_FALSE(Window()->IsWindowActive());
+    EXPECT_FLOAT_EQ(QualitySettings::Pipeline().renderScale, 0.7f) << "the settings were not reloaded";
+    EXPECT_TRUE(UIManager::Instance()->History().empty());
 }
 
 TEST_F(SettingsMenuWindowTest, AStoredCapTheWindowDoesNotOfferShowsUnlimited) {
