@@ -18,6 +18,68 @@ namespace {
 
 using SettingsMenuWindowTest = SettingsWindowTest;
 
+// Both scenes' tables: every key the window reads, on both layouts, as the widget class it expects.
+TEST_F(SettingsMenuWindowTest, BothScenesHoldEveryControlOnBothLayouts) {
+    const char* const keys[] = {"input_bg_orientation",
+                                "input_bg_controls",
+                                "input_slider_sensivity",
+                                "input_slider_opacity",
+                                "graphics_bg_quality_preset",
+                                "graphics_stb_dynamic_lights",
+                                "graphics_stb_raindrop_quality",
+                                "graphics_stb_reflections",
+                                "graphics_stb_post_processing",
+                                "graphics_bg_texture_quality",
+                                "graphics_bg_shadow_quality",
+                                "graphics_bg_cloud_quality",
+                                "graphics_bg_vegetation_density",
+                                "graphics_bg_fps_limit",
+                                "graphics_slider_resolution",
+                                "graphics_slider_render_scale",
+                                "graphics_slider_bloom_intensity",
+                                "truck_slider_truck_stability",
+                                "truck_slider_trailer_stability",
+                                "truck_slider_cabin_suspension",
+                                "truck_slider_suspension",
+                                "truck_slider_throttle_sensivity",
+                                "truck_slider_brake_sensivity",
+                                "gameplay_stb_driver_hands",
+                                "audio_master_volume",
+                                "audio_engine_volume",
+                                "audio_music_volume",
+                                "audio_sfx_volume",
+                                "audio_environment_volume",
+                                "audio_radio_volume",
+                                "tab_input",
+                                "tab_graphics",
+                                "tab_truck",
+                                "tab_gameplay",
+                                "tab_audio"};
+    const auto ofClass = [](const std::string& key, Object* object) {
+        if (key.find("_bg_") != std::string::npos) return dynamic_cast<ButtonGroup*>(object) != nullptr;
+        if (key.find("_stb_") != std::string::npos)
+            return dynamic_cast<SwitchToggleButton*>(object) != nullptr;
+        if (key.starts_with("tab_")) return dynamic_cast<GameObject*>(object) != nullptr;
+        return dynamic_cast<Slider*>(object) != nullptr;
+    };
+    for (const char* scene : {"Start", "World"}) {
+        SCOPED_TRACE(scene);
+        Load(scene);
+        ASSERT_TRUE(Window());
+        const Ref<CommonReferenceData> table = Window()->ReferenceData();
+        ASSERT_TRUE(table);
+        EXPECT_EQ(table->references.Count(), std::size(keys))
+            << "keys the window does not read";
+        for (const std::string key : keys) {
+            const auto* entry = table->references.Find(key);
+            ASSERT_NE(entry, nullptr) << key;
+            EXPECT_TRUE(ofClass(key, entry->portraitReference.Get())) << key << " portrait";
+            EXPECT_TRUE(ofClass(key, entry->landscapeReference.Get())) << key << " landscape";
+            EXPECT_NE(entry->portraitReference, entry->landscapeReference) << key;
+        }
+    }
+}
+
 TEST_F(SettingsMenuWindowTest, OpeningShowsTheStoredSettingsOnEveryTab) {
     Prefs::SetOrientation(1);
     Prefs::SetControl(2);
