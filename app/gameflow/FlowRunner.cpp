@@ -151,6 +151,7 @@ bool FlowRunner::Run(const std::vector<Step>& steps) {
     SceneManager::sceneLoaded -= listener;
     std::fprintf(out, "%d of %zu steps, frame %lld, scene %s\n", ran, steps.size(), frame,
                  SceneManager::GetActiveScene().name().c_str());
+    std::fflush(out);  // a sanitizer's exit report would drop what is still buffered
     return ok;
 }
 

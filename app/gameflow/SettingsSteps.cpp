@@ -77,6 +77,12 @@ void SettingsSteps::Click(Vector2 point) {
 }
 
 bool SettingsSteps::Run(const std::string& name, const std::string& key, const std::string& value) {
+    const bool ok = RunStep(name, key, value);
+    std::fflush(out);
+    return ok;
+}
+
+bool SettingsSteps::RunStep(const std::string& name, const std::string& key, const std::string& value) {
     if (name == "spawn") return Spawn();
     if (name == "settings") return Open();
     if (name == "pick") return Pick(key, value);

@@ -24,6 +24,7 @@ public:
     bool Run(const std::string& name, const std::string& key, const std::string& value);
 
 private:
+    bool RunStep(const std::string& name, const std::string& key, const std::string& value);
     bool Spawn();
     bool Open();
     bool Pick(const std::string& key, const std::string& option);
