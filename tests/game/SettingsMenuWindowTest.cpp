@@ -68,8 +68,7 @@ TEST_F(SettingsMenuWindowTest, BothScenesHoldEveryControlOnBothLayouts) {
         ASSERT_TRUE(Window());
         const Ref<CommonReferenceData> table = Window()->ReferenceData();
         ASSERT_TRUE(table);
-        EXPECT_EQ(table->references.Count(), std::size(keys))
-            << "keys the window does not read";
+        EXPECT_EQ(table->references.Count(), std::size(keys)) << "keys the window does not read";
         for (const std::string key : keys) {
             const auto* entry = table->references.Find(key);
             ASSERT_NE(entry, nullptr) << key;
