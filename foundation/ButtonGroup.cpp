@@ -56,6 +56,8 @@ int ButtonGroup::IndexOf(const ButtonGroupOption* option) const {
 
 void ButtonGroup::SelectAt(int index, bool notify) {
     if (index < 0 || index >= static_cast<int>(options.size())) return;
+    // A group that has not started yet (an inactive tab) keeps the choice by name for its start.
+    if (!resolved) storedSelection = options[index].optionName;
     const ButtonGroupOption* current = selectedOption();
     if (current && current->optionName == options[index].optionName) return;
     selectedIndex = index;

@@ -3,6 +3,7 @@
 #include "engine/scene/ReflectionSceneTypes.h"
 #include "engine/scene/TypeRegistryBuilder.h"
 #include "foundation/StatTypes.h"
+#include "foundation/WindowTypes.h"
 #include "game/CustomEditorMenuItem.h"
 #include "game/DebugManager.h"
 #include "game/Debugger.h"
@@ -16,6 +17,7 @@
 #include "game/PlayerManager.h"
 #include "game/QualityAdaption.h"
 #include "game/SaveLoadManager.h"
+#include "game/SettingsMenuWindow.h"
 #include "game/TransitionController.h"
 #include "game/VehicleDataManager.h"
 #include "game/VehicleProperties.h"
@@ -25,6 +27,7 @@ namespace Orvex {
 void RegisterGameFolderTypes(TypeRegistry& registry) {
     registry.Use(RegisterSceneTypes);
     registry.Use(RegisterStatTypes);
+    registry.Use(RegisterWindowTypes);  // the settings window's bases
     Enums::Register(registry);
     registry.Enum<JobType>("Orvex.JobType")
         .Value("Bus", JobType::Bus)
@@ -39,6 +42,7 @@ void RegisterGameFolderTypes(TypeRegistry& registry) {
     registry.Register<GameManager>("Orvex.GameManager");
     registry.Register<LoadSettings>("Orvex.LoadSettings");
     registry.Register<QualityAdaption>("Orvex.QualityAdaption");
+    registry.Register<SettingsMenuWindow>("Orvex.SettingsMenuWindow");
     registry.Register<DebugManager>("Orvex.DebugManager");
     registry.Register<EconomyManager>("Orvex.EconomyManager");
     registry.Class<SaveLoadManager>("Orvex.SaveLoadManager");

@@ -61,6 +61,13 @@ Role* WindowRole(std::string_view name) {
     return found.empty() ? nullptr : dynamic_cast<Role*>(found.front().Get());
 }
 
+// True when the manager's list holds a window of the name (a missing one is not an error here).
+bool Listed(const UIWindowManager& windows, std::string_view name) {
+    for (const Ref<UIWindow>& window : windows.windows)
+        if (window && window->windowName == name) return true;
+    return false;
+}
+
 }  // namespace
 
 float LoadSettings::StoredRenderScale() {
@@ -96,8 +103,8 @@ void LoadSettings::ReloadSettings() {
     // After an orientation change the rotation has already set the resolution.
     if (Prefs::Orientation() == cachedOrientation) SetResolutionAgain(inGame);
     if (const Ref<UIWindowManager> windows = UIWindowManager::Instance()) {
-        if (!windows->FindWindows("Settings").empty()) windows->SetWindowEnabled("Settings", false);
-        if (!windows->FindWindows("GameCreator").empty()) windows->SetWindowEnabled("GameCreator", true);
+        if (Listed(*windows, "Settings")) windows->SetWindowEnabled("Settings", false);
+        if (Listed(*windows, "GameCreator")) windows->SetWindowEnabled("GameCreator", true);
     } else {
         Missing("UIWindowManager", "closing the settings window");
     }

@@ -49,11 +49,11 @@ Ref<LoadSettings> QualityAdaption::FindLoadSettings() {
     return ls;
 }
 
-void QualityAdaption::SetPreset(std::string_view preset, bool apply) {
+bool QualityAdaption::StorePreset(std::string_view preset) {
     const QualityPreset* row = QualityPreset::Find(preset);
     if (!row) {
         Log::Error(Tag, "\"{0}\" is not a quality preset; nothing stored", preset);
-        return;
+        return false;
     }
     Prefs::SetQualityPreset(row->name);
     Prefs::SetResolution(row->resolution);
@@ -68,6 +68,12 @@ void QualityAdaption::SetPreset(std::string_view preset, bool apply) {
     Prefs::SetVegetationDensity(row->detail);
     Prefs::SetRealTimeRainReflection(row->rainReflections);
     Prefs::SetRainDropsQuality(row->rainDrops);
+    return true;
+}
+
+void QualityAdaption::SetPreset(std::string_view preset, bool apply) {
+    if (!StorePreset(preset)) return;
+    const QualityPreset* row = QualityPreset::Find(preset);
     if (!apply) return;
     // Texture quality, raindrops, reflections, bloom and the frame rate wait for the next apply.
     const Ref<LoadSettings> settings = FindLoadSettings();

@@ -35,6 +35,9 @@ public:
     std::vector<std::string> qualityNames{"VeryLow", "Low", "Medium", "High", "Ultra"};
 
     void SetPreset(std::string_view preset, bool apply);
+    // Stores the preset's thirteen values in order; false (one logged error) for a name outside
+    // the five, which stores nothing.
+    static bool StorePreset(std::string_view preset);
     void Enabled();
     void UpdateLODBias();
 

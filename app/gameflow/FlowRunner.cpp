@@ -1,10 +1,12 @@
 #include "FlowRunner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "SettingsSteps.h"
 #include "ToolCard.h"
 #include "engine/core/Invariant.h"
 #include "engine/core/Log.h"
@@ -14,6 +16,7 @@
 #include "engine/scene/SceneData.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/Folders.h"
+#include "engine/store/PlayerPrefs.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/Text.h"
 #include "foundation/AniMate.h"
@@ -61,7 +64,7 @@ std::optional<std::vector<FlowRunner::Step>> FlowRunner::Parse(const std::vector
                                                                std::string& error) {
     std::vector<Step> steps;
     for (std::size_t i = 0; i < words.size(); ++i) {
-        Step step{words[i], "", 0};
+        Step step{words[i], "", 0, ""};
         const auto need = [&](std::size_t count) {
             if (i + count < words.size()) return true;
             error = "\"" + step.name + "\" needs " + std::to_string(count) + " more argument(s)";
@@ -69,6 +72,10 @@ std::optional<std::vector<FlowRunner::Step>> FlowRunner::Parse(const std::vector
         };
         if (step.name == "world" || step.name == "menu" || step.name == "pause" || step.name == "resume" ||
             step.name == "profile" || step.name == "overlay") {
+        } else if (const int arguments = SettingsSteps::Arguments(step.name); arguments >= 0) {
+            if (arguments > 0 && !need(static_cast<std::size_t>(arguments))) return std::nullopt;
+            if (arguments > 0) step.id = words[++i];
+            if (arguments > 1) step.value = words[++i];
         } else if (step.name == "console" || step.name == "log" || step.name == "exception") {
             if (!need(1)) return std::nullopt;
             step.id = words[++i];
@@ -128,6 +135,11 @@ bool FlowRunner::TickUntilScene(const std::string& scene) {
 bool FlowRunner::Run(const std::vector<Step>& steps) {
     const auto listener = SceneManager::sceneLoaded +=
         [this](Scene scene, LoadSceneMode) { Print("scene " + scene.name() + " loaded"); };
+    // The first-run orientation question covers the menu's settings window: a run that opens the
+    // window counts it as answered.
+    const bool opensSettings =
+        std::any_of(steps.begin(), steps.end(), [](const Step& step) { return step.name == "settings"; });
+    if (opensSettings && !PlayerPrefs::HasKey("OrientationShown")) PlayerPrefs::SetInt("OrientationShown", 1);
     SceneManager::LoadScene("Start");
     bool ok = TickUntilScene("Start");
     int ran = 0;
@@ -139,6 +151,7 @@ bool FlowRunner::Run(const std::vector<Step>& steps) {
     SceneManager::sceneLoaded -= listener;
     std::fprintf(out, "%d of %zu steps, frame %lld, scene %s\n", ran, steps.size(), frame,
                  SceneManager::GetActiveScene().name().c_str());
+    std::fflush(out);  // a sanitizer's exit report would drop what is still buffered
     return ok;
 }
 
@@ -216,6 +229,8 @@ bool FlowRunner::RunStep(const Step& step) {
     }
     if (step.name == "console" || step.name == "log" || step.name == "exception" || step.name == "overlay")
         return RunDeveloperStep(step);
+    if (SettingsSteps::Arguments(step.name) >= 0)
+        return SettingsSteps(out, [this] { Tick(); }).Run(step.name, step.id, step.value);
     const Ref<GameManager> manager = GameManager::Instance();
     if (step.name == "menu" || step.name == "pause" || step.name == "resume") {
         if (!manager) {

@@ -10,13 +10,14 @@
 // Runs the steps of a gameflow command line on the engine's virtual clock (frames of 1/60 s) and
 // prints what happens: scene loads, fade ends, pauses and resumes, each with its frame number.
 // Steps: world, menu, pause, resume, frames N, money ±N, energy ID ±N, card ID ±N, profile,
-// console LINE, log TEXT, exception TEXT, overlay.
+// console LINE, log TEXT, exception TEXT, overlay, and the settings steps (SettingsSteps.h).
 class FlowRunner {
 public:
     struct Step {
         std::string name;
         std::string id;        // energy and card; the line or text of console, log and exception
         long long number = 0;  // frames, money, energy, card
+        std::string value;     // the option of pick and the value of slide (id holds the key)
     };
 
     // The steps, or nothing with `error` set.

@@ -1,5 +1,7 @@
 // gameflow: runs the game's flow headless, step by step, on the game's settings and data folder.
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "StartupCheck.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
+#include "engine/platform/DesktopBackend.h"
 #include "engine/runtime/Engine.h"
 #include "engine/store/Folders.h"
 #include "game/GameManager.h"
@@ -15,7 +18,7 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: gameflow [--assets DIR] [--data-dir DIR] [--log] STEP...\n"
+    "usage: gameflow [--assets DIR] [--data-dir DIR] [--log] [--window [--screenshot FILE.png]] STEP...\n"
     "Loads \"Start\" and runs the steps on a virtual clock of 1/60 s frames:\n"
     "  world           cover the screen, then load \"World\" (runs frames until it is active)\n"
     "  menu            back to the menu (runs frames until \"Start\" is active)\n"
@@ -29,6 +32,16 @@ constexpr const char* Usage =
     "                  Enter); print its output as a JSON string, or \"console closed\"\n"
     "  log TEXT        write TEXT to the engine log; exception TEXT logs it as an exception\n"
     "  overlay         print the debug overlay's area and text as JSON (\"no overlay\" without one)\n"
+    "  spawn           raise the player-spawn events (the settings appliers run in \"World\")\n"
+    "  settings        open the settings window\n"
+    "  pick KEY OPTION, toggle KEY, slide KEY VALUE\n"
+    "                  click a control of the settings window by its key (its tab is opened first)\n"
+    "  show KEY        print what a control of the settings window shows\n"
+    "  close           click the settings window's closing control\n"
+    "  render          print the render and quality state, the roles (absent or present) and the\n"
+    "                  mixer's decibels as name=value lines\n"
+    "  prefs           print every stored setting as name=value\n"
+    "--window draws each frame in a window (under Xvfb too); --screenshot writes the last one.\n"
     "Prints each scene load, fade end, pause and resume with its frame, then the step count.\n";
 
 }  // namespace
@@ -36,6 +49,8 @@ constexpr const char* Usage =
 int main(int argc, char** argv) {
     std::vector<std::string> words;
     bool log = false;
+    bool window = false;
+    std::optional<std::filesystem::path> screenshot;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "--help") {
@@ -44,6 +59,10 @@ int main(int argc, char** argv) {
         }
         if (word == "--log") {
             log = true;
+        } else if (word == "--window") {
+            window = true;
+        } else if (word == "--screenshot" && i + 1 < argc) {
+            screenshot = argv[++i];
         } else if ((word == "--assets" || word == "--data-dir") && i + 1 < argc) {
             (word == "--assets" ? Folders::SetAssets : Folders::SetPersistentData)(argv[++i]);
         } else if (word.rfind("--", 0) == 0) {
@@ -70,8 +89,18 @@ int main(int argc, char** argv) {
     if (!problems.empty()) return 1;
     AssetSystem::Install();
     RegisterGameTypes();
+    if (screenshot && !window) {
+        std::fprintf(stderr, "gameflow: --screenshot needs --window\n%s", Usage);
+        return 2;
+    }
+    if (window) {
+        DesktopBackend::Options options;
+        options.screenshot = screenshot;
+        DesktopBackend::Start(options);
+    }
     FlowRunner runner(stdout);
     const bool ok = runner.Run(*steps);
+    DesktopBackend::Stop();
     Engine::Reset();
     return ok ? 0 : 1;
 }

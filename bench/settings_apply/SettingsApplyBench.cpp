@@ -22,6 +22,7 @@
 #include "foundation/UIWindowManager.h"
 #include "game/GameManager.h"
 #include "game/LoadSettings.h"
+#include "game/SettingsMenuWindow.h"
 #include "game/SkySettingsRole.h"
 #include "game/WorldDetailRole.h"
 
@@ -153,11 +154,18 @@ void DirectWrites(benchmark::State& state) {
 }
 BENCHMARK(DirectWrites)->Unit(benchmark::kMicrosecond);
 
-// A drag of the bloom setting: 100 steps, each stored through Prefs.
+// A drag of the settings window's bloom slider: 100 steps through its handler, each storing the
+// bloom and the "Custom" preset (an unchanged value, so the store writes the bloom only).
 void BloomDrag(benchmark::State& state) {
     TempStore store;
+    Engine::Reset();
+    const Ref<GameObject> object = GameObject::Create("Settings");
+    object->SetActive(false);
+    const Ref<SettingsMenuWindow> window = object->AddComponent<SettingsMenuWindow>();
+    window->SetEnabled(true);
     for (auto _ : state)
-        for (int step = 0; step < 100; ++step) Prefs::SetBloomIntensity(static_cast<float>(step) / 100.0f);
+        for (int step = 0; step < 100; ++step) window->SetBloomIntensity(static_cast<float>(step) / 100.0f);
+    Engine::Reset();
 }
 BENCHMARK(BloomDrag)->Unit(benchmark::kMicrosecond);
 

@@ -88,6 +88,18 @@ TEST_F(WidgetsTest, ButtonGroupSelectsByPressAndRaisesOnlyTheNewOptionAfterRefre
     EXPECT_EQ(events.back(), "C raised with marks --C");
 }
 
+TEST_F(WidgetsTest, ButtonGroupKeepsASelectionMadeBeforeItStarted) {
+    std::string scene = WithSelection("A");
+    scene.replace(scene.find(R"({"name": "Group", )"), 18, R"({"name": "Group", "active": false, )");
+    Load(scene.c_str());
+    const Ref<ButtonGroup> group = Find<ButtonGroup>("Canvas/Group");
+    group->SelectWithoutNotify(std::string("C"));
+    group->gameObject()->SetActive(true);
+    ASSERT_TRUE(group->selectedOption());
+    EXPECT_EQ(group->selectedOption()->optionName, "C") << "the start went back to the stored option";
+    EXPECT_EQ(Marks(), "--C");
+}
+
 TEST_F(WidgetsTest, ButtonGroupRefusesIndexesOutsideTheOptionsAndIgnoresUnknownNames) {
     Load(WithSelection("B").c_str());
     const Ref<ButtonGroup> group = Find<ButtonGroup>("Canvas/Group");
