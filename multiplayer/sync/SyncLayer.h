@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/scene/Ref.h"
+#include "multiplayer/sync/MemberAccess.h"
 #include "multiplayer/transport/MultiPlayerSync.h"
 
 #include <cstdint>
@@ -65,11 +66,16 @@ public:
     void ApplyRemoteTransform(Channel, Axes, std::int32_t, Vector3, bool) override {}
     void ConfirmRemoteDestroy(std::int32_t, std::int32_t) override {}
     void ConfirmObjectRegistration(std::int32_t, std::int32_t) override {}
-    void GameObjectNetworkData_Rigidbody_MultiSetData(Ref<NetworkObject>, const nlohmann::json&) override {}
-    void GameObjectNetworkData_SplineController_MultiSetData(Ref<NetworkObject>,
-                                                             const nlohmann::json&) override {}
-    void ChangeProperty(Ref<Component>, const std::string&, const NetValue&) override {}
-    void SafeDestroy(Ref<GameObject>) override {}
+    // Member changes from peers: through `access` (members marked for the network only), each
+    // asking the object's change veto first.
+    void GameObjectNetworkData_Rigidbody_MultiSetData(Ref<NetworkObject> object,
+                                                      const nlohmann::json& members) override;
+    void GameObjectNetworkData_SplineController_MultiSetData(Ref<NetworkObject> object,
+                                                             const nlohmann::json& members) override;
+    void ChangeProperty(Ref<Component> component, const std::string& member, const NetValue& value) override;
+    bool ChangeInspector(Ref<NetworkObject> object, const InspectorChange& change) override;
+    void SafeDestroy(Ref<GameObject> object) override;
+    MemberAccess access;
     std::optional<NetValue> ConvertDataType(const std::string& json, const std::string& typeName) override;
     float FloatPrecisionLimit(float value, std::int32_t) override { return value; }
 
