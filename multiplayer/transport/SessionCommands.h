@@ -26,6 +26,8 @@ public:
     void SetServices(std::shared_ptr<MultiPlayerServices> value);
 
     void SessionCommand(SessionCore& session, const ServerCommand& command) override;
+    void SharedDataCommand(SessionCore& session, const ServerCommand& command) override;
+    void RunEnded(SessionCore& session, const std::string& transport, std::uint64_t generation) override;
 
     // Milliseconds per synchronisation tick for N updates a second; 0 for 0.
     static std::int32_t SyncPeriodMs(std::int32_t updatesPerSecond) {

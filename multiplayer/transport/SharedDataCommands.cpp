@@ -1,0 +1,283 @@
+#include "multiplayer/transport/SharedDataCommands.h"
+
+#include "engine/core/Log.h"
+#include "multiplayer/transport/MultiPlayer.h"
+#include "multiplayer/transport/MultiPlayerServices.h"
+#include "multiplayer/transport/SessionCore.h"
+#include "multiplayer/transport/SharedDataTables.h"
+#include "multiplayer/transport/SharedObjectDataRole.h"
+#include "multiplayer/transport/SharedPlayerDataRole.h"
+
+#include <algorithm>
+#include <charconv>
+#include <mutex>
+#include <stdexcept>
+#include <string_view>
+
+namespace Orvex::MP {
+
+namespace {
+enum class Store { Manager, Player, Object };
+enum class Verb { Index, New, Change, Remove, Clear };
+
+constexpr std::size_t MaxNameLength = 1024;
+
+bool Parse(std::string_view name, Store& store, Verb& verb) {
+    constexpr std::pair<std::string_view, Store> stores[] = {{"Manager-Data-", Store::Manager},
+                                                             {"Player-Data-", Store::Player},
+                                                             {"GameObject-Data-", Store::Object}};
+    constexpr std::pair<std::string_view, Verb> verbs[] = {{"Index", Verb::Index},
+                                                           {"New", Verb::New},
+                                                           {"Change", Verb::Change},
+                                                           {"Remove", Verb::Remove},
+                                                           {"Clear", Verb::Clear}};
+    for (const auto& [prefix, s] : stores) {
+        if (!name.starts_with(prefix)) continue;
+        const std::string_view rest = name.substr(prefix.size());
+        for (const auto& [text, v] : verbs) {
+            if (rest != text) continue;
+            store = s;
+            verb = v;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The name and index of an "Index" command: a text array of a name and a decimal 32-bit integer.
+std::pair<std::string_view, std::int32_t> IndexOf(const ServerCommand& command) {
+    const auto* parts = std::get_if<std::vector<std::string>>(&command.value);
+    if (!parts || parts->size() < 2) throw std::invalid_argument("its value is not a name and an index");
+    const std::string& name = (*parts)[0];
+    const std::string& text = (*parts)[1];
+    if (name.size() > MaxNameLength) throw std::invalid_argument("its name is too long");
+    std::int32_t index = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), index);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        throw std::invalid_argument("its index is not a decimal 32-bit integer");
+    return {name, index};
+}
+
+const std::string& KeyOf(const ServerCommand& command) {
+    const auto* key = std::get_if<std::string>(&command.value);
+    if (!key) throw std::invalid_argument("its value is not a key name");
+    return *key;
+}
+
+// The caches belong to one connection: a run of a newer one starts from empty caches.
+void Prepare(SharedDataTables& t, std::uint64_t generation) {
+    if (t.cacheGeneration == generation) return;
+    t.cacheGeneration = generation;
+    t.managerDataCache.Clear();
+    t.playerDataCache.Clear();
+    t.playerDataChangeList.clear();
+    t.gameObjectDataChangePosted = false;
+}
+
+[[noreturn]] void Refused() {
+    throw std::invalid_argument(
+        "its table is full (" + std::to_string(SharedDataIndex::MaxNames) + " names, " +
+        std::to_string(SharedDataTablesById<SharedDataIndex>::MaxTables) + " tables)");
+}
+
+void RaiseManager(MultiPlayer& mp, const std::string& key, const NetValue& value, DataChangeType type) {
+    if (const auto found = mp.onManagerDataByName.find(key); found != mp.onManagerDataByName.end())
+        found->second.Invoke(value, type);
+    mp.onManagerDataAll.Invoke(key, value, type);
+}
+
+void Index(SessionCore& core, const ServerCommand& command, Store store) {
+    const auto [name, index] = IndexOf(command);
+    SharedDataTables& t = core.sharedData;
+    std::lock_guard<std::mutex> guard(core.sessionLock);
+    SharedDataIndex* table = nullptr;
+    if (store == Store::Manager) {
+        table = &t.managerDataVariableIndex;
+    } else if (store == Store::Player) {
+        table = t.playerDataVariableIndex.FindOrAdd(command.objectId);
+    } else {
+        if (!t.objectData) return;
+        const std::optional<std::int32_t> instanceId = t.objectData->InstanceIdOfServerId(command.objectId);
+        if (!instanceId) return;
+        table = t.gameObjectDataVariableIndex.FindOrAdd(*instanceId);
+    }
+    if (!table || !table->Set(name, index)) Refused();
+}
+
+// The names of index N in every table of a store by id, in table order.
+std::vector<std::pair<std::int32_t, std::string>> NamesOf(const SharedDataTablesById<SharedDataIndex>& tables,
+                                                          std::int32_t index) {
+    std::vector<std::pair<std::int32_t, std::string>> found;
+    for (const auto& [id, table] : tables) {
+        if (const std::string* name = table.NameOf(index)) found.emplace_back(id, *name);
+    }
+    return found;
+}
+
+void NewOrChange(SessionCore& core, const ServerCommand& command, Store store, bool change,
+                 MultiPlayerServices* services) {
+    SharedDataTables& t = core.sharedData;
+    std::optional<NetValue> value;
+    if (change) {
+        if (services) value = services->ParseDataChange(command.codec);
+        if (!value) return;  // a type that converts to nothing stores nothing
+    }
+    const std::int32_t index = command.objectId;
+    if (store == Store::Manager) {
+        std::lock_guard<std::mutex> guard(core.sessionLock);
+        const std::string* name = t.managerDataVariableIndex.NameOf(index);
+        if (!name) return;
+        if (change) {
+            t.managerDataCache.Set(*name, std::move(*value));
+        } else {
+            t.managerDataCache.Mark(*name);
+        }
+        return;
+    }
+    std::shared_ptr<SharedPlayerDataRole> players;
+    std::shared_ptr<SharedObjectDataRole> objects;
+    std::vector<std::pair<std::int32_t, std::string>> names;
+    {
+        std::lock_guard<std::mutex> guard(core.sessionLock);
+        players = t.playerData;
+        objects = t.objectData;
+        names = NamesOf(store == Store::Player ? t.playerDataVariableIndex : t.gameObjectDataVariableIndex,
+                        index);
+    }
+    for (auto& [id, name] : names) {
+        if (store == Store::Player) {
+            if (!players || !players->PlayerListed(id)) continue;
+            SharedDataCache* cache = t.playerDataCache.FindOrAdd(id);
+            if (!cache) continue;
+            if (change) {
+                if (std::find(t.playerDataChangeList.begin(), t.playerDataChangeList.end(), id) ==
+                    t.playerDataChangeList.end())
+                    t.playerDataChangeList.push_back(id);
+                cache->Set(name, *value);
+            } else {
+                cache->Mark(name);
+            }
+        } else if (objects) {
+            if (change) {
+                t.gameObjectDataChangePosted = true;
+                core.PostStep(command.generation,
+                              [objects, id, name = std::move(name), v = *value](MultiPlayer& mp) {
+                                  objects->CacheChange(mp, id, name, v);
+                              });
+            } else {
+                core.PostStep(command.generation, [objects, id, name = std::move(name)](MultiPlayer& mp) {
+                    objects->MarkNew(mp, id, name);
+                });
+            }
+        }
+    }
+}
+
+void RemoveOrClear(SessionCore& core, const ServerCommand& command, Store store, bool remove) {
+    std::string key = remove ? KeyOf(command) : std::string();
+    const std::int32_t id = command.objectId;
+    if (store == Store::Manager) {
+        if (remove) {
+            core.PostStep(command.generation, [key = std::move(key)](MultiPlayer& mp) {
+                RaiseManager(mp, key, NetValue{}, DataChangeType::Delete);
+                mp.managerData.erase(key);
+            });
+        } else {
+            core.PostStep(command.generation, [](MultiPlayer& mp) {
+                std::vector<std::string> keys;
+                for (const auto& entry : mp.managerData) keys.push_back(entry.first);
+                for (const std::string& name : keys)
+                    RaiseManager(mp, name, NetValue{}, DataChangeType::Delete);
+                mp.managerData.clear();
+            });
+        }
+        return;
+    }
+    std::shared_ptr<SharedPlayerDataRole> players;
+    std::shared_ptr<SharedObjectDataRole> objects;
+    {
+        std::lock_guard<std::mutex> guard(core.sessionLock);
+        players = core.sharedData.playerData;
+        objects = core.sharedData.objectData;
+    }
+    if (store == Store::Player && players) {
+        core.PostStep(command.generation, [players, id, remove, key = std::move(key)](MultiPlayer& mp) {
+            if (remove) {
+                players->RemovePlayerData(mp, id, key);
+            } else {
+                players->ClearPlayerData(mp, id);
+            }
+        });
+    } else if (store == Store::Object && objects) {
+        core.PostStep(command.generation, [objects, id, remove, key = std::move(key)](MultiPlayer& mp) {
+            if (remove) {
+                objects->Remove(mp, id, key);
+            } else {
+                objects->Clear(mp, id);
+            }
+        });
+    }
+}
+}  // namespace
+
+void SharedDataCommands::Command(SessionCore& core, const ServerCommand& command,
+                                 MultiPlayerServices* services) {
+    Store store = Store::Manager;
+    Verb verb = Verb::Index;
+    if (!Parse(command.name, store, verb)) return;
+    Prepare(core.sharedData, command.generation);
+    switch (verb) {
+        case Verb::Index:
+            Index(core, command, store);
+            return;
+        case Verb::New:
+        case Verb::Change:
+            NewOrChange(core, command, store, verb == Verb::Change, services);
+            return;
+        case Verb::Remove:
+        case Verb::Clear:
+            RemoveOrClear(core, command, store, verb == Verb::Remove);
+            return;
+    }
+}
+
+void SharedDataCommands::RunEnded(SessionCore& core, std::uint64_t generation) {
+    SharedDataTables& t = core.sharedData;
+    Prepare(t, generation);
+    std::shared_ptr<SharedPlayerDataRole> players;
+    std::shared_ptr<SharedObjectDataRole> objects;
+    {
+        std::lock_guard<std::mutex> guard(core.sessionLock);
+        players = t.playerData;
+        objects = t.objectData;
+    }
+    if (t.gameObjectDataChangePosted && objects) {
+        core.PostStep(generation, [objects](MultiPlayer& mp) { objects->DeliverChanges(mp); });
+    }
+    t.gameObjectDataChangePosted = false;
+    for (const std::int32_t id : t.playerDataChangeList) {
+        SharedDataCache* cache = t.playerDataCache.Find(id);
+        if (!cache) continue;
+        if (players && players->PlayerListed(id)) {
+            core.PostStep(generation, [players, id, batch = std::move(*cache)](MultiPlayer& mp) {
+                players->DeliverPlayerData(mp, id, batch);
+            });
+        }
+        // A player no longer listed loses the run's changes too: nothing reaches it later.
+        cache->Clear();
+    }
+    t.playerDataChangeList.clear();
+    if (!t.managerDataCache.Empty()) {
+        core.PostStep(generation, [batch = std::move(t.managerDataCache)](MultiPlayer& mp) {
+            for (const auto& [key, value] : batch.values) {
+                const DataChangeType type =
+                    batch.IsNew(key) ? DataChangeType::Insert : DataChangeType::Update;
+                mp.managerData[key] = value;  // before the events, so listeners read the new value
+                RaiseManager(mp, key, value, type);
+            }
+        });
+        t.managerDataCache.Clear();  // the moved-from batch, new marks included
+    }
+}
+
+}  // namespace Orvex::MP
