@@ -19,20 +19,18 @@ struct SharedDataCache {
     std::vector<std::pair<std::string, NetValue>> values;
     std::unordered_set<std::string, NameHash, std::equal_to<>> marks;  // names announced as new
 
-    void Set(std::string_view name, NetValue value);
+    // `position` is the name's place in its index table, which finds a cached key without hashing it.
+    void Set(std::size_t position, const std::string& name, NetValue value);
     void Mark(std::string_view name) {
         if (!marks.contains(name)) marks.emplace(name);
     }
     bool IsNew(std::string_view name) const { return marks.contains(name); }
     bool Empty() const { return values.empty(); }
-    void Clear() {
-        values.clear();
-        positions.clear();
-        marks.clear();
-    }
+    void Clear();
 
 private:
-    NameMap<std::size_t> positions;
+    std::vector<std::uint32_t> slots;    // place in the index table to the value's entry + 1; 0: none
+    std::vector<std::size_t> positions;  // each value's place in the index table
 };
 
 }  // namespace Orvex::MP

@@ -23,25 +23,34 @@ enum class Verb { Index, New, Change, Remove, Clear };
 constexpr std::size_t MaxNameLength = 1024;
 
 bool Parse(std::string_view name, Store& store, Verb& verb) {
-    constexpr std::pair<std::string_view, Store> stores[] = {{"Manager-Data-", Store::Manager},
-                                                             {"Player-Data-", Store::Player},
-                                                             {"GameObject-Data-", Store::Object}};
-    constexpr std::pair<std::string_view, Verb> verbs[] = {{"Index", Verb::Index},
-                                                           {"New", Verb::New},
-                                                           {"Change", Verb::Change},
-                                                           {"Remove", Verb::Remove},
-                                                           {"Clear", Verb::Clear}};
-    for (const auto& [prefix, s] : stores) {
-        if (!name.starts_with(prefix)) continue;
-        const std::string_view rest = name.substr(prefix.size());
-        for (const auto& [text, v] : verbs) {
-            if (rest != text) continue;
-            store = s;
-            verb = v;
-            return true;
-        }
+    // The dispatcher has matched the name to this family already: the prefix tells the store.
+    std::string_view rest;
+    if (name.starts_with("Manager-Data-")) {
+        store = Store::Manager;
+        rest = name.substr(13);
+    } else if (name.starts_with("Player-Data-")) {
+        store = Store::Player;
+        rest = name.substr(12);
+    } else if (name.starts_with("GameObject-Data-")) {
+        store = Store::Object;
+        rest = name.substr(16);
+    } else {
+        return false;
     }
-    return false;
+    if (rest == "Change") {
+        verb = Verb::Change;
+    } else if (rest == "Index") {
+        verb = Verb::Index;
+    } else if (rest == "New") {
+        verb = Verb::New;
+    } else if (rest == "Remove") {
+        verb = Verb::Remove;
+    } else if (rest == "Clear") {
+        verb = Verb::Clear;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 // The name and index of an "Index" command: a text array of a name and a decimal 32-bit integer.
@@ -104,12 +113,16 @@ void Index(SessionCore& core, const ServerCommand& command, Store store) {
     if (!table || !table->Set(name, index)) Refused();
 }
 
-// The names of index N in every table of a store by id, in table order.
-std::vector<std::pair<std::int32_t, std::string>> NamesOf(const SharedDataTablesById<SharedDataIndex>& tables,
-                                                          std::int32_t index) {
-    std::vector<std::pair<std::int32_t, std::string>> found;
+// The name of index N in every table of a store by id, in table order, with its place in the table.
+struct Named {
+    std::int32_t id = 0;
+    std::size_t position = 0;
+    std::string name;
+};
+std::vector<Named> NamesOf(const SharedDataTablesById<SharedDataIndex>& tables, std::int32_t index) {
+    std::vector<Named> found;
     for (const auto& [id, table] : tables) {
-        if (const std::string* name = table.NameOf(index)) found.emplace_back(id, *name);
+        if (const auto at = table.PositionOf(index)) found.push_back(Named{id, *at, table.NameAt(*at)});
     }
     return found;
 }
@@ -125,18 +138,19 @@ void NewOrChange(SessionCore& core, const ServerCommand& command, Store store, b
     const std::int32_t index = command.objectId;
     if (store == Store::Manager) {
         std::lock_guard<std::mutex> guard(core.sessionLock);
-        const std::string* name = t.managerDataVariableIndex.NameOf(index);
-        if (!name) return;
+        const std::optional<std::size_t> at = t.managerDataVariableIndex.PositionOf(index);
+        if (!at) return;
+        const std::string& name = t.managerDataVariableIndex.NameAt(*at);
         if (change) {
-            t.managerDataCache.Set(*name, std::move(*value));
+            t.managerDataCache.Set(*at, name, std::move(*value));
         } else {
-            t.managerDataCache.Mark(*name);
+            t.managerDataCache.Mark(name);
         }
         return;
     }
     std::shared_ptr<SharedPlayerDataRole> players;
     std::shared_ptr<SharedObjectDataRole> objects;
-    std::vector<std::pair<std::int32_t, std::string>> names;
+    std::vector<Named> names;
     {
         std::lock_guard<std::mutex> guard(core.sessionLock);
         players = t.playerData;
@@ -144,7 +158,7 @@ void NewOrChange(SessionCore& core, const ServerCommand& command, Store store, b
         names = NamesOf(store == Store::Player ? t.playerDataVariableIndex : t.gameObjectDataVariableIndex,
                         index);
     }
-    for (auto& [id, name] : names) {
+    for (auto& [id, position, name] : names) {
         if (store == Store::Player) {
             if (!players || !players->PlayerListed(id)) continue;
             SharedDataCache* cache = t.playerDataCache.FindOrAdd(id);
@@ -153,7 +167,7 @@ void NewOrChange(SessionCore& core, const ServerCommand& command, Store store, b
                 if (std::find(t.playerDataChangeList.begin(), t.playerDataChangeList.end(), id) ==
                     t.playerDataChangeList.end())
                     t.playerDataChangeList.push_back(id);
-                cache->Set(name, *value);
+                cache->Set(position, name, *value);
             } else {
                 cache->Mark(name);
             }

@@ -188,8 +188,8 @@ TEST_F(SharedDataTest, AClearOfARecordWaitsForTheServersClear) {
 
 TEST_F(SharedDataTest, ReceivedPlayerDataWritesTheStoreBeforeItsEventsAndMirrorsTheLocalPlayer) {
     SharedDataCache batch;
-    batch.Set("hp", 10);
-    batch.Set("armor", 3);
+    batch.Set(0, "hp", 10);
+    batch.Set(1, "armor", 3);
     batch.Mark("hp");
     shared->DeliverPlayerData(*mp, 7, batch);
     shared->DeliverPlayerData(*mp, 3, batch);

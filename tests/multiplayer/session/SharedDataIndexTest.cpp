@@ -30,9 +30,9 @@ TEST(SharedDataIndex, TheFirstNameOfAnIndexFollowsRenumbering) {
 
 TEST(SharedDataCache, KeysKeepThePlaceOfTheirFirstChange) {
     SharedDataCache cache;
-    cache.Set("z", 1);
-    cache.Set("a", 2);
-    cache.Set("z", 3);
+    cache.Set(0, "z", 1);
+    cache.Set(1, "a", 2);
+    cache.Set(0, "z", 3);
     cache.Mark("a");
     ASSERT_EQ(cache.values.size(), 2u);
     EXPECT_EQ(cache.values[0].first, "z");
@@ -40,7 +40,7 @@ TEST(SharedDataCache, KeysKeepThePlaceOfTheirFirstChange) {
     EXPECT_TRUE(cache.IsNew("a"));
     EXPECT_FALSE(cache.IsNew("z"));
     cache.Clear();
-    cache.Set("a", 4);
+    cache.Set(1, "a", 4);
     EXPECT_EQ(cache.values.size(), 1u);
     EXPECT_FALSE(cache.IsNew("a"));
 }
