@@ -20,8 +20,6 @@ namespace {
 enum class Store { Manager, Player, Object };
 enum class Verb { Index, New, Change, Remove, Clear };
 
-constexpr std::size_t MaxNameLength = 1024;
-
 bool Parse(std::string_view name, Store& store, Verb& verb) {
     // The dispatcher has matched the name to this family already: the prefix tells the store.
     std::string_view rest;
@@ -59,7 +57,7 @@ std::pair<std::string_view, std::int32_t> IndexOf(const ServerCommand& command) 
     if (!parts || parts->size() < 2) throw std::invalid_argument("its value is not a name and an index");
     const std::string& name = (*parts)[0];
     const std::string& text = (*parts)[1];
-    if (name.size() > MaxNameLength) throw std::invalid_argument("its name is too long");
+    if (name.size() > SharedDataTables::MaxNameLength) throw std::invalid_argument("its name is too long");
     std::int32_t index = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), index);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
@@ -110,7 +108,11 @@ void Index(SessionCore& core, const ServerCommand& command, Store store) {
         if (!instanceId) return;
         table = t.gameObjectDataVariableIndex.FindOrAdd(*instanceId);
     }
-    if (!table || !table->Set(name, index)) Refused();
+    if (!table) Refused();
+    const std::size_t before = table->Size();
+    if (t.totalNames >= SharedDataTables::MaxTotalNames && !table->Find(name)) Refused();
+    if (!table->Set(name, index)) Refused();
+    t.totalNames += table->Size() - before;
 }
 
 // The name of index N in every table of a store by id, in table order, with its place in the table.

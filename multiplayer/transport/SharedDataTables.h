@@ -55,12 +55,17 @@ private:
 //   the player change list and the run's object-change flag. They belong to one connection:
 //   a run of a newer one starts from empty caches.
 struct SharedDataTables {
+    // Bounds of what the server can make us keep: a name's length, and the names of every table.
+    static constexpr std::size_t MaxNameLength = 256;
+    static constexpr std::size_t MaxTotalNames = 65536;
+
     // Under the session lock.
     SharedDataIndex managerDataVariableIndex;
     SharedDataTablesById<SharedDataIndex> playerDataVariableIndex;      // by player server id
     SharedDataTablesById<SharedDataIndex> gameObjectDataVariableIndex;  // by local instance id
     std::shared_ptr<SharedPlayerDataRole> playerData;
     std::shared_ptr<SharedObjectDataRole> objectData;
+    std::size_t totalNames = 0;  // in all three index tables
 
     // The processing side.
     SharedDataCache managerDataCache;                       // with managerDataCacheNew as its marks
@@ -74,6 +79,7 @@ struct SharedDataTables {
         managerDataVariableIndex.Clear();
         playerDataVariableIndex.Clear();
         gameObjectDataVariableIndex.Clear();
+        totalNames = 0;
     }
 };
 

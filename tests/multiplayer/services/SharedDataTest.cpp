@@ -266,6 +266,7 @@ TEST_F(SharedDataTest, GetEnumReportsAnInvalidValueAsAResult) {
 // The receive thread asks for listed players while player updates arrive and the main thread reads
 // and writes the players' data.
 TEST_F(SharedDataTest, TheProcessingThreadReadsThePlayerListUnderTheSessionLock) {
+    const std::shared_ptr<PlayerInfo> me = Record(7);  // the list itself is read under the lock only
     std::atomic<bool> stop{false};
     std::thread receiver([&] {
         for (int i = 0; !stop; ++i) {
@@ -274,8 +275,8 @@ TEST_F(SharedDataTest, TheProcessingThreadReadsThePlayerListUnderTheSessionLock)
         }
     });
     for (int i = 0; i < 200; ++i) {
-        EXPECT_TRUE(shared->PlayerDataSet(*Record(7), "n", i));
-        EXPECT_EQ(shared->PlayerDataGet<int>(*Record(7), "n"), i);
+        EXPECT_TRUE(shared->PlayerDataSet(*me, "n", i));
+        EXPECT_EQ(shared->PlayerDataGet<int>(*me, "n"), i);
     }
     stop = true;
     receiver.join();

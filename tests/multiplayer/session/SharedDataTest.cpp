@@ -238,13 +238,28 @@ TEST_F(SharedDataTest, TablesAreBoundedAndTheKnownNamesStillChange) {
     for (std::size_t i = 0; i < SharedDataIndex::MaxNames; ++i)
         run.push_back(Index("Manager", 0, "k" + std::to_string(i), std::to_string(i)));
     Process(run);
+    {
+        LogRecorder recorder;
+        Process(Batch{Index("Manager", 0, "extra", "9000"),
+                      Index("Manager", 0, "k0", "9001"),
+                      {"Manager-Data-Change", 9000, 1},
+                      {"Manager-Data-Change", 9001, 2}});
+        EXPECT_THAT(log, ElementsAreArray({"manager k0=2 Update stored 2"}));
+        EXPECT_EQ(recorder.errors.size(), 1u) << "a full table";
+    }
+    // Player tables fill the names the server may make us keep in all.
+    const std::size_t tables = SharedDataTables::MaxTotalNames / SharedDataIndex::MaxNames - 1;
+    for (std::size_t player = 1; player <= tables; ++player) {
+        run.clear();
+        for (std::size_t i = 0; i < SharedDataIndex::MaxNames; ++i)
+            run.push_back(Index("Player", std::int32_t(player), "k" + std::to_string(i), "1"));
+        Process(run);
+    }
     LogRecorder recorder;
-    Process(Batch{Index("Manager", 0, "extra", "9000"),
-                  Index("Manager", 0, "k0", "9001"),
-                  {"Manager-Data-Change", 9000, 1},
-                  {"Manager-Data-Change", 9001, 2}});
-    EXPECT_THAT(log, ElementsAreArray({"manager k0=2 Update stored 2"}));
-    EXPECT_EQ(recorder.errors.size(), 1u);
+    Process(Batch{Index("Player", 999, "one-too-many", "1"), Index("Player", 1, "k1", "2")});
+    EXPECT_EQ(recorder.errors.size(), 1u) << "all tables full";
+    std::lock_guard guard(core().sessionLock);
+    EXPECT_EQ(core().sharedData.playerDataVariableIndex.Find(1)->Find("k1"), 2) << "known names still change";
 }
 
 TEST_F(SharedDataTest, AnOrdinaryDisconnectEmptiesTheIndexTablesSoANewSessionsNamesCount) {
