@@ -22,12 +22,13 @@ class MultiPlayerServices;
 //   refusal reported as the transport's connection failure, never a half-ready client.
 class SessionCommands : public ServerCommandHandlers {
 public:
+    // Shared data, and its deliveries after each run (SharedDataCommands).
+    void SharedDataCommand(SessionCore& session, const ServerCommand& command) override;
+    void RunEnded(SessionCore& session, const std::string& transport, std::uint64_t generation) override;
     // The services client that keeps players, teams and volumes; null: those updates do nothing.
     void SetServices(std::shared_ptr<MultiPlayerServices> value);
 
     void SessionCommand(SessionCore& session, const ServerCommand& command) override;
-    void SharedDataCommand(SessionCore& session, const ServerCommand& command) override;
-    void RunEnded(SessionCore& session, const std::string& transport, std::uint64_t generation) override;
 
     // Milliseconds per synchronisation tick for N updates a second; 0 for 0.
     static std::int32_t SyncPeriodMs(std::int32_t updatesPerSecond) {
