@@ -64,7 +64,7 @@ T ValueOf(const ServerCommand& command) {
 }  // namespace
 
 void SessionCommands::SharedDataCommand(SessionCore& session, const ServerCommand& command) {
-    SharedDataCommands::Command(session, command, Services().get());
+    SharedDataCommands::Command(session, command, [this] { return Services(); });
 }
 
 void SessionCommands::RunEnded(SessionCore& session, const std::string&, std::uint64_t generation) {

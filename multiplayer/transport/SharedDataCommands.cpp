@@ -79,6 +79,8 @@ void Prepare(SharedDataTables& t, std::uint64_t generation) {
     t.playerDataCache.Clear();
     t.playerDataChangeList.clear();
     t.gameObjectDataChangePosted = false;
+    t.runServices.reset();
+    t.runServicesKnown = false;
 }
 
 [[noreturn]] void Refused() {
@@ -130,11 +132,15 @@ std::vector<Named> NamesOf(const SharedDataTablesById<SharedDataIndex>& tables, 
 }
 
 void NewOrChange(SessionCore& core, const ServerCommand& command, Store store, bool change,
-                 MultiPlayerServices* services) {
+                 const SharedDataCommands::ServicesSource& services) {
     SharedDataTables& t = core.sharedData;
     std::optional<NetValue> value;
     if (change) {
-        if (services) value = services->ParseDataChange(command.codec);
+        if (!t.runServicesKnown) {
+            t.runServices = services ? services() : nullptr;
+            t.runServicesKnown = true;
+        }
+        if (t.runServices) value = t.runServices->ParseDataChange(command.codec);
         if (!value) return;  // a type that converts to nothing stores nothing
     }
     const std::int32_t index = command.objectId;
@@ -237,7 +243,7 @@ void RemoveOrClear(SessionCore& core, const ServerCommand& command, Store store,
 }  // namespace
 
 void SharedDataCommands::Command(SessionCore& core, const ServerCommand& command,
-                                 MultiPlayerServices* services) {
+                                 const ServicesSource& services) {
     Store store = Store::Manager;
     Verb verb = Verb::Index;
     if (!Parse(command.name, store, verb)) return;
@@ -260,6 +266,8 @@ void SharedDataCommands::Command(SessionCore& core, const ServerCommand& command
 void SharedDataCommands::RunEnded(SessionCore& core, std::uint64_t generation) {
     SharedDataTables& t = core.sharedData;
     Prepare(t, generation);
+    t.runServices.reset();
+    t.runServicesKnown = false;
     std::shared_ptr<SharedPlayerDataRole> players;
     std::shared_ptr<SharedObjectDataRole> objects;
     {

@@ -2,6 +2,8 @@
 #include "multiplayer/transport/ServerCommand.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 namespace Orvex::MP {
 
@@ -23,8 +25,12 @@ class SessionCore;
 //   is a malformed command: it throws, and the dispatcher skips it with one logged error.
 class SharedDataCommands {
 public:
-    // One command; `services` converts the received values (none: changes are dropped).
-    static void Command(SessionCore& core, const ServerCommand& command, MultiPlayerServices* services);
+    // The services layer, which converts the received values (none: changes are dropped); asked for
+    // once per run, at the run's first change.
+    using ServicesSource = std::function<std::shared_ptr<MultiPlayerServices>()>;
+
+    // One command.
+    static void Command(SessionCore& core, const ServerCommand& command, const ServicesSource& services);
     // After the run's last command, also for a run without commands.
     static void RunEnded(SessionCore& core, std::uint64_t generation);
 };

@@ -10,6 +10,7 @@
 
 namespace Orvex::MP {
 
+class MultiPlayerServices;
 class SharedObjectDataRole;
 class SharedPlayerDataRole;
 
@@ -71,8 +72,10 @@ struct SharedDataTables {
     SharedDataCache managerDataCache;                       // with managerDataCacheNew as its marks
     SharedDataTablesById<SharedDataCache> playerDataCache;  // with playerDataCacheNew, per player
     std::vector<std::int32_t> playerDataChangeList;
-    bool gameObjectDataChangePosted = false;  // the run posted an object-data change step
-    std::uint64_t cacheGeneration = 0;        // the connection the caches belong to
+    bool gameObjectDataChangePosted = false;           // the run posted an object-data change step
+    std::uint64_t cacheGeneration = 0;                 // the connection the caches belong to
+    std::shared_ptr<MultiPlayerServices> runServices;  // the run's value converter, once asked for
+    bool runServicesKnown = false;
 
     // An ordinary disconnect: the index tables of the ended session go (under the session lock).
     void ResetIndexTables() {

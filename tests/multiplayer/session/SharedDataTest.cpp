@@ -288,7 +288,7 @@ TEST_F(SharedDataTest, ChangesStagedForAnEndedConnectionNeverReachANewerOne) {
     NetworkPackage& codec = *mp->tcpNetworkPackage;
     codec.Receive_Data = std::int32_t{9};
     SharedDataCommands::Command(core(), ServerCommand{tcp, codec, old, name, 3, codec.Receive_Data},
-                                mp->services().get());
+                                [this] { return mp->services(); });
     // The run ended with the connection, without its end step; the next connection's run ends.
     const std::uint64_t next = core().NextGeneration();
     SharedDataCommands::RunEnded(core(), next);
