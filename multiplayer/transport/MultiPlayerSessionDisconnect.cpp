@@ -77,6 +77,7 @@ void MultiPlayerSession::ResetNow(bool networkProblem) {
     {
         std::lock_guard<std::mutex> guard(shared->sessionLock);
         shared->serverCreatedObjectList.clear();
+        if (!networkProblem) shared->sharedData.ResetIndexTables();  // a new session numbers its keys anew
         owner.networkInfo.firstSyncScene = false;
         owner.networkInfo.firstNetworkSync = false;
         owner.networkInfo.tcpReady = false;

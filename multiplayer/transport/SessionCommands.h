@@ -24,6 +24,9 @@ class MultiPlayerServices;
 //   refusal reported as the transport's connection failure, never a half-ready client.
 class SessionCommands : public ServerCommandHandlers {
 public:
+    // Shared data, and its deliveries after each run (SharedDataCommands).
+    void SharedDataCommand(SessionCore& session, const ServerCommand& command) override;
+    void RunEnded(SessionCore& session, const std::string& transport, std::uint64_t generation) override;
     // The services client that keeps players, teams and volumes; null: those updates do nothing.
     void SetServices(std::shared_ptr<MultiPlayerServices> value);
 

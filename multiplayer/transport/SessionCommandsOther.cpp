@@ -8,6 +8,7 @@
 #include "multiplayer/transport/NetworkPackageReader.h"
 #include "multiplayer/transport/ReplyFields.h"
 #include "multiplayer/transport/SessionCore.h"
+#include "multiplayer/transport/SharedDataCommands.h"
 
 #include <cctype>
 #include <stdexcept>
@@ -61,6 +62,14 @@ T ValueOf(const ServerCommand& command) {
     return *value;
 }
 }  // namespace
+
+void SessionCommands::SharedDataCommand(SessionCore& session, const ServerCommand& command) {
+    SharedDataCommands::Command(session, command, [this] { return Services(); });
+}
+
+void SessionCommands::RunEnded(SessionCore& session, const std::string&, std::uint64_t generation) {
+    SharedDataCommands::RunEnded(session, generation);
+}
 
 void SessionCommands::OtherCommand(SessionCore& session, const ServerCommand& command) {
     const std::uint64_t generation = command.generation;

@@ -5,6 +5,7 @@
 #include "multiplayer/transport/NetValue.h"
 #include "multiplayer/transport/OutgoingCommandQueue.h"
 #include "multiplayer/transport/SessionSettings.h"
+#include "multiplayer/transport/SharedDataTables.h"
 #include "multiplayer/transport/SystemErrors.h"
 
 #include <atomic>
@@ -88,6 +89,7 @@ public:
     // The session lock and the state the dispatcher writes under it.
     std::mutex sessionLock;
     std::unordered_set<std::int32_t> serverCreatedObjectList;  // under sessionLock
+    SharedDataTables sharedData;                               // index tables and roles under sessionLock
 
 private:
     Ref<MultiPlayer> owner;

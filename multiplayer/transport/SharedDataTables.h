@@ -1,0 +1,89 @@
+#pragma once
+#include "multiplayer/transport/SharedDataCache.h"
+#include "multiplayer/transport/SharedDataIndex.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace Orvex::MP {
+
+class MultiPlayerServices;
+class SharedObjectDataRole;
+class SharedPlayerDataRole;
+
+// Tables of one shared-data store per id (a player's server id, an object's local instance id), in
+// the order of their first addition; bounded like the tables they hold.
+template <class V>
+class SharedDataTablesById {
+public:
+    static constexpr std::size_t MaxTables = 4096;
+
+    V* Find(std::int32_t id) {
+        const auto found = positions.find(id);
+        return found == positions.end() ? nullptr : &tables[found->second].second;
+    }
+    // The id's table, created when missing; null when it is missing and there is no room.
+    V* FindOrAdd(std::int32_t id) {
+        if (V* found = Find(id)) return found;
+        if (tables.size() >= MaxTables) return nullptr;
+        positions.emplace(id, tables.size());
+        return &tables.emplace_back(id, V{}).second;
+    }
+    bool Empty() const { return tables.empty(); }
+    void Clear() {
+        tables.clear();
+        positions.clear();
+    }
+    auto begin() { return tables.begin(); }
+    auto end() { return tables.end(); }
+    auto begin() const { return tables.begin(); }
+    auto end() const { return tables.end(); }
+
+private:
+    std::vector<std::pair<std::int32_t, V>> tables;
+    std::unordered_map<std::int32_t, std::size_t> positions;
+};
+
+// The shared-data state that the dispatcher and the setters on the main thread share, kept on the
+// session's core.
+//
+// - Under the core's session lock: the three index tables and the two roles. The setters of manager
+//   and player data read the index tables on the main thread; the processing thread writes them.
+// - The processing side alone (one run at a time): the change caches of manager and player data,
+//   the player change list and the run's object-change flag. They belong to one connection:
+//   a run of a newer one starts from empty caches.
+struct SharedDataTables {
+    // Bounds of what the server can make us keep: a name's length, and the names of every table.
+    static constexpr std::size_t MaxNameLength = 256;
+    static constexpr std::size_t MaxTotalNames = 65536;
+
+    // Under the session lock.
+    SharedDataIndex managerDataVariableIndex;
+    SharedDataTablesById<SharedDataIndex> playerDataVariableIndex;      // by player server id
+    SharedDataTablesById<SharedDataIndex> gameObjectDataVariableIndex;  // by local instance id
+    std::shared_ptr<SharedPlayerDataRole> playerData;
+    std::shared_ptr<SharedObjectDataRole> objectData;
+    std::size_t totalNames = 0;  // in all three index tables
+
+    // The processing side.
+    SharedDataCache managerDataCache;                       // with managerDataCacheNew as its marks
+    SharedDataTablesById<SharedDataCache> playerDataCache;  // with playerDataCacheNew, per player
+    std::vector<std::int32_t> playerDataChangeList;
+    bool gameObjectDataChangePosted = false;           // the run posted an object-data change step
+    std::uint64_t cacheGeneration = 0;                 // the connection the caches belong to
+    std::shared_ptr<MultiPlayerServices> runServices;  // the run's value converter, once asked for
+    bool runServicesKnown = false;
+
+    // An ordinary disconnect: the index tables of the ended session go (under the session lock).
+    void ResetIndexTables() {
+        managerDataVariableIndex.Clear();
+        playerDataVariableIndex.Clear();
+        gameObjectDataVariableIndex.Clear();
+        totalNames = 0;
+    }
+};
+
+}  // namespace Orvex::MP
