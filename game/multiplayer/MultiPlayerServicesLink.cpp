@@ -7,6 +7,7 @@
 #include "engine/scene/Reflection.h"
 #include "multiplayer/services/ServicesClient.h"
 #include "multiplayer/services/ServicesSession.h"
+#include "multiplayer/services/SharedData.h"
 #include "multiplayer/transport/MultiPlayer.h"
 
 namespace Orvex::MP {
@@ -34,6 +35,7 @@ bool MultiPlayerServicesLink::TryAttach() {
     Ref<ServicesClient> client = mp->gameObject()->GetComponent<ServicesClient>();
     if (!client) client = mp->gameObject()->AddComponent<ServicesClient>();
     attached = ServicesSession::Attach(*mp, *client);
+    SharedData::Attach(*mp, attached);
     Log::Info("MultiPlayer", "services attached to {0}", mp->gameObject()->name());
     return true;
 }

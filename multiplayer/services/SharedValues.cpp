@@ -33,27 +33,6 @@ std::string ValueText(const NetValue& value) {
 }
 }  // namespace
 
-std::optional<double> SharedValues::Number(const NetValue& data) {
-    if (const auto* i = std::get_if<std::int32_t>(&data)) return *i;
-    if (const auto* f = std::get_if<float>(&data)) return *f;
-    if (const auto* b = std::get_if<std::uint8_t>(&data)) return *b;
-    if (const auto* flag = std::get_if<bool>(&data)) return *flag ? 1.0 : 0.0;
-    if (const auto* text = std::get_if<std::string>(&data)) return Invariant::ParseDouble(*text);
-    return std::nullopt;
-}
-
-std::optional<bool> SharedValues::Flag(const NetValue& data) {
-    if (const auto* text = std::get_if<std::string>(&data)) {
-        const std::string lower = Invariant::ToLower(Invariant::Trim(*text));
-        if (lower == "true") return true;
-        if (lower == "false") return false;
-        return std::nullopt;
-    }
-    const std::optional<double> number = Number(data);
-    if (!number) return std::nullopt;
-    return *number != 0.0;
-}
-
 Result<std::int64_t> SharedValues::EnumValue(std::type_index type, const NetValue& value) {
     EnumKey key;
     if (const auto* text = std::get_if<std::string>(&value)) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Result.h"
 #include "engine/scene/TypeRegistry.h"
+#include "multiplayer/sync/TypeConverter.h"
 #include "multiplayer/transport/NetValue.h"
 
 #include <cmath>
@@ -24,9 +25,7 @@ class SharedValues {
 public:
     using Store = std::vector<std::pair<std::string, NetValue>>;  // a player's data, in insertion order
 
-    // The value as T, or T's default when it does not convert: the exact type, numbers between
-    // int, float, byte and bool (integers rounded half to even, out of range fails), and numbers and
-    // flags read from text in the invariant culture ("True"/"False" in any letter case).
+    // The value as T through the typed conversion, or T's default when it does not convert.
     template <class T>
     static T Object2GenericType(const NetValue& data);
 
@@ -45,32 +44,13 @@ public:
     static std::optional<ValueType> TypeOfValue(const NetValue& value);
 
 private:
-    static std::optional<double> Number(const NetValue& data);  // numbers, flags and numeric texts
-    static std::optional<bool> Flag(const NetValue& data);
     // The member's value for a name or number of the enum, or the failure text.
     static Result<std::int64_t> EnumValue(std::type_index type, const NetValue& value);
 };
 
 template <class T>
 T SharedValues::Object2GenericType(const NetValue& data) {
-    if constexpr (IndexInNetValue<T>() < std::variant_size_v<NetValue>) {
-        if (const T* exact = std::get_if<T>(&data)) return *exact;
-    }
-    if constexpr (std::is_same_v<T, bool>) {
-        return Flag(data).value_or(false);
-    } else if constexpr (std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::uint8_t>) {
-        const std::optional<double> number = Number(data);
-        if (!number) return T{};
-        const double rounded = std::nearbyint(*number);  // half to even in the default rounding mode
-        if (rounded < double(std::numeric_limits<T>::min()) ||
-            rounded > double(std::numeric_limits<T>::max()))
-            return T{};
-        return static_cast<T>(rounded);
-    } else if constexpr (std::is_same_v<T, float>) {
-        return static_cast<float>(Number(data).value_or(0.0));
-    } else {
-        return T{};
-    }
+    return TypeConverter::ConvertToType<T>(data).ValueOr(T{});
 }
 
 template <class E>
