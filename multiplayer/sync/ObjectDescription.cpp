@@ -186,7 +186,7 @@ Vector3 ObjectDescription::PositiveEulerDegrees(Quaternion rotation) {
         float degrees = radians * 57.29578f;
         if (degrees < -0.005729578f) degrees += 360.0f;
         if (degrees > 359.99426f) degrees -= 360.0f;
-        return degrees;
+        return degrees + 0.0f;  // a zero angle travels as 0, never -0
     };
     return {positive(ex), positive(ey), positive(ez)};
 }
