@@ -79,6 +79,8 @@ public:
     static std::string_view ShortTypeName(const NetValue& value);
     // The JSON form of a shared-data value.
     static OrderedJson DataValue(const NetValue& value);
+    // The session's shared data as {"data": {key: value}} (keys in their table's order).
+    static OrderedJson ManagerData(const std::map<std::string, NetValue>& managerData);
     // The keys of the always-present part, in order.
     static const std::vector<std::string>& AlwaysKeys();
 };

@@ -90,6 +90,14 @@ OrderedJson ObjectDescription::DataValue(const NetValue& value) {
         value);
 }
 
+OrderedJson ObjectDescription::ManagerData(const std::map<std::string, NetValue>& managerData) {
+    OrderedJson data = OrderedJson::object();
+    for (const auto& [key, value] : managerData) data[key] = DataValue(value);
+    OrderedJson out = OrderedJson::object();
+    out["data"] = std::move(data);
+    return out;
+}
+
 std::string_view ObjectDescription::ShortTypeName(const NetValue& value) {
     // In the order of NetValue's alternatives.
     static constexpr std::string_view names[] = {

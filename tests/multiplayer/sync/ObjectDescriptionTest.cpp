@@ -340,6 +340,10 @@ TEST(ObjectDescriptionData, ValuesTravelWithTheirShortTypeNames) {
         EXPECT_EQ(ObjectDescription::DataValue(c.value).dump(), c.json) << c.type;
         EXPECT_EQ(ObjectDescription::ShortTypeName(c.value), c.type) << c.json;
     }
+    EXPECT_EQ(
+        ObjectDescription::ManagerData({{"round", std::int32_t{3}}, {"map", std::string("Coast")}}).dump(),
+        R"({"data":{"map":"Coast","round":3}})");
+    EXPECT_EQ(ObjectDescription::ManagerData({}).dump(), R"({"data":{}})");
 }
 
 }  // namespace
