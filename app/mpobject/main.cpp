@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "DescribeCommand.h"
 #include "GameTypes.h"
+#include "LikeCommand.h"
 #include "MemberCommands.h"
 #include "ObjectTool.h"
 #include "engine/core/Invariant.h"
@@ -24,14 +26,18 @@ constexpr const char* Usage =
     "                [--frames N] [--mode NAME] [--from X,Y,Z] [--to X,Y,Z] [--origin X,Y,Z]\n"
     "       mpobject state SCENE.json OBJECT\n"
     "       mpobject set SCENE.json OBJECT COMPONENT MEMBER VALUE [TYPE]\n"
-    "       common options (not for state and set): [--assets DIR] [--data-dir DIR] [--log]\n"
+    "       mpobject describe SCENE.json PATH [--rename NAME] [--parent PATH|--root] [--origin X,Y,Z]\n"
+    "       mpobject like PATTERN TEXT\n"
+    "       common options (not for state, set, describe and like): [--assets DIR] [--data-dir DIR] [--log]\n"
     "spec prints the effective synchronisation settings of the object at PATH in copy order.\n"
     "stats marks the named objects as known to the server (owned by the local player, server id\n"
     "1), applies the floating-origin shifts in order and prints the \"Stats\" record and its object\n"
     "id. blend runs one channel of a received value frame by frame and prints t, the divider and\n"
     "the transform. state prints the object's rigid-body and spline-follower documents with their\n"
     "hashes and every member's hash in table order; set changes one member by name as a peer's\n"
-    "command would, showing a refusal with its reason.\n";
+    "command would, showing a refusal with its reason. describe prints the object's \"GameObject-New\"\n"
+    "value and, after an edit, the \"GameObject-Change\" values it causes. like prints whether TEXT\n"
+    "matches the selector pattern PATTERN.\n";
 
 int Fail(const std::string& why) {
     std::fprintf(stderr, "mpobject: %s\n", why.c_str());
@@ -70,7 +76,8 @@ int RunStateCommand(int argc, char** argv) {
     std::vector<std::string> arguments{argv[1]};
     for (int i = 3; i < argc; ++i) arguments.emplace_back(argv[i]);
     std::ostringstream out;
-    const int status = Orvex::MP::RunMemberCommand(scene, arguments, out);
+    const int status = arguments[0] == "describe" ? Orvex::MP::RunDescribeCommand(scene, arguments, out)
+                                                  : Orvex::MP::RunMemberCommand(scene, arguments, out);
     std::fputs(out.str().c_str(), status == 2 ? stderr : stdout);
     return status;
 }
@@ -83,7 +90,13 @@ int main(int argc, char** argv) {
         return argc < 2 ? 2 : 0;
     }
     const std::string command = argv[1];
-    if (command == "state" || command == "set") return RunStateCommand(argc, argv);
+    if (command == "state" || command == "set" || command == "describe") return RunStateCommand(argc, argv);
+    if (command == "like") {
+        std::ostringstream out;
+        const int status = Orvex::MP::RunLikeCommand(std::vector<std::string>(argv + 1, argv + argc), out);
+        std::fputs(out.str().c_str(), status == 2 ? stderr : stdout);
+        return status;
+    }
     std::vector<std::string> positional;
     MpObject::StatsOptions stats;
     MpObject::BlendOptions blend;

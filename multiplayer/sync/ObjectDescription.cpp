@@ -1,0 +1,301 @@
+#include "multiplayer/sync/ObjectDescription.h"
+
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/ReflectionScalars.h"
+#include "engine/scene/Transform.h"
+#include "engine/spline/SplineFollower.h"
+#include "multiplayer/sync/HierarchyPath.h"
+#include "multiplayer/sync/NetworkObject.h"
+#include "multiplayer/sync/NetworkObjectConfig.h"
+#include "multiplayer/sync/StateDocuments.h"
+#include "multiplayer/sync/SyncHash.h"
+#include "multiplayer/transport/StopSyncCollider.h"
+#include "multiplayer/transport/TriggerCollider.h"
+
+#include <array>
+#include <cmath>
+#include <type_traits>
+
+namespace Orvex::MP {
+namespace {
+
+double Number(float value) {
+    return ReflectionText::FloatAsDouble(value);
+}
+
+OrderedJson VectorJson(Vector3 v) {
+    OrderedJson out = OrderedJson::object();
+    out["x"] = Number(v.x);
+    out["y"] = Number(v.y);
+    out["z"] = Number(v.z);
+    return out;
+}
+
+// The JSON of one specification setting by its type.
+OrderedJson SettingJson(bool value) {
+    return value;
+}
+OrderedJson SettingJson(std::int32_t value) {
+    return value;
+}
+OrderedJson SettingJson(float value) {
+    return Number(value);
+}
+// A list that was never set travels as null, so that none and "" stay apart.
+OrderedJson SettingJson(const SpecText& value) {
+    return value ? OrderedJson(*value) : OrderedJson(nullptr);
+}
+OrderedJson SettingJson(const SpecAxes& value) {
+    const XYZBooleans axes = value ? *value : XYZBooleans{};
+    OrderedJson out = OrderedJson::object();
+    out["X"] = axes.X;
+    out["Y"] = axes.Y;
+    out["Z"] = axes.Z;
+    return out;
+}
+template <class E>
+requires std::is_enum_v<E> OrderedJson SettingJson(E value) {
+    return NameOf(value);
+}
+
+using SettingWriter = void (*)(OrderedJson& out, const NetworkObjectSpecs& specs);
+struct DescribedSetting {
+    const char* name = nullptr;
+    SettingWriter write = nullptr;
+};
+
+// The described settings by copy rank; rank 0 (onChangeSyncScene) is not described.
+constexpr int RankCount = NetworkObjectSpecs::SettingCount;
+const std::array<DescribedSetting, RankCount>& DescribedByRank() {
+    static const std::array<DescribedSetting, RankCount> table = [] {
+        std::array<DescribedSetting, RankCount> t{};
+#define ORVEX_DESCRIBE(Type, name, init, rank, described)                         \
+    if (described)                                                                \
+        t[rank] = {#name, [](OrderedJson& out, const NetworkObjectSpecs& specs) { \
+                       out[#name] = SettingJson(specs.name());                    \
+                   }};
+        ORVEX_SPEC_SETTINGS(ORVEX_DESCRIBE)
+#undef ORVEX_DESCRIBE
+        return t;
+    }();
+    return table;
+}
+
+void WriteSetting(OrderedJson& out, const NetworkObjectSpecs& specs, int rank) {
+    const DescribedSetting& setting = DescribedByRank()[static_cast<std::size_t>(rank)];
+    if (setting.write) setting.write(out, specs);
+}
+
+void WriteSource(OrderedJson& out, const NetworkObject& object, const DescriptionContext& context) {
+    if (object.sourceType == NetworkObjectSourceType::LocalTemplate) {
+        if (!object.sourceGameObject) return;
+        const std::string& wanted = object.sourceGameObject->name();
+        for (const auto& [key, info] : context.localTemplates) {
+            if (!key || key->name() != wanted) continue;
+            out["sourceType"] = NameOf(info.type);
+            out["sourcePath"] = info.path;
+            return;
+        }
+    } else if (object.sourceType == NetworkObjectSourceType::AddressableAsset) {
+        if (!object.sourceAssetReferenceGameObject) return;
+        const std::string& wanted = object.sourceAssetReferenceGameObject->AssetGUID();
+        for (const auto& [key, info] : context.localAssets) {
+            if (!key || key->AssetGUID() != wanted) continue;
+            out["sourceType"] = "Addressable";
+            out["sourcePath"] = info.path;
+            return;
+        }
+    }
+}
+
+void WriteAlways(OrderedJson& out, const NetworkObject& object, const DescriptionContext& context) {
+    const GameObject& go = *object.gameObject();
+    const NetworkObjectSpecs& specs = *object.specs;
+    const Ref<Transform> parent = go.transform()->parent();
+    out["instanceId"] = go.GetInstanceID();
+    out["parent"] = GetHierarchyPath(go, false);
+    out["hierarchy"] = GetHierarchyPath(go, true);
+    out["name"] = go.name();
+    out["parents"] = OrderedJson::array();
+    out["siblingIndex"] = go.transform()->GetSiblingIndex();
+    out["sourceType"] = "";
+    out["sourcePath"] = "";
+    WriteSource(out, object, context);
+    const Ref<NetworkObjectConfig> config = object.config();
+    out["config"] = config ? config->gameObject()->name() : std::string();
+    WriteSetting(out, specs, 1);  // createOrDestroy
+    out["objectSelectorStatus"] = object.objectSelectorStatus;
+    for (int rank = 2; rank < RankCount; ++rank) WriteSetting(out, specs, rank);
+    OrderedJson triggers = OrderedJson::array();
+    for (const auto& trigger : object.detectTriggerColliderList)
+        if (trigger) triggers.push_back(trigger->name);
+    out["triggerColliders"] = std::move(triggers);
+    OrderedJson stops = OrderedJson::array();
+    for (const auto& stop : object.detectStopSyncColliderList)
+        if (stop) stops.push_back(stop->name);
+    out["stopSyncColliders"] = std::move(stops);
+    for (Ref<Transform> up = parent; up; up = up->parent())
+        out["parents"].push_back(up->gameObject()->GetInstanceID());
+}
+
+OrderedJson TransformKey(const NetworkObject& object, const char* key, const DescriptionContext& context) {
+    const std::string_view which = key;
+    if (which == "position")
+        return VectorJson(ObjectDescription::Position(object, true, context.floatingOriginClient));
+    if (which == "rotation")
+        return VectorJson(ObjectDescription::PositiveEulerDegrees(ObjectDescription::Rotation(object)));
+    return VectorJson(object.gameObject()->transform()->localScale());
+}
+
+}  // namespace
+
+Vector3 ObjectDescription::Position(const NetworkObject& object, bool shared, Vector3 floatingOriginClient) {
+    const Transform& transform = *object.gameObject()->transform();
+    if (!object.specs->useWorldPositionRotation() && transform.parent()) return transform.localPosition();
+    return shared ? transform.position() + floatingOriginClient : transform.position();
+}
+
+Quaternion ObjectDescription::Rotation(const NetworkObject& object) {
+    const Transform& transform = *object.gameObject()->transform();
+    return object.specs->useWorldPositionRotation() ? transform.rotation() : transform.localRotation();
+}
+
+Vector3 ObjectDescription::PositiveEulerDegrees(Quaternion rotation) {
+    // The engine's decomposition (Y, then X, then Z), kept in radians so the wrap below is ours.
+    const Quaternion q = rotation.Normalized();
+    const float m02 = 2.0f * (q.x * q.z + q.w * q.y);
+    const float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
+    const float m12 = 2.0f * (q.y * q.z - q.w * q.x);
+    const float m10 = 2.0f * (q.x * q.y + q.w * q.z);
+    const float m11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
+    const float m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
+    const float m20 = 2.0f * (q.x * q.z - q.w * q.y);
+    const float sinX = std::fmax(-1.0f, std::fmin(1.0f, -m12));
+    float ex, ey, ez;
+    if (std::fabs(sinX) < 0.99999f) {
+        ex = std::asin(sinX);
+        ey = std::atan2(m02, m22);
+        ez = std::atan2(m10, m11);
+    } else {
+        ex = sinX > 0.0f ? 1.5707964f : -1.5707964f;
+        ey = std::atan2(-m20, m00);
+        ez = 0.0f;
+    }
+    const auto positive = [](float radians) {
+        float degrees = radians * 57.29578f;
+        if (degrees < -0.005729578f) degrees += 360.0f;
+        if (degrees > 359.99426f) degrees -= 360.0f;
+        return degrees + 0.0f;  // a zero angle travels as 0, never -0
+    };
+    return {positive(ex), positive(ey), positive(ez)};
+}
+
+OrderedJson ObjectDescription::Build(const NetworkObject& object, bool newGo,
+                                     const DescriptionContext& context, SentHashes* hashes) {
+    OrderedJson out = OrderedJson::object();
+    if (!object.gameObject()) return out;
+    WriteAlways(out, object, context);
+    if (!newGo) return out;
+
+    const GameObject& go = *object.gameObject();
+    const NetworkObjectSpecs& specs = *object.specs;
+    const std::int32_t id = go.GetInstanceID();
+    const Quaternion rotation = Rotation(object);
+    out["position"] = TransformKey(object, "position", context);
+    out["rotation"] = TransformKey(object, "rotation", context);
+    out["scale"] = TransformKey(object, "scale", context);
+    out["rigidbody"] = OrderedJson::object();
+    if (specs.syncRigidbody()) {
+        if (const Ref<Physics::Rigidbody> body = go.GetComponent<Physics::Rigidbody>()) {
+            out["rigidbody"] = StateDocuments::GameObjectNetworkData_Rigidbody(*body);
+            if (hashes) {
+                hashes->rigidbody[id] = StateDocuments::GameObjectNetworkData_Rigidbody_HashCode(*body);
+                hashes->rigidbodyMembers[id].clear();
+            }
+        }
+    }
+    out["splineController"] = OrderedJson::object();
+    if (specs.syncSplineController()) {
+        if (const Ref<Splines::SplineFollower> follower = go.GetComponent<Splines::SplineFollower>()) {
+            out["splineController"] = StateDocuments::GameObjectNetworkData_SplineController(*follower);
+            if (hashes) {
+                hashes->splineController[id] =
+                    StateDocuments::GameObjectNetworkData_SplineController_HashCode(*follower);
+                hashes->splineControllerMembers[id].clear();
+            }
+        }
+    }
+    out["active"] = go.activeSelf();
+    OrderedJson data = OrderedJson::object();
+    for (const auto& [key, value] : context.data) {
+        OrderedJson entry = OrderedJson::object();
+        entry["Value"] = DataValue(value);
+        entry["Type"] = std::string(ShortTypeName(value));
+        data[key] = std::move(entry);
+    }
+    out["data"] = std::move(data);
+    if (hashes) {
+        hashes->position[id] = SyncHash::Vector(Position(object, false, context.floatingOriginClient));
+        hashes->rotation[id] = SyncHash::Quat(rotation);
+        hashes->scale[id] = SyncHash::Vector(go.transform()->localScale());
+        hashes->active[id] = SyncHash::Bool(go.activeSelf());
+    }
+    return out;
+}
+
+void ObjectDescription::AddRegistrationKeys(OrderedJson& description, const GameObject& object) {
+    description["statsActiveInHierarchy"] = object.activeInHierarchy();
+    description["statsPosition"] = VectorJson(object.transform()->position());
+}
+
+OrderedJson ObjectDescription::Change(const OrderedJson& previous, const OrderedJson& current) {
+    OrderedJson out = OrderedJson::object();
+    for (const std::string& key : AlwaysKeys()) {
+        const auto now = current.find(key);
+        if (now == current.end()) continue;
+        const auto before = previous.find(key);
+        if (before == previous.end() || *before != *now) out[key] = *now;
+    }
+    return out;
+}
+
+OrderedJson ObjectDescription::RenameChange(const NetworkObject& object) {
+    OrderedJson out = OrderedJson::object();
+    if (object.gameObject()) out["name"] = object.gameObject()->name();
+    return out;
+}
+
+OrderedJson ObjectDescription::ReparentChange(const NetworkObject& object,
+                                              const DescriptionContext& context) {
+    OrderedJson out = OrderedJson::object();
+    if (!object.gameObject()) return out;
+    const GameObject& go = *object.gameObject();
+    out["parent"] = GetHierarchyPath(go, false);
+    out["hierarchy"] = GetHierarchyPath(go, true);
+    out["siblingIndex"] = go.transform()->GetSiblingIndex();
+    out["active"] = go.activeInHierarchy();
+    out["position"] = TransformKey(object, "position", context);
+    out["rotation"] = TransformKey(object, "rotation", context);
+    out["scale"] = TransformKey(object, "scale", context);
+    return out;
+}
+
+const std::vector<std::string>& ObjectDescription::AlwaysKeys() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> k = {"instanceId",   "parent",     "hierarchy",  "name",  "parents",
+                                      "siblingIndex", "sourceType", "sourcePath", "config"};
+        const auto& table = DescribedByRank();
+        k.push_back(table[1].name);
+        k.push_back("objectSelectorStatus");
+        for (int rank = 2; rank < RankCount; ++rank)
+            if (table[static_cast<std::size_t>(rank)].name)
+                k.push_back(table[static_cast<std::size_t>(rank)].name);
+        k.push_back("triggerColliders");
+        k.push_back("stopSyncColliders");
+        return k;
+    }();
+    return keys;
+}
+
+}  // namespace Orvex::MP
