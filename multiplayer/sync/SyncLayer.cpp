@@ -33,6 +33,14 @@ void SyncLayer::MapServerId(std::int32_t serverObjectId, std::int32_t instanceId
 }
 
 void SyncLayer::ResetNetworkObjects(bool networkProblem) {
+    // One announcement of the main and secondary objects per session: the next connection's
+    // housekeeping tells the server again.
+    _mainNetworkObject_SendServer = false;
+    _secondaryNetworkObject_SendServer = false;
+    if (MultiPlayer* mp = owner.Get()) {
+        mp->_mainNetworkObject_InstanceId = 0;
+        mp->_secondaryNetworkObject_InstanceId = 0;
+    }
     for (const Ref<NetworkObject>& object : FindObjectsOfType<NetworkObject>(true)) {
         if (NetworkObject* component = object.Get()) component->ResetForConnection(networkProblem);
     }

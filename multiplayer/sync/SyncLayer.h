@@ -87,12 +87,23 @@ public:
     static std::int32_t FixedPoint(float value, float scale);
 
     // MultiPlayerSync.
-    void ReapplySettings() override {}
+    // The settings refresh: selector subscriptions, game name and version, codec limits, the
+    // re-registration of selector-managed objects and the codecs' float precision.
+    void ReapplySettings() override;
+    void OnValidate() { ReapplySettings(); }
+    // Re-registers the objects that selectors manage, then the housekeeping.
+    void LocalObjectsCheck();
+    // Whether the main and secondary objects (or their absence) were announced in this session;
+    // reset with the remembered ids by the connection reset.
+    bool _mainNetworkObject_SendServer = false;
+    bool _secondaryNetworkObject_SendServer = false;
     void SendServerStats(bool includeCamera, std::int32_t serverObjectId,
                          const std::vector<std::int32_t>* serverObjectIds) override;
     void SyncUpdate() override {}
     void SyncScene(Ref<GameObject> referenceGameObject) override;
-    void CheckGameParameters() override {}
+    // Brings the two sides of every player, team, channel and volume link into agreement and
+    // announces the main and secondary objects once per session.
+    void CheckGameParameters() override;
     void RemoveInstanceId(std::int32_t instanceId) override;
     void ResetNetworkObjects(bool networkProblem) override;
     Ref<GameObject> GetObjectById(std::int32_t instanceId) override;
@@ -129,6 +140,9 @@ private:
     void ChangePass();
     void ExclusionStep();
     bool SendsState(const NetworkObject& component) const;
+    void AnnounceObjects();
+    void RepairPlayerLinks();
+    void RepairVolumeLinks();
     void AppendValue(float value, float scale);
     void AppendObject(const NetworkObject& object, Vector3 origin);
 
