@@ -21,21 +21,26 @@ void SyncLayer::Register(const Ref<NetworkObject>& object) {
     const std::int32_t id = component->instanceId;
     const auto found = std::find_if(instanceList_NetworkObject.begin(), instanceList_NetworkObject.end(),
                                     [id](const auto& entry) { return entry.first == id; });
-    if (found == instanceList_NetworkObject.end()) instanceList_NetworkObject.emplace_back(id, object);
+    if (found == instanceList_NetworkObject.end()) {
+        instanceList_NetworkObject.emplace_back(id, object);
+        instanceList.emplace_back(id, component->gameObject());
+    }
 }
 
 void SyncLayer::MapServerId(std::int32_t serverObjectId, std::int32_t instanceId) {
     instanceList_ServerId2InstanceId[serverObjectId] = instanceId;
-}
-
-void SyncLayer::RemoveInstanceId(std::int32_t instanceId) {
-    std::erase_if(instanceList_NetworkObject,
-                  [instanceId](const auto& entry) { return entry.first == instanceId; });
-    std::erase_if(instanceList_ServerId2InstanceId,
-                  [instanceId](const auto& entry) { return entry.second == instanceId; });
+    instanceList_InstanceId2ServerId[instanceId] = serverObjectId;
 }
 
 void SyncLayer::ResetNetworkObjects(bool networkProblem) {
+    // One announcement of the main and secondary objects per session: the next connection's
+    // housekeeping tells the server again.
+    _mainNetworkObject_SendServer = false;
+    _secondaryNetworkObject_SendServer = false;
+    if (MultiPlayer* mp = owner.Get()) {
+        mp->_mainNetworkObject_InstanceId = 0;
+        mp->_secondaryNetworkObject_InstanceId = 0;
+    }
     for (const Ref<NetworkObject>& object : FindObjectsOfType<NetworkObject>(true)) {
         if (NetworkObject* component = object.Get()) component->ResetForConnection(networkProblem);
     }

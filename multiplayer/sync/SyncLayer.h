@@ -5,13 +5,19 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+class Component;
+class Transform;
 
 namespace Orvex::MP {
 
 class MultiPlayer;
 class NetworkObject;
+class ObjectSelector;
 
 // The object synchronisation attached to the library component: the object registry, the server
 // statistics, the floating-origin pair and the connection reset of the networked objects.
@@ -22,9 +28,43 @@ public:
     explicit SyncLayer(Ref<MultiPlayer> owner);
 
     // The registry: every registered networked object by instance id, in registration order, and
-    // the server's ids of those it knows.
+    // the server's ids of those it knows. The other tables hold what was last handled or sent of
+    // each registered object, by instance id.
+    std::vector<std::pair<std::int32_t, Ref<GameObject>>> instanceList;
     std::vector<std::pair<std::int32_t, Ref<NetworkObject>>> instanceList_NetworkObject;
     std::map<std::int32_t, std::int32_t> instanceList_ServerId2InstanceId;
+    std::unordered_map<std::int32_t, std::int32_t> instanceList_InstanceId2ServerId;
+    std::unordered_map<std::int32_t, std::int64_t> instanceList_CreateRequestTime;  // whole UTC seconds
+    std::unordered_map<std::int32_t, std::string> instanceList_SyncName;
+    std::unordered_map<std::int32_t, Ref<Transform>> instanceList_SyncParent;
+    std::unordered_map<std::int32_t, std::int32_t> hashCode_instanceList_SyncParent;
+    std::unordered_map<std::int32_t, bool> instanceList_Active;
+    std::unordered_map<std::int32_t, bool> instanceList_SyncActive;
+    std::unordered_map<std::int32_t, std::int32_t> hashCode_instanceList_SyncActive;
+    std::unordered_map<std::int32_t, Vector3> instanceList_SyncPosition;
+    std::unordered_map<std::int32_t, std::int32_t> hashCode_instanceList_SyncPosition;
+    std::unordered_map<std::int32_t, Vector3> instanceList_SyncRotation;
+    std::unordered_map<std::int32_t, std::int32_t> hashCode_instanceList_SyncRotation;
+    std::unordered_map<std::int32_t, Vector3> instanceList_SyncScale;
+    std::unordered_map<std::int32_t, std::int32_t> hashCode_instanceList_SyncScale;
+    std::unordered_map<std::int32_t, Ref<Component>> instanceList_SyncRigidbody;
+    std::unordered_map<std::int32_t, std::int64_t> hashCode_instanceList_SyncRigidbody;
+    std::unordered_map<std::int32_t, std::map<std::string, std::int64_t>>
+        hashCode_instanceList_SyncRigidbody_;
+    std::unordered_map<std::int32_t, Ref<Component>> instanceList_SyncSplineController;
+    std::unordered_map<std::int32_t, std::int64_t> hashCode_instanceList_SyncSplineController;
+    std::unordered_map<std::int32_t, std::map<std::string, std::int64_t>>
+        hashCode_instanceList_SyncSplineController_;
+    std::unordered_map<std::int32_t, std::map<std::string, std::int64_t>> instanceList_SyncSpecialTimer;
+    std::unordered_map<std::int32_t, std::map<std::string, std::int64_t>> instanceList_SendFullData;
+
+    // The selectors of the scene, in list order, and the pass's scratch lists (object and the first
+    // selector that entered it), reused by every pass.
+    std::vector<Ref<ObjectSelector>> multiplayerObjectSelectors;
+    std::vector<std::pair<Ref<GameObject>, Ref<ObjectSelector>>> _SyncScene_AddInstanceList;
+    std::vector<std::pair<Ref<GameObject>, Ref<ObjectSelector>>> _SyncScene_RemoveInstanceList;
+    // Applies the selector's child rule below `go`, into the scratch lists.
+    void ChildrenSelector(const GameObject& go, const ObjectSelector& selector, bool recursive);
     void Register(const Ref<NetworkObject>& object);  // under its instance id, once
     void MapServerId(std::int32_t serverObjectId, std::int32_t instanceId);
 
@@ -47,12 +87,23 @@ public:
     static std::int32_t FixedPoint(float value, float scale);
 
     // MultiPlayerSync.
-    void ReapplySettings() override {}
+    // The settings refresh: selector subscriptions, game name and version, codec limits, the
+    // re-registration of selector-managed objects and the codecs' float precision.
+    void ReapplySettings() override;
+    void OnValidate() { ReapplySettings(); }
+    // Re-registers the objects that selectors manage, then the housekeeping.
+    void LocalObjectsCheck();
+    // Whether the main and secondary objects (or their absence) were announced in this session;
+    // reset with the remembered ids by the connection reset.
+    bool _mainNetworkObject_SendServer = false;
+    bool _secondaryNetworkObject_SendServer = false;
     void SendServerStats(bool includeCamera, std::int32_t serverObjectId,
                          const std::vector<std::int32_t>* serverObjectIds) override;
     void SyncUpdate() override {}
-    void SyncScene(Ref<GameObject>) override {}
-    void CheckGameParameters() override {}
+    void SyncScene(Ref<GameObject> referenceGameObject) override;
+    // Brings the two sides of every player, team, channel and volume link into agreement and
+    // announces the main and secondary objects once per session.
+    void CheckGameParameters() override;
     void RemoveInstanceId(std::int32_t instanceId) override;
     void ResetNetworkObjects(bool networkProblem) override;
     Ref<GameObject> GetObjectById(std::int32_t instanceId) override;
@@ -80,6 +131,18 @@ public:
     float FloatPrecisionLimit(float value, std::int32_t) override { return value; }
 
 private:
+    // Steps of the scene pass.
+    void MatchSelectors(const Ref<GameObject>& reference);
+    void AttachSelected();
+    void RegistrationPass(const Ref<GameObject>& reference);
+    void RegisterComponent(NetworkObject& component, std::int64_t now);
+    void CreationRequest(NetworkObject& component, std::int32_t id, std::int64_t now);
+    void ChangePass();
+    void ExclusionStep();
+    bool SendsState(const NetworkObject& component) const;
+    void AnnounceObjects();
+    void RepairPlayerLinks();
+    void RepairVolumeLinks();
     void AppendValue(float value, float scale);
     void AppendObject(const NetworkObject& object, Vector3 origin);
 

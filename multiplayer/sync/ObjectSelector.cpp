@@ -1,0 +1,103 @@
+#include "multiplayer/sync/ObjectSelector.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/TypeRegistry.h"
+#include "multiplayer/sync/HierarchyPath.h"
+#include "multiplayer/sync/NetworkObjectConfig.h"
+#include "multiplayer/sync/SqlLike.h"
+
+namespace Orvex::MP {
+
+void ObjectSelector::config(Ref<NetworkObjectConfig> value) {
+    if (_config.Get() != value.Get()) _config = value;
+    NetworkObjectConfig* current = _config.Get();
+    specs->connectedSpecs(current != nullptr ? current->specs : nullptr);
+}
+
+std::vector<std::string_view> SplitPatternList(std::string_view list) {
+    static constexpr std::string_view separator = ";;;";
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = list.find(separator, start);
+        if (at == std::string_view::npos) break;
+        pieces.push_back(list.substr(start, at - start));
+        start = at + separator.size();
+    }
+    pieces.push_back(list.substr(start));
+    return pieces;
+}
+
+bool AnyPatternMatches(std::string_view list, std::string_view text) {
+    thread_local SqlLike matcher;
+    for (std::string_view pattern : SplitPatternList(list)) {
+        if (matcher.Match(pattern, text)) return true;
+    }
+    return false;
+}
+
+bool HasComponentNamed(const GameObject& object, std::string_view typeName) {
+    if (typeName.empty()) return false;
+    const TypeRegistry& registry = TypeRegistry::Global();
+    for (const Ref<Component>& component : object.GetComponents<Component>()) {
+        const Component* live = component.Get();
+        if (live == nullptr) continue;
+        const TypeInfo* type = registry.TypeOf(*live);
+        if (type != nullptr && (type->Name() == typeName || type->FullName() == typeName)) return true;
+    }
+    return false;
+}
+
+bool ObjectSelector::Picks(const GameObject& candidate) const {
+    bool match = false;
+    switch (pairing) {
+        case Pairing::Name:
+            match = AnyPatternMatches(selectorName, candidate.name());
+            break;
+        case Pairing::Hierarchy:
+            match = AnyPatternMatches(selectorHierarchy, GetHierarchyPath(candidate, true));
+            break;
+        case Pairing::ComponentName:
+            match = HasComponentNamed(candidate, selectorComponent);
+            break;
+        case Pairing::Tag:
+            match = candidate.tag() == selectorTag;
+            break;
+        case Pairing::Layer:
+            match = candidate.layer() == selectorLayer;
+            break;
+        case Pairing::GameObject: {
+            const GameObject* target = selectorGameObject.Get();
+            match = target != nullptr && target->GetInstanceID() == candidate.GetInstanceID();
+            break;
+        }
+    }
+    return match != notPairing;
+}
+
+bool ObjectSelector::PicksChild(const GameObject& child) const {
+    bool match = false;
+    switch (children_pairing) {
+        case PairingChildren::All:
+            match = true;
+            break;
+        case PairingChildren::Name:
+            match = AnyPatternMatches(children_selectorName, child.name());
+            break;
+        case PairingChildren::Hierarchy:
+            match = AnyPatternMatches(children_selectorHierarchy, GetHierarchyPath(child, true));
+            break;
+        case PairingChildren::ComponentName:
+            match = HasComponentNamed(child, children_selectorComponent);
+            break;
+        case PairingChildren::Tag:
+            match = child.tag() == children_selectorTag;
+            break;
+        case PairingChildren::Layer:
+            match = child.layer() == children_selectorLayer;
+            break;
+    }
+    return match != children_notPairing;
+}
+
+}  // namespace Orvex::MP

@@ -1,0 +1,291 @@
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/spline/SplineFollower.h"
+#include "multiplayer/sync/HierarchyPath.h"
+#include "multiplayer/sync/NetworkObject.h"
+#include "multiplayer/sync/ObjectDescriptionStandIn.h"
+#include "multiplayer/sync/SyncLayer.h"
+#include "multiplayer/transport/MultiPlayer.h"
+#include "multiplayer/transport/PlayerInfo.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Orvex::MP {
+
+namespace {
+
+// Restores the pass flag on every way out of the pass.
+class PassGuard {
+public:
+    explicit PassGuard(bool& flag) : flag(flag) { flag = false; }
+    ~PassGuard() { flag = true; }
+    PassGuard(const PassGuard&) = delete;
+    PassGuard& operator=(const PassGuard&) = delete;
+
+private:
+    bool& flag;
+};
+
+float Degrees360(float degrees) {
+    float wrapped = std::fmod(degrees, 360.0f);
+    if (wrapped < 0.0f) wrapped += 360.0f;
+    return wrapped;
+}
+
+template <class Map>
+void Erase(Map& map, std::int32_t id) {
+    map.erase(id);
+}
+
+}  // namespace
+
+void SyncLayer::SyncScene(Ref<GameObject> referenceGameObject) {
+    MultiPlayer* mp = owner.Get();
+    if (mp == nullptr || !mp->networkInfo.playerReady) return;
+    if (!statusSyncScene) return;  // called from inside a running pass
+    PassGuard guard(statusSyncScene);
+    MatchSelectors(referenceGameObject);
+    AttachSelected();
+    RegistrationPass(referenceGameObject);
+    ChangePass();
+    ExclusionStep();
+    if (!mp->networkInfo.firstSyncScene) {
+        mp->networkInfo.firstSyncScene = true;
+        mp->tcpNetworkPackage->CommandAdd("New-Connection", 0, std::string("FirstSyncScene"));
+    }
+    CheckGameParameters();
+}
+
+bool SyncLayer::SendsState(const NetworkObject& component) const {
+    const MultiPlayer* mp = owner.Get();
+    if (mp == nullptr) return false;
+    switch (component.specs->whoIsTheOwner()) {
+        case WhoIsTheOwner::Owned:
+            return component.playerServerId == mp->playerInfo.playerServerId;
+        case WhoIsTheOwner::IfTheManagerIsTheOwner:
+            return mp->gameManager;
+        case WhoIsTheOwner::Shared:
+            return true;
+    }
+    return false;
+}
+
+void SyncLayer::RegistrationPass(const Ref<GameObject>& reference) {
+    MultiPlayer* mp = owner.Get();
+    std::vector<Ref<NetworkObject>> components;
+    if (reference) {
+        if (const Ref<NetworkObject> own = reference->GetComponent<NetworkObject>()) {
+            own->processGameObject = false;
+            components.push_back(own);
+        }
+    } else {
+        components = FindObjectsByTypeHierarchySorted<NetworkObject>(FindObjectsInactive::Include,
+                                                                     FindObjectsSortMode::InstanceID);
+    }
+    const std::int64_t now = MultiPlayer::GetTime();
+    for (const Ref<NetworkObject>& componentRef : components) {
+        NetworkObject* component = componentRef.Get();
+        if (component == nullptr || !component->enabled() || component->processGameObject) continue;
+        const WhoIsTheOwner who = component->specs->whoIsTheOwner();
+        const bool eligible =
+            component->objectServerId == -1 ||
+            ((who != WhoIsTheOwner::Owned || component->playerServerId == mp->playerInfo.playerServerId) &&
+             (who != WhoIsTheOwner::IfTheManagerIsTheOwner || mp->gameManager));
+        if (eligible) RegisterComponent(*component, now);
+    }
+}
+
+void SyncLayer::RegisterComponent(NetworkObject& component, std::int64_t now) {
+    MultiPlayer* mp = owner.Get();
+    GameObject* object = component.gameObject().Get();
+    if (object == nullptr) return;
+    const std::int32_t id = object->GetInstanceID();
+    const NetworkObjectSpecs& specs = *component.specs;
+    component.objectClientId = id;
+    if (specs.whoIsTheOwner() == WhoIsTheOwner::Owned) {
+        component.playerClientId = mp->playerInfo.id().value_or(std::string());
+        component.playerServerId = mp->playerInfo.playerServerId;
+    } else {
+        component.playerClientId.clear();
+        component.playerServerId = 0;
+    }
+    component.playerInfoReference.reset();
+    for (const auto& [serverId, player] : mp->playerList) {
+        if (serverId == component.playerServerId) component.playerInfoReference = player;
+    }
+    component.processGameObject = true;
+
+    // A creation request that waited 10 s or more is dropped; a later pass makes a new one.
+    if (const auto requested = instanceList_CreateRequestTime.find(id);
+        requested != instanceList_CreateRequestTime.end() && now - requested->second >= 10) {
+        const Ref<NetworkObject> registered = NetworkObjectOf(id);
+        if (registered && registered->objectServerId == -1) {
+            component.processGameObject = false;
+            RemoveInstanceId(id);
+            return;
+        }
+    }
+
+    const bool wasRegistered = std::any_of(instanceList.begin(), instanceList.end(),
+                                           [id](const auto& entry) { return entry.first == id; });
+    Transform* transform = object->TransformPtr();
+    instanceList_SyncName.try_emplace(id, object->name());
+    if (!instanceList_SyncParent.contains(id)) {
+        const Ref<Transform> parent = transform->parent();
+        instanceList_SyncParent[id] = parent;
+        const Transform* parentPtr = parent.Get();
+        const GameObject* parentObject = parentPtr != nullptr ? parentPtr->gameObject().Get() : nullptr;
+        hashCode_instanceList_SyncParent[id] = parentObject != nullptr ? parentObject->GetInstanceID() : 0;
+    }
+    if (const auto seen = instanceList_Active.find(id);
+        seen != instanceList_Active.end() && seen->second != object->activeSelf()) {
+        for (auto* hashes : {&hashCode_instanceList_SyncActive, &hashCode_instanceList_SyncPosition,
+                             &hashCode_instanceList_SyncRotation, &hashCode_instanceList_SyncScale}) {
+            if (const auto entry = hashes->find(id); entry != hashes->end()) entry->second = -1;
+        }
+        for (auto* hashes :
+             {&hashCode_instanceList_SyncRigidbody, &hashCode_instanceList_SyncSplineController}) {
+            if (const auto entry = hashes->find(id); entry != hashes->end()) entry->second = -1;
+        }
+    }
+    instanceList_Active[id] = object->activeSelf();
+
+    const bool anyTransform =
+        specs.syncActive() || specs.syncPosition() || specs.syncRotation() || specs.syncScale();
+    if (anyTransform && specs.sendFullData() > 0)
+        instanceList_SendFullData.try_emplace(id);
+    else if (!anyTransform || specs.sendFullData() == 0)
+        instanceList_SendFullData.erase(id);
+
+    auto keep = [id](bool on, auto& values, auto& hashes, auto value) {
+        if (on && !values.contains(id)) {
+            values[id] = value();
+            hashes[id] = 0;
+        } else if (!on && values.contains(id)) {
+            values.erase(id);
+            hashes.erase(id);
+        }
+    };
+    keep(specs.syncActive(), instanceList_SyncActive, hashCode_instanceList_SyncActive,
+         [&] { return object->activeSelf(); });
+    keep(specs.syncPosition(), instanceList_SyncPosition, hashCode_instanceList_SyncPosition, [&] {
+        return specs.useWorldPositionRotation() ? transform->position() : transform->localPosition();
+    });
+    keep(specs.syncRotation(), instanceList_SyncRotation, hashCode_instanceList_SyncRotation, [&] {
+        const Vector3 euler =
+            specs.useWorldPositionRotation() ? transform->eulerAngles() : transform->localEulerAngles();
+        return Vector3(Degrees360(euler.x), Degrees360(euler.y), Degrees360(euler.z));
+    });
+    keep(specs.syncScale(), instanceList_SyncScale, hashCode_instanceList_SyncScale,
+         [&] { return transform->localScale(); });
+    auto keepState = [id](bool on, auto& values, auto& hashes, auto& memberHashes, Ref<Component> value) {
+        if (on && !values.contains(id)) {
+            values[id] = value;
+            hashes[id] = 0;
+            memberHashes[id] = {};
+        } else if (!on && values.contains(id)) {
+            values.erase(id);
+            hashes.erase(id);
+            memberHashes.erase(id);
+        }
+    };
+    keepState(specs.syncRigidbody(), instanceList_SyncRigidbody, hashCode_instanceList_SyncRigidbody,
+              hashCode_instanceList_SyncRigidbody_, object->GetComponent<Physics::Rigidbody>());
+    keepState(specs.syncSplineController(), instanceList_SyncSplineController,
+              hashCode_instanceList_SyncSplineController, hashCode_instanceList_SyncSplineController_,
+              object->GetComponent<Splines::SplineFollower>());
+    if (!wasRegistered) {
+        instanceList.emplace_back(id, component.gameObject());
+        if (!NetworkObjectOf(id)) instanceList_NetworkObject.emplace_back(id, Ref<NetworkObject>(&component));
+        CreationRequest(component, id, now);
+    }
+}
+
+void SyncLayer::CreationRequest(NetworkObject& component, std::int32_t id, std::int64_t now) {
+    MultiPlayer* mp = owner.Get();
+    std::optional<OrderedJson> description = BuildObjectDescription(component, true);
+    if (!description) return;
+    component.sendPrevGameObjectData = *description;  // taken before the two statistics keys
+    instanceList_CreateRequestTime[id] = now;
+    const GameObject* object = component.gameObject().Get();
+    (*description)["statsActiveInHierarchy"] = object->activeInHierarchy();
+    const Vector3 position = object->TransformPtr()->position();
+    (*description)["statsPosition"] = OrderedJson{{"x", position.x}, {"y", position.y}, {"z", position.z}};
+    mp->tcpNetworkPackage->CommandAdd("GameObject-New", id, NetValue(JObject{*description}));
+}
+
+void SyncLayer::ChangePass() {
+    MultiPlayer* mp = owner.Get();
+    std::vector<std::int32_t> destroyed;
+    for (const auto& [id, objectRef] : instanceList) {
+        const GameObject* object = objectRef.Get();
+        if (object == nullptr) {
+            mp->tcpNetworkPackage->CommandRemove_ObjectId(id);
+            destroyed.push_back(id);
+            continue;
+        }
+        const Ref<NetworkObject> componentRef = object->GetComponent<NetworkObject>();
+        NetworkObject* component = componentRef.Get();
+        if (component == nullptr || !component->ready || !SendsState(*component)) continue;
+        std::optional<OrderedJson> current = BuildObjectDescription(*component, false);
+        if (!current || *current == component->sendPrevGameObjectData) continue;
+        OrderedJson changed = OrderedJson::object();
+        for (auto item = current->begin(); item != current->end(); ++item) {
+            if (item.key() == "data") continue;
+            const auto previous = component->sendPrevGameObjectData.find(item.key());
+            if (previous != component->sendPrevGameObjectData.end() && *previous == item.value()) continue;
+            component->sendPrevGameObjectData[item.key()] = item.value();
+            changed[item.key()] = item.value();
+        }
+        if (!changed.empty())
+            mp->tcpNetworkPackage->CommandAdd("GameObject-Change", id, NetValue(JObject{changed}));
+    }
+    for (std::int32_t id : destroyed) {
+        if (std::any_of(instanceList.begin(), instanceList.end(),
+                        [id](const auto& entry) { return entry.first == id; }))
+            RemoveInstanceId(id);
+    }
+}
+
+void SyncLayer::RemoveInstanceId(std::int32_t instanceId) {
+    const auto held = std::find_if(instanceList.begin(), instanceList.end(),
+                                   [instanceId](const auto& entry) { return entry.first == instanceId; });
+    if (held != instanceList.end()) {
+        instanceList.erase(held);
+        std::erase_if(instanceList_NetworkObject,
+                      [instanceId](const auto& entry) { return entry.first == instanceId; });
+        instanceList_CreateRequestTime.erase(instanceId);
+        if (const auto server = instanceList_InstanceId2ServerId.find(instanceId);
+            server != instanceList_InstanceId2ServerId.end()) {
+            const std::int32_t serverId = server->second;
+            instanceList_ServerId2InstanceId.erase(serverId);
+            if (MultiPlayer* mp = owner.Get())
+                mp->tcpNetworkPackage->CommandAdd("GameObject-Destroy", serverId, instanceId);
+            instanceList_InstanceId2ServerId.erase(server);
+        }
+    }
+    Erase(instanceList_Active, instanceId);
+    Erase(instanceList_SyncName, instanceId);
+    Erase(instanceList_SyncParent, instanceId);
+    Erase(instanceList_SyncActive, instanceId);
+    Erase(instanceList_SyncPosition, instanceId);
+    Erase(instanceList_SyncRotation, instanceId);
+    Erase(instanceList_SyncScale, instanceId);
+    Erase(instanceList_SyncRigidbody, instanceId);
+    Erase(instanceList_SyncSplineController, instanceId);
+    Erase(instanceList_SyncSpecialTimer, instanceId);
+    Erase(instanceList_SendFullData, instanceId);
+    Erase(hashCode_instanceList_SyncParent, instanceId);
+    Erase(hashCode_instanceList_SyncActive, instanceId);
+    Erase(hashCode_instanceList_SyncPosition, instanceId);
+    Erase(hashCode_instanceList_SyncRotation, instanceId);
+    Erase(hashCode_instanceList_SyncScale, instanceId);
+    Erase(hashCode_instanceList_SyncRigidbody, instanceId);
+    Erase(hashCode_instanceList_SyncRigidbody_, instanceId);
+    Erase(hashCode_instanceList_SyncSplineController, instanceId);
+    Erase(hashCode_instanceList_SyncSplineController_, instanceId);
+}
+
+}  // namespace Orvex::MP
