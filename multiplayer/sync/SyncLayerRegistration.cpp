@@ -4,7 +4,7 @@
 #include "engine/spline/SplineFollower.h"
 #include "multiplayer/sync/HierarchyPath.h"
 #include "multiplayer/sync/NetworkObject.h"
-#include "multiplayer/sync/ObjectDescriptionStandIn.h"
+#include "multiplayer/sync/ObjectDescription.h"
 #include "multiplayer/sync/SyncLayer.h"
 #include "multiplayer/transport/MultiPlayer.h"
 #include "multiplayer/transport/PlayerInfo.h"
@@ -203,17 +203,26 @@ void SyncLayer::RegisterComponent(NetworkObject& component, std::int64_t now) {
     }
 }
 
+namespace {
+// What the description reads besides the object. The spawnable template tables and the object's
+// shared data are not kept by the library yet, so the source keys resolve from the scene alone and
+// "data" is empty.
+DescriptionContext DescriptionFor(const MultiPlayer& mp) {
+    DescriptionContext context;
+    context.floatingOriginClient = mp.FloatingOriginClient;
+    return context;
+}
+}  // namespace
+
 void SyncLayer::CreationRequest(NetworkObject& component, std::int32_t id, std::int64_t now) {
     MultiPlayer* mp = owner.Get();
-    std::optional<OrderedJson> description = BuildObjectDescription(component, true);
-    if (!description) return;
-    component.sendPrevGameObjectData = *description;  // taken before the two statistics keys
-    instanceList_CreateRequestTime[id] = now;
     const GameObject* object = component.gameObject().Get();
-    (*description)["statsActiveInHierarchy"] = object->activeInHierarchy();
-    const Vector3 position = object->TransformPtr()->position();
-    (*description)["statsPosition"] = OrderedJson{{"x", position.x}, {"y", position.y}, {"z", position.z}};
-    mp->tcpNetworkPackage->CommandAdd("GameObject-New", id, NetValue(JObject{*description}));
+    if (object == nullptr) return;
+    OrderedJson description = BuildObjectDescription(component, DescriptionFor(*mp));
+    component.sendPrevGameObjectData = description;  // taken before the two statistics keys
+    instanceList_CreateRequestTime[id] = now;
+    ObjectDescription::AddRegistrationKeys(description, *object);
+    mp->tcpNetworkPackage->CommandAdd("GameObject-New", id, NetValue(JObject{description}));
 }
 
 void SyncLayer::ChangePass() {
@@ -229,10 +238,10 @@ void SyncLayer::ChangePass() {
         const Ref<NetworkObject> componentRef = object->GetComponent<NetworkObject>();
         NetworkObject* component = componentRef.Get();
         if (component == nullptr || !component->ready || !SendsState(*component)) continue;
-        std::optional<OrderedJson> current = BuildObjectDescription(*component, false);
-        if (!current || *current == component->sendPrevGameObjectData) continue;
+        const OrderedJson current = BuildObjectChangeDescription(*component, DescriptionFor(*mp));
+        if (current == component->sendPrevGameObjectData) continue;
         OrderedJson changed = OrderedJson::object();
-        for (auto item = current->begin(); item != current->end(); ++item) {
+        for (auto item = current.begin(); item != current.end(); ++item) {
             if (item.key() == "data") continue;
             const auto previous = component->sendPrevGameObjectData.find(item.key());
             if (previous != component->sendPrevGameObjectData.end() && *previous == item.value()) continue;

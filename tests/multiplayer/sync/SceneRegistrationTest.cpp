@@ -279,8 +279,10 @@ TEST_F(SceneRegistrationTest, ConfirmedObjectSendsOnlyChangedKeys) {
     const auto queued = TakeTcp();
     ASSERT_EQ(Commands(queued), std::vector<std::string>{"GameObject-Change"});
     const auto& changed = std::get<JObject>(queued[0].value).value;
-    EXPECT_EQ(changed.size(), 1u);
+    // The rename changes the name and the object's own hierarchy entry, nothing else.
+    EXPECT_EQ(changed.size(), 2u) << changed.dump();
     EXPECT_EQ(changed["name"], "Cabin");
+    EXPECT_EQ(changed["hierarchy"], "Truck/Cabin");
     EXPECT_EQ(component->sendPrevGameObjectData["name"], "Cabin");
 }
 

@@ -34,6 +34,7 @@ protected:
         mp = GameObject::Create("Multiplayer")->AddComponent<MultiPlayer>();
         layer = std::make_shared<SyncLayer>(mp);
         mp->AttachSync(layer);
+        mp->SetBigPackageByteLength(60000);  // no data store here: descriptions stay in the packet
         Frame();
         mp->networkInfo.playerReady = true;
         mp->playerInfo.playerServerId = LocalServerId;
