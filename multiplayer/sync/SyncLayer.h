@@ -5,10 +5,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 namespace Orvex::MP {
+
+class ObjectDataDelivery;
 
 class MultiPlayer;
 class NetworkObject;
@@ -20,6 +24,7 @@ class NetworkObject;
 class SyncLayer : public MultiPlayerSync {
 public:
     explicit SyncLayer(Ref<MultiPlayer> owner);
+    ~SyncLayer() override;
 
     // The registry: every registered networked object by instance id, in registration order, and
     // the server's ids of those it knows.
@@ -80,6 +85,8 @@ public:
     float FloatPrecisionLimit(float value, std::int32_t) override { return value; }
 
 private:
+    std::unique_lock<std::mutex> ServerIdLock();
+    std::shared_ptr<ObjectDataDelivery> objectDataDelivery;  // received object data
     void AppendValue(float value, float scale);
     void AppendObject(const NetworkObject& object, Vector3 origin);
 
