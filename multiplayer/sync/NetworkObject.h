@@ -4,13 +4,18 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 #include "multiplayer/sync/NetworkObjectSpecs.h"
+#include "multiplayer/sync/TypeConverter.h"
 #include "multiplayer/transport/NetValue.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class GameObject;
@@ -103,6 +108,28 @@ public:
     OrderedJson serverData = OrderedJson::object();
     std::string source = "Static";
 
+    // Object data: named values shared with the other devices, in insertion order. Changes need the
+    // privilege (owner, game manager or session owner); while the object is not ready they are kept
+    // pending and sent by GameObjectDataPendingProcess. Readers never fail. Main thread only.
+    using DataStore = std::vector<std::pair<std::string, NetValue>>;
+    DataStore gameObjectData;                                         // the local mirror
+    DataStore gameObjectDataCache;                                    // staged from the received packet
+    std::vector<std::string> gameObjectDataCacheNew;                  // keys the packet announced as new
+    std::vector<std::pair<std::string, bool>> gameObjectDataPending;  // true: a set, false: a removal
+    bool gameObjectDataPendingClear = false;
+    bool GameObjectDataCheckPrivilege();
+    bool GameObjectDataSet(const std::string& name, NetValue data);
+    bool GameObjectDataRemove(const std::string& name);
+    bool GameObjectDataClear();
+    void GameObjectDataPendingProcess();
+    bool GameObjectDataCheck(const std::string& name) const;
+    std::optional<ValueType> GameObjectDataGetType(const std::string& name) const;  // none: missing or null
+    bool GameObjectDataGet(const std::string& name, NetValue& data, std::optional<ValueType>& type) const;
+    NetValue GameObjectDataGet(const std::string& name) const;  // a boxed false when missing
+    template <class T>
+    T GameObjectDataGet(const std::string& name) const;  // T's default when missing or not convertible
+    const NetValue* GameObjectDataFind(const std::string& name) const;
+
     // Validation: drops a selector-added object's own config, re-applies the connection, marks the
     // object for processing and, with onChangeSyncScene while the player is ready, asks for the
     // scene registration of this object.
@@ -133,8 +160,10 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
+    bool GameObjectDataReady();
     MultiPlayer* Library();  // the cached library component, for this call only
 
     Ref<NetworkObjectConfig> _config;
@@ -144,5 +173,17 @@ private:
     std::vector<std::pair<std::uint64_t, InspectorCallback>> inspectorCallbacks;
     std::uint64_t nextInspectorId = 1;
 };
+
+template <class T>
+T NetworkObject::GameObjectDataGet(const std::string& name) const {
+    const NetValue* value = GameObjectDataFind(name);
+    if (value == nullptr || std::holds_alternative<std::monostate>(*value)) return T{};
+    try {
+        Result<T> converted = TypeConverter::ConvertToType<T>(*value);
+        return converted ? std::move(converted).Value() : T{};
+    } catch (const std::exception&) {
+        return T{};  // a reader never fails: whatever does not convert reads as the default
+    }
+}
 
 }  // namespace Orvex::MP

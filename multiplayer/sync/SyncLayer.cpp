@@ -4,14 +4,22 @@
 #include "engine/scene/GameObject.h"
 #include "multiplayer/sync/DataTypes.h"
 #include "multiplayer/sync/NetworkObject.h"
+#include "multiplayer/sync/ObjectDataDelivery.h"
 #include "multiplayer/transport/MultiPlayer.h"
+#include "multiplayer/transport/SessionCore.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace Orvex::MP {
 
-SyncLayer::SyncLayer(Ref<MultiPlayer> owner) : owner(std::move(owner)) {}
+SyncLayer::SyncLayer(Ref<MultiPlayer> owner) : owner(std::move(owner)) {
+    if (MultiPlayer* mp = this->owner.Get()) objectDataDelivery = ObjectDataDelivery::Attach(*mp, *this);
+}
+
+SyncLayer::~SyncLayer() {
+    if (objectDataDelivery) objectDataDelivery->Detach();
+}
 
 void SyncLayer::Register(const Ref<NetworkObject>& object) {
     NetworkObject* component = object.Get();
@@ -28,8 +36,15 @@ void SyncLayer::Register(const Ref<NetworkObject>& object) {
 }
 
 void SyncLayer::MapServerId(std::int32_t serverObjectId, std::int32_t instanceId) {
+    const auto guard = ServerIdLock();  // the receive thread reads the map for object data
     instanceList_ServerId2InstanceId[serverObjectId] = instanceId;
     instanceList_InstanceId2ServerId[instanceId] = serverObjectId;
+}
+
+std::unique_lock<std::mutex> SyncLayer::ServerIdLock() {
+    MultiPlayer* mp = owner.Get();
+    return mp != nullptr ? std::unique_lock<std::mutex>(mp->session().core().sessionLock)
+                         : std::unique_lock<std::mutex>();
 }
 
 void SyncLayer::ResetNetworkObjects(bool networkProblem) {

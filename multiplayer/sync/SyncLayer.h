@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -14,6 +16,8 @@ class Component;
 class Transform;
 
 namespace Orvex::MP {
+
+class ObjectDataDelivery;
 
 class MultiPlayer;
 class NetworkObject;
@@ -26,6 +30,7 @@ class ObjectSelector;
 class SyncLayer : public MultiPlayerSync {
 public:
     explicit SyncLayer(Ref<MultiPlayer> owner);
+    ~SyncLayer() override;
 
     // The registry: every registered networked object by instance id, in registration order, and
     // the server's ids of those it knows. The other tables hold what was last handled or sent of
@@ -143,6 +148,8 @@ private:
     void AnnounceObjects();
     void RepairPlayerLinks();
     void RepairVolumeLinks();
+    std::unique_lock<std::mutex> ServerIdLock();
+    std::shared_ptr<ObjectDataDelivery> objectDataDelivery;  // received object data
     void AppendValue(float value, float scale);
     void AppendObject(const NetworkObject& object, Vector3 origin);
 

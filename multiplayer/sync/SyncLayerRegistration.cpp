@@ -269,7 +269,10 @@ void SyncLayer::RemoveInstanceId(std::int32_t instanceId) {
         if (const auto server = instanceList_InstanceId2ServerId.find(instanceId);
             server != instanceList_InstanceId2ServerId.end()) {
             const std::int32_t serverId = server->second;
-            instanceList_ServerId2InstanceId.erase(serverId);
+            {
+                const auto guard = ServerIdLock();  // the receive thread reads the map for object data
+                instanceList_ServerId2InstanceId.erase(serverId);
+            }
             if (MultiPlayer* mp = owner.Get())
                 mp->tcpNetworkPackage->CommandAdd("GameObject-Destroy", serverId, instanceId);
             instanceList_InstanceId2ServerId.erase(server);

@@ -201,6 +201,13 @@ public:
     Ref<NetworkObject> secondaryNetworkObject;
     std::int32_t _mainNetworkObject_InstanceId = 0;
     std::int32_t _secondaryNetworkObject_InstanceId = 0;
+    // Object data: the objects whose data changed in the packet being delivered, in order of their
+    // first change, and the events of every object's data changes (filled by the scene).
+    std::vector<std::int32_t> gameObjectDataChangeList;
+    std::map<std::string, Action<Ref<NetworkObject>, NetValue, DataChangeType>> onGameObjectDataByName;
+    std::vector<std::pair<Ref<NetworkObject>, Action<std::string, NetValue, DataChangeType>>>
+        onGameObjectDataByGameObjects;
+    Action<Ref<NetworkObject>, std::string, NetValue, DataChangeType> onGameObjectDataAll;
     // Scene loads the server asked for, answered when the scene has loaded: (scene name, callback id).
     std::vector<std::pair<std::string, std::int32_t>> pendingServerSceneLoads;
 

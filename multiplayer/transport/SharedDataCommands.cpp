@@ -100,6 +100,7 @@ void Index(SessionCore& core, const ServerCommand& command, Store store) {
     SharedDataTables& t = core.sharedData;
     std::lock_guard<std::mutex> guard(core.sessionLock);
     SharedDataIndex* table = nullptr;
+    std::optional<std::int32_t> objectId;
     if (store == Store::Manager) {
         table = &t.managerDataVariableIndex;
     } else if (store == Store::Player) {
@@ -109,12 +110,15 @@ void Index(SessionCore& core, const ServerCommand& command, Store store) {
         const std::optional<std::int32_t> instanceId = t.objectData->InstanceIdOfServerId(command.objectId);
         if (!instanceId) return;
         table = t.gameObjectDataVariableIndex.FindOrAdd(*instanceId);
+        objectId = instanceId;
     }
     if (!table) Refused();
     const std::size_t before = table->Size();
     if (t.totalNames >= SharedDataTables::MaxTotalNames && !table->Find(name)) Refused();
+    const std::optional<std::int32_t> previous = objectId ? table->Find(name) : std::nullopt;
     if (!table->Set(name, index)) Refused();
     t.totalNames += table->Size() - before;
+    if (objectId) t.ObjectIndexChanged(*objectId, *table, previous, index);
 }
 
 // The name of index N in every table of a store by id, in table order, with its place in the table.
@@ -127,6 +131,19 @@ std::vector<Named> NamesOf(const SharedDataTablesById<SharedDataIndex>& tables, 
     std::vector<Named> found;
     for (const auto& [id, table] : tables) {
         if (const auto at = table.PositionOf(index)) found.push_back(Named{id, *at, table.NameAt(*at)});
+    }
+    return found;
+}
+
+// The same for object tables, through the index's holders.
+std::vector<Named> ObjectNamesOf(SharedDataTables& t, std::int32_t index) {
+    std::vector<Named> found;
+    const auto holders = t.gameObjectDataHolders.find(index);
+    if (holders == t.gameObjectDataHolders.end()) return found;
+    for (const std::int32_t id : holders->second) {
+        const SharedDataIndex* table = t.gameObjectDataVariableIndex.Find(id);
+        if (table == nullptr) continue;
+        if (const auto at = table->PositionOf(index)) found.push_back(Named{id, *at, table->NameAt(*at)});
     }
     return found;
 }
@@ -163,8 +180,7 @@ void NewOrChange(SessionCore& core, const ServerCommand& command, Store store, b
         std::lock_guard<std::mutex> guard(core.sessionLock);
         players = t.playerData;
         objects = t.objectData;
-        names = NamesOf(store == Store::Player ? t.playerDataVariableIndex : t.gameObjectDataVariableIndex,
-                        index);
+        names = store == Store::Player ? NamesOf(t.playerDataVariableIndex, index) : ObjectNamesOf(t, index);
     }
     for (auto& [id, position, name] : names) {
         if (store == Store::Player) {

@@ -2,8 +2,11 @@
 #include "multiplayer/transport/SharedDataCache.h"
 #include "multiplayer/transport/SharedDataIndex.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -31,6 +34,17 @@ public:
         if (tables.size() >= MaxTables) return nullptr;
         positions.emplace(id, tables.size());
         return &tables.emplace_back(id, V{}).second;
+    }
+    // Forgets the id's table; later tables move up a place.
+    void Erase(std::int32_t id) {
+        const auto found = positions.find(id);
+        if (found == positions.end()) return;
+        const std::size_t at = found->second;
+        positions.erase(found);
+        tables.erase(tables.begin() + static_cast<std::ptrdiff_t>(at));
+        for (auto& [other, position] : positions) {
+            if (position > at) --position;
+        }
     }
     bool Empty() const { return tables.empty(); }
     void Clear() {
@@ -64,6 +78,9 @@ struct SharedDataTables {
     SharedDataIndex managerDataVariableIndex;
     SharedDataTablesById<SharedDataIndex> playerDataVariableIndex;      // by player server id
     SharedDataTablesById<SharedDataIndex> gameObjectDataVariableIndex;  // by local instance id
+    // Index to the objects whose table holds it, in order of first holding: a change reaches its
+    // objects without a look at every table.
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> gameObjectDataHolders;
     std::shared_ptr<SharedPlayerDataRole> playerData;
     std::shared_ptr<SharedObjectDataRole> objectData;
     std::size_t totalNames = 0;  // in all three index tables
@@ -82,7 +99,33 @@ struct SharedDataTables {
         managerDataVariableIndex.Clear();
         playerDataVariableIndex.Clear();
         gameObjectDataVariableIndex.Clear();
+        gameObjectDataHolders.clear();
         totalNames = 0;
+    }
+
+    // A name of the object's table now holds `index`, which replaced `previous` (if any).
+    void ObjectIndexChanged(std::int32_t instanceId, const SharedDataIndex& table,
+                            std::optional<std::int32_t> previous, std::int32_t index) {
+        if (previous && *previous != index && !table.PositionOf(*previous)) DropHolder(*previous, instanceId);
+        std::vector<std::int32_t>& holders = gameObjectDataHolders[index];
+        if (std::find(holders.begin(), holders.end(), instanceId) == holders.end())
+            holders.push_back(instanceId);
+    }
+    // A destroyed object's table goes, with its names and its places in the holder lists.
+    void DropObjectTable(std::int32_t instanceId) {
+        const SharedDataIndex* table = gameObjectDataVariableIndex.Find(instanceId);
+        if (table == nullptr) return;
+        totalNames -= std::min(totalNames, table->Size());
+        for (const auto& entry : *table) DropHolder(entry.second, instanceId);
+        gameObjectDataVariableIndex.Erase(instanceId);
+    }
+
+private:
+    void DropHolder(std::int32_t index, std::int32_t instanceId) {
+        const auto found = gameObjectDataHolders.find(index);
+        if (found == gameObjectDataHolders.end()) return;
+        std::erase(found->second, instanceId);
+        if (found->second.empty()) gameObjectDataHolders.erase(found);
     }
 };
 
