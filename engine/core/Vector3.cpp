@@ -73,7 +73,10 @@ Vector3 Vector3::LerpUnclamped(Vector3 a, Vector3 b, float t) {
 }
 
 Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t) {
-    t = Mathf::Clamp01(t);
+    return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+}
+
+Vector3 Vector3::SlerpUnclamped(Vector3 a, Vector3 b, float t) {
     const float lengthA = a.Magnitude();
     const float lengthB = b.Magnitude();
     if (lengthA < 1e-6f || lengthB < 1e-6f) return LerpUnclamped(a, b, t);

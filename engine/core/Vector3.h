@@ -47,6 +47,8 @@ struct Vector3 {
     static Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t);
     // Spherical interpolation of directions: the angle and the length are interpolated.
     static Vector3 Slerp(Vector3 a, Vector3 b, float t);
+    // Slerp without the clamp of t: beyond b (direction and length) for t above 1.
+    static Vector3 SlerpUnclamped(Vector3 a, Vector3 b, float t);
     static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta);
     // Rotates current towards target by at most maxRadiansDelta and changes its length by at most
     // maxMagnitudeDelta.

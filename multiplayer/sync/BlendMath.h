@@ -4,10 +4,6 @@
 
 namespace Orvex::MP::BlendMath {
 
-// The engine's vector slerp without the clamp of t: the direction turns by t of the angle between
-// a and b, and the length moves linearly, beyond b for t above 1.
-Vector3 SlerpUnclamped(Vector3 a, Vector3 b, float t);
-
 // Values nearer than this in squared distance are equal (1e-10 in single precision).
 inline constexpr float SameValueSqr = 9.99999944e-11f;
 

@@ -46,7 +46,7 @@ void Advance(BlendChannel& c, float frameTime, std::int32_t k, bool unclamped) {
 Vector3 PositionForm(NetworkObjectPositionMovement mode, Vector3 p, Vector3 n, float t) {
     switch (mode) {
         case NetworkObjectPositionMovement::SlerpUnclamped:
-            return BlendMath::SlerpUnclamped(p, n, t);
+            return Vector3::SlerpUnclamped(p, n, t);
         case NetworkObjectPositionMovement::LerpUnclamped:
             return Vector3::LerpUnclamped(p, n, t);
         case NetworkObjectPositionMovement::Slerp:
@@ -65,7 +65,7 @@ Vector3 ScaleForm(NetworkObjectScaleLerp mode, Vector3 p, Vector3 n, float t) {
         case NetworkObjectScaleLerp::Lerp:
             return Vector3::Lerp(p, n, t);
         case NetworkObjectScaleLerp::SlerpUnclamped:
-            return BlendMath::SlerpUnclamped(p, n, t);
+            return Vector3::SlerpUnclamped(p, n, t);
         case NetworkObjectScaleLerp::LerpUnclamped:
             return Vector3::LerpUnclamped(p, n, t);
         default:
