@@ -38,7 +38,7 @@ struct BlendOptions {
     Vector3 floatingOrigin;  // the client offset, for the world form of the position
 };
 
-// The effective specification of the object at `path`: its connection, then every setting in
+// The effective synchronisation settings of the object at `path`: its connection, then every setting in
 // copy order, "name = value".
 Result<std::string> Spec(const nlohmann::json& scene, const std::string& path);
 // The statistics record and its object id, one value per line.

@@ -31,7 +31,7 @@ struct StopSyncCollider;
 struct TriggerCollider;
 
 // The component that makes one scene object networked: its identity towards the session server,
-// its owner, its specification and config, the volumes it is inside, and the smooth following of
+// its owner, its synchronisation settings and config, the volumes it is inside, and the smooth following of
 // received state.
 //
 // - Each frame, while the library's player is ready and this device receives the object (the
@@ -41,7 +41,7 @@ struct TriggerCollider;
 //   is not finite is never written to the transform.
 // - Contacts with the session's trigger and stop-synchronisation volumes are reported to the
 //   server on TCP whatever the object's transport.
-// - A change of its own specification re-validates it.
+// - A change of its own synchronisation settings re-validates it.
 class NetworkObject : public Behaviour {
 public:
     NetworkObject();
@@ -67,12 +67,12 @@ public:
     bool objectSelectorStatus = false;
     Ref<Behaviour> objectSelector;  // the object selector that matched the object
 
-    // The shared specification the object is connected to. Writing stores a different value (a
+    // The shared synchronisation settings the object is connected to. Writing stores a different value (a
     // destroyed config counts as none), then always re-applies the connection of `specs`.
     Ref<NetworkObjectConfig> config() const;
     void config(Ref<NetworkObjectConfig> value);
 
-    // The object's own specification, owned by the component.
+    // The object's own synchronisation settings, owned by the component.
     const std::shared_ptr<NetworkObjectSpecs> specs = std::make_shared<NetworkObjectSpecs>();
 
     // The game's veto over received member changes: (object, component type, member name, value).

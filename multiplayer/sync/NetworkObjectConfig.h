@@ -9,9 +9,9 @@ class TypeBuilder;
 
 namespace Orvex::MP {
 
-// A specification any number of networked objects share by connection (`NetworkObject::config`).
-// A change of it raises only its own record's onChange; connected objects read the new values
-// without being told.
+// A set of synchronisation settings any number of networked objects share by connection
+// (`NetworkObject::config`). A change of it raises only its own record's onChange; connected objects read the
+// new values without being told.
 class NetworkObjectConfig : public Behaviour {
 public:
     const std::shared_ptr<NetworkObjectSpecs> specs = std::make_shared<NetworkObjectSpecs>();

@@ -95,7 +95,7 @@ void NetworkObjectSpecs::CopySettingsFrom(const NetworkObjectSpecs& from) {
     for (const Setting* setting : CopyOrderTable) setting->copy(from, *this);
 }
 
-// The 76 settings are the members that scene data stores and that a received specification change
+// The 76 settings are the members that scene data stores and that a received synchronisation settings change
 // may reach by name; the connection and the events are never reachable.
 void NetworkObjectSpecs::Reflect(TypeBuilder<NetworkObjectSpecs>& type) {
 #define ORVEX_SPEC_REFLECT(Type, name, init, rank, described)                                   \

@@ -23,7 +23,7 @@ class NetworkObject;
 
 // A text setting: none differs from the empty text.
 using SpecText = std::optional<std::string>;
-// Axis switches, shared by reference with the specification they were copied from.
+// Axis switches, shared by reference with the synchronisation settings they were copied from.
 using SpecAxes = std::shared_ptr<XYZBooleans>;
 using SpecObjectEvent = Event<Ref<NetworkObject>>;
 using SpecDataEvent = Event<NetValue, DataChangeType>;
@@ -31,7 +31,7 @@ using SpecDataEvents = std::map<std::string, SpecDataEvent>;
 
 // What of one networked object is synchronised and how. Every property has a reader, `x()`, and a
 // writer, `x(value)`:
-// - the reader returns the connected specification's own field while `connectedSpecs` is set (one
+// - the reader returns the connected synchronisation settings' own field while `connectedSpecs` is set (one
 //   level: the connected record's own connection is not followed), else this record's field;
 // - the writer compares with this record's own field (texts by characters, records and events by
 //   identity), stores a different value there and raises `onChange`; it never writes to the

@@ -1,8 +1,8 @@
 #pragma once
 
-// The settings of a synchronisation specification, in declaration order, as one table:
+// The synchronisation settings, in declaration order, as one table:
 //   X(type, name, default value, copy rank, carried in the object description)
-// The copy rank is the order in which the scene registration copies a selector's specification
+// The copy rank is the order in which the scene registration copies a selector's synchronisation settings
 // into an object's (0 first); the object description carries its keys in the same order. The
 // connection and the events are not settings: they are declared by hand in NetworkObjectSpecs.
 //

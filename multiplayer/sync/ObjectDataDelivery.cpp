@@ -131,7 +131,7 @@ void ObjectDataDelivery::Raise(MultiPlayer& mp, const Ref<NetworkObject>& object
     mp.onGameObjectDataAll.Invoke(object, key, value, type);
     const NetworkObject* component = object.Get();
     if (component == nullptr || !component->enabled()) return;
-    // The specification may be changed by a listener: hold its events for the call.
+    // The synchronisation settings may be changed by a listener: hold its events for the call.
     const std::shared_ptr<NetworkObjectSpecs> specs = component->specs;
     if (const std::shared_ptr<SpecDataEvents> byName = specs->onGameObjectDataByName()) {
         if (const auto found = byName->find(key); found != byName->end()) found->second.Invoke(value, type);

@@ -19,7 +19,7 @@ class SyncLayer;
 // objects' caches, their delivery once per packet, removals and clears, and the change events.
 //
 // - Events of one change, in order: the library's per-object entry, its per-key entry, its
-//   all-changes event, then (only while the object's component is enabled) the specification's
+//   all-changes event, then (only while the object's component is enabled) the synchronisation settings'
 //   per-key entry and all-changes event. Missing entries are skipped.
 // - An object that is not registered, destroyed or lost its component is skipped silently.
 // - Main thread, except InstanceIdOfServerId (the receive thread, under the session lock).

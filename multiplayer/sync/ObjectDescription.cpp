@@ -32,7 +32,7 @@ OrderedJson VectorJson(Vector3 v) {
     return out;
 }
 
-// The JSON of one specification setting by its type.
+// The JSON of one synchronisation setting by its type.
 OrderedJson SettingJson(bool value) {
     return value;
 }

@@ -48,7 +48,7 @@ struct SentHashes {
 // The JSON that announces a networked object to the session server ("GameObject-New") and keeps
 // it current ("GameObject-Change").
 //
-// - Keys stand in a fixed order: the object's identity and specification (always), then its state
+// - Keys stand in a fixed order: the object's identity and synchronisation settings (always), then its state
 //   (new form only). A key written early as a placeholder keeps its place when overwritten.
 // - Floats are the shortest text that reads back as the same single; enumerations travel as their
 //   member names; vectors as {"x", "y", "z"}.
@@ -71,7 +71,7 @@ public:
 
     // The position in the session's shared frame (`shared`) or untranslated.
     static Vector3 Position(const NetworkObject& object, bool shared, Vector3 floatingOriginClient);
-    // The rotation that travels: world when the specification says so, else local.
+    // The rotation that travels: world when the synchronisation settings say so, else local.
     static Quaternion Rotation(const NetworkObject& object);
     // Euler degrees of `q` (radians × 57.29578), each made positive.
     static Vector3 PositiveEulerDegrees(Quaternion q);

@@ -38,7 +38,7 @@ enum class IncludeOrExclude : std::int32_t { Include = 0, Exclude = 1 };
 enum class SelfOrHierarchy : std::int32_t { Self = 0, Children = 1, ChildrenAndGrandchildren = 2 };
 
 // A scene rule that picks objects by name or path patterns, component, tag, layer or identity and
-// gives each a networked object with its specification (include), or takes it away (exclude).
+// gives each a networked object with its synchronisation settings (include), or takes it away (exclude).
 // Pattern lists are separated by ";;;", empty pieces kept.
 class ObjectSelector : public Behaviour {
 public:
@@ -66,7 +66,7 @@ public:
     const std::shared_ptr<NetworkObjectSpecs> specs = std::make_shared<NetworkObjectSpecs>();
     bool specs_AddListener = false;
 
-    // Setting a different configuration connects `specs` to its specification; none disconnects.
+    // Setting a different configuration connects `specs` to its synchronisation settings; none disconnects.
     Ref<NetworkObjectConfig> config() const { return _config; }
     void config(Ref<NetworkObjectConfig> value);
 

@@ -39,7 +39,7 @@ public:
         std::string_view command;  // a name of the fixed command tables
         std::int32_t objectId = 0;
         NetValue value;
-        bool reliable = true;  // the specification's transport: TCP, else UDP
+        bool reliable = true;  // the synchronisation settings' transport: TCP, else UDP
     };
     using RigidbodyTable = decltype(MultiPlayerTables::instanceList_SyncRigidbody_Fields);
     using FollowerTable = decltype(MultiPlayerTables::instanceList_SyncSplineController_Fields);

@@ -5,7 +5,7 @@ class TypeRegistry;
 
 namespace Orvex::MP {
 
-// The enumerations of a synchronisation specification and of the spawnable-object records. The
+// The enumerations of a set of synchronisation settings and of the spawnable-object records. The
 // numbers are stored and compared; descriptions carry the member names. Names are spelled as the
 // session server expects them ("Relible", "Unrelible").
 

@@ -5,7 +5,7 @@ class TypeBuilder;
 
 namespace Orvex::MP {
 
-// Per-axis switches of one transform channel; shared by reference between specifications.
+// Per-axis switches of one transform channel; shared by reference between sets of synchronisation settings.
 struct XYZBooleans {
     bool X = true;
     bool Y = true;

@@ -5,7 +5,7 @@ class TypeBuilder;
 
 namespace Orvex::MP {
 
-// The four-axis form; no specification member uses it.
+// The four-axis form; no synchronisation settings member uses it.
 struct XYZWBooleans {
     bool X = true;
     bool Y = true;

@@ -12,7 +12,7 @@ namespace {
 
 enum class MoveKind { None = 0, Interpolate = 1, Extrapolate = 2 };
 
-// The record a mover shares by reference, as a networked object shares its specification.
+// The record a mover shares by reference, as a networked object shares its synchronisation settings.
 struct MoverSpecs {
     std::int32_t period = 100;
     float hidden = 1.0f;

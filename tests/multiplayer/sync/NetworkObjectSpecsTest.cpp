@@ -213,7 +213,7 @@ TEST_F(SpecsConfigTest, ADestroyedConfigReadsAsNone) {
     EXPECT_FALSE(object->specs->connectedSpecs());
 }
 
-TEST_F(SpecsConfigTest, OwnSpecificationChangeRevalidates) {
+TEST_F(SpecsConfigTest, OwnSettingsChangeRevalidates) {
     const Ref<NetworkObject> object = MakeObject("Truck");
     Frame();  // start: validation and its listener
     object->processGameObject = true;

@@ -208,7 +208,7 @@ protected:
     std::shared_ptr<ObjectDataDelivery> delivery;
 };
 
-TEST_F(ObjectDataEventsTest, EventsRunInOrderAndTheSpecificationsOnlyWhileEnabled) {
+TEST_F(ObjectDataEventsTest, EventsRunInOrderAndTheSettingsEventsOnlyWhileEnabled) {
     delivery->MarkNew(*mp, own->instanceId, "Light");
     delivery->CacheChange(*mp, own->instanceId, "Light", true);
     delivery->DeliverChanges(*mp);

@@ -46,7 +46,7 @@ def axes(x=True, y=True, z=True):
     return {"X": x, "Y": y, "Z": z}
 
 
-# Defaults of a specification, then what the fixture's config sets.
+# Defaults of the synchronisation settings, then what the fixture's config sets.
 d = {k: None for k in always}
 d.update({
     "instanceId": 0, "parent": "Truck/Body", "hierarchy": "Truck/Body/Cab", "name": "Cab",
