@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -9,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/device/Screen.h"
 #include "engine/platform/DesktopBackend.h"
+#include "engine/platform/SceneBuffer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -202,8 +204,10 @@ TEST_F(RenderQualityTest, RenderScalesOutsideTheRangeAreClampedOrDrawnAtOne) {
         Frame();
         const Picture scene = SceneBuffer();
         Debug::RemoveListener(listener);
-        EXPECT_NEAR(scene.width, window.width * c.factor, 0.5);
-        EXPECT_NEAR(scene.height, window.height * c.factor, 0.5);
+        // A side is also held to the buffer's largest size (a tall window at twice its size passes it).
+        const double maxSide = ::SceneBuffer::MaxSide;
+        EXPECT_NEAR(scene.width, std::min(window.width * c.factor, maxSide), 0.5);
+        EXPECT_NEAR(scene.height, std::min(window.height * c.factor, maxSide), 0.5);
         EXPECT_EQ(errors, c.errors);
         ExpectNear(Window().AtFraction(0.5f, 0.5f), {0, 255, 0});
     }
