@@ -1,6 +1,10 @@
 #pragma once
+#include "engine/assets/AssetReference.h"
 #include "engine/scene/Ref.h"
+#include "multiplayer/sync/LocalAssetReferenceGameObjectInfo.h"
+#include "multiplayer/sync/LocalGameObjectInfo.h"
 #include "multiplayer/sync/MemberAccess.h"
+#include "multiplayer/sync/RemoteGameObjectInfo.h"
 #include "multiplayer/transport/MultiPlayerSync.h"
 
 #include <cstdint>
@@ -66,6 +70,12 @@ public:
     // The selectors of the scene, in list order, and the pass's scratch lists (object and the first
     // selector that entered it), reused by every pass.
     std::vector<Ref<ObjectSelector>> multiplayerObjectSelectors;
+    // The player's own objects the scene offers: template object or asset reference with its entry,
+    // first entry first (name and GUID lookups take the first match), and the remote assets.
+    std::vector<std::pair<Ref<GameObject>, LocalGameObjectInfo>> dynamicMultiplayerLocalGameObjects;
+    std::vector<std::pair<std::shared_ptr<AssetReference>, LocalAssetReferenceGameObjectInfo>>
+        dynamicMultiplayerLocalAssetReferenceGameObjects;
+    std::vector<RemoteGameObjectInfo> dynamicMultiplayerRemoteAssets;
     std::vector<std::pair<Ref<GameObject>, Ref<ObjectSelector>>> _SyncScene_AddInstanceList;
     std::vector<std::pair<Ref<GameObject>, Ref<ObjectSelector>>> _SyncScene_RemoveInstanceList;
     // Applies the selector's child rule below `go`, into the scratch lists.

@@ -1,9 +1,11 @@
 #include "multiplayer/sync/SyncTypes.h"
 
+#include "engine/assets/AssetTypes.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/ReflectionSceneTypes.h"
 #include "multiplayer/sync/LocalAssetReferenceGameObjectInfo.h"
 #include "multiplayer/sync/LocalGameObjectInfo.h"
+#include "multiplayer/sync/MultiPlayerSyncLink.h"
 #include "multiplayer/sync/NetworkObject.h"
 #include "multiplayer/sync/NetworkObjectConfig.h"
 #include "multiplayer/sync/ObjectSelector.h"
@@ -44,6 +46,7 @@ void RegisterSelectorEnums(TypeRegistry& registry) {
 
 void RegisterMultiPlayerSyncTypes(TypeRegistry& registry) {
     registry.Use(RegisterSceneTypes);
+    registry.Use(RegisterAssetTypes);
     RegisterSyncEnums(registry);
     registry.Register<XYZBooleans>("Orvex.MP.XYZBooleans");
     registry.Register<XYZWBooleans>("Orvex.MP.XYZWBooleans");
@@ -55,6 +58,11 @@ void RegisterMultiPlayerSyncTypes(TypeRegistry& registry) {
     registry.Register<RemoteGameObjectInfo>("Orvex.MP.RemoteGameObjectInfo");
     RegisterSelectorEnums(registry);
     registry.Register<ObjectSelector>("Orvex.MP.ObjectSelector");
+    registry.Register<MultiPlayerSyncLink::LocalGameObjectEntry>(
+        "Orvex.MP.MultiPlayerSyncLink.LocalGameObjectEntry");
+    registry.Register<MultiPlayerSyncLink::LocalAssetReferenceEntry>(
+        "Orvex.MP.MultiPlayerSyncLink.LocalAssetReferenceEntry");
+    registry.Register<MultiPlayerSyncLink>("Orvex.MP.MultiPlayerSyncLink");
 }
 
 }  // namespace Orvex::MP
