@@ -204,13 +204,22 @@ void SyncLayer::RegisterComponent(NetworkObject& component, std::int64_t now) {
 }
 
 namespace {
-// What the description reads besides the object. The spawnable template tables and the object's
-// shared data are not kept by the library yet, so the source keys resolve from the scene alone and
-// "data" is empty.
-DescriptionContext DescriptionFor(const MultiPlayer& mp) {
+// What the description reads besides the object: the spawnable templates for the source keys and
+// the floating-origin offset. The object's shared data is added only for the new-object form.
+DescriptionContext DescriptionFor(const MultiPlayer& mp, const SyncLayer& layer) {
     DescriptionContext context;
+    context.localTemplates = layer.dynamicMultiplayerLocalGameObjects;
+    context.localAssets = layer.dynamicMultiplayerLocalAssetReferenceGameObjects;
     context.floatingOriginClient = mp.FloatingOriginClient;
     return context;
+}
+
+// The description's record of what it carried, into the layer's table for a part the registration
+// keeps for the object (the step compares only those), replacing the registration's 0.
+template <class Sent, class Hashes, class Registered>
+void TakeSent(const Sent& sent, Hashes& hashes, const Registered& registered, std::int32_t id) {
+    const auto found = sent.find(id);
+    if (found != sent.end() && registered.contains(id)) hashes[id] = found->second;
 }
 }  // namespace
 
@@ -218,8 +227,26 @@ void SyncLayer::CreationRequest(NetworkObject& component, std::int32_t id, std::
     MultiPlayer* mp = owner.Get();
     const GameObject* object = component.gameObject().Get();
     if (object == nullptr) return;
-    OrderedJson description = BuildObjectDescription(component, DescriptionFor(*mp));
+    DescriptionContext context = DescriptionFor(*mp, *this);
+    context.data = component.gameObjectData;
+    SentHashes sent;
+    OrderedJson description = BuildObjectDescription(component, context, &sent);
+    if (description.empty()) return;
+    TakeSent(sent.position, hashCode_instanceList_SyncPosition, instanceList_SyncPosition, id);
+    TakeSent(sent.rotation, hashCode_instanceList_SyncRotation, instanceList_SyncRotation, id);
+    TakeSent(sent.scale, hashCode_instanceList_SyncScale, instanceList_SyncScale, id);
+    TakeSent(sent.active, hashCode_instanceList_SyncActive, instanceList_SyncActive, id);
+    TakeSent(sent.rigidbody, hashCode_instanceList_SyncRigidbody, instanceList_SyncRigidbody, id);
+    TakeSent(sent.rigidbodyMembers, hashCode_instanceList_SyncRigidbody_, instanceList_SyncRigidbody, id);
+    TakeSent(sent.splineController, hashCode_instanceList_SyncSplineController,
+             instanceList_SyncSplineController, id);
+    TakeSent(sent.splineControllerMembers, hashCode_instanceList_SyncSplineController_,
+             instanceList_SyncSplineController, id);
     component.sendPrevGameObjectData = description;  // taken before the two statistics keys
+    // The description carries the whole shared data: what was kept pending is on its way, and a
+    // pending clear sent after it would wipe the values it carried.
+    component.gameObjectDataPending.clear();
+    component.gameObjectDataPendingClear = false;
     instanceList_CreateRequestTime[id] = now;
     ObjectDescription::AddRegistrationKeys(description, *object);
     mp->tcpNetworkPackage->CommandAdd("GameObject-New", id, NetValue(JObject{description}));
@@ -228,6 +255,7 @@ void SyncLayer::CreationRequest(NetworkObject& component, std::int32_t id, std::
 void SyncLayer::ChangePass() {
     MultiPlayer* mp = owner.Get();
     std::vector<std::int32_t> destroyed;
+    const DescriptionContext context = DescriptionFor(*mp, *this);
     for (const auto& [id, objectRef] : instanceList) {
         const GameObject* object = objectRef.Get();
         if (object == nullptr) {
@@ -238,7 +266,7 @@ void SyncLayer::ChangePass() {
         const Ref<NetworkObject> componentRef = object->GetComponent<NetworkObject>();
         NetworkObject* component = componentRef.Get();
         if (component == nullptr || !component->ready || !SendsState(*component)) continue;
-        const OrderedJson current = BuildObjectChangeDescription(*component, DescriptionFor(*mp));
+        const OrderedJson current = BuildObjectChangeDescription(*component, context);
         if (current == component->sendPrevGameObjectData) continue;
         OrderedJson changed = OrderedJson::object();
         for (auto item = current.begin(); item != current.end(); ++item) {
