@@ -1,12 +1,45 @@
 #include "multiplayer/sync/ObjectSelector.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Reflection.h"
 #include "engine/scene/TypeRegistry.h"
 #include "multiplayer/sync/HierarchyPath.h"
 #include "multiplayer/sync/NetworkObjectConfig.h"
 #include "multiplayer/sync/SqlLike.h"
 
 namespace Orvex::MP {
+
+void ObjectSelector::Reflect(TypeBuilder<ObjectSelector>& type) {
+    type.Base<Behaviour>()
+        .Field("description", &ObjectSelector::description)
+        .Field("active", &ObjectSelector::active)
+        .Field("pairing", &ObjectSelector::pairing)
+        .Field("notPairing", &ObjectSelector::notPairing)
+        .Field("selectorName", &ObjectSelector::selectorName)
+        .Field("selectorHierarchy", &ObjectSelector::selectorHierarchy)
+        .Field("selectorComponent", &ObjectSelector::selectorComponent)
+        .Field("selectorTag", &ObjectSelector::selectorTag)
+        .Field("selectorLayer", &ObjectSelector::selectorLayer)
+        .Field("selectorGameObject", &ObjectSelector::selectorGameObject)
+        .Field("includeOrExclude", &ObjectSelector::includeOrExclude)
+        .Field("selfOrHierarchy", &ObjectSelector::selfOrHierarchy)
+        .Field("children_pairing", &ObjectSelector::children_pairing)
+        .Field("children_notPairing", &ObjectSelector::children_notPairing)
+        .Field("children_selectorName", &ObjectSelector::children_selectorName)
+        .Field("children_selectorHierarchy", &ObjectSelector::children_selectorHierarchy)
+        .Field("children_selectorComponent", &ObjectSelector::children_selectorComponent)
+        .Field("children_selectorTag", &ObjectSelector::children_selectorTag)
+        .Field("children_selectorLayer", &ObjectSelector::children_selectorLayer)
+        .Field("overwriteAlways", &ObjectSelector::overwriteAlways)
+        .Property(
+            "config", [](ObjectSelector& s) { return s.config(); },
+            [](ObjectSelector& s, const Ref<NetworkObjectConfig>& value) { s.config(value); })
+        .Property(
+            "specs", [](ObjectSelector& s) { return s.specs; },
+            [](ObjectSelector& s, const std::shared_ptr<NetworkObjectSpecs>& value) {
+                if (value && value != s.specs) s.specs->CopySettingsFrom(*value);
+            });
+}
 
 void ObjectSelector::config(Ref<NetworkObjectConfig> value) {
     if (_config.Get() != value.Get()) _config = value;

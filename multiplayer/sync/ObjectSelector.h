@@ -11,6 +11,8 @@
 #include <vector>
 
 class GameObject;
+template <class T>
+class TypeBuilder;
 
 namespace Orvex::MP {
 
@@ -74,6 +76,10 @@ public:
     bool Picks(const GameObject& candidate) const;
     // Whether the child rule picks `child` (the not-flag applied).
     bool PicksChild(const GameObject& child) const;
+
+    // Scene data: the fields a scene sets, in declaration order; the attached-component list and the
+    // listener latch are the session's.
+    static void Reflect(TypeBuilder<ObjectSelector>& type);
 
 private:
     Ref<NetworkObjectConfig> _config;

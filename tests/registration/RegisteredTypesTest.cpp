@@ -10,6 +10,7 @@
 #include "engine/ui/RegisterUiTypes.h"
 #include "foundation/AniMateTypes.h"
 #include "foundation/StatTypes.h"
+#include "multiplayer/sync/SyncTypes.h"
 #include "tests/support/LogRecorder.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,7 @@ const Folder Folders[] = {
     {"RegisterUiTypes", RegisterUiTypes},
     {"Orvex::RegisterStatTypes", Orvex::RegisterStatTypes},
     {"Orvex::RegisterAniMateTypes", Orvex::RegisterAniMateTypes},
+    {"Orvex::MP::RegisterMultiPlayerSyncTypes", Orvex::MP::RegisterMultiPlayerSyncTypes},
 };
 
 std::string AllowText(Allow allow) {
