@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -98,9 +99,15 @@ constexpr const char* Networked = R"(
     {"name": "Bus", "components": [{"type": "Orvex.MP.NetworkObject"}]},
     {"name": "Lamp"})";
 
-// The registration commands the server received, as "new PATH" and "first-sync", read with the
-// packet dumper as the server's codec would.
-std::vector<std::string> Registrations(const SessionStandin& server) {
+// The registration commands the server received, read with the packet dumper as the server's codec
+// would: "new PATH" and "first-sync", with each request's dump line by path. The notice's text may
+// carry the zero bytes that pad its packet.
+struct Requests {
+    std::vector<std::string> order;
+    std::map<std::string, std::string> lines;
+};
+
+Requests Registrations(const SessionStandin& server) {
     std::ostringstream dump;
     {
         Orvex::MP::PacketDump reader(dump, false);
@@ -108,18 +115,20 @@ std::vector<std::string> Registrations(const SessionStandin& server) {
         reader.Feed(bytes);
         reader.Finish();
     }
-    std::vector<std::string> found;
+    Requests found;
     std::istringstream lines(dump.str());
     for (std::string line; std::getline(lines, line);) {
         if (line.find("\tNew-Connection\t") != std::string::npos &&
-            line.find("\"FirstSyncScene\"") != std::string::npos)
-            found.push_back("first-sync");
+            line.find("\"FirstSyncScene") != std::string::npos)
+            found.order.push_back("first-sync");
         if (line.find("\tGameObject-New\t") == std::string::npos) continue;
         const std::string key = "\"hierarchy\":\"";
         const auto at = line.find(key);
         const auto from = at == std::string::npos ? at : at + key.size();
-        found.push_back("new " +
-                        (at == std::string::npos ? "?" : line.substr(from, line.find('"', from) - from)));
+        const std::string path =
+            at == std::string::npos ? "?" : line.substr(from, line.find('"', from) - from);
+        found.order.push_back("new " + path);
+        found.lines[path] = line;
     }
     return found;
 }
@@ -133,9 +142,33 @@ TEST(SessionScene, TheScenePassRegistersEveryNetworkedObjectInPathOrderThenEndsT
     const ToolRun run = RunTool(Arguments(server.Port(), scene, {"--seconds", "1.5"}));
     EXPECT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_EQ(run.out.find("error "), std::string::npos) << run.out;
-    EXPECT_EQ(Registrations(server),
+    EXPECT_EQ(Registrations(server).order,
               (std::vector<std::string>{"new Bus", "new Truck", "new Truck/Trailer", "first-sync"}));
     EXPECT_EQ(server.Handshakes("tcp").size(), 1u) << "the first pass's notice is no handshake to answer";
+}
+
+// Selectors from the scene file: the one first in hierarchy-path order gives its settings, though it
+// comes later in the file, and an excluding one keeps an object out.
+TEST(SessionScene, TheScenesSelectorsPickObjectsInPathOrder) {
+    SessionStandin server(Accepting());
+    const fs::path scene = WriteFile("selectors.json", R"({"objects": [
+        {"name": "Net", "components": [{"type": "Orvex.MP.MultiPlayer", "fields": {"bigPackageByteLength": 60000}}]},
+        {"name": "Zeta", "components": [{"type": "Orvex.MP.ObjectSelector",
+            "fields": {"selectorName": "Tanker", "specs": {"syncPosition": true}}}]},
+        {"name": "Alpha", "components": [{"type": "Orvex.MP.ObjectSelector",
+            "fields": {"selectorName": "Tanker;;;Van", "specs": {"syncPosition": false}}}]},
+        {"name": "Omega", "components": [{"type": "Orvex.MP.ObjectSelector",
+            "fields": {"selectorName": "Van", "includeOrExclude": "Exclude"}}]},
+        {"name": "Tanker"},
+        {"name": "Van"}]})");
+    const ToolRun run = RunTool(Arguments(server.Port(), scene, {"--seconds", "1.5"}));
+    EXPECT_EQ(run.code, 0) << run.out << run.err;
+    const Requests requests = Registrations(server);
+    EXPECT_EQ(requests.order, (std::vector<std::string>{"new Tanker", "first-sync"}));
+    ASSERT_TRUE(requests.lines.contains("Tanker"));
+    EXPECT_NE(requests.lines.at("Tanker").find(R"("objectSelectorStatus":true)"), std::string::npos);
+    EXPECT_NE(requests.lines.at("Tanker").find(R"("syncPosition":false)"), std::string::npos)
+        << requests.lines.at("Tanker");
 }
 
 }  // namespace

@@ -32,13 +32,14 @@ kill "$server" 2>/dev/null || true
 wait "$server" 2>/dev/null || true
 "$mpdump" "$work/capture/tcp.bin" >"$work/dump.txt" || { echo "mpdump failed"; cat "$work/dump.txt"; exit 1; }
 
-# The registration commands in capture order: "new OBJECT-ID PATH" and "first-sync".
+# The registration commands in capture order: "new OBJECT-ID PATH" and "first-sync" (its text may
+# end in the zero bytes that pad a packet whose length byte the format refuses).
 awk -F'\t' '
   $2 == "GameObject-New" {
     if (match($5, /"hierarchy":"[^"]*"/)) path = substr($5, RSTART + 13, RLENGTH - 14); else path = "?"
     print "new " $3 " " path
   }
-  $2 == "New-Connection" && $5 == "\"FirstSyncScene\"" { print "first-sync" }
+  $2 == "New-Connection" && $5 ~ /^"FirstSyncScene(\\u0000)*"$/ { print "first-sync" }
 ' "$work/dump.txt" >"$work/order.txt"
 
 failed=0
