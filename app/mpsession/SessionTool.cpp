@@ -75,6 +75,7 @@ const char* ReasonName(LeaveReason reason) {
 
 bool Parse(const std::vector<std::string>& args, Options& options, std::string& error) {
     std::vector<std::string> positional;
+    bool syncSceneGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const auto next = [&]() -> std::optional<std::string> {
@@ -113,6 +114,7 @@ bool Parse(const std::vector<std::string>& args, Options& options, std::string& 
                 return false;
             }
             options.syncSceneMs = *ms;
+            syncSceneGiven = true;
         } else if (arg == "--ui-response") {
             const auto value = next();
             if (!value) {
@@ -156,6 +158,10 @@ bool Parse(const std::vector<std::string>& args, Options& options, std::string& 
         } else {
             positional.push_back(arg);
         }
+    }
+    if (syncSceneGiven && !options.scene) {
+        error = "--sync-scene-ms needs --scene";
+        return false;
     }
     if (positional.size() != 4) {
         error = "expected HOST PORT DOMAIN PASSWORD";

@@ -81,14 +81,23 @@ TEST(SessionScene, ASceneFileThatCannotBeUsedExitsTwoWithoutConnecting) {
 }
 
 TEST(SessionScene, WrongSceneOptionsAreUsageErrors) {
-    for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{{"h", "1", "d", "p", "--scene"},
-                                               {"h", "1", "d", "p", "--sync-scene-ms", "1001"},
-                                               {"h", "1", "d", "p", "--sync-scene-ms", "-1"},
-                                               {"h", "1", "d", "p", "--sync-scene-ms", "fast"}}) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{"h", "1", "d", "p", "--scene"}, "--scene needs a file"},
+        {{"h", "1", "d", "p", "--scene", "s.json", "--sync-scene-ms", "1001"},
+         "needs 0 to 1000 milliseconds"},
+        {{"h", "1", "d", "p", "--scene", "s.json", "--sync-scene-ms", "-1"}, "needs 0 to 1000 milliseconds"},
+        {{"h", "1", "d", "p", "--scene", "s.json", "--sync-scene-ms", "fast"},
+         "needs 0 to 1000 milliseconds"},
+        {{"h", "1", "d", "p", "--sync-scene-ms", "500"}, "--sync-scene-ms needs --scene"},
+    };
+    for (const auto& c : cases) {
         std::ostringstream out;
         std::ostringstream err;
-        EXPECT_EQ(SessionTool::Run(arguments, out, err), 2) << testing::PrintToString(arguments);
+        EXPECT_EQ(SessionTool::Run(c.arguments, out, err), 2) << testing::PrintToString(c.arguments);
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
     }
 }
 
