@@ -10,6 +10,7 @@
 #include "LikeCommand.h"
 #include "MemberCommands.h"
 #include "ObjectTool.h"
+#include "SelectCommand.h"
 #include "engine/core/Invariant.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Engine.h"
@@ -28,7 +29,9 @@ constexpr const char* Usage =
     "       mpobject set SCENE.json OBJECT COMPONENT MEMBER VALUE [TYPE]\n"
     "       mpobject describe SCENE.json PATH [--rename NAME] [--parent PATH|--root] [--origin X,Y,Z]\n"
     "       mpobject like PATTERN TEXT\n"
-    "       common options (not for state, set, describe and like): [--assets DIR] [--data-dir DIR] [--log]\n"
+    "       mpobject select SCENE.json\n"
+    "       common options (not for state, set, describe, like and select): [--assets DIR] [--data-dir DIR]\n"
+    "                [--log]\n"
     "spec prints the effective synchronisation settings of the object at PATH in copy order.\n"
     "stats marks the named objects as known to the server (owned by the local player, server id\n"
     "1), applies the floating-origin shifts in order and prints the \"Stats\" record and its object\n"
@@ -37,7 +40,9 @@ constexpr const char* Usage =
     "hashes and every member's hash in table order; set changes one member by name as a peer's\n"
     "command would, showing a refusal with its reason. describe prints the object's \"GameObject-New\"\n"
     "value and, after an edit, the \"GameObject-Change\" values it causes. like prints whether TEXT\n"
-    "matches the selector pattern PATTERN.\n";
+    "matches the selector pattern PATTERN. select runs one scene pass with the scene's object\n"
+    "selectors in hierarchy-path order and prints, per selector, the objects it gives a networked\n"
+    "object (add) and takes one from (remove), then the registered objects in registration order.\n";
 
 int Fail(const std::string& why) {
     std::fprintf(stderr, "mpobject: %s\n", why.c_str());
@@ -56,9 +61,10 @@ bool ParseVector(const std::string& text, Vector3& out) {
     return true;
 }
 
-// "state" and "set" take their words as they stand (a value may begin with "-").
+// "state", "set", "describe" and "select" take their words as they stand (a value may begin with "-").
 int RunStateCommand(int argc, char** argv) {
-    if (argc < 4) {
+    const bool select = std::string(argv[1]) == "select";
+    if (select ? argc != 3 : argc < 4) {
         std::fputs(Usage, stderr);
         return 2;
     }
@@ -76,8 +82,9 @@ int RunStateCommand(int argc, char** argv) {
     std::vector<std::string> arguments{argv[1]};
     for (int i = 3; i < argc; ++i) arguments.emplace_back(argv[i]);
     std::ostringstream out;
-    const int status = arguments[0] == "describe" ? Orvex::MP::RunDescribeCommand(scene, arguments, out)
-                                                  : Orvex::MP::RunMemberCommand(scene, arguments, out);
+    const int status = select                       ? Orvex::MP::RunSelectCommand(arguments, out)
+                       : arguments[0] == "describe" ? Orvex::MP::RunDescribeCommand(scene, arguments, out)
+                                                    : Orvex::MP::RunMemberCommand(scene, arguments, out);
     std::fputs(out.str().c_str(), status == 2 ? stderr : stdout);
     return status;
 }
@@ -90,7 +97,8 @@ int main(int argc, char** argv) {
         return argc < 2 ? 2 : 0;
     }
     const std::string command = argv[1];
-    if (command == "state" || command == "set" || command == "describe") return RunStateCommand(argc, argv);
+    if (command == "state" || command == "set" || command == "describe" || command == "select")
+        return RunStateCommand(argc, argv);
     if (command == "like") {
         std::ostringstream out;
         const int status = Orvex::MP::RunLikeCommand(std::vector<std::string>(argv + 1, argv + argc), out);

@@ -1,5 +1,8 @@
 #include "app/mpsession/SessionTool.h"
 
+#include "app/mpsession/SessionScene.h"
+#include "app/truckgame/GameTypes.h"
+#include "engine/core/Invariant.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -33,6 +36,8 @@ struct Options {
     // Seconds after the start at which the tool pauses, resumes, disconnects and reconnects.
     std::optional<double> pauseAt, resumeAt, disconnectAt, reconnectAt;
     std::optional<std::string> uiResponse;  // the answer to every user-interface request
+    std::optional<std::string> scene;       // a scene file to load and register
+    std::int32_t syncSceneMs = 1000;        // the scene timer's period while a scene is loaded
 };
 
 // "true" and "false" answer as booleans, anything else as its text.
@@ -70,6 +75,7 @@ const char* ReasonName(LeaveReason reason) {
 
 bool Parse(const std::vector<std::string>& args, Options& options, std::string& error) {
     std::vector<std::string> positional;
+    bool syncSceneGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const auto next = [&]() -> std::optional<std::string> {
@@ -93,6 +99,22 @@ bool Parse(const std::vector<std::string>& args, Options& options, std::string& 
              : arg == "--resume-at"     ? options.resumeAt
              : arg == "--disconnect-at" ? options.disconnectAt
                                         : options.reconnectAt) = seconds;
+        } else if (arg == "--scene") {
+            const auto value = next();
+            if (!value) {
+                error = "--scene needs a file";
+                return false;
+            }
+            options.scene = *value;
+        } else if (arg == "--sync-scene-ms") {
+            const auto value = next();
+            const auto ms = value ? Invariant::ParseInt(*value) : std::nullopt;
+            if (!ms || *ms < 0 || *ms > 1000) {
+                error = "--sync-scene-ms needs 0 to 1000 milliseconds";
+                return false;
+            }
+            options.syncSceneMs = *ms;
+            syncSceneGiven = true;
         } else if (arg == "--ui-response") {
             const auto value = next();
             if (!value) {
@@ -137,6 +159,10 @@ bool Parse(const std::vector<std::string>& args, Options& options, std::string& 
             positional.push_back(arg);
         }
     }
+    if (syncSceneGiven && !options.scene) {
+        error = "--sync-scene-ms needs --scene";
+        return false;
+    }
     if (positional.size() != 4) {
         error = "expected HOST PORT DOMAIN PASSWORD";
         return false;
@@ -158,7 +184,8 @@ bool Parse(const std::vector<std::string>& args, Options& options, std::string& 
 const char* SessionTool::Usage() {
     return "usage: mpsession HOST PORT DOMAIN PASSWORD [--seconds S] [--udp] [--queue COMMAND FILE]\n"
            "                 [--pause-at S] [--resume-at S] [--disconnect-at S] [--reconnect-at S]\n"
-           "                 [--ui-response VALUE] [--assets DIR] [--data-dir DIR] [--log]\n"
+           "                 [--ui-response VALUE] [--scene FILE [--sync-scene-ms MS]]\n"
+           "                 [--assets DIR] [--data-dir DIR] [--log]\n"
            "Connects to a session server, runs the frame loop headless and prints each library event:\n"
            "  command NAME OBJECT-ID VALUE   a received command (value as JSON)\n"
            "  error ...                      an error as its log line\n"
@@ -177,6 +204,14 @@ const char* SessionTool::Usage() {
            "value of COMMAND (large texts take the data-store path). The --*-at options pause, resume,\n"
            "disconnect and connect again S seconds after the start; --ui-response answers every\n"
            "user-interface request with VALUE (true and false as booleans, anything else as text).\n"
+           "--scene loads a scene file headless before connecting and attaches the object synchronisation\n"
+           "with the scene's object selectors, in hierarchy-path order (equal paths in creation order),\n"
+           "to the scene's active library component or, without one, the tool's: the scene passes\n"
+           "register its networked objects with the server. The scene timer runs a pass every MS\n"
+           "milliseconds (default 1000; 0: none), and once a second each object whose creation request\n"
+           "has waited more than 4 s gets a pass of its own, which drops a request left unanswered for\n"
+           "10 s so the next pass makes it again. A scene file that is missing or not a scene exits 2\n"
+           "without connecting.\n"
            "After S seconds (default 10) it disconnects: exit 0 after its own disconnect, 1 after a\n"
            "failure.\n";
 }
@@ -215,14 +250,28 @@ int SessionTool::Run(const std::vector<std::string>& arguments, std::ostream& ou
             }
         });
 
-    // Server requests name the component's methods through the registry; addresses are recorded and
-    // printed, never handed to a browser.
-    TypeRegistry::Global().Use(RegisterMultiPlayerTransportTypes);
+    // Server requests name the components' methods through the registry, and scene files name the
+    // game's types; addresses are recorded and printed, never handed to a browser.
+    RegisterGameTypes();
     Settings::SetOverride("services.urlOpener.launch", "false");
     UrlOpener::ClearRecorded();
     Engine::Reset();
-    Ref<GameObject> object = GameObject::Create("MultiPlayer");
-    Ref<MultiPlayer> mp = object->AddComponent<MultiPlayer>();
+    std::optional<SessionScene> scene;
+    Ref<MultiPlayer> mp;
+    if (options.scene) {
+        Result<SessionScene> loaded = SessionScene::Load(*options.scene);
+        if (!loaded) {
+            err << "mpsession: " << loaded.Error() << "\n";
+            Debug::RemoveListener(logListener);
+            Engine::Reset();
+            return 2;
+        }
+        scene = std::move(loaded).Value();
+        scene->Attach(options.syncSceneMs);
+        mp = scene->Library();
+    } else {
+        mp = GameObject::Create("MultiPlayer")->AddComponent<MultiPlayer>();
+    }
     const auto frame = std::chrono::microseconds(16667);
     Engine::Tick(1.0f / 60.0f);
 
@@ -313,6 +362,7 @@ int SessionTool::Run(const std::vector<std::string>& arguments, std::ostream& ou
     };
 
     const auto start = std::chrono::steady_clock::now();
+    double nextRetry = 1.0;  // the pending-request retry runs once a second
     while (!ended) {
         const auto now = std::chrono::steady_clock::now();
         const double elapsed = std::chrono::duration<double>(now - start).count();
@@ -338,6 +388,10 @@ int SessionTool::Run(const std::vector<std::string>& arguments, std::ostream& ou
             }
         }
         Engine::Tick(1.0f / 60.0f);
+        if (scene && elapsed >= nextRetry) {
+            nextRetry = elapsed + 1.0;
+            scene->RetryPendingRequests();
+        }
         // The game's synchronisation step drains the queues; the tool has none, so it drains them
         // itself once the player is in (answers and queued commands leave with the next frame).
         if (mp->networkInfo.playerReady) mp->session().DrainQueues();

@@ -24,7 +24,9 @@ class NetworkPackage;
 // - Every byte received is kept per transport (and appended to "tcp.bin" / "udp.bin" in the capture
 //   folder when one is given); decoded commands are kept by name in arrival order.
 // - A "New-Connection" command with a text value is decrypted with the key and the IV text (the
-//   game name followed by the library version); the JSON texts are kept per transport.
+//   game name followed by the library version); the JSON texts are kept per transport. The texts
+//   "OK" (a confirmed acceptance) and "FirstSyncScene" (the end of the first scene pass) are no
+//   handshakes; the stand-in does not answer the latter.
 // - UDP replies go to the address the last datagram came from.
 // - It does not serve the data store for oversize commands: a test that needs it runs the data-store
 //   stand-in beside this one and names its address as the session item's domain.
