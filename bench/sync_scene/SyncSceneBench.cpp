@@ -84,4 +84,31 @@ void ScenePassBaseline(benchmark::State& state) {
 }
 BENCHMARK(ScenePassBaseline)->Unit(benchmark::kMicrosecond);
 
+// The change pass's share: each registered object's change-form description built, and with
+// `compare` also compared whole with the one last sent, as the pass does for an object that did
+// not change.
+void ChangeDescriptions(benchmark::State& state) {
+    const bool compare = state.range(0) != 0;
+    SceneFixture f;
+    if (const std::string wrong = Build(f); !wrong.empty()) {
+        state.SkipWithError(wrong.c_str());
+        return;
+    }
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = SyncBench::Allocations();
+        int changed = 0;
+        for (const Ref<Orvex::MP::NetworkObject>& component : f.registered) {
+            const Orvex::MP::OrderedJson current =
+                Orvex::MP::BuildObjectChangeDescription(*component, f.context);
+            changed += compare && current != component->sendPrevGameObjectData;
+            benchmark::DoNotOptimize(current);
+        }
+        benchmark::DoNotOptimize(changed);
+        allocations += SyncBench::Allocations() - before;
+    }
+    Counters(state, allocations);
+}
+BENCHMARK(ChangeDescriptions)->ArgName("compared")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
