@@ -15,6 +15,9 @@ namespace Orvex::MP {
 // object itself with `includeSelf`, joined by "/" with no leading or trailing "/". Names are not
 // escaped. A root gives its own name with `includeSelf` and "" without.
 std::string GetHierarchyPath(const GameObject& object, bool includeSelf);
+// The same path written over `out`, which keeps its capacity: a reused text allocates only when a
+// path is longer than any before.
+void WriteHierarchyPath(std::string& out, const GameObject& object, bool includeSelf);
 
 // The scene object a found object stands for: itself, or the object carrying the component.
 inline const GameObject& SceneObjectOf(const GameObject& object) {
