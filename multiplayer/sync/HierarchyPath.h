@@ -52,6 +52,12 @@ std::vector<Ref<T>> FindObjectsOfTypeHierarchySorted(bool includeInactive) {
     return SortByHierarchyPath(FindObjectsOfType<T>(includeInactive));
 }
 
+// Every scene object of the loaded scenes (inactive ones too when asked) in the order of
+// FindObjectsOfTypeHierarchySorted<Transform>, into `objects`, and beside each its path with itself,
+// into `paths`. Both buffers are reused: a scene that did not grow allocates no paths.
+void SortSceneObjectsByHierarchyPath(bool includeInactive, std::vector<Ref<GameObject>>& objects,
+                                     std::vector<std::string>& paths);
+
 // The same over the engine's search with these modes; equal paths keep that search's order. The
 // scene pass asks for inactive objects included and ascending instance ids.
 template <class T>
