@@ -30,12 +30,14 @@ std::vector<std::string_view> SplitPatternList(std::string_view list) {
 
 bool AnyPatternMatches(std::string_view list, std::string_view text) {
     // The pieces of SplitPatternList, walked in place: a match allocates nothing.
+    // One matcher per place in the list, so that each keeps its pattern from one text to the next.
     static constexpr std::string_view separator = ";;;";
-    thread_local SqlLike matcher;
-    for (std::size_t start = 0;;) {
+    thread_local std::vector<SqlLike> matchers;
+    for (std::size_t start = 0, piece = 0;; ++piece) {
         const std::size_t at = list.find(separator, start);
         const std::size_t end = at == std::string_view::npos ? list.size() : at;
-        if (matcher.Match(list.substr(start, end - start), text)) return true;
+        if (piece == matchers.size()) matchers.emplace_back();
+        if (matchers[piece].Match(list.substr(start, end - start), text)) return true;
         if (at == std::string_view::npos) return false;
         start = at + separator.size();
     }
