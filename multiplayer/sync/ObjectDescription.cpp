@@ -21,6 +21,9 @@ namespace Orvex::MP {
 namespace {
 
 double Number(float value) {
+    // A whole number below 2^24 is its own shortest text, so it reads back as itself: the text
+    // round trip is skipped for it (most settings are 0 or whole seconds).
+    if (std::fabs(value) < 16777216.0f && std::trunc(value) == value) return static_cast<double>(value);
     return ReflectionText::FloatAsDouble(value);
 }
 
@@ -125,8 +128,16 @@ void WriteAlways(OrderedJson& out, const NetworkObject& object, const Descriptio
         parents.push_back(up->gameObject()->GetInstanceID());
     auto [sourceType, sourcePath] = SourceOf(object, context);
     Append(out, "instanceId", go.GetInstanceID());
-    Append(out, "parent", GetHierarchyPath(go, false));
-    Append(out, "hierarchy", GetHierarchyPath(go, true));
+    // The path with the object is the one without it, "/" and its name (its name alone at the root).
+    std::string parentPath = GetHierarchyPath(go, false);
+    std::string path;
+    if (transform.parent()) {
+        path.reserve(parentPath.size() + 1 + go.name().size());
+        path.append(parentPath).append(1, '/');
+    }
+    path.append(go.name());
+    Append(out, "parent", std::move(parentPath));
+    Append(out, "hierarchy", std::move(path));
     Append(out, "name", go.name());
     Append(out, "parents", std::move(parents));
     Append(out, "siblingIndex", transform.GetSiblingIndex());
