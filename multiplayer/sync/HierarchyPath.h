@@ -30,16 +30,18 @@ inline const GameObject& SceneObjectOf(const Component& component) {
 // `found` ordered by the hierarchy path with itself of each one's scene object. The order is
 // ordinal (by code point, so every machine agrees) and stable: equal paths keep their order, and an
 // object comes after its ancestors, since a text sorts before its extensions. Each path is computed
-// once.
+// once, into texts kept between calls (main thread), so a steady scene allocates no paths.
 template <class T>
 std::vector<Ref<T>> SortByHierarchyPath(std::vector<Ref<T>> found) {
-    std::vector<std::string> paths;
-    paths.reserve(found.size());
-    for (const Ref<T>& item : found) paths.push_back(GetHierarchyPath(SceneObjectOf(*item), true));
-    std::vector<std::size_t> order(found.size());
+    thread_local std::vector<std::string> paths;
+    thread_local std::vector<std::size_t> order;
+    if (paths.size() < found.size()) paths.resize(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i)
+        WriteHierarchyPath(paths[i], SceneObjectOf(*found[i]), true);
+    order.resize(found.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
-                     [&paths](std::size_t a, std::size_t b) { return paths[a] < paths[b]; });
+                     [](std::size_t a, std::size_t b) { return paths[a] < paths[b]; });
     std::vector<Ref<T>> sorted;
     sorted.reserve(found.size());
     for (std::size_t index : order) sorted.push_back(found[index]);
