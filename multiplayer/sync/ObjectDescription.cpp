@@ -21,7 +21,17 @@ namespace Orvex::MP {
 namespace {
 
 double Number(float value) {
+    // A whole number below 2^24 is its own shortest text, so it reads back as itself: the text
+    // round trip is skipped for it (most settings are 0 or whole seconds).
+    if (std::fabs(value) < 16777216.0f && std::trunc(value) == value) return static_cast<double>(value);
     return ReflectionText::FloatAsDouble(value);
+}
+
+// Adds a key the description does not hold yet. Its keys are fixed and distinct, so the ordered
+// map's search for an existing key (a scan of every key before it) is skipped.
+void Append(OrderedJson& out, const char* key, OrderedJson value) {
+    auto& keys = static_cast<OrderedJson::object_t::Container&>(out.get_ref<OrderedJson::object_t&>());
+    keys.emplace_back(key, std::move(value));
 }
 
 OrderedJson VectorJson(Vector3 v) {
@@ -73,7 +83,7 @@ const std::array<DescribedSetting, RankCount>& DescribedByRank() {
 #define ORVEX_DESCRIBE(Type, name, init, rank, described)                         \
     if (described)                                                                \
         t[rank] = {#name, [](OrderedJson& out, const NetworkObjectSpecs& specs) { \
-                       out[#name] = SettingJson(specs.name());                    \
+                       Append(out, #name, SettingJson(specs.name()));             \
                    }};
         ORVEX_SPEC_SETTINGS(ORVEX_DESCRIBE)
 #undef ORVEX_DESCRIBE
@@ -87,56 +97,65 @@ void WriteSetting(OrderedJson& out, const NetworkObjectSpecs& specs, int rank) {
     if (setting.write) setting.write(out, specs);
 }
 
-void WriteSource(OrderedJson& out, const NetworkObject& object, const DescriptionContext& context) {
+// "sourceType" and "sourcePath": the first matching template or asset entry, else both empty.
+std::pair<std::string, std::string> SourceOf(const NetworkObject& object, const DescriptionContext& context) {
     if (object.sourceType == NetworkObjectSourceType::LocalTemplate) {
-        if (!object.sourceGameObject) return;
+        if (!object.sourceGameObject) return {};
         const std::string& wanted = object.sourceGameObject->name();
         for (const auto& [key, info] : context.localTemplates) {
             if (!key || key->name() != wanted) continue;
-            out["sourceType"] = NameOf(info.type);
-            out["sourcePath"] = info.path;
-            return;
+            return {NameOf(info.type), info.path};
         }
     } else if (object.sourceType == NetworkObjectSourceType::AddressableAsset) {
-        if (!object.sourceAssetReferenceGameObject) return;
+        if (!object.sourceAssetReferenceGameObject) return {};
         const std::string& wanted = object.sourceAssetReferenceGameObject->AssetGUID();
         for (const auto& [key, info] : context.localAssets) {
             if (!key || key->AssetGUID() != wanted) continue;
-            out["sourceType"] = "Addressable";
-            out["sourcePath"] = info.path;
-            return;
+            return {"Addressable", info.path};
         }
     }
+    return {};
 }
 
+// Every key in its final place at once: the ancestors and the source are worked out before
+// their keys are written.
 void WriteAlways(OrderedJson& out, const NetworkObject& object, const DescriptionContext& context) {
     const GameObject& go = *object.gameObject();
     const NetworkObjectSpecs& specs = *object.specs;
-    const Ref<Transform> parent = go.transform()->parent();
-    out["instanceId"] = go.GetInstanceID();
-    out["parent"] = GetHierarchyPath(go, false);
-    out["hierarchy"] = GetHierarchyPath(go, true);
-    out["name"] = go.name();
-    out["parents"] = OrderedJson::array();
-    out["siblingIndex"] = go.transform()->GetSiblingIndex();
-    out["sourceType"] = "";
-    out["sourcePath"] = "";
-    WriteSource(out, object, context);
+    const Transform& transform = *go.TransformPtr();
+    OrderedJson parents = OrderedJson::array();
+    for (Ref<Transform> up = transform.parent(); up; up = up->parent())
+        parents.push_back(up->gameObject()->GetInstanceID());
+    auto [sourceType, sourcePath] = SourceOf(object, context);
+    Append(out, "instanceId", go.GetInstanceID());
+    // The path with the object is the one without it, "/" and its name (its name alone at the root).
+    std::string parentPath = GetHierarchyPath(go, false);
+    std::string path;
+    if (transform.parent()) {
+        path.reserve(parentPath.size() + 1 + go.name().size());
+        path.append(parentPath).append(1, '/');
+    }
+    path.append(go.name());
+    Append(out, "parent", std::move(parentPath));
+    Append(out, "hierarchy", std::move(path));
+    Append(out, "name", go.name());
+    Append(out, "parents", std::move(parents));
+    Append(out, "siblingIndex", transform.GetSiblingIndex());
+    Append(out, "sourceType", std::move(sourceType));
+    Append(out, "sourcePath", std::move(sourcePath));
     const Ref<NetworkObjectConfig> config = object.config();
-    out["config"] = config ? config->gameObject()->name() : std::string();
+    Append(out, "config", config ? config->gameObject()->name() : std::string());
     WriteSetting(out, specs, 1);  // createOrDestroy
-    out["objectSelectorStatus"] = object.objectSelectorStatus;
+    Append(out, "objectSelectorStatus", object.objectSelectorStatus);
     for (int rank = 2; rank < RankCount; ++rank) WriteSetting(out, specs, rank);
     OrderedJson triggers = OrderedJson::array();
     for (const auto& trigger : object.detectTriggerColliderList)
         if (trigger) triggers.push_back(trigger->name);
-    out["triggerColliders"] = std::move(triggers);
+    Append(out, "triggerColliders", std::move(triggers));
     OrderedJson stops = OrderedJson::array();
     for (const auto& stop : object.detectStopSyncColliderList)
         if (stop) stops.push_back(stop->name);
-    out["stopSyncColliders"] = std::move(stops);
-    for (Ref<Transform> up = parent; up; up = up->parent())
-        out["parents"].push_back(up->gameObject()->GetInstanceID());
+    Append(out, "stopSyncColliders", std::move(stops));
 }
 
 OrderedJson TransformKey(const NetworkObject& object, const char* key, const DescriptionContext& context) {
@@ -195,6 +214,8 @@ OrderedJson ObjectDescription::Build(const NetworkObject& object, bool newGo,
                                      const DescriptionContext& context, SentHashes* hashes) {
     OrderedJson out = OrderedJson::object();
     if (!object.gameObject()) return out;
+    // The always-present keys, then the state's seven and the registration pass's two.
+    out.get_ref<OrderedJson::object_t&>().reserve(AlwaysKeys().size() + (newGo ? 9 : 0));
     WriteAlways(out, object, context);
     if (!newGo) return out;
 
@@ -202,23 +223,24 @@ OrderedJson ObjectDescription::Build(const NetworkObject& object, bool newGo,
     const NetworkObjectSpecs& specs = *object.specs;
     const std::int32_t id = go.GetInstanceID();
     const Quaternion rotation = Rotation(object);
-    out["position"] = TransformKey(object, "position", context);
-    out["rotation"] = TransformKey(object, "rotation", context);
-    out["scale"] = TransformKey(object, "scale", context);
-    out["rigidbody"] = OrderedJson::object();
+    Append(out, "position", TransformKey(object, "position", context));
+    Append(out, "rotation", TransformKey(object, "rotation", context));
+    Append(out, "scale", TransformKey(object, "scale", context));
+    OrderedJson rigidbody = OrderedJson::object();
     if (specs.syncRigidbody()) {
         if (const Ref<Physics::Rigidbody> body = go.GetComponent<Physics::Rigidbody>()) {
-            out["rigidbody"] = StateDocuments::GameObjectNetworkData_Rigidbody(*body);
+            rigidbody = StateDocuments::GameObjectNetworkData_Rigidbody(*body);
             if (hashes) {
                 hashes->rigidbody[id] = StateDocuments::GameObjectNetworkData_Rigidbody_HashCode(*body);
                 hashes->rigidbodyMembers[id].clear();
             }
         }
     }
-    out["splineController"] = OrderedJson::object();
+    Append(out, "rigidbody", std::move(rigidbody));
+    OrderedJson splineController = OrderedJson::object();
     if (specs.syncSplineController()) {
         if (const Ref<Splines::SplineFollower> follower = go.GetComponent<Splines::SplineFollower>()) {
-            out["splineController"] = StateDocuments::GameObjectNetworkData_SplineController(*follower);
+            splineController = StateDocuments::GameObjectNetworkData_SplineController(*follower);
             if (hashes) {
                 hashes->splineController[id] =
                     StateDocuments::GameObjectNetworkData_SplineController_HashCode(*follower);
@@ -226,7 +248,8 @@ OrderedJson ObjectDescription::Build(const NetworkObject& object, bool newGo,
             }
         }
     }
-    out["active"] = go.activeSelf();
+    Append(out, "splineController", std::move(splineController));
+    Append(out, "active", go.activeSelf());
     OrderedJson data = OrderedJson::object();
     for (const auto& [key, value] : context.data) {
         OrderedJson entry = OrderedJson::object();
@@ -234,7 +257,7 @@ OrderedJson ObjectDescription::Build(const NetworkObject& object, bool newGo,
         entry["Type"] = std::string(ShortTypeName(value));
         data[key] = std::move(entry);
     }
-    out["data"] = std::move(data);
+    Append(out, "data", std::move(data));
     if (hashes) {
         hashes->position[id] = SyncHash::Vector(Position(object, false, context.floatingOriginClient));
         hashes->rotation[id] = SyncHash::Quat(rotation);

@@ -62,19 +62,27 @@ std::vector<std::string_view> SplitPatternList(std::string_view list) {
 }
 
 bool AnyPatternMatches(std::string_view list, std::string_view text) {
-    thread_local SqlLike matcher;
-    for (std::string_view pattern : SplitPatternList(list)) {
-        if (matcher.Match(pattern, text)) return true;
+    // The pieces of SplitPatternList, walked in place: a match allocates nothing.
+    // One matcher per place in the list, so that each keeps its pattern from one text to the next.
+    static constexpr std::string_view separator = ";;;";
+    thread_local std::vector<SqlLike> matchers;
+    for (std::size_t start = 0, piece = 0;; ++piece) {
+        const std::size_t at = list.find(separator, start);
+        const std::size_t end = at == std::string_view::npos ? list.size() : at;
+        if (piece == matchers.size()) matchers.emplace_back();
+        if (matchers[piece].Match(list.substr(start, end - start), text)) return true;
+        if (at == std::string_view::npos) return false;
+        start = at + separator.size();
     }
-    return false;
 }
 
 bool HasComponentNamed(const GameObject& object, std::string_view typeName) {
     if (typeName.empty()) return false;
     const TypeRegistry& registry = TypeRegistry::Global();
-    for (const Ref<Component>& component : object.GetComponents<Component>()) {
+    for (std::size_t index = 0; index < object.ComponentCount(); ++index) {
+        const Ref<Component> component = object.GetComponentAt(index);
         const Component* live = component.Get();
-        if (live == nullptr) continue;
+        if (live == nullptr || !live->IsAlive()) continue;
         const TypeInfo* type = registry.TypeOf(*live);
         if (type != nullptr && (type->Name() == typeName || type->FullName() == typeName)) return true;
     }

@@ -6,6 +6,16 @@
 
 namespace Orvex::MP {
 
+namespace {
+// The upper case of the code point at `at`, which moves past it; ASCII without the decoder.
+char32_t NextUpper(std::string_view text, std::size_t& at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte >= 0x80) return Utf8::UpperCase(Utf8::Next(text, at));
+    ++at;
+    return byte >= 'a' && byte <= 'z' ? char32_t{byte} - ('a' - 'A') : char32_t{byte};
+}
+}  // namespace
+
 bool SqlLike::ReadSet(std::size_t& at, bool& negated) {
     const std::size_t n = pattern.size();
     if (at + 1 >= n) return false;
@@ -35,9 +45,12 @@ bool SqlLike::SetHolds(char32_t code) const {
 }
 
 bool SqlLike::Match(std::string_view patternText, std::string_view text) {
-    pattern.clear();
-    for (std::size_t at = 0; at < patternText.size();)
-        pattern.push_back(Utf8::UpperCase(Utf8::Next(patternText, at)));
+    // A matcher asked with the same pattern again keeps the code points it read last time.
+    if (patternText != patternRead) {
+        pattern.clear();
+        for (std::size_t at = 0; at < patternText.size();) pattern.push_back(NextUpper(patternText, at));
+        patternRead.assign(patternText);
+    }
     set.clear();
 
     const std::size_t n = pattern.size();
@@ -50,7 +63,7 @@ bool SqlLike::Match(std::string_view patternText, std::string_view text) {
     std::ptrdiff_t back = -1;  // where the last "%" stands
 
     for (std::size_t at = 0; at < text.size();) {
-        const char32_t c = Utf8::UpperCase(Utf8::Next(text, at));
+        const char32_t c = NextUpper(text, at);
         bool runStep = false;
         if (k < n) {
             p = pattern[k];

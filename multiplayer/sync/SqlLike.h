@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,7 +22,8 @@ namespace Orvex::MP {
 // A "[" so near the end that its set cannot be read is a malformed pattern: it matches nothing.
 //
 // One matcher keeps its buffers between matches, so a match allocates nothing once they have
-// grown; a matcher is used by one thread at a time.
+// grown, and it reads a pattern asked again straight after only once; a matcher is used by one
+// thread at a time.
 class SqlLike {
 public:
     bool Match(std::string_view pattern, std::string_view text);
@@ -36,6 +38,7 @@ private:
     bool SetHolds(char32_t code) const;
 
     std::vector<char32_t> pattern;  // upper-cased code points of the pattern being matched
+    std::string patternRead;        // the text they were read from
     std::vector<Range> set;         // the character set of the last set read
 };
 

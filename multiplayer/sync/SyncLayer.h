@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,12 @@ public:
     std::vector<RemoteGameObjectInfo> dynamicMultiplayerRemoteAssets;
     std::vector<std::pair<Ref<GameObject>, Ref<ObjectSelector>>> _SyncScene_AddInstanceList;
     std::vector<std::pair<Ref<GameObject>, Ref<ObjectSelector>>> _SyncScene_RemoveInstanceList;
+    // More scratch of the matching: the candidates in path order with their paths (computed once
+    // per pass), and the instance ids that each list holds.
+    std::vector<Ref<GameObject>> _SyncScene_Candidates;
+    std::vector<std::string> _SyncScene_CandidatePaths;
+    std::unordered_set<std::int32_t> _SyncScene_AddIds;
+    std::unordered_set<std::int32_t> _SyncScene_RemoveIds;
     // Applies the selector's child rule below `go`, into the scratch lists.
     void ChildrenSelector(const GameObject& go, const ObjectSelector& selector, bool recursive);
     void Register(const Ref<NetworkObject>& object);  // under its instance id, once

@@ -9,26 +9,36 @@
 #include "multiplayer/transport/PlayerInfo.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace Orvex::MP {
 
 namespace {
 
 using ScratchList = std::vector<std::pair<Ref<GameObject>, Ref<ObjectSelector>>>;
+using ScratchIds = std::unordered_set<std::int32_t>;
 
-bool Holds(const ScratchList& list, const GameObject& object) {
-    const std::int32_t id = object.GetInstanceID();
-    return std::any_of(list.begin(), list.end(), [id](const auto& entry) {
-        const GameObject* held = entry.first.Get();
-        return held != nullptr && held->GetInstanceID() == id;
-    });
+// The ids of the live objects of `list`, made again when the list was changed from outside.
+void Resync(const ScratchList& list, ScratchIds& ids) {
+    if (ids.size() == list.size()) return;
+    ids.clear();
+    for (const auto& entry : list)
+        if (const GameObject* held = entry.first.Get()) ids.insert(held->GetInstanceID());
 }
 
 // The first selector that enters an object is the one it keeps.
-void Enter(ScratchList& list, const GameObject& object, const ObjectSelector& selector) {
-    if (!Holds(list, object))
+void Enter(ScratchList& list, ScratchIds& ids, const GameObject& object, const ObjectSelector& selector) {
+    Resync(list, ids);
+    if (ids.insert(object.GetInstanceID()).second)
         list.emplace_back(Ref<GameObject>(const_cast<GameObject*>(&object)),
                           Ref<ObjectSelector>(const_cast<ObjectSelector*>(&selector)));
+}
+
+// The selector's own comparison with the candidate's path already known: Picks, without working
+// the path out again for every selector.
+bool PicksWithPath(const ObjectSelector& selector, const GameObject& candidate, const std::string& path) {
+    if (selector.pairing != Pairing::Hierarchy) return selector.Picks(candidate);
+    return AnyPatternMatches(selector.selectorHierarchy, path) != selector.notPairing;
 }
 
 }  // namespace
@@ -45,9 +55,9 @@ void SyncLayer::ChildrenSelector(const GameObject& go, const ObjectSelector& sel
         if (live == nullptr) continue;
         if (selector.PicksChild(*live)) {
             if (selector.includeOrExclude == IncludeOrExclude::Exclude)
-                Enter(_SyncScene_RemoveInstanceList, *live, selector);
+                Enter(_SyncScene_RemoveInstanceList, _SyncScene_RemoveIds, *live, selector);
             else if (selector.includeOrExclude == IncludeOrExclude::Include)
-                Enter(_SyncScene_AddInstanceList, *live, selector);
+                Enter(_SyncScene_AddInstanceList, _SyncScene_AddIds, *live, selector);
         }
         if (recursive) ChildrenSelector(*live, selector, true);
     }
@@ -56,27 +66,30 @@ void SyncLayer::ChildrenSelector(const GameObject& go, const ObjectSelector& sel
 void SyncLayer::MatchSelectors(const Ref<GameObject>& reference) {
     _SyncScene_AddInstanceList.clear();
     _SyncScene_RemoveInstanceList.clear();
-    std::vector<Ref<GameObject>> candidates;
+    _SyncScene_AddIds.clear();
+    _SyncScene_RemoveIds.clear();
     if (reference) {
-        candidates.push_back(reference);
+        _SyncScene_Candidates.assign(1, reference);
+        _SyncScene_CandidatePaths.resize(1);
+        WriteHierarchyPath(_SyncScene_CandidatePaths[0], *reference, true);
     } else {
-        // Every scene object through its transform, inactive ones too, in path order.
-        for (const Ref<Transform>& transform : FindObjectsOfTypeHierarchySorted<Transform>(true)) {
-            if (const Transform* live = transform.Get()) candidates.push_back(live->gameObject());
-        }
+        // Every scene object, inactive ones too, in path order.
+        SortSceneObjectsByHierarchyPath(true, _SyncScene_Candidates, _SyncScene_CandidatePaths);
     }
     for (const Ref<ObjectSelector>& selectorRef : multiplayerObjectSelectors) {
         const ObjectSelector* selector = selectorRef.Get();
         if (selector == nullptr || !selector->active) continue;
-        for (const Ref<GameObject>& candidateRef : candidates) {
-            const GameObject* candidate = candidateRef.Get();
-            if (candidate == nullptr || !selector->Picks(*candidate)) continue;
+        for (std::size_t index = 0; index < _SyncScene_Candidates.size(); ++index) {
+            const GameObject* candidate = _SyncScene_Candidates[index].Get();
+            if (candidate == nullptr ||
+                !PicksWithPath(*selector, *candidate, _SyncScene_CandidatePaths[index]))
+                continue;
             switch (selector->selfOrHierarchy) {
                 case SelfOrHierarchy::Self:
                     if (selector->includeOrExclude == IncludeOrExclude::Include)
-                        Enter(_SyncScene_AddInstanceList, *candidate, *selector);
+                        Enter(_SyncScene_AddInstanceList, _SyncScene_AddIds, *candidate, *selector);
                     else if (selector->includeOrExclude == IncludeOrExclude::Exclude)
-                        Enter(_SyncScene_RemoveInstanceList, *candidate, *selector);
+                        Enter(_SyncScene_RemoveInstanceList, _SyncScene_RemoveIds, *candidate, *selector);
                     break;
                 case SelfOrHierarchy::Children:
                     ChildrenSelector(*candidate, *selector, false);
@@ -88,9 +101,12 @@ void SyncLayer::MatchSelectors(const Ref<GameObject>& reference) {
         }
     }
     // Exclusion wins.
+    Resync(_SyncScene_RemoveInstanceList, _SyncScene_RemoveIds);
     std::erase_if(_SyncScene_AddInstanceList, [this](const auto& entry) {
         const GameObject* object = entry.first.Get();
-        return object == nullptr || Holds(_SyncScene_RemoveInstanceList, *object);
+        if (object != nullptr && !_SyncScene_RemoveIds.contains(object->GetInstanceID())) return false;
+        if (object != nullptr) _SyncScene_AddIds.erase(object->GetInstanceID());
+        return true;
     });
 }
 
