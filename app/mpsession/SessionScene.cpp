@@ -4,6 +4,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneData.h"
 #include "multiplayer/sync/HierarchyPath.h"
+#include "multiplayer/sync/MultiPlayerSyncLink.h"
 #include "multiplayer/sync/ObjectSelector.h"
 #include "multiplayer/sync/SyncLayer.h"
 #include "multiplayer/transport/MultiPlayer.h"
@@ -14,13 +15,6 @@
 #include <utility>
 
 using namespace Orvex::MP;
-
-namespace {
-
-// How long a creation request waits before the retry gives it a pass of its own.
-constexpr std::int64_t RetryAfterSeconds = 4;
-
-}  // namespace
 
 Result<SessionScene> SessionScene::Load(const std::filesystem::path& file) {
     const std::string name = file.string();
@@ -47,26 +41,18 @@ void SessionScene::Attach(std::int32_t syncSceneMs) {
     MultiPlayer* mp = library.Get();
     if (mp == nullptr) return;
     layer = std::make_shared<SyncLayer>(library);
-    layer->multiplayerObjectSelectors = FindObjectsByTypeHierarchySorted<ObjectSelector>(
-        FindObjectsInactive::Include, FindObjectsSortMode::InstanceID);
+    // The scene's link carries the game's list; a scene without one runs every selector it has.
+    if (const Ref<MultiPlayerSyncLink> link = FindObjectOfType<MultiPlayerSyncLink>()) {
+        layer->multiplayerObjectSelectors = link->multiplayerObjectSelectors;
+    } else {
+        layer->multiplayerObjectSelectors = FindObjectsByTypeHierarchySorted<ObjectSelector>(
+            FindObjectsInactive::Include, FindObjectsSortMode::InstanceID);
+    }
     mp->syncSceneMs = syncSceneMs;
     mp->AttachSync(layer);
     layer->ReapplySettings();
 }
 
 void SessionScene::RetryPendingRequests() {
-    MultiPlayer* mp = library.Get();
-    if (mp == nullptr || !layer || !mp->networkInfo.playerReady) return;
-    const std::int64_t now = MultiPlayer::GetTime();
-    // Copied first, in registration order: a pass changes the registry.
-    std::vector<Ref<GameObject>> waiting;
-    for (const auto& [id, object] : layer->instanceList) {
-        const auto requested = layer->instanceList_CreateRequestTime.find(id);
-        if (requested != layer->instanceList_CreateRequestTime.end() &&
-            now - requested->second > RetryAfterSeconds)
-            waiting.push_back(object);
-    }
-    for (const Ref<GameObject>& object : waiting) {
-        if (object) layer->SyncScene(object);
-    }
+    if (layer) layer->RegisterWaitingObjects();
 }

@@ -122,6 +122,12 @@ public:
     void SendServerStats(bool includeCamera, std::int32_t serverObjectId,
                          const std::vector<std::int32_t>* serverObjectIds) override;
     void SyncUpdate() override {}
+    // The routine timer's walk, once a second: only after a synchronisation step failed.
+    void RetryPendingRegistrations() override;
+    // Gives every registered object whose creation request has waited more than 4 s a pass of its
+    // own, in registration order; the pass drops a request unanswered for 10 s, so the next scene
+    // pass makes it again.
+    void RegisterWaitingObjects();
     void SyncScene(Ref<GameObject> referenceGameObject) override;
     // Brings the two sides of every player, team, channel and volume link into agreement and
     // announces the main and secondary objects once per session.

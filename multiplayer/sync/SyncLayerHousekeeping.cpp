@@ -214,4 +214,25 @@ void SyncLayer::LocalObjectsCheck() {
     CheckGameParameters();
 }
 
+void SyncLayer::RetryPendingRegistrations() {
+    if (!statusSyncUpdate) RegisterWaitingObjects();
+}
+
+void SyncLayer::RegisterWaitingObjects() {
+    MultiPlayer* mp = owner.Get();
+    if (mp == nullptr || !mp->networkInfo.playerReady) return;
+    constexpr std::int64_t RetryAfterSeconds = 4;
+    const std::int64_t now = MultiPlayer::GetTime();
+    // Copied first: a pass changes the registry and the request times.
+    std::vector<Ref<GameObject>> waiting;
+    for (const auto& [id, object] : instanceList) {
+        const auto requested = instanceList_CreateRequestTime.find(id);
+        if (requested != instanceList_CreateRequestTime.end() && now - requested->second > RetryAfterSeconds)
+            waiting.push_back(object);
+    }
+    for (const Ref<GameObject>& object : waiting) {
+        if (object) SyncScene(object);
+    }
+}
+
 }  // namespace Orvex::MP

@@ -331,7 +331,12 @@ bool NetworkPackageReader::ParseNext() {
             cursor = regionEnd + remoteSplit.size();
         }
     }
-    const auto region = body.subspan(regionStart, regionEnd - regionStart);
+    auto region = body.subspan(regionStart, regionEnd - regionStart);
+    // A packet whose length byte would be a denied value is padded with zero bytes after its last
+    // value; a text never ends in NUL, so a last text is read without them.
+    if (regionEnd == body.size() && typeEntry->type == ValueType::String) {
+        while (!region.empty() && region.back() == 0) region = region.first(region.size() - 1);
+    }
 
     const bool delivered = remote.kind == CommandKind::Ordinary || remote.kind == CommandKind::SplitByteSet;
     NetValue& target = delivered ? Receive_Data : decoded;

@@ -250,6 +250,30 @@ TEST_F(SceneRegistrationTest, UnansweredRequestIsDroppedAfterTenSecondsAndMadeAg
     EXPECT_EQ(layer->instanceList_CreateRequestTime.at(cab->GetInstanceID()), nowSeconds);
 }
 
+// The routine timer's walk gives a waiting object its own pass only after a failed synchronisation
+// step; the walk itself passes only objects whose request is more than 4 s old.
+TEST_F(SceneRegistrationTest, RoutineRetryRunsOnlyAfterAFailedStepAndForOldRequests) {
+    cab->AddComponent<NetworkObject>();
+    layer->SyncScene({});
+    TakeTcp();
+    nowSeconds += 10;
+    layer->RetryPendingRegistrations();  // steps succeed: no walk
+    EXPECT_TRUE(Registered(cab));
+
+    layer->statusSyncUpdate = false;
+    nowSeconds -= 6;  // 4 s old: not yet
+    layer->RetryPendingRegistrations();
+    EXPECT_TRUE(Registered(cab));
+
+    nowSeconds += 6;  // 10 s old: its own pass drops the request
+    layer->RetryPendingRegistrations();
+    EXPECT_FALSE(Registered(cab));
+    EXPECT_TRUE(TakeTcp().empty());
+    layer->statusSyncUpdate = true;
+    layer->SyncScene({});
+    EXPECT_EQ(Commands(TakeTcp()), std::vector<std::string>{"GameObject-New"});
+}
+
 TEST_F(SceneRegistrationTest, DestroyedObjectWithdrawsItsCommandsAndLeaves) {
     cab->AddComponent<NetworkObject>();
     layer->SyncScene({});

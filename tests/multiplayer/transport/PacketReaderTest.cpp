@@ -51,6 +51,22 @@ TEST(PacketReader, ThreePacketsOfOneRunInOrder) {
     }
 }
 
+TEST(PacketReader, ALastTextReadsWithoutThePacketsZeroPadding) {
+    // Texts of every length from 1 to 300 bytes, so packets of 13 and of 240 to 257 bytes, which
+    // are padded with zero bytes, are among them.
+    for (std::size_t length = 1; length <= 300; ++length) {
+        CodecFixture w;
+        w.codec->CommandBegin();
+        const std::string text(length, 'x');
+        w.codec->CommandAdd("Name", 0, text);
+        const auto run = Bytes(w.codec->CommandFinish(false));
+        CodecFixture r;
+        const auto got = ReadRun(*r.codec, run);
+        ASSERT_FALSE(got.empty()) << length;
+        EXPECT_EQ(std::get<std::string>(got.back().data), text) << "packet of " << run.size() << " bytes";
+    }
+}
+
 TEST(PacketReader, SplitPacketWaitsForItsTail) {
     CodecFixture w;
     w.codec->CommandAdd("Text", 3, std::string(300, 't'));  // a 2-byte length field
