@@ -1,5 +1,6 @@
 #include "app/mpdump/PacketDump.h"
 #include "app/mpsession/SessionTool.h"
+#include "tests/app/mpsession/ToolRun.h"
 #include "tests/support/session/SessionStandin.h"
 
 #include <gtest/gtest.h>
@@ -12,25 +13,12 @@
 
 namespace {
 
+using Testing::ToolRun;
+
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
 ToolRun RunTool(std::vector<std::string> arguments) {
-    const fs::path data = fs::temp_directory_path() / "mpsession-scene-test-data";
-    arguments.insert(arguments.end(), {"--assets", std::string(TRUCKGAME_SOURCE_DIR) + "/assets",
-                                       "--data-dir", data.string()});
-    std::ostringstream out;
-    std::ostringstream err;
-    ToolRun run;
-    run.code = SessionTool::Run(arguments, out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
+    return Testing::RunTool(std::move(arguments), "mpsession-scene-test-data");
 }
 
 fs::path WriteFile(const std::string& name, const std::string& text) {

@@ -1,4 +1,5 @@
 #include "app/mpsession/SessionTool.h"
+#include "tests/app/mpsession/ToolRun.h"
 #include "tests/support/session/SessionStandin.h"
 
 #include <gtest/gtest.h>
@@ -10,26 +11,13 @@
 
 namespace {
 
+using Testing::ToolRun;
+
 using Json = nlohmann::json;
 
 // The tool on the game's settings against the loopback stand-in.
-struct ToolRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
 ToolRun RunTool(std::vector<std::string> arguments) {
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "mpsession-test-data";
-    arguments.insert(arguments.end(), {"--assets", std::string(TRUCKGAME_SOURCE_DIR) + "/assets",
-                                       "--data-dir", data.string()});
-    std::ostringstream out;
-    std::ostringstream err;
-    ToolRun run;
-    run.code = SessionTool::Run(arguments, out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
+    return Testing::RunTool(std::move(arguments), "mpsession-test-data");
 }
 
 SessionStandin::Options Script(std::vector<Json> steps) {
