@@ -204,6 +204,8 @@ void SyncLayer::RegisterComponent(NetworkObject& component, std::int64_t now) {
 }
 
 namespace {
+using ObjectKeys = OrderedJson::object_t::Container;
+
 // What the description reads besides the object: the spawnable templates for the source keys and
 // the floating-origin offset. The object's shared data is added only for the new-object form.
 DescriptionContext DescriptionFor(const MultiPlayer& mp, const SyncLayer& layer) {
@@ -216,6 +218,35 @@ DescriptionContext DescriptionFor(const MultiPlayer& mp, const SyncLayer& layer)
 
 // The description's record of what it carried, into the layer's table for a part the registration
 // keeps for the object (the step compares only those), replacing the registration's 0.
+// The keys of `current` (but "data") whose values `sent` lacks or holds otherwise, in `current`'s
+// order; each is also stored into `sent`. `sent` keeps the order of `current` with more keys after
+// or between them, so it is walked in step and searched only where the keys part.
+OrderedJson StoreChanges(const OrderedJson& current, OrderedJson& sent) {
+    OrderedJson changed = OrderedJson::object();
+    if (!current.is_object()) return changed;
+    auto& changedKeys = static_cast<ObjectKeys&>(changed.get_ref<OrderedJson::object_t&>());
+    std::size_t next = 0;  // the remembered key expected to match the current one
+    for (const auto& [key, value] : current.get_ref<const OrderedJson::object_t&>()) {
+        if (key == "data") continue;
+        if (!sent.is_object()) sent = OrderedJson::object();  // no copy yet: every key is new
+        auto& sentKeys = static_cast<ObjectKeys&>(sent.get_ref<OrderedJson::object_t&>());
+        std::size_t at = next;
+        if (at >= sentKeys.size() || sentKeys[at].first != key) {
+            at = 0;
+            while (at < sentKeys.size() && sentKeys[at].first != key) ++at;
+        }
+        if (at < sentKeys.size()) {
+            next = at + 1;
+            if (sentKeys[at].second == value) continue;
+            sentKeys[at].second = value;
+        } else {
+            sentKeys.emplace_back(key, value);  // indices stay valid; `next` still points before it
+        }
+        changedKeys.emplace_back(key, value);  // keys of an object are distinct
+    }
+    return changed;
+}
+
 template <class Sent, class Hashes, class Registered>
 void TakeSent(const Sent& sent, Hashes& hashes, const Registered& registered, std::int32_t id) {
     const auto found = sent.find(id);
@@ -267,15 +298,7 @@ void SyncLayer::ChangePass() {
         NetworkObject* component = componentRef.Get();
         if (component == nullptr || !component->ready || !SendsState(*component)) continue;
         const OrderedJson current = BuildObjectChangeDescription(*component, context);
-        if (current == component->sendPrevGameObjectData) continue;
-        OrderedJson changed = OrderedJson::object();
-        for (auto item = current.begin(); item != current.end(); ++item) {
-            if (item.key() == "data") continue;
-            const auto previous = component->sendPrevGameObjectData.find(item.key());
-            if (previous != component->sendPrevGameObjectData.end() && *previous == item.value()) continue;
-            component->sendPrevGameObjectData[item.key()] = item.value();
-            changed[item.key()] = item.value();
-        }
+        const OrderedJson changed = StoreChanges(current, component->sendPrevGameObjectData);
         if (!changed.empty())
             mp->tcpNetworkPackage->CommandAdd("GameObject-Change", id, NetValue(JObject{changed}));
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,50 @@ TEST_F(SceneRegistrationTest, ConfirmedObjectSendsOnlyChangedKeys) {
     EXPECT_EQ(changed["name"], "Cabin");
     EXPECT_EQ(changed["hierarchy"], "Truck/Cabin");
     EXPECT_EQ(component->sendPrevGameObjectData["name"], "Cabin");
+}
+
+// The copy last sent may lack a key or hold its keys in another order: the change still carries
+// exactly the keys it lacks or holds otherwise, in the description's order, and stores them.
+TEST_F(SceneRegistrationTest, ChangeAgainstReorderedOrIncompleteCopyLastSent) {
+    struct Case {
+        bool reversed;
+        std::string missing;
+    };
+    const std::vector<Case> cases = {{false, "parents"}, {true, "name"}, {false, "stopSyncColliders"}};
+    const Ref<NetworkObject> component = cab->AddComponent<NetworkObject>();
+    component->specs->whoIsTheOwner(WhoIsTheOwner::Shared);
+    layer->SyncScene({});
+    TakeTcp();
+    component->ready = true;
+    const OrderedJson original = component->sendPrevGameObjectData;
+    for (const Case& c : cases) {
+        OrderedJson copy = OrderedJson::object();
+        std::vector<std::string> keys;
+        for (auto item = original.begin(); item != original.end(); ++item) keys.push_back(item.key());
+        if (c.reversed) std::reverse(keys.begin(), keys.end());
+        for (const std::string& key : keys)
+            if (key != c.missing) copy[key] = original[key];
+        copy["siblingIndex"] = 99;
+        component->sendPrevGameObjectData = copy;
+
+        layer->SyncScene({});
+        const auto queued = TakeTcp();
+        ASSERT_EQ(Commands(queued), std::vector<std::string>{"GameObject-Change"}) << c.missing;
+        std::vector<std::string> changedKeys;
+        const auto& changed = std::get<JObject>(queued[0].value).value;
+        for (auto item = changed.begin(); item != changed.end(); ++item) changedKeys.push_back(item.key());
+        std::vector<std::string> expected;  // in the description's own order
+        for (const std::string& key : original.get_ref<const OrderedJson::object_t&>() | std::views::keys)
+            if (key == c.missing || key == "siblingIndex") expected.push_back(key);
+        EXPECT_EQ(changedKeys, expected) << changed.dump();
+        EXPECT_EQ(changed["siblingIndex"], original["siblingIndex"]);
+        const OrderedJson& sent = component->sendPrevGameObjectData;
+        EXPECT_EQ(sent.size(), original.size()) << c.missing;
+        EXPECT_EQ(sent.back(), original[c.missing]) << "a missing key is stored after the others";
+        EXPECT_EQ(sent["siblingIndex"], original["siblingIndex"]);
+        layer->SyncScene({});
+        EXPECT_TRUE(TakeTcp().empty()) << c.missing;
+    }
 }
 
 TEST_F(SceneRegistrationTest, ActiveFlipBetweenPassesMarksStoredHashes) {
