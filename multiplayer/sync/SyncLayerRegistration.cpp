@@ -216,8 +216,6 @@ DescriptionContext DescriptionFor(const MultiPlayer& mp, const SyncLayer& layer)
     return context;
 }
 
-// The description's record of what it carried, into the layer's table for a part the registration
-// keeps for the object (the step compares only those), replacing the registration's 0.
 // The keys of `current` (but "data") whose values `sent` lacks or holds otherwise, in `current`'s
 // order; each is also stored into `sent`. `sent` keeps the order of `current` with more keys after
 // or between them, so it is walked in step and searched only where the keys part.
@@ -247,6 +245,8 @@ OrderedJson StoreChanges(const OrderedJson& current, OrderedJson& sent) {
     return changed;
 }
 
+// The description's record of what it carried, into the layer's table for a part the registration
+// keeps for the object (the step compares only those), replacing the registration's 0.
 template <class Sent, class Hashes, class Registered>
 void TakeSent(const Sent& sent, Hashes& hashes, const Registered& registered, std::int32_t id) {
     const auto found = sent.find(id);
