@@ -77,9 +77,9 @@ function(truckgame_benchmark name)
 endfunction()
 
 # Linking a sanitizer test program takes up to about 4 GB: run only as many links at once as the
-# machine's memory holds, however many compile jobs the build is given.
+# machine's memory holds beside the compile jobs (scripts/test gives about one per 2 GB).
 cmake_host_system_information(RESULT TRUCKGAME_MEMORY_MB QUERY TOTAL_PHYSICAL_MEMORY)
-math(EXPR TRUCKGAME_LINK_JOBS "${TRUCKGAME_MEMORY_MB} / 4096")
+math(EXPR TRUCKGAME_LINK_JOBS "${TRUCKGAME_MEMORY_MB} / 6144")
 if(TRUCKGAME_LINK_JOBS LESS 1)
   set(TRUCKGAME_LINK_JOBS 1)
 endif()

@@ -217,10 +217,8 @@ bool SessionStandin::Record(Transport& t, const std::uint8_t* bytes, std::size_t
         t.commands.push_back(name);
         const auto* text = std::get_if<std::string>(&t.reader->Receive_Data);
         // "OK" confirms an acceptance and "FirstSyncScene" ends the client's first scene pass; any
-        // other text is a handshake. The zero bytes that pad a packet whose length byte the format
-        // refuses are read into its last text value, so they are not part of the word.
-        const std::string word = text ? text->substr(0, text->find_last_not_of('\0') + 1) : std::string();
-        if (name == "New-Connection" && text && word != "OK" && word != "FirstSyncScene" &&
+        // other text is a handshake.
+        if (name == "New-Connection" && text && *text != "OK" && *text != "FirstSyncScene" &&
             !options.key.empty()) {
             t.handshakes.push_back(
                 HandshakeCipher::DecryptString(*text, options.key, options.ivText).value_or(""));
