@@ -44,7 +44,7 @@ Vector3 AnyPerpendicular(Vector3 v) {
 
 }  // namespace
 
-Vector3 Quaternion::EulerAngles() const {
+Vector3 Quaternion::EulerRadians() const {
     const Quaternion q = Normalized();
     // Rotation matrix entries needed for the Y * X * Z decomposition.
     const float m02 = 2.0f * (q.x * q.z + q.w * q.y);
@@ -66,8 +66,13 @@ Vector3 Quaternion::EulerAngles() const {
         ey = std::atan2(-m20, m00);
         ez = 0.0f;
     }
-    return {WrapDegrees(ex * Mathf::Rad2Deg), WrapDegrees(ey * Mathf::Rad2Deg),
-            WrapDegrees(ez * Mathf::Rad2Deg)};
+    return {ex, ey, ez};
+}
+
+Vector3 Quaternion::EulerAngles() const {
+    const Vector3 radians = EulerRadians();
+    return {WrapDegrees(radians.x * Mathf::Rad2Deg), WrapDegrees(radians.y * Mathf::Rad2Deg),
+            WrapDegrees(radians.z * Mathf::Rad2Deg)};
 }
 
 Quaternion Quaternion::Normalized() const {

@@ -17,6 +17,8 @@ struct Quaternion {
 
     // Euler angles in degrees, each in [0, 360).
     Vector3 EulerAngles() const;
+    // The same decomposition in radians, each angle as the decomposition gives it (not wrapped).
+    Vector3 EulerRadians() const;
     Quaternion Normalized() const;
     void Normalize() { *this = Normalized(); }
     // Angle in degrees and unit axis of this rotation.

@@ -181,33 +181,15 @@ Quaternion ObjectDescription::Rotation(const NetworkObject& object) {
 }
 
 Vector3 ObjectDescription::PositiveEulerDegrees(Quaternion rotation) {
-    // The engine's decomposition (Y, then X, then Z), kept in radians so the wrap below is ours.
-    const Quaternion q = rotation.Normalized();
-    const float m02 = 2.0f * (q.x * q.z + q.w * q.y);
-    const float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
-    const float m12 = 2.0f * (q.y * q.z - q.w * q.x);
-    const float m10 = 2.0f * (q.x * q.y + q.w * q.z);
-    const float m11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
-    const float m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
-    const float m20 = 2.0f * (q.x * q.z - q.w * q.y);
-    const float sinX = std::fmax(-1.0f, std::fmin(1.0f, -m12));
-    float ex, ey, ez;
-    if (std::fabs(sinX) < 0.99999f) {
-        ex = std::asin(sinX);
-        ey = std::atan2(m02, m22);
-        ez = std::atan2(m10, m11);
-    } else {
-        ex = sinX > 0.0f ? 1.5707964f : -1.5707964f;
-        ey = std::atan2(-m20, m00);
-        ez = 0.0f;
-    }
-    const auto positive = [](float radians) {
-        float degrees = radians * 57.29578f;
+    // The engine's decomposition in radians, so the wrap below is ours.
+    const Vector3 radians = rotation.EulerRadians();
+    const auto positive = [](float angle) {
+        float degrees = angle * 57.29578f;
         if (degrees < -0.005729578f) degrees += 360.0f;
         if (degrees > 359.99426f) degrees -= 360.0f;
         return degrees + 0.0f;  // a zero angle travels as 0, never -0
     };
-    return {positive(ex), positive(ey), positive(ez)};
+    return {positive(radians.x), positive(radians.y), positive(radians.z)};
 }
 
 OrderedJson ObjectDescription::Build(const NetworkObject& object, bool newGo,
