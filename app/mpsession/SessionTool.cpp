@@ -363,10 +363,15 @@ int SessionTool::Run(const std::vector<std::string>& arguments, std::ostream& ou
     };
 
     const auto start = std::chrono::steady_clock::now();
+    auto lastTick = start;
     double nextRetry = 1.0;  // the pending-request retry runs once a second
     while (!ended) {
         const auto now = std::chrono::steady_clock::now();
         const double elapsed = std::chrono::duration<double>(now - start).count();
+        // Each frame advances game time by the real time since the last one, as the game's own loop
+        // does, so the library's timers keep to the clock however slowly the frames come.
+        const float frameSeconds = std::chrono::duration<float>(now - lastTick).count();
+        lastTick = now;
         if (elapsed >= options.seconds) {
             ownDisconnect = true;
             mp->Disconnect(false);
@@ -388,7 +393,7 @@ int SessionTool::Run(const std::vector<std::string>& arguments, std::ostream& ou
                 queued = true;
             }
         }
-        Engine::Tick(1.0f / 60.0f);
+        Engine::Tick(frameSeconds);
         if (scene && elapsed >= nextRetry) {
             nextRetry = elapsed + 1.0;
             scene->RetryPendingRequests();

@@ -136,7 +136,10 @@ TEST(SessionScene, TheScenePassRegistersEveryNetworkedObjectInPathOrderThenEndsT
     SessionStandin server(Accepting());
     const fs::path scene = WriteFile("scene.json", std::string(R"({"objects": [)") + Networked + R"(,
         {"name": "Net", "components": [{"type": "Orvex.MP.MultiPlayer", "fields": {"bigPackageByteLength": 60000}}]}]})");
-    const ToolRun run = RunTool(Arguments(server.Port(), scene, {"--seconds", "1.5"}));
+    // A pass every 100 ms in a 3 s run: the first pass after the handshake comes well before the
+    // end, however loaded the machine, and no request is old enough to be made again.
+    const ToolRun run =
+        RunTool(Arguments(server.Port(), scene, {"--seconds", "3", "--sync-scene-ms", "100"}));
     EXPECT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_EQ(run.out.find("error "), std::string::npos) << run.out;
     EXPECT_EQ(Registrations(server).order,
@@ -158,7 +161,8 @@ TEST(SessionScene, TheScenesSelectorsPickObjectsInPathOrder) {
             "fields": {"selectorName": "Van", "includeOrExclude": "Exclude"}}]},
         {"name": "Tanker"},
         {"name": "Van"}]})");
-    const ToolRun run = RunTool(Arguments(server.Port(), scene, {"--seconds", "1.5"}));
+    const ToolRun run =
+        RunTool(Arguments(server.Port(), scene, {"--seconds", "3", "--sync-scene-ms", "100"}));
     EXPECT_EQ(run.code, 0) << run.out << run.err;
     const Requests requests = Registrations(server);
     EXPECT_EQ(requests.order, (std::vector<std::string>{"new Tanker", "first-sync"}));
