@@ -43,9 +43,13 @@ int ServicesToolRunner::Run() {
     if (!Start()) return 1;
     const double limit = options.seconds >= 0 ? options.seconds : DefaultSeconds();
     const auto begin = std::chrono::steady_clock::now();
+    auto lastTick = begin;
     while (!done) {
-        const double elapsed =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        const auto now = std::chrono::steady_clock::now();
+        const double elapsed = std::chrono::duration<double>(now - begin).count();
+        // Game time follows the real time between frames, so the clients' timers keep to the clock.
+        const float frameSeconds = std::chrono::duration<float>(now - lastTick).count();
+        lastTick = now;
         if (elapsed >= limit) {
             if (options.command != "watch") {
                 out << options.command << " timeout\n";
@@ -54,7 +58,7 @@ int ServicesToolRunner::Run() {
             break;
         }
         if (watchStep) watchStep(elapsed);
-        Engine::Tick(1.0f / 60.0f);
+        Engine::Tick(frameSeconds);
         out.flush();
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }

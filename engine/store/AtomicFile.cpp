@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -105,6 +106,22 @@ bool WriteInPlace(const std::filesystem::path& file, std::string_view content, s
     return true;
 }
 
+// Creates "<file>.<process>-<count>.tmp" for one write and returns its descriptor (-1 on failure,
+// with temporary naming the last name tried). Each write has a temporary file of its own: two
+// writers of one file (two threads, two processes sharing a data folder) would otherwise write into
+// the same temporary file and could rename a mix of both, or one's rename would find the other's
+// file gone.
+int CreateTemporary(const std::filesystem::path& file, std::filesystem::path& temporary) {
+    static std::atomic<unsigned> writes{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = file;
+        temporary += "." + std::to_string(::getpid()) + "-" + std::to_string(writes.fetch_add(1)) + ".tmp";
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
 // The crash-safe replace of a regular (or missing) file: temporary file, flush, rename, flush folder.
 bool ReplaceRegular(const std::filesystem::path& file, std::string_view content, std::string* error) {
     const std::filesystem::path folder =
@@ -116,21 +133,19 @@ bool ReplaceRegular(const std::filesystem::path& file, std::string_view content,
         return false;
     }
 
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    {
-        FileDescriptor out(
-            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
-        if (!out.Valid()) return Fail(error, "cannot create", temporary);
-        if (!WriteAll(out.Get(), content)) return Fail(error, "cannot write", temporary);
-        if (::fsync(out.Get()) != 0) return Fail(error, "cannot flush", temporary);
-        if (!out.Close()) return Fail(error, "cannot close", temporary);
-    }
-    if (::rename(temporary.c_str(), file.c_str()) != 0) {
-        const bool failed = Fail(error, "cannot replace", file);
+    std::filesystem::path temporary;
+    FileDescriptor out(CreateTemporary(file, temporary));
+    if (!out.Valid()) return Fail(error, "cannot create", temporary);
+    // A failed write removes its temporary file: each write's name is new, so none would reuse it.
+    const auto failWith = [&](const char* what, const std::filesystem::path& path) {
+        const bool failed = Fail(error, what, path);
         ::unlink(temporary.c_str());
         return failed;
-    }
+    };
+    if (!WriteAll(out.Get(), content)) return failWith("cannot write", temporary);
+    if (::fsync(out.Get()) != 0) return failWith("cannot flush", temporary);
+    if (!out.Close()) return failWith("cannot close", temporary);
+    if (::rename(temporary.c_str(), file.c_str()) != 0) return failWith("cannot replace", file);
     // The rename itself is durable only once the folder is flushed.
     FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!directory.Valid() || ::fsync(directory.Get()) != 0) return Fail(error, "cannot flush", folder);

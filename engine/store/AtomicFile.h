@@ -8,8 +8,9 @@
 // Whole-file reads and crash-safe whole-file writes.
 class AtomicFile {
 public:
-    // Replaces the file's content: writes "<file>.tmp", flushes it to disk, renames it over the file and
-    // flushes the folder. Readers see the old content or the new one, never a mix, even after a crash.
+    // Replaces the file's content: writes a temporary file of this write's own beside it, flushes it to
+    // disk, renames it over the file and flushes the folder. Readers see the old content or the new one,
+    // never a mix, even after a crash or beside another writer of the same file (the last rename wins).
     // Creates missing folders. On failure the old file is untouched and error (if given) says why.
     // - Only a regular (or missing) file is replaced. A symbolic link keeps pointing where it points:
     //   the file it leads to is replaced (or created).

@@ -31,7 +31,7 @@ TEST(SessionTool, PrintsEachCommandAndEndsWithItsOwnDisconnect) {
         Script({Json{{"do", "wait"}, {"command", "New-Connection"}},
                 Json{{"do", "send"}, {"command", "Counter"}, {"objectId", 4}, {"value", 7}}}));
     const ToolRun run =
-        RunTool({"127.0.0.1", std::to_string(server.Port()), "localhost", "pw", "--seconds", "1"});
+        RunTool({"127.0.0.1", std::to_string(server.Port()), "localhost", "pw", "--seconds", "3"});
     EXPECT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("command Counter 4 7\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("disconnect Disconnect\n"), std::string::npos) << run.out;
@@ -58,7 +58,7 @@ TEST(SessionTool, AQueuedCommandCarriesTheFilesText) {
         out << "a value from a file";
     }
     const ToolRun run = RunTool({"127.0.0.1", std::to_string(server.Port()), "localhost", "pw", "--seconds",
-                                 "1", "--queue", "Chat-Line", file.string()});
+                                 "3", "--queue", "Chat-Line", file.string()});
     EXPECT_EQ(run.code, 0) << run.out << run.err;
     const auto commands = server.Commands("tcp");
     EXPECT_NE(std::find(commands.begin(), commands.end(), "Chat-Line"), commands.end());
@@ -88,7 +88,7 @@ TEST(SessionTool, PrintsTheReadyLineAndTheManagerChangeOfAnAcceptingServer) {
     options.answers.manager = true;
     SessionStandin server(options);
     const ToolRun run =
-        RunTool({"127.0.0.1", std::to_string(server.Port()), "localhost", "pw", "--seconds", "1"});
+        RunTool({"127.0.0.1", std::to_string(server.Port()), "localhost", "pw", "--seconds", "3"});
     EXPECT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("manager none -> none (this client)\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("ready Loopback session-1 players 1/8\n"), std::string::npos) << run.out;

@@ -10,7 +10,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -20,6 +24,13 @@ class AtomicFileTest : public ::testing::Test {
 protected:
     TemporaryFolder folder;
     fs::path Path(const std::string& name) const { return folder.Path() / name; }
+    // The temporary files a write left anywhere in the folder (each write names its own).
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(folder.Path()))
+            if (entry.path().extension() == ".tmp") found.push_back(entry.path().filename().string());
+        return found;
+    }
 };
 
 TEST_F(AtomicFileTest, ASymbolicLinkKeepsPointingWhereItPoints) {
@@ -53,7 +64,7 @@ TEST_F(AtomicFileTest, ASymbolicLinkKeepsPointingWhereItPoints) {
             ASSERT_TRUE(fs::is_symlink(link)) << link << " was replaced by a file";
             EXPECT_EQ(fs::read_symlink(link), pointsTo);
         }
-        EXPECT_FALSE(fs::exists(Path(c.written + ".tmp")));
+        EXPECT_EQ(Leftovers(), std::vector<std::string>{});
     }
 }
 
@@ -103,7 +114,7 @@ TEST_F(AtomicFileTest, AFolderOrSocketIsRefusedAndLeftAsItIs) {
         std::string error;
         EXPECT_FALSE(AtomicFile::Write(path, "text", &error));
         EXPECT_NE(error.find(kind), std::string::npos) << error;
-        EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+        EXPECT_EQ(Leftovers(), std::vector<std::string>{});
     }
     EXPECT_TRUE(fs::is_directory(Path("folder/inside")));
     EXPECT_TRUE(fs::is_socket(socketPath));
@@ -116,7 +127,40 @@ TEST_F(AtomicFileTest, ARegularFileIsReplacedAndMissingFoldersAreCreated) {
     ASSERT_TRUE(AtomicFile::Write(file, "first", &error)) << error;
     ASSERT_TRUE(AtomicFile::Write(file, "second", &error)) << error;
     EXPECT_EQ(AtomicFile::Read(file, 100), std::optional<std::string>("second"));
-    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+// Two writers of one file (two game processes sharing a data folder, or two threads): every write
+// succeeds, and the file always holds one writer's whole text, never a mix or a shortened one.
+TEST_F(AtomicFileTest, TwoWritersOfOneFileEachReplaceItWhole) {
+    const fs::path file = Path("prefs.json");
+    const std::string texts[] = {std::string(3000, 'a'), std::string(1000, 'b')};
+    std::atomic<int> failures{0};
+    std::atomic<bool> writing{true};
+    std::atomic<int> mixed{0};
+    std::thread reader([&] {
+        while (writing) {
+            const auto now = AtomicFile::Read(file, 10000);
+            if (now && *now != texts[0] && *now != texts[1]) ++mixed;
+        }
+    });
+    std::vector<std::thread> writers;
+    for (const std::string& text : texts)
+        writers.emplace_back([&, text] {
+            for (int i = 0; i < 200; ++i) {
+                std::string error;
+                if (!AtomicFile::Write(file, text, &error)) ++failures;
+            }
+        });
+    for (std::thread& writer : writers) writer.join();
+    writing = false;
+    reader.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(mixed, 0);
+    const auto last = AtomicFile::Read(file, 10000);
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(*last == texts[0] || *last == texts[1]);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
 }  // namespace
