@@ -22,13 +22,17 @@ void Counters(benchmark::State& state, std::uint64_t allocations) {
         iterations * RegisteredObjects, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Builds the benchmark's scene; one that came out wrong skips the benchmark with the reason.
+bool Built(benchmark::State& state, SceneFixture& f) {
+    const std::string wrong = Build(f);
+    if (!wrong.empty()) state.SkipWithError(wrong.c_str());
+    return wrong.empty();
+}
+
 // SyncScene({}) with nothing to register, nothing changed and nothing to send.
 void ScenePass(benchmark::State& state) {
     SceneFixture f;
-    if (const std::string wrong = Build(f); !wrong.empty()) {
-        state.SkipWithError(wrong.c_str());
-        return;
-    }
+    if (!Built(state, f)) return;
     std::uint64_t allocations = 0;
     for (auto _ : state) {
         const std::uint64_t before = SyncBench::Allocations();
@@ -51,10 +55,7 @@ bool AnyMatches(Orvex::MP::SqlLike& matcher, const SceneFixture::PatternRule& ru
 // description of every registered object.
 void ScenePassBaseline(benchmark::State& state) {
     SceneFixture f;
-    if (const std::string wrong = Build(f); !wrong.empty()) {
-        state.SkipWithError(wrong.c_str());
-        return;
-    }
+    if (!Built(state, f)) return;
     std::vector<std::string> paths(f.objects.size());
     Orvex::MP::SqlLike matcher;
     std::uint64_t allocations = 0;
@@ -90,10 +91,7 @@ BENCHMARK(ScenePassBaseline)->Unit(benchmark::kMicrosecond);
 void ChangeDescriptions(benchmark::State& state) {
     const bool compare = state.range(0) != 0;
     SceneFixture f;
-    if (const std::string wrong = Build(f); !wrong.empty()) {
-        state.SkipWithError(wrong.c_str());
-        return;
-    }
+    if (!Built(state, f)) return;
     std::uint64_t allocations = 0;
     for (auto _ : state) {
         const std::uint64_t before = SyncBench::Allocations();

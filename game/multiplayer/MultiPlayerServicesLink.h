@@ -1,6 +1,5 @@
 #pragma once
-#include "engine/scene/Behaviour.h"
-#include "engine/scene/Ref.h"
+#include "multiplayer/transport/MultiPlayerLink.h"
 
 #include <memory>
 
@@ -20,26 +19,18 @@ class ServicesSession;
 // - Looks on start and then once a second until a MultiPlayer is there; offline without one it does
 //   nothing else.
 // - A component that already has a services layer is left as it is.
-class MultiPlayerServicesLink : public Behaviour {
+class MultiPlayerServicesLink : public MultiPlayerLink {
 public:
     // The attached session model, or null until one is attached here.
     const std::shared_ptr<ServicesSession>& session() const { return attached; }
-    Ref<MultiPlayer> multiPlayer() const { return linked; }
-
-    static constexpr float LookIntervalSeconds = 1.0f;
 
     static void Reflect(TypeBuilder<MultiPlayerServicesLink>& type);
 
 protected:
-    void Start() override;
-    void Update() override;
+    void AttachTo(MultiPlayer& mp) override;
 
 private:
-    bool TryAttach();
-
     std::shared_ptr<ServicesSession> attached;
-    Ref<MultiPlayer> linked;
-    float nextLookSeconds = 0.0f;
 };
 
 }  // namespace Orvex::MP

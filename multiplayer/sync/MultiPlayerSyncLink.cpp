@@ -1,8 +1,6 @@
 #include "multiplayer/sync/MultiPlayerSyncLink.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
-#include "engine/scene/Find.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
 #include "multiplayer/sync/ObjectSelector.h"
@@ -28,36 +26,21 @@ void MultiPlayerSyncLink::Reflect(TypeBuilder<MultiPlayerSyncLink>& type) {
         .Field("dynamicMultiplayerRemoteAssets", &MultiPlayerSyncLink::dynamicMultiplayerRemoteAssets);
 }
 
-void MultiPlayerSyncLink::Start() {
-    if (TryAttach()) SetEnabled(false);
-}
+void MultiPlayerSyncLink::AttachTo(MultiPlayer& mp) {
+    if (mp.sync()) return;  // attached by someone else
 
-void MultiPlayerSyncLink::Update() {
-    if (Time::unscaledTime() < nextLookSeconds) return;
-    if (TryAttach()) SetEnabled(false);
-}
-
-bool MultiPlayerSyncLink::TryAttach() {
-    nextLookSeconds = Time::unscaledTime() + LookIntervalSeconds;
-    Ref<MultiPlayer> mp = gameObject()->GetComponent<MultiPlayer>();
-    if (!mp) mp = FindObjectOfType<MultiPlayer>();
-    if (!mp) return false;
-    linked = mp;
-    if (mp->sync()) return true;  // attached by someone else
-
-    auto layer = std::make_shared<SyncLayer>(mp);
+    auto layer = std::make_shared<SyncLayer>(Ref<MultiPlayer>(&mp));
     layer->multiplayerObjectSelectors = multiplayerObjectSelectors;
     for (const LocalGameObjectEntry& entry : dynamicMultiplayerLocalGameObjects)
         layer->dynamicMultiplayerLocalGameObjects.emplace_back(entry.Key, entry.Value);
     for (const LocalAssetReferenceEntry& entry : dynamicMultiplayerLocalAssetReferenceGameObjects)
         layer->dynamicMultiplayerLocalAssetReferenceGameObjects.emplace_back(entry.Key, entry.Value);
     layer->dynamicMultiplayerRemoteAssets = dynamicMultiplayerRemoteAssets;
-    mp->AttachSync(layer);
+    mp.AttachSync(layer);
     attached = layer;
     layer->ReapplySettings();
     Log::Info("MultiPlayer", "object synchronisation attached to {0} with {1} selectors",
-              mp->gameObject()->name(), multiplayerObjectSelectors.size());
-    return true;
+              mp.gameObject()->name(), multiplayerObjectSelectors.size());
 }
 
 }  // namespace Orvex::MP

@@ -1,10 +1,10 @@
 #pragma once
 #include "engine/assets/AssetReference.h"
-#include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 #include "multiplayer/sync/LocalAssetReferenceGameObjectInfo.h"
 #include "multiplayer/sync/LocalGameObjectInfo.h"
 #include "multiplayer/sync/RemoteGameObjectInfo.h"
+#include "multiplayer/transport/MultiPlayerLink.h"
 
 #include <memory>
 #include <vector>
@@ -27,7 +27,7 @@ class SyncLayer;
 // - Looks on start and then once a second until a MultiPlayer is there, then disables itself.
 // - A MultiPlayer that already has a synchronisation layer is left as it is.
 // - Edits of the tables after the layer is attached do not reach it: they are read once.
-class MultiPlayerSyncLink : public Behaviour {
+class MultiPlayerSyncLink : public MultiPlayerLink {
 public:
     // One template object the player may spawn, with its entry; a list keeps every entry in order,
     // so two templates of the same name both stay (the first wins where names are compared).
@@ -49,22 +49,14 @@ public:
 
     // The layer attached here, or null until this link attached one.
     const std::shared_ptr<SyncLayer>& layer() const { return attached; }
-    Ref<MultiPlayer> multiPlayer() const { return linked; }
-
-    static constexpr float LookIntervalSeconds = 1.0f;
 
     static void Reflect(TypeBuilder<MultiPlayerSyncLink>& type);
 
 protected:
-    void Start() override;
-    void Update() override;
+    void AttachTo(MultiPlayer& mp) override;
 
 private:
-    bool TryAttach();
-
     std::shared_ptr<SyncLayer> attached;
-    Ref<MultiPlayer> linked;
-    float nextLookSeconds = 0.0f;
 };
 
 }  // namespace Orvex::MP

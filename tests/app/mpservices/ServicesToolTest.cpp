@@ -1,6 +1,7 @@
 #include "app/mpservices/ServicesTool.h"
 #include "tests/support/ServicesStandIn.h"
 #include "tests/support/TestCertificates.h"
+#include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,7 @@
 
 namespace {
 
-struct ToolRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
+using Testing::ToolRun;
 
 // The tool on the game's settings against an in-process services stand-in.
 ToolRun RunTool(const ServicesStandIn& server, std::vector<std::string> arguments) {
@@ -24,13 +21,7 @@ ToolRun RunTool(const ServicesStandIn& server, std::vector<std::string> argument
                                          "--data-dir", data.string(), "--url", server.BaseUrl(), "--ca",
                                          TestCertificates::Shared().CaFile(), "--seconds", "10"});
     setenv("TRUCKGAME_SERVICES_REACHABILITY", "local", 1);
-    std::ostringstream out;
-    std::ostringstream err;
-    ToolRun run;
-    run.code = ServicesTool::Run(arguments, out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
+    return Testing::RunCaptured(ServicesTool::Run, arguments);
 }
 
 ServicesStandIn::Fault HttpStatus(int status) {

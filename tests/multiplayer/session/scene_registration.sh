@@ -8,29 +8,12 @@
 # Usage: scene_registration.sh STANDIN MPSESSION MPDUMP SCENE
 set -euo pipefail
 standin="$1" mpsession="$2" mpdump="$3" scene="$4"
-assets="${TRUCKGAME_SOURCE_DIR:-$(dirname "$0")/../../..}/assets"
-work="$(mktemp -d)"
-trap 'kill "$server" 2>/dev/null || true; rm -rf "$work"' EXIT
-key=0123456789abcdef0123456789abcdef
-export TRUCKGAME_MULTIPLAYER_GAMEENCRYPTIONKEY="$key"
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "$0")/standin_session.sh"
 
-"$standin" --key "$key" --iv "Truck Game1.0.0" --accept --capture "$work/capture" --seconds 60 \
-  >"$work/standin.txt" 2>&1 &
-server=$!
-for _ in $(seq 100); do
-  grep -q '^port ' "$work/standin.txt" 2>/dev/null && break
-  sleep 0.1
-done
-port="$(awk '/^port /{print $2; exit}' "$work/standin.txt")"
-[ -n "$port" ] || { echo "the stand-in printed no port"; cat "$work/standin.txt"; exit 1; }
-
+start_standin --seconds 60
 # 16 s: the first requests go out within a second of the start, the repeated ones 10 to 11.x s later.
-"$mpsession" 127.0.0.1 "$port" data.localhost room-pw --scene "$scene" --assets "$assets" \
-  --data-dir "$work/data" --seconds 16 >"$work/session.txt" 2>&1 \
-  || { echo "mpsession failed"; cat "$work/session.txt"; exit 1; }
-kill "$server" 2>/dev/null || true
-wait "$server" 2>/dev/null || true
-"$mpdump" "$work/capture/tcp.bin" >"$work/dump.txt" || { echo "mpdump failed"; cat "$work/dump.txt"; exit 1; }
+run_session --scene "$scene" --seconds 16
 
 # The registration commands in capture order: "new OBJECT-ID PATH" and "first-sync" (its text may
 # end in the zero bytes that pad a packet whose length byte the format refuses).

@@ -6,28 +6,11 @@
 # Usage: scripted_session.sh STANDIN MPSESSION MPDUMP SCRIPT
 set -euo pipefail
 standin="$1" mpsession="$2" mpdump="$3" script="$4"
-assets="${TRUCKGAME_SOURCE_DIR:-$(dirname "$0")/../../..}/assets"
-work="$(mktemp -d)"
-trap 'kill "$server" 2>/dev/null || true; rm -rf "$work"' EXIT
-key=0123456789abcdef0123456789abcdef
-export TRUCKGAME_MULTIPLAYER_GAMEENCRYPTIONKEY="$key"
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "$0")/standin_session.sh"
 
-"$standin" --key "$key" --iv "Truck Game1.0.0" --accept --script "$script" --capture "$work/capture" \
-  --seconds 30 >"$work/standin.txt" 2>&1 &
-server=$!
-for _ in $(seq 100); do
-  grep -q '^port ' "$work/standin.txt" 2>/dev/null && break
-  sleep 0.1
-done
-port="$(awk '/^port /{print $2; exit}' "$work/standin.txt")"
-[ -n "$port" ] || { echo "the stand-in printed no port"; cat "$work/standin.txt"; exit 1; }
-
-"$mpsession" 127.0.0.1 "$port" data.localhost room-pw --assets "$assets" --data-dir "$work/data" \
-  --seconds 10 --ui-response Yes --pause-at 2 --resume-at 2.5 --reconnect-at 5 >"$work/session.txt" 2>&1 \
-  || { echo "mpsession failed"; cat "$work/session.txt"; exit 1; }
-kill "$server" 2>/dev/null || true
-wait "$server" 2>/dev/null || true
-"$mpdump" "$work/capture/tcp.bin" >"$work/dump.txt" || { echo "mpdump failed"; cat "$work/dump.txt"; exit 1; }
+start_standin --script "$script" --seconds 30
+run_session --seconds 10 --ui-response Yes --pause-at 2 --resume-at 2.5 --reconnect-at 5
 
 failed=0
 # expect FILE COUNT TEXT: TEXT (a fixed string) appears on exactly COUNT lines of FILE.
