@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/support/EngineTestSupport.h"
 
 namespace {
@@ -186,4 +188,81 @@ TEST_F(Transforms, HasChangedSeesEveryAncestorChangeAfterItWasCleared) {
     leaf->SetLocalScale({1, 1, 1});
     EXPECT_TRUE(leaf->hasChanged());
     EXPECT_FALSE(root->hasChanged()) << "a child's change does not mark its parent";
+}
+
+TEST_F(Transforms, NonFinitePoseValuesAreRefusedWithOneErrorAndChangeNothing) {
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    struct Case {
+        const char* why;
+        void (*set)(Transform&, float);
+        float value;
+    };
+    const Case cases[] = {
+        {"NaN position",
+         [](Transform& t, float v) {
+             t.SetPosition({v, 0, 0});
+         },
+         nan},
+        {"infinite position",
+         [](Transform& t, float v) {
+             t.SetPosition({0, 0, v});
+         },
+         inf},
+        {"NaN local position",
+         [](Transform& t, float v) {
+             t.SetLocalPosition({0, v, 0});
+         },
+         nan},
+        {"NaN rotation",
+         [](Transform& t, float v) {
+             t.SetRotation({v, 0, 0, 1});
+         },
+         nan},
+        {"infinite local rotation",
+         [](Transform& t, float v) {
+             t.SetLocalRotation({0, 0, 0, v});
+         },
+         inf},
+        {"NaN Euler angles",
+         [](Transform& t, float v) {
+             t.SetEulerAngles({0, v, 0});
+         },
+         nan},
+        {"NaN local scale",
+         [](Transform& t, float v) {
+             t.SetLocalScale({1, 1, v});
+         },
+         nan},
+        {"NaN position with a rotation",
+         [](Transform& t, float v) {
+             t.SetPositionAndRotation({v, 0, 0}, Quaternion::identity);
+         },
+         nan},
+        {"a position with a NaN local rotation",
+         [](Transform& t, float v) {
+             t.SetLocalPositionAndRotation({5, 5, 5}, {0, v, 0, 1});
+         },
+         nan},
+        {"NaN translation",
+         [](Transform& t, float v) {
+             t.Translate({v, 0, 0});
+         },
+         nan},
+    };
+    auto parent = GameObject::Create("Parent")->transform();
+    parent->SetPosition({1, 2, 3});
+    auto child = GameObject::Create("Child", parent)->transform();
+    child->SetLocalPosition({0, 1, 0});
+    child->SetLocalRotation(Quaternion::Euler(0, 30, 0));
+    child->SetLocalScale({2, 2, 2});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        errors.clear();
+        c.set(*child, c.value);
+        EXPECT_EQ(errors.size(), 1u) << "one logged error";
+        ExpectNear(child->position(), {1, 3, 3}, "the world position is kept");
+        ExpectNear(child->localScale(), {2, 2, 2}, "the scale is kept");
+        ExpectNear(child->localEulerAngles(), {0, 30, 0}, "the rotation is kept");
+    }
 }
