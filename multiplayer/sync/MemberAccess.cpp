@@ -167,7 +167,10 @@ MemberAccess::Found MemberAccess::Member(Component& component, TypeEntry*& entry
 bool MemberAccess::Nested(Component& component, std::string_view outer, std::string_view name, Want want,
                           Use use, Held& held, const Slot*& slot) {
     TypeEntry* entry = nullptr;
-    const Found outerField = Member(component, entry, outer, Want::Field, Use::Read);
+    // The outer record may be registered as a field or as a property (a getter handing out the
+    // shared record, as NetworkObject.specs is).
+    Found outerField = Member(component, entry, outer, Want::Field, Use::Read);
+    if (!outerField.slot && entry) outerField = Member(component, entry, outer, Want::Property, Use::Read);
     if (!outerField.slot) return false;
     const auto holder = holders.find(outerField.slot->member->Type());
     if (holder == holders.end()) return false;

@@ -38,9 +38,9 @@ namespace Orvex::MP {
 //   network (Allow::Network); anything else is refused.
 // - A change that fails (refused, read-only, a value that does not convert) is a result the caller
 //   tests; it is logged once per type and member. A name no member carries is logged once per type.
-// - Nested operations: the outer name is a field of the component holding a record shared by
-//   reference (std::shared_ptr of a type made reachable with AllowNested), the inner name a member of
-//   that record; the change works in place on the shared record.
+// - Nested operations: the outer name is a field or a readable property of the component holding a
+//   record shared by reference (std::shared_ptr of a type made reachable with AllowNested), the
+//   inner name a member of that record; the change works in place on the shared record.
 // - Main thread, as the components are.
 class MemberAccess {
 public:
