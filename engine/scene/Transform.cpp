@@ -41,6 +41,38 @@ void MoveTo(std::vector<T*>& list, T& item, int index, SlotOf&& slotOf) {
 }
 }  // namespace
 
+// ----- hierarchy stamps -----
+
+namespace {
+std::uint64_t hierarchyClock = 0;
+std::uint64_t rootsChange = 0;
+}  // namespace
+
+Transform::Transform() : hierarchyChange(++hierarchyClock) {}
+
+std::uint64_t Transform::HierarchyClock() {
+    return hierarchyClock;
+}
+
+std::uint64_t Transform::RootsStamp() {
+    return rootsChange;
+}
+
+void Transform::NoteHierarchyChange() {
+    hierarchyChange = ++hierarchyClock;
+}
+
+void Transform::NoteRootsChange() {
+    rootsChange = ++hierarchyClock;
+}
+
+std::uint64_t Transform::PlaceStamp() const {
+    std::uint64_t latest = parentPtr != nullptr ? parentPtr->childrenChange : rootsChange;
+    for (const Transform* t = this; t != nullptr; t = t->parentPtr)
+        latest = std::max(latest, t->hierarchyChange);
+    return latest;
+}
+
 // ----- hierarchy -----
 
 Ref<Transform> Transform::parent() const {
@@ -83,8 +115,10 @@ void Transform::SetSiblingIndex(int index) {
     if (parentPtr != nullptr) {
         parentPtr->CompactChildren();
         MoveTo(parentPtr->children, *this, index, SlotOf);
+        parentPtr->childrenChange = ++hierarchyClock;
     } else if (auto* scene = SceneInternals::FindScene(SceneInternals::SceneHandleOf(*g))) {
         MoveTo(scene->roots, *g, index, RootSlotOf);
+        NoteRootsChange();
     }
     changed = true;
 }
@@ -131,10 +165,12 @@ void Transform::DetachChildren() {
 void Transform::AppendChild(Transform& child) {
     CompactChildren();
     SiblingSlots::Append(children, child, SlotOf);
+    childrenChange = ++hierarchyClock;
 }
 
 void Transform::RemoveChild(Transform& child) {
     SiblingSlots::Remove(children, childHoles, child, SlotOf);
+    childrenChange = ++hierarchyClock;
 }
 
 void Transform::CompactChildren() const {
@@ -186,6 +222,7 @@ void Transform::SetParent(Ref<Transform> newParent, bool worldPositionStays) {
             localScaleValue = worldScale;
         }
     }
+    NoteHierarchyChange();
     ParentChanged();
     MarkDirty();
     SceneInternals::RefreshActive(*g);
@@ -414,8 +451,10 @@ void SceneInternals::ReplaceTransform(GameObject& g, std::unique_ptr<Component> 
     old->childHoles = {};
     for (Transform* child : fresh->children)
         if (child != nullptr) child->parentPtr = fresh;
-    if (fresh->parentPtr != nullptr)
+    if (fresh->parentPtr != nullptr) {
         std::replace(fresh->parentPtr->children.begin(), fresh->parentPtr->children.end(), old, fresh);
+        fresh->parentPtr->childrenChange = ++hierarchyClock;
+    }
     // The new Transform takes over the old one's handle slot and id, so existing handles follow it.
     auto& slot = RefDetail::slots[old->slotIndex];
     slot.object = fresh;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 
 #include "tests/support/EngineTestSupport.h"
 
@@ -265,4 +267,67 @@ TEST_F(Transforms, NonFinitePoseValuesAreRefusedWithOneErrorAndChangeNothing) {
         ExpectNear(child->localScale(), {2, 2, 2}, "the scale is kept");
         ExpectNear(child->localEulerAngles(), {0, 30, 0}, "the rotation is kept");
     }
+}
+
+TEST_F(Transforms, ThePlaceStampRisesWithWhatAPathOrSiblingIndexDependsOnAndOnlyThat) {
+    auto root = GameObject::Create("Root")->transform();
+    auto middle = GameObject::Create("Middle", root)->transform();
+    auto object = GameObject::Create("Object", middle)->transform();
+    auto sibling = GameObject::Create("Sibling", middle)->transform();
+    auto elsewhere = GameObject::Create("Elsewhere")->transform();
+    struct Case {
+        const char* why;
+        std::function<void()> change;
+        bool raises;
+    };
+    const Case cases[] = {
+        {"its own name", [&] { object->gameObject()->SetName("Renamed"); }, true},
+        {"an ancestor's name", [&] { root->gameObject()->SetName("Top"); }, true},
+        {"an ancestor's parent", [&] { middle->SetParent(elsewhere); }, true},
+        {"a sibling added", [&] { GameObject::Create("New", object->parent()); }, true},
+        {"a sibling moved before it", [&] { sibling->SetAsFirstSibling(); }, true},
+        {"a sibling destroyed", [&] { GameObject::DestroyImmediate(sibling->gameObject()); }, true},
+        {"its own parent", [&] { object->SetParent(root); }, true},
+        {"a root moved", [&] { elsewhere->SetAsLastSibling(); }, false},
+        {"its pose",
+         [&] {
+             object->SetPosition({1, 2, 3});
+         },
+         false},
+        {"an ancestor's pose",
+         [&] {
+             root->SetLocalScale({2, 2, 2});
+         },
+         false},
+        {"its activity", [&] { object->gameObject()->SetActive(false); }, false},
+        {"a child of it added", [&] { GameObject::Create("Child", object); }, false},
+        {"an unrelated object renamed", [&] { elsewhere->gameObject()->SetName("Other"); }, false},
+        {"a component added", [&] { object->gameObject()->AddComponent<Probe>(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::uint64_t taken = Transform::HierarchyClock();
+        ASSERT_LE(object->PlaceStamp(), taken);
+        c.change();
+        EXPECT_EQ(object->PlaceStamp() > taken, c.raises);
+    }
+    const std::uint64_t taken = Transform::HierarchyClock();
+    object->SetParent({});
+    EXPECT_GT(object->PlaceStamp(), taken) << "it became a root";
+    const std::uint64_t asRoot = Transform::HierarchyClock();
+    GameObject::Create("Another root");
+    EXPECT_GT(object->PlaceStamp(), asRoot) << "a root's sibling index follows the roots list";
+}
+
+TEST_F(Transforms, TheHierarchyStampRisesWhenComponentsComeAndGo) {
+    auto object = GameObject::Create("Object");
+    std::uint64_t taken = Transform::HierarchyClock();
+    auto probe = object->AddComponent<Probe>();
+    EXPECT_GT(object->TransformPtr()->HierarchyStamp(), taken) << "added";
+    taken = Transform::HierarchyClock();
+    probe->SetEnabled(false);
+    EXPECT_EQ(object->TransformPtr()->HierarchyStamp() > taken, false)
+        << "disabling is not a change of the list";
+    Object::DestroyImmediate(probe);
+    EXPECT_GT(object->TransformPtr()->HierarchyStamp(), taken) << "destroyed";
 }
