@@ -82,12 +82,10 @@ void Control(RectTransform& rect, Call&& call) {
 }
 
 void Rebuild(RectTransform& rect) {
-    LayoutCache::BeginRebuild();
     Calculate(rect, [](ILayoutElement& e) { e.CalculateLayoutInputHorizontal(); });
     Control(rect, [](ILayoutController& c) { c.SetLayoutHorizontal(); });
     Calculate(rect, [](ILayoutElement& e) { e.CalculateLayoutInputVertical(); });
     Control(rect, [](ILayoutController& c) { c.SetLayoutVertical(); });
-    LayoutCache::EndRebuild();
 }
 
 int Depth(const Transform& t) {
