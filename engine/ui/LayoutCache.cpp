@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
+#include <vector>
 
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/RectTransform.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/LayoutInterfaces.h"
 
@@ -31,9 +33,44 @@ struct Entry {
     LayoutComponents result;
 };
 
+// Entries by object address in an open-addressed table (a probe reads one contiguous slot, where
+// a node-based map chases two pointers first); entries are held by pointer, so a reference to
+// one survives the table growing.
 struct State {
-    std::unordered_map<const GameObject*, Entry> entries;
-    std::size_t purgeAt = 256;  // destroyed objects' entries are dropped when the table doubles
+    struct Slot {
+        const GameObject* key = nullptr;
+        std::unique_ptr<Entry> entry;
+    };
+    std::vector<Slot> slots = std::vector<Slot>(512);  // a power of two, at most half full
+    std::size_t used = 0;
+
+    std::size_t Home(const GameObject* key) const {
+        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (slots.size() - 1);
+    }
+    Slot& Probe(const GameObject* key) {
+        std::size_t at = Home(key);
+        while (slots[at].key != nullptr && slots[at].key != key) at = (at + 1) & (slots.size() - 1);
+        return slots[at];
+    }
+    // Refills the table, keeping the entries of live objects only; it doubles when they fill half.
+    void Rebuild() {
+        std::vector<Slot> old;
+        old.swap(slots);
+        std::size_t live = 0;
+        for (const Slot& slot : old) live += slot.key != nullptr && slot.entry->object;
+        std::size_t size = 512;
+        while (size < live * 4) size *= 2;
+        slots = std::vector<Slot>(size);
+        used = 0;
+        for (Slot& slot : old) {
+            if (slot.key == nullptr || !slot.entry->object) continue;
+            Slot& to = Probe(slot.key);
+            to.key = slot.key;
+            to.entry = std::move(slot.entry);
+            ++used;
+        }
+    }
 };
 
 State& Get() {
@@ -60,6 +97,8 @@ void Scan(const GameObject& object, Entry& entry) {
         if (f.element != nullptr || f.controller != nullptr || f.ignorer != nullptr) entry.found.push_back(f);
     }
     entry.counted.assign(entry.found.size(), false);
+    // A replaced transform is a new one with a later stamp, so the cast stays right until a rescan.
+    entry.result.rect = dynamic_cast<RectTransform*>(object.TransformPtr());
     entry.scannedAt = Transform::HierarchyClock();
 }
 
@@ -88,18 +127,22 @@ bool Counts(const Entry& entry) {
     return true;
 }
 
-void PurgeDestroyed(State& state) {
-    std::erase_if(state.entries, [](const auto& item) { return !item.second.object; });
-    state.purgeAt = std::max<std::size_t>(256, state.entries.size() * 2);
-}
-
 }  // namespace
 
 const LayoutComponents& Of(const GameObject& object) {
     State& state = Get();
-    if (state.entries.size() >= state.purgeAt) PurgeDestroyed(state);
-    auto [it, inserted] = state.entries.try_emplace(&object);
-    Entry& entry = it->second;
+    State::Slot* slot = &state.Probe(&object);
+    const bool inserted = slot->key == nullptr;
+    if (inserted) {
+        if ((state.used + 1) * 2 > state.slots.size()) {
+            state.Rebuild();  // drops destroyed objects' entries, grows when live ones fill half
+            slot = &state.Probe(&object);
+        }
+        slot->key = &object;
+        slot->entry = std::make_unique<Entry>();
+        ++state.used;
+    }
+    Entry& entry = *slot->entry;
     const Transform* transform = object.TransformPtr();
     const bool stale = inserted || entry.object.Get() != &object ||
                        (transform != nullptr && transform->HierarchyStamp() > entry.scannedAt);
@@ -121,8 +164,8 @@ const LayoutComponents& Of(const GameObject& object) {
 
 void Clear() {
     State& state = Get();
-    state.entries.clear();
-    state.purgeAt = 256;
+    state.slots = std::vector<State::Slot>(512);
+    state.used = 0;
 }
 
 }  // namespace LayoutCache

@@ -5,6 +5,7 @@ class Component;
 class GameObject;
 class ILayoutController;
 class ILayoutElement;
+class RectTransform;
 
 // The layout interfaces found on one object. Finding them costs a cross-cast per component,
 // which dominates a rebuild and every mark, so each object's scan is kept until its list of
@@ -17,6 +18,7 @@ struct LayoutComponents {
     bool hasGroup = false;
     bool hasController = false;
     bool ignoresLayout = false;
+    RectTransform* rect = nullptr;  // the object's transform when it is a rect, for this call only
 };
 
 namespace LayoutCache {
