@@ -134,6 +134,12 @@ TEST_F(OrientationTest, TheResolutionIsAFractionOfTheRecordedNativeSidesCutTowar
         {"full resolution", 1080, 2340, 0, UIWindowOrientation::Portrait, 1.0f, "1080 x 2340", 1080, 2340},
         {"products are cut toward zero", 1080, 2340, 0, UIWindowOrientation::Portrait, 0.33f, "356 x 772",
          1080, 2340},
+        // 0.7 x 2340 and 0.9 x 1080 fall just below a whole number in double precision but round
+        // up to it as 32-bit floats.
+        {"products are 32-bit floats (0.7)", 1080, 2340, 0, UIWindowOrientation::Landscape, 0.7f,
+         "1638 x 756", 1080, 2340},
+        {"products are 32-bit floats (0.9)", 1080, 2340, 0, UIWindowOrientation::Landscape, 0.9f,
+         "2106 x 972", 1080, 2340},
         {"an earlier record is kept", 1080, 2340, 720, UIWindowOrientation::Landscape, 0.5f, "640 x 360", 720,
          1280},
     };
