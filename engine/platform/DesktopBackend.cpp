@@ -198,6 +198,7 @@ bool DesktopBackend::Start(const Options& options) {
     const bool hasFont = backend->font != nullptr;
     State() = std::move(backend);
     ReportScreen(*State());
+    Screen::ReportVisible(!options.hidden);
     // Layouts measure with the font the window draws.
     if (hasFont) TextMetrics::SetFontAdvances(&FontAdvancePerEm);
     // The UI's frame step comes first among the drawing hooks, so canvases draw their laid-out state.
@@ -232,6 +233,7 @@ void DesktopBackend::Stop() {
     auto& state = State();
     if (!state) return;
     if (state->options.screenshot) WriteScreenshot(*state->options.screenshot);
+    Screen::ReportVisible(false);
     for (Engine::HookId id : state->hooks) Engine::RemoveHook(id);
     TextMetrics::SetFontAdvances(nullptr);
     state->sound.reset();

@@ -72,6 +72,7 @@ protected:
 }  // namespace
 
 TEST_F(OrientationPopupTest, ShowsOnTheFirstStartOnlyEvenWithoutAnAnswer) {
+    Screen::ReportVisible(true);
     Start();
     EXPECT_TRUE(Active("Popup/Panel"));
     EXPECT_EQ(PlayerPrefs::GetInt("OrientationShown"), 1);
@@ -79,6 +80,19 @@ TEST_F(OrientationPopupTest, ShowsOnTheFirstStartOnlyEvenWithoutAnAnswer) {
     Engine::Reset();  // the player closes the game without answering
     Start();
     EXPECT_FALSE(Active("Popup/Panel"));
+}
+
+TEST_F(OrientationPopupTest, AHeadlessStartDoesNotCountAsShown) {
+    ASSERT_FALSE(Screen::Visible());
+    Start();
+    EXPECT_TRUE(Active("Popup/Panel"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("OrientationShown")) << "nobody saw it";
+
+    Engine::Reset();
+    Screen::ReportVisible(true);  // the next run has a window
+    Start();
+    EXPECT_TRUE(Active("Popup/Panel"));
+    EXPECT_EQ(PlayerPrefs::GetInt("OrientationShown"), 1);
 }
 
 TEST_F(OrientationPopupTest, EachButtonAsksThenYesStoresAndLandscapeAlsoApplies) {
