@@ -36,6 +36,29 @@ TEST_F(CanvasTest, RootCanvasFillsTheScreenAtTheScalersFactor) {
     EXPECT_EQ(root->rect().height, 2340 / canvas->scaleFactor()) << "a resized screen refits the canvas";
 }
 
+TEST_F(CanvasTest, AScalerThatFollowsTheOrientationKeepsAnUprightDesignAtItsSizeWhenTheScreenTurns) {
+    const Ref<CanvasScaler> scaler = canvas->gameObject()->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1080, 2340};
+    scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
+    const Ref<RectTransform> root = canvas->rectTransform();
+    Screen::ReportSize(1755, 810, 400);
+    Frame();
+    EXPECT_NEAR(canvas->scaleFactor(), 810.0f / 2340.0f, 1e-5f) << "the plain rule shrinks the design";
+
+    scaler->followOrientation = true;
+    Frame();
+    EXPECT_NEAR(canvas->scaleFactor(), 0.75f, 1e-5f);
+    EXPECT_NEAR(root->rect().width, 2340, 1e-2f);
+    EXPECT_NEAR(root->rect().height, 1080, 1e-2f);
+    EXPECT_NEAR(root->position().x, 1755 * 0.5f, 1e-3f) << "centred on the screen";
+
+    Screen::ReportSize(810, 1755, 400);  // turned back upright
+    Frame();
+    EXPECT_NEAR(canvas->scaleFactor(), 0.75f, 1e-5f);
+    EXPECT_NEAR(root->rect().width, 1080, 1e-2f);
+}
+
 TEST_F(CanvasTest, TouchesAndTheMouseFromInputReachWidgets) {
     const Ref<RectTransform> rect = MakeImage("Button", {300, 300}, {200, 100});
     const Ref<Button> button = rect->gameObject()->AddComponent<Button>();
