@@ -57,6 +57,21 @@ struct Backend {
     bool badScaleReported = false;
 };
 
+std::string& LastHeadlessReason() {
+    static std::string reason;
+    return reason;
+}
+
+// Logs why there is no window, keeps it for HeadlessReason, and returns false for Start.
+bool Headless(bool warn, const std::string& reason) {
+    LastHeadlessReason() = reason;
+    if (warn)
+        Log::Warning("Platform", reason + "; running headless");
+    else
+        Log::Info("Platform", reason + "; running headless");
+    return false;
+}
+
 std::unique_ptr<Backend>& State() {
     static std::unique_ptr<Backend> state;
     return state;
@@ -138,12 +153,11 @@ void DrawScene(Backend& backend, int width, int height) {
 
 bool DesktopBackend::Start(const Options& options) {
     if (State()) return true;
+    LastHeadlessReason().clear();
     // SDL would fall back to an off-screen or console driver; without a desktop the game stays
     // headless instead.
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-        Log::Info("Platform", "no display; running headless");
-        return false;
-    }
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+        return Headless(false, "no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     // Without a Wayland session SDL would still probe for one first; X11 is the display then.
     if (std::getenv("WAYLAND_DISPLAY") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     std::string error;
@@ -155,8 +169,7 @@ bool DesktopBackend::Start(const Options& options) {
         const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
         if (driver != "x11" && driver != "wayland") {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            Log::Warning("Platform", "no desktop video driver (SDL has \"{0}\"); running headless", driver);
-            return false;
+            return Headless(true, "no desktop video driver was found (SDL has \"" + driver + "\")");
         }
         SDL_Rect usable{};
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
@@ -172,10 +185,7 @@ bool DesktopBackend::Start(const Options& options) {
         SDL_Delay(100);
         window = Window::Open(windowOptions, error);
     }
-    if (!window) {
-        Log::Warning("Platform", "no window ({0}); running headless", error);
-        return false;
-    }
+    if (!window) return Headless(true, "no window opened on the display (" + error + ")");
     auto backend = std::make_unique<Backend>();
     backend->window = std::move(window);
     backend->textures = std::make_unique<TextureCache>();
@@ -222,6 +232,10 @@ bool DesktopBackend::Start(const Options& options) {
             std::this_thread::sleep_for(pause);
     }));
     return true;
+}
+
+const std::string& DesktopBackend::HeadlessReason() {
+    return LastHeadlessReason();
 }
 
 bool DesktopBackend::Running() {
