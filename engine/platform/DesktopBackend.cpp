@@ -163,7 +163,8 @@ bool DesktopBackend::Start(const Options& options) {
     std::string error;
     Window::Options windowOptions;
     windowOptions.hidden = options.hidden;
-    // The phone's portrait screen, halved until it fits the desktop.
+    // The phone's screen as the game holds it (portrait, or landscape when turned before the
+    // window opens), halved until it fits the desktop; turning it later fits it again.
     int width = Screen::Width(), height = Screen::Height();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -171,9 +172,7 @@ bool DesktopBackend::Start(const Options& options) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return Headless(true, "no desktop video driver was found (SDL has \"" + driver + "\")");
         }
-        SDL_Rect usable{};
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
-            while ((width > usable.w || height > usable.h) && width > 64) width /= 2, height /= 2;
+        Window::FitToDesktop(width, height);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     windowOptions.width = width;

@@ -3,6 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Color32.h"
@@ -50,6 +53,50 @@ TEST_F(DesktopBackendTest, TheWindowTurnsWithTheScreen) {
     EXPECT_GT(w, h);
     EXPECT_EQ(Screen::Width(), w);
     EXPECT_EQ(Screen::Height(), h);
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    EXPECT_LE(w, usable.w) << "the turned window fits the desktop";
+    EXPECT_LE(h, usable.h);
+}
+
+// F11 in a shown window (full screen means nothing to a hidden one): the whole display is drawn,
+// and a second F11 gives the window back its size.
+TEST_F(DesktopBackendTest, FullScreenDrawsTheWholeDisplay) {
+    DesktopBackend::Stop();
+    DesktopBackend::Options shown;
+    shown.sound = false;
+    ASSERT_TRUE(DesktopBackend::Start(shown));
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+    // The window's size arrives with its size event; a loaded machine may take a while.
+    const auto pressF11Until = [](const std::function<bool()>& settled) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = SDLK_F11;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        for (int i = 0; i < 200 && !settled(); ++i) {
+            Frame();
+            SDL_Delay(10);
+        }
+        Frame();
+    };
+    Frame();
+    const int windowedWidth = Screen::Width(), windowedHeight = Screen::Height();
+    pressF11Until([&] { return Screen::Width() == display.w && Screen::Height() == display.h; });
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(DesktopBackend::ReadFrame(rgba, w, h));
+    EXPECT_EQ(w, display.w);
+    EXPECT_EQ(h, display.h);
+    EXPECT_EQ(Screen::Width(), display.w);
+    for (const auto& [x, y] :
+         {std::pair{1, 1}, std::pair{w - 2, h - 2}, std::pair{w - 2, 1}, std::pair{w / 2, h / 2}}) {
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+        ExpectNear(At(x, y), 0, 0, 255);
+    }
+    pressF11Until([&] { return Screen::Width() == windowedWidth; });
+    EXPECT_EQ(Screen::Width(), windowedWidth);
+    EXPECT_EQ(Screen::Height(), windowedHeight);
 }
 
 TEST_F(DesktopBackendTest, ImagesDrawTintedAndFadedByTheirGroup) {
