@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -172,6 +173,36 @@ TEST_F(DesktopBackendTest, TextDrawsItsGlyphsInsideItsRect) {
         }
     EXPECT_GT(inside, 50);
     EXPECT_EQ(outside, 0);
+}
+
+// Bullets, dashes, ellipses and the euro sign have glyphs of their own, not the "?" of a
+// character the font lacks.
+TEST_F(DesktopBackendTest, PunctuationBeyondLatinDrawsItsOwnGlyph) {
+    const Ref<Image> box = MakeImage(Vector2(60, 60), Vector2(80, 80), Color(1, 1, 1, 0));
+    const Ref<Text> text = box->gameObject()->AddComponent<Text>();
+    text->color = Color(1, 1, 1, 1);
+    text->fontSize = 60;
+    text->alignment = TextAnchor::MiddleCenter;
+    const auto inkOf = [&](const char* character) {
+        text->SetText(character);
+        Frame();
+        std::vector<unsigned char> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(DesktopBackend::ReadFrame(rgba, w, h));
+        std::vector<bool> ink;
+        for (int y = 20; y < 100 && y < h; ++y)
+            for (int x = 20; x < 100 && x < w; ++x)
+                ink.push_back(rgba[(std::size_t(h - 1 - y) * std::size_t(w) + std::size_t(x)) * 4u] > 128);
+        return ink;
+    };
+    const std::vector<bool> unknown = inkOf("?");
+    ASSERT_GT(std::count(unknown.begin(), unknown.end(), true), 20);
+    for (const char* character : {"\u2022", "\u2013", "\u2026", "\u20AC"}) {
+        SCOPED_TRACE(character);
+        const std::vector<bool> ink = inkOf(character);
+        EXPECT_GT(std::count(ink.begin(), ink.end(), true), 5) << "it draws";
+        EXPECT_NE(ink, unknown) << "and not as the question mark";
+    }
 }
 
 TEST_F(DesktopBackendTest, TextsMeasureWithTheFontWhileTheWindowIsOpen) {
