@@ -212,6 +212,13 @@ bool DesktopBackend::Start(const Options& options) {
     // The UI's frame step comes first among the drawing hooks, so canvases draw their laid-out state.
     UiFrame::EnsureInstalled();
     Input::AttachToEngine();
+    // Camera::Render draws the camera at once, into its texture or onto the window.
+    Camera::SetRenderHandler([](Camera& camera) {
+        Backend* backend = State().get();
+        if (!backend) return;
+        backend->scene->DrawOne(camera, backend->window->Width(), backend->window->Height(),
+                                *backend->textures);
+    });
     auto& hooks = State()->hooks;
     hooks.push_back(Engine::AddHook(EngineHook::FrameStart, [](float) { PollEvents(); }));
     hooks.push_back(Engine::AddHook(EngineHook::Drawing, [](float) { DrawFrame(); }));
@@ -246,6 +253,7 @@ void DesktopBackend::Stop() {
     if (!state) return;
     if (state->options.screenshot) WriteScreenshot(*state->options.screenshot);
     for (Engine::HookId id : state->hooks) Engine::RemoveHook(id);
+    Camera::SetRenderHandler(nullptr);
     TextMetrics::SetFontAdvances(nullptr);
     state->sound.reset();
     state->controllers.clear();

@@ -12,6 +12,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
@@ -136,29 +137,14 @@ void SceneDrawer::SetFrameUniforms() {
     glUniform1i(program.Uniform("mainTex"), 0);
 }
 
-bool SceneDrawer::Draw(int width, int height, TextureCache& textures, unsigned screen) {
-    const auto intoTextures = CamerasByDepth(true);
-    const auto onWindow = CamerasByDepth(false);
-    if ((intoTextures.empty() && onWindow.empty()) || !program.valid()) return false;
+void SceneDrawer::Begin() {
     glUseProgram(program.handle());
     SetFrameUniforms();
     renderers.Gather();
     glEnable(GL_SCISSOR_TEST);
-    for (const Ref<Camera>& camera : intoTextures) {
-        const RenderTargets::Target* target = targets.Get(*camera->targetTexture.Get());
-        if (target == nullptr) continue;
-        glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
-        const Rect r = camera->rect;
-        DrawCamera(*camera, int(r.x * float(target->width)), int(r.y * float(target->height)),
-                   int(r.width * float(target->width)), int(r.height * float(target->height)), textures,
-                   target->color);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, screen);
-    for (const Ref<Camera>& camera : onWindow) {
-        const Rect r = camera->rect;
-        DrawCamera(*camera, int(r.x * float(width)), int(r.y * float(height)), int(r.width * float(width)),
-                   int(r.height * float(height)), textures, 0);
-    }
+}
+
+void SceneDrawer::End(int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -166,9 +152,74 @@ bool SceneDrawer::Draw(int width, int height, TextureCache& textures, unsigned s
     glBindSampler(0, 0);
     glBindVertexArray(0);
     glViewport(0, 0, width, height);
+}
+
+void SceneDrawer::DrawIntoTexture(const Camera& camera, TextureCache& textures) {
+    const RenderTargets::Target* target = targets.Get(*camera.targetTexture.Get());
+    if (target == nullptr) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+    const Rect r = camera.rect;
+    DrawCamera(camera, int(r.x * float(target->width)), int(r.y * float(target->height)),
+               int(r.width * float(target->width)), int(r.height * float(target->height)), textures,
+               target->color);
+}
+
+bool SceneDrawer::Draw(int width, int height, TextureCache& textures, unsigned screen) {
+    const auto intoTextures = CamerasByDepth(true);
+    const auto onWindow = CamerasByDepth(false);
+    if ((intoTextures.empty() && onWindow.empty()) || !program.valid()) {
+        ReportVisibility();
+        return false;
+    }
+    Begin();
+    for (const Ref<Camera>& camera : intoTextures) DrawIntoTexture(*camera, textures);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen);
+    for (const Ref<Camera>& camera : onWindow) {
+        const Rect r = camera->rect;
+        DrawCamera(*camera, int(r.x * float(width)), int(r.y * float(height)), int(r.width * float(width)),
+                   int(r.height * float(height)), textures, 0);
+    }
+    End(width, height);
+    ReportVisibility();
     meshCache.Prune();
     targets.Prune();
     return !onWindow.empty();
+}
+
+void SceneDrawer::DrawOne(Camera& camera, int width, int height, TextureCache& textures, unsigned screen) {
+    if (!program.valid() || !camera.transform()) return;
+    Begin();
+    if (camera.targetTexture) {
+        DrawIntoTexture(camera, textures);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, screen);
+        const Rect r = camera.rect;
+        DrawCamera(camera, int(r.x * float(width)), int(r.y * float(height)), int(r.width * float(width)),
+                   int(r.height * float(height)), textures, 0);
+    }
+    End(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen);
+    // What this camera drew is not the frame's pass: the next pass decides visibility.
+    drawn.clear();
+}
+
+void SceneDrawer::ReportVisibility() {
+    std::vector<Ref<Renderer>> now;
+    const auto mark = [&](Renderer* renderer) {
+        if (renderer == nullptr) return;
+        const bool seen = drawn.contains(renderer->GetInstanceID());
+        renderer->SetVisibleByBackend(seen);
+        if (seen) now.emplace_back(renderer);
+    };
+    for (const auto& meshed : renderers.meshes) mark(meshed.renderer.Get());
+    for (const auto& line : renderers.lines) mark(line.Get());
+    for (const auto& trail : renderers.trails) mark(trail.Get());
+    for (const auto& particles : renderers.particles) mark(particles.renderer.Get());
+    // Renderers gone from the scene's list (disabled, inactive) were not drawn either.
+    for (const Ref<Renderer>& renderer : visible)
+        if (renderer && !drawn.contains(renderer->GetInstanceID())) renderer->SetVisibleByBackend(false);
+    visible = std::move(now);
+    drawn.clear();
 }
 
 unsigned SceneDrawer::TextureFor(const MaterialInputs& inputs, TextureCache& textures, unsigned ownTarget) {
@@ -220,6 +271,7 @@ void SceneDrawer::DrawCamera(const Camera& camera, int x, int y, int w, int h, T
     glUniformMatrix4fv(program.Uniform("view"), 1, GL_FALSE, camera.worldToCameraMatrix().m);
     glUniformMatrix4fv(program.Uniform("projection"), 1, GL_FALSE, camera.projectionMatrix().m);
     drawList.Build(camera, renderers);
+    for (const DrawList::Item& item : drawList.items()) drawn.insert(item.rendererId);
     UploadStrips();
     for (const Renderer* renderer : drawList.fallbacks())
         if (reported.insert(renderer->GetInstanceID()).second)
