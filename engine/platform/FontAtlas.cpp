@@ -31,6 +31,8 @@ std::unique_ptr<FontAtlas> FontAtlas::Load(const std::filesystem::path& file) {
         return nullptr;
     }
     constexpr int side = 1024;
+    // Room between glyphs, so the smaller mipmap levels do not blend neighbours together.
+    constexpr int GlyphPadding = 4;
     std::vector<unsigned char> coverage(side * side);
     std::vector<stbtt_packedchar> baked(Count);
     std::array<stbtt_pack_range, Runs.size()> ranges{};
@@ -42,7 +44,7 @@ std::unique_ptr<FontAtlas> FontAtlas::Load(const std::filesystem::path& file) {
     }
     stbtt_pack_context pack;
     bool packed = false;
-    if (stbtt_PackBegin(&pack, coverage.data(), side, side, 0, 1, nullptr) != 0) {
+    if (stbtt_PackBegin(&pack, coverage.data(), side, side, 0, GlyphPadding, nullptr) != 0) {
         packed = stbtt_PackFontRanges(&pack, data.data(), 0, ranges.data(), int(ranges.size())) != 0;
         stbtt_PackEnd(&pack);
     }
@@ -71,13 +73,16 @@ std::unique_ptr<FontAtlas> FontAtlas::Load(const std::filesystem::path& file) {
     for (std::size_t i = 0; i < coverage.size(); ++i) rgba[i * 4 + 3] = coverage[i];
     glGenTextures(1, &atlas->id);
     glBindTexture(GL_TEXTURE_2D, atlas->id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    // Small texts sample the atlas far below its baked size: without mipmaps thin strokes (the
+    // stem of an "i") fall between the samples and vanish.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Row 0 of the upload is the atlas's top row; v coordinates above follow that.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
     return atlas;
 }
 
