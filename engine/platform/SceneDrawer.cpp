@@ -12,7 +12,6 @@
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
@@ -167,10 +166,9 @@ void SceneDrawer::DrawIntoTexture(const Camera& camera, TextureCache& textures) 
 bool SceneDrawer::Draw(int width, int height, TextureCache& textures, unsigned screen) {
     const auto intoTextures = CamerasByDepth(true);
     const auto onWindow = CamerasByDepth(false);
-    if ((intoTextures.empty() && onWindow.empty()) || !program.valid()) {
-        ReportVisibility();
-        return false;
-    }
+    ForgetVisibility();
+    if ((intoTextures.empty() && onWindow.empty()) || !program.valid()) return false;
+    markVisible = true;
     Begin();
     for (const Ref<Camera>& camera : intoTextures) DrawIntoTexture(*camera, textures);
     glBindFramebuffer(GL_FRAMEBUFFER, screen);
@@ -180,7 +178,7 @@ bool SceneDrawer::Draw(int width, int height, TextureCache& textures, unsigned s
                    int(r.height * float(height)), textures, 0);
     }
     End(width, height);
-    ReportVisibility();
+    markVisible = false;
     meshCache.Prune();
     targets.Prune();
     return !onWindow.empty();
@@ -199,27 +197,13 @@ void SceneDrawer::DrawOne(Camera& camera, int width, int height, TextureCache& t
     }
     End(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, screen);
-    // What this camera drew is not the frame's pass: the next pass decides visibility.
-    drawn.clear();
 }
 
-void SceneDrawer::ReportVisibility() {
-    std::vector<Ref<Renderer>> now;
-    const auto mark = [&](Renderer* renderer) {
-        if (renderer == nullptr) return;
-        const bool seen = drawn.contains(renderer->GetInstanceID());
-        renderer->SetVisibleByBackend(seen);
-        if (seen) now.emplace_back(renderer);
-    };
-    for (const auto& meshed : renderers.meshes) mark(meshed.renderer.Get());
-    for (const auto& line : renderers.lines) mark(line.Get());
-    for (const auto& trail : renderers.trails) mark(trail.Get());
-    for (const auto& particles : renderers.particles) mark(particles.renderer.Get());
-    // Renderers gone from the scene's list (disabled, inactive) were not drawn either.
+// Every renderer starts the pass not visible; the cameras' draws mark theirs (DrawCamera).
+void SceneDrawer::ForgetVisibility() {
     for (const Ref<Renderer>& renderer : visible)
-        if (renderer && !drawn.contains(renderer->GetInstanceID())) renderer->SetVisibleByBackend(false);
-    visible = std::move(now);
-    drawn.clear();
+        if (Renderer* r = renderer.Get()) r->SetVisibleByBackend(false);
+    visible.clear();
 }
 
 unsigned SceneDrawer::TextureFor(const MaterialInputs& inputs, TextureCache& textures, unsigned ownTarget) {
@@ -271,7 +255,13 @@ void SceneDrawer::DrawCamera(const Camera& camera, int x, int y, int w, int h, T
     glUniformMatrix4fv(program.Uniform("view"), 1, GL_FALSE, camera.worldToCameraMatrix().m);
     glUniformMatrix4fv(program.Uniform("projection"), 1, GL_FALSE, camera.projectionMatrix().m);
     drawList.Build(camera, renderers);
-    for (const DrawList::Item& item : drawList.items()) drawn.insert(item.rendererId);
+    if (markVisible)
+        for (const DrawList::Item& item : drawList.items()) {
+            auto* renderer = const_cast<Renderer*>(item.renderer);
+            if (renderer->isVisible()) continue;
+            renderer->SetVisibleByBackend(true);
+            visible.emplace_back(renderer);
+        }
     UploadStrips();
     for (const Renderer* renderer : drawList.fallbacks())
         if (reported.insert(renderer->GetInstanceID()).second)

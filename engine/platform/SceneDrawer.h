@@ -42,7 +42,7 @@ private:
     void Begin();
     void End(int width, int height);
     void DrawIntoTexture(const Camera& camera, TextureCache& textures);
-    void ReportVisibility();
+    void ForgetVisibility();
     void DrawCamera(const Camera& camera, int x, int y, int w, int h, TextureCache& textures,
                     unsigned ownTarget);
     unsigned TextureFor(const MaterialInputs& inputs, TextureCache& textures, unsigned ownTarget);
@@ -58,6 +58,6 @@ private:
     unsigned samplers[3][4] = {};               // by filter mode and wrap mode
     unsigned stripVao = 0, stripVbo = 0;        // this camera's line and trail strips
     std::unordered_set<std::int32_t> reported;  // renderers drawn with the fallback
-    std::unordered_set<std::int32_t> drawn;     // renderers drawn by this pass's cameras
-    std::vector<Ref<Renderer>> visible;         // those marked visible by the last pass
+    std::vector<Ref<Renderer>> visible;         // renderers marked visible by this or the last pass
+    bool markVisible = false;                   // during the frame's pass, not a single Render
 };

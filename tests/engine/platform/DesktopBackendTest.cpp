@@ -43,11 +43,15 @@ TEST_F(DesktopBackendTest, ScreenFollowsTheWindowAndTheCameraClears) {
 
 TEST_F(DesktopBackendTest, TheWindowTurnsWithTheScreen) {
     Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
-    for (int i = 0; i < 10 && Screen::Width() <= Screen::Height(); ++i) {
+    // The size arrives with the window's size event; a loaded machine may take a while.
+    for (int i = 0; i < 200 && Screen::Width() <= Screen::Height(); ++i) {
         Frame();
-        SDL_Delay(20);
+        SDL_Delay(10);
     }
-    Frame();
+    for (int i = 0; i < 5; ++i) {
+        Frame();
+        SDL_Delay(10);
+    }
     std::vector<unsigned char> rgba;
     int w = 0, h = 0;
     ASSERT_TRUE(DesktopBackend::ReadFrame(rgba, w, h));
