@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "app/toolkit/StandardOutput.h"
 
 #include "DescribeCommand.h"
 #include "GameTypes.h"
@@ -91,7 +92,9 @@ int RunStateCommand(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunTool(int argc, char** argv) {
     if (argc < 2 || std::string(argv[1]) == "--help") {
         std::fputs(Usage, argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
@@ -184,4 +187,11 @@ int main(int argc, char** argv) {
     if (!output) return Fail(output.Error());
     std::fputs(output.Value().c_str(), stdout);
     return 0;
+}
+
+}  // namespace
+
+// Results that could not be written are a failure of the run.
+int main(int argc, char** argv) {
+    return StandardOutput::Finish(RunTool(argc, argv), "mpobject");
 }

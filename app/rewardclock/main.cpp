@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "app/toolkit/StandardOutput.h"
 
 #include "DaytimeStandIn.h"
 #include "GameTypes.h"
@@ -37,7 +38,9 @@ constexpr const char* Usage =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunTool(int argc, char** argv) {
     std::vector<std::string> words;
     bool log = false;
     for (int i = 1; i < argc; ++i) {
@@ -89,4 +92,11 @@ int main(int argc, char** argv) {
     const bool ok = runner.Run(*steps);
     Engine::Reset();
     return ok ? 0 : 1;
+}
+
+}  // namespace
+
+// Results that could not be written are a failure of the run.
+int main(int argc, char** argv) {
+    return StandardOutput::Finish(RunTool(argc, argv), "rewardclock");
 }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include "app/toolkit/StandardOutput.h"
 
 #include "GameTypes.h"
 #include "TruckDigest.h"
@@ -25,7 +26,9 @@ constexpr const char* Usage =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunTool(int argc, char** argv) {
     TruckDigest::Options options;
     bool log = false;
     for (int i = 1; i < argc; ++i) {
@@ -90,4 +93,11 @@ int main(int argc, char** argv) {
     }
     std::fputs(digest.Value().c_str(), stdout);
     return 0;
+}
+
+}  // namespace
+
+// Results that could not be written are a failure of the run.
+int main(int argc, char** argv) {
+    return StandardOutput::Finish(RunTool(argc, argv), "truckdigest");
 }
