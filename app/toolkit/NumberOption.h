@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Result.h"
+#include "engine/core/Vector3.h"
 
 #include <cstdint>
 #include <string_view>
@@ -16,4 +17,6 @@ public:
     static Result<double> Real(std::string_view option, std::string_view text, double min, double max);
     // A TCP or UDP port: 1 to 65535.
     static Result<int> Port(std::string_view option, std::string_view text);
+    // "X,Y,Z": three finite numbers of 32-bit range.
+    static Result<Vector3> Vector(std::string_view option, std::string_view text);
 };
