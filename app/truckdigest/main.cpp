@@ -1,12 +1,12 @@
 // truckdigest: builds a truck template as the game does and prints a canonical digest of it.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include "app/toolkit/StandardOutput.h"
 
 #include "GameTypes.h"
 #include "TruckDigest.h"
+#include "app/toolkit/InputFile.h"
+#include "app/toolkit/NumberOption.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Invariant.h"
 #include "engine/core/Log.h"
@@ -44,12 +44,12 @@ int RunTool(int argc, char** argv) {
         } else if (word == "--scene" && hasValue) {
             options.scene = argv[++i];
         } else if (word == "--seed" && hasValue) {
-            const auto seed = Invariant::ParseInt(argv[++i]);
+            const auto seed = NumberOption::Whole(word, argv[++i], INT32_MIN, INT32_MAX);
             if (!seed) {
-                std::fprintf(stderr, "truckdigest: --seed takes a whole number\n%s", Usage);
+                std::fprintf(stderr, "truckdigest: %s\n%s", seed.Error().c_str(), Usage);
                 return 2;
             }
-            options.seed = *seed;
+            options.seed = static_cast<int>(seed.Value());
         } else if (word == "--set" && hasValue) {
             const std::string assignment = argv[++i];
             const auto equals = assignment.find('=');
@@ -59,12 +59,12 @@ int RunTool(int argc, char** argv) {
             }
             std::string text = assignment.substr(equals + 1);
             if (!text.empty() && text[0] == '@') {
-                std::ifstream in(text.substr(1), std::ios::binary);
-                if (!in) {
-                    std::fprintf(stderr, "truckdigest: cannot read %s\n", text.substr(1).c_str());
+                auto read = InputFile::Read(text.substr(1));
+                if (!read) {
+                    std::fprintf(stderr, "truckdigest: %s\n", read.Error().c_str());
                     return 1;
                 }
-                text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                text = std::move(read).Value();
             }
             options.fields.emplace_back(assignment.substr(0, equals), text);
         } else if ((word == "--data-dir" || word == "--assets") && hasValue) {
