@@ -301,7 +301,7 @@ void SessionCommands::ReadyStep(SessionCore& session, std::uint64_t generation) 
     });
     session.Post(generation, [](MultiPlayer& mp) {
         if (mp.keepAcrossSceneLoads) Object::DontDestroyOnLoad(mp.gameObject());
-        SessionPrefs::StoreLastConnection(MultiPlayer::Version, mp.networkInfo.host, mp.networkInfo.port,
+        SessionPrefs::StoreLastConnection(mp.gameVersion, mp.networkInfo.host, mp.networkInfo.port,
                                           mp.PlayerHash);
         if (const auto& sync = mp.sync()) sync->SyncScene({});
     });
