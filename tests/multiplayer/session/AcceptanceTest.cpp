@@ -192,6 +192,37 @@ TEST_F(AcceptanceTest, AnUnusableReplyIsAConnectionFailureNeverAHalfReadyClient)
     EXPECT_EQ(Count("NETWORK-ERROR-TCP Connection Failed"), 1u);
 }
 
+TEST_F(AcceptanceTest, TheOwnChannelsAreNeededOnlyWhenTheReplyListsChannels) {
+    const struct {
+        const char* label;
+        Json overrides;
+        bool accepted;
+    } cases[] = {
+        {"no channels at all", {{"currentChannels", nullptr}}, true},
+        {"an empty channel list", {{"currentChannels", nullptr}, {"channels", Json::array()}}, true},
+        {"channels without the own ones", {{"currentChannels", nullptr}, {"channels", {"cb"}}}, false},
+        {"own channels of another form", {{"currentChannels", "cb"}}, false},
+    };
+    for (const auto& c : cases) {
+        seen.clear();
+        SessionStandin::Answers answers;
+        answers.tcpReply = c.overrides;
+        Answering(answers);
+        Connect();
+        if (c.accepted) {
+            ASSERT_TRUE(Pump([&] { return Count("connect Loopback") == 1; }))
+                << c.label << " " << ::testing::PrintToString(seen);
+            ASSERT_TRUE(Pump([&] { return mp->currentTeam != nullptr; })) << c.label;
+            EXPECT_TRUE(mp->currentChannels.empty()) << c.label;
+            mp->Disconnect(false);
+        } else {
+            ASSERT_TRUE(Pump([&] { return Count("disconnect 2") == 1; })) << c.label;
+            EXPECT_EQ(Count("NETWORK-ERROR-TCP Connection Failed"), 1u) << c.label;
+            EXPECT_EQ(Count("connect Loopback"), 0u) << c.label;
+        }
+    }
+}
+
 TEST_F(AcceptanceTest, FirstNetworkSyncIsMarked) {
     Serve({Json{{"do", "wait"}, {"command", "New-Connection"}}, Json{{"do", "send"},
                                                                      {"command", "New-Connection"},
