@@ -17,8 +17,14 @@ public:
     // - A character device or named pipe (/dev/null, a terminal, a pipe) is written in place, without
     //   the crash safety; a pipe nobody reads is an error, not a wait.
     // - A folder, block device or socket is refused and left as it is.
+    // - The file keeps its permission bits; a new file gets 0666 less the umask (0644 usually).
     static bool Write(const std::filesystem::path& file, std::string_view content,
                       std::string* error = nullptr);
+
+    // Removes the temporary files a crashed Write of this file left beside it: those named for the
+    // file whose writing process no longer runs. A live writer's file (this process's included) stays.
+    // Returns how many were removed. For a store to call when it opens.
+    static int RemoveStaleTemporaries(const std::filesystem::path& file);
 
     // Reads the whole file. Nothing when it is missing, unreadable or larger than maxBytes; error says which
     // (empty when the file or its folder simply does not exist).

@@ -63,6 +63,7 @@ std::optional<int> IntFromJson(const nlohmann::json& node) {
 
 FilePreferenceStore::FilePreferenceStore(std::filesystem::path file) : file(std::move(file)) {
     std::lock_guard lock(mutex);
+    AtomicFile::RemoveStaleTemporaries(this->file);
     Load();
 }
 

@@ -233,4 +233,25 @@ TEST_F(FilePreferenceStoreTest, ALeftoverTemporaryFileDoesNotReplaceTheStore) {
     EXPECT_EQ(FilePreferenceStore(file).GetInt("a", 0), 3);
 }
 
+TEST_F(FilePreferenceStoreTest, OpeningRemovesTheTemporaryFileOfACrashedWrite) {
+    {
+        FilePreferenceStore store(file);
+        store.SetInt("a", 1);
+    }
+    // A writer killed between creating its temporary file and renaming it.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        WriteText(std::filesystem::path(file.string() + "." + std::to_string(::getpid()) + "-0.tmp"), "half");
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::filesystem::path stale = file.string() + "." + std::to_string(child) + "-0.tmp";
+    ASSERT_TRUE(std::filesystem::exists(stale));
+
+    FilePreferenceStore store(file);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_EQ(store.GetInt("a", 0), 1);
+}
+
 }  // namespace
