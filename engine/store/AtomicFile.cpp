@@ -218,25 +218,31 @@ int AtomicFile::RemoveStaleTemporaries(const std::filesystem::path& file) {
 }
 
 std::optional<std::string> AtomicFile::Read(const std::filesystem::path& file, std::size_t maxBytes,
-                                            std::string* error) {
+                                            std::string* error, ReadFailure* failure) {
     if (error) error->clear();
+    if (failure) *failure = ReadFailure::None;
+    const auto failed = [failure](ReadFailure kind) -> std::optional<std::string> {
+        if (failure) *failure = kind;
+        return std::nullopt;
+    };
     FileDescriptor in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!in.Valid()) {
-        if (errno != ENOENT && errno != ENOTDIR) Fail(error, "cannot open", file);
-        return std::nullopt;
+        if (errno == ENOENT || errno == ENOTDIR) return failed(ReadFailure::Missing);
+        Fail(error, "cannot open", file);
+        return failed(ReadFailure::Unreadable);
     }
     struct stat info {};
     if (::fstat(in.Get(), &info) != 0) {
         Fail(error, "cannot inspect", file);
-        return std::nullopt;
+        return failed(ReadFailure::Unreadable);
     }
     if (!S_ISREG(info.st_mode)) {
         if (error) *error = file.string() + " is not a regular file";
-        return std::nullopt;
+        return failed(ReadFailure::Unreadable);
     }
     if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
         if (error) *error = file.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
-        return std::nullopt;
+        return failed(ReadFailure::TooLarge);
     }
 
     std::string content;
@@ -246,13 +252,13 @@ std::optional<std::string> AtomicFile::Read(const std::filesystem::path& file, s
         if (got < 0) {
             if (errno == EINTR) continue;
             Fail(error, "cannot read", file);
-            return std::nullopt;
+            return failed(ReadFailure::Unreadable);
         }
         if (got == 0) break;
         // The file may grow while it is read; the cap holds regardless.
         if (content.size() + static_cast<std::size_t>(got) > maxBytes) {
             if (error) *error = file.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
-            return std::nullopt;
+            return failed(ReadFailure::TooLarge);
         }
         content.append(buffer, static_cast<std::size_t>(got));
     }

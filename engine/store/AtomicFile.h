@@ -26,8 +26,16 @@ public:
     // Returns how many were removed. For a store to call when it opens.
     static int RemoveStaleTemporaries(const std::filesystem::path& file);
 
+    // Why a read gave nothing.
+    enum class ReadFailure {
+        None,        // the read succeeded
+        Missing,     // the file or its folder does not exist
+        Unreadable,  // it exists but cannot be opened or read, or is not a regular file
+        TooLarge,    // it holds more than maxBytes
+    };
+
     // Reads the whole file. Nothing when it is missing, unreadable or larger than maxBytes; error says which
-    // (empty when the file or its folder simply does not exist).
+    // (empty when the file or its folder simply does not exist), and failure (if given) which kind.
     static std::optional<std::string> Read(const std::filesystem::path& file, std::size_t maxBytes,
-                                           std::string* error = nullptr);
+                                           std::string* error = nullptr, ReadFailure* failure = nullptr);
 };
