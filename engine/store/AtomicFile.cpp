@@ -204,15 +204,16 @@ int AtomicFile::RemoveStaleTemporaries(const std::filesystem::path& file) {
         file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     const std::string name = file.filename().string();
     std::error_code listError;
-    std::filesystem::directory_iterator entries(folder, listError);
-    if (listError) return 0;
+    std::filesystem::directory_iterator it(folder, listError);
     int removed = 0;
-    for (const auto& entry : entries) {
-        const pid_t writer = WriterOf(entry.path().filename().string(), name);
+    // Never throws: a folder that cannot be listed (or stops listing) simply keeps its files.
+    for (const std::filesystem::directory_iterator end; !listError && it != end; it.increment(listError)) {
+        const std::filesystem::path& entry = it->path();
+        const pid_t writer = WriterOf(entry.filename().string(), name);
         if (writer <= 0 || writer == ::getpid() || Running(writer)) continue;
         struct stat info {};
-        if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-        if (::unlink(entry.path().c_str()) == 0) ++removed;
+        if (::lstat(entry.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (::unlink(entry.c_str()) == 0) ++removed;
     }
     return removed;
 }
