@@ -26,8 +26,9 @@ struct RigVehicle {
     std::vector<Ref<VehiclePhysics::VehicleWheel>> wheels;
 };
 
-// The test rig of the vehicle layer: a 4x2 truck of 18 t and, when asked, a three-axle trailer of
-// 22 t on its fifth wheel, standing on a flat static ground with their fronts along +z.
+// The test rig of the vehicle layer: a 4x2 truck of 18 t with a 500 hp engine and, when asked, a
+// three-axle trailer of 22 t on its fifth wheel, standing on a flat static ground with their
+// fronts along +z.
 struct DriveRig {
     Ref<GameObject> ground;
     RigVehicle truck;

@@ -68,6 +68,7 @@ TEST(Drivetrain, BrakesActByCircuitAndHandbrakeOnlyWhereFitted) {
     VehicleSettings settings;
     ASSERT_TRUE(settings.brakes.SetMaxBrakeTorque(1000.0f));
     ASSERT_TRUE(settings.brakes.SetHandbrakeTorque(3000.0f));
+    ASSERT_TRUE(settings.brakes.SetBuildUpTime(0.0f));  // full pressure at once
     settings.axles = {{SteeringMode::Steered, BrakeCircuit::Service, false},
                       {SteeringMode::Disabled, BrakeCircuit::ServiceAndHandbrake, true},
                       {SteeringMode::Disabled, BrakeCircuit::None, false}};
