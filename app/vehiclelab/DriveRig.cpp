@@ -1,7 +1,10 @@
 #include "app/vehiclelab/DriveRig.h"
 
+#include <cmath>
+
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/Transform.h"
@@ -141,6 +144,12 @@ DriveRig DriveRig::Build(bool withTrailer) {
     auto clone = rig.trailer.object->AddComponent<VehicleInputClone>();
     clone->SetBaseVehicle(rig.truck.vehicle);
     return rig;
+}
+
+void DriveRig::SetGrade(float percent) {
+    constexpr float G = 9.81f;
+    const float angle = std::atan(percent / 100.0f);
+    (void)Physics::SetGravity({0.0f, -G * std::cos(angle), -G * std::sin(angle)});
 }
 
 float DriveRig::KingpinSeparation() const {

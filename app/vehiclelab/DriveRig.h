@@ -41,6 +41,10 @@ struct DriveRig {
     // registers the vehicle types.
     static DriveRig Build(bool withTrailer);
 
+    // Tilts the world's gravity so the flat ground drives as a road rising `percent` per hundred
+    // metres along +z (negative: falling); 0 is level.
+    static void SetGrade(float percent);
+
     // World distance between the fifth wheel and the kingpin, m.
     float KingpinSeparation() const;
 };
