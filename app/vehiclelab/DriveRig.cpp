@@ -27,7 +27,7 @@ constexpr float TrackHalf = 1.0f;  // wheel centre from the body's middle, m
 constexpr float CouplingHeight = 1.45f;
 constexpr float GroundHalfWidth = 100.0f;
 constexpr float GroundBehind = 200.0f;
-constexpr float GroundAhead = 4000.0f;
+constexpr float GroundAhead = 8000.0f;
 constexpr float GroundCell = 20.0f;
 
 struct AxleAt {

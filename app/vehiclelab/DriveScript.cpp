@@ -120,6 +120,9 @@ float DriveScript::RigEnergy() const {
         const Vector3 spin =
             Quaternion::Inverse(body->transform()->rotation() * body->inertiaTensorRotation()) * w;
         const Vector3 inertia = body->inertiaTensor();
+        for (const WheelState& state : v->vehicle->wheelStates())
+            if (const VehicleWheel* wheel = state.wheel.Get())
+                energy += 0.5f * wheel->Inertia() * state.angularVelocity * state.angularVelocity;
         energy +=
             0.5f * m * body->velocity().SqrMagnitude() - m * Vector3::Dot(g, body->worldCenterOfMass()) +
             0.5f * (inertia.x * spin.x * spin.x + inertia.y * spin.y * spin.y + inertia.z * spin.z * spin.z);

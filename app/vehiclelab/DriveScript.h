@@ -65,7 +65,8 @@ public:
     explicit DriveScript(DriveRig& rig, Scenario scenario = Scenario::Drive) : rig(rig), scenario(scenario) {}
 
     const DriveReport& report() const { return figures; }
-    // J of motion (translation and spin) and of height under the world's gravity, both bodies.
+    // J of motion (translation and spin, the wheels' spin too) and of height under the world's
+    // gravity, both vehicles.
     float RigEnergy() const;
 
     // Runs one step and samples it; does nothing more once Done.

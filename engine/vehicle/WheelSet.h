@@ -35,7 +35,7 @@ class VehicleWheel;
 class WheelSet final : public DrivenWheels {
 public:
     // The material lookup maps a collider under a wheel to its ground material (false: none).
-    static constexpr float MaxCompressionSpeed = 1.5f;  // m/s
+    static constexpr float MaxCompressionSpeed = 1.0f;  // m/s
 
     using MaterialLookup = std::function<bool(const Ref<Physics::Collider>&, GroundMaterial&)>;
 
