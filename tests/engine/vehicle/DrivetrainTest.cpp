@@ -144,3 +144,29 @@ TEST(Drivetrain, EdgeSettingsKeepEveryValueFinite) {
         EXPECT_GE(body.speed(), 0.0f) << "full brakes never push it backwards";
     }
 }
+
+TEST(Drivetrain, TheAutomaticGearboxNeverTakesAGearItWouldHaveToLeaveAgain) {
+    // Ratio steps of about 1.27: from 1550 rpm in third the next gear would land at 1215 rpm,
+    // under the shift-down rpm, so the gearbox holds third however long the speed stays.
+    VehicleSettings settings;
+    ASSERT_TRUE(settings.gearbox.SetAutoShiftUpRpm(1500.0f));
+    ASSERT_TRUE(settings.gearbox.SetAutoShiftDownRpm(1300.0f));
+    RecordingWheels wheels(2);
+    const float rpmInThird = 1550.0f;
+    const float shaft = rpmInThird * 2.0f * 3.14159265f / 60.0f / settings.gearbox.forwardGearRatios()[2];
+    wheels.forward = shaft * 0.5f / settings.gearbox.finalDriveRatio();  // m/s on wheels of 0.5 m
+    for (float& w : wheels.omega) w = wheels.forward / 0.5f;
+    Drivetrain drivetrain;
+    DriveAt(drivetrain, settings, wheels, 0.5f);
+    ASSERT_EQ(drivetrain.engagedGear(), 3);
+    DrivetrainInput input;
+    input.automaticGear = Bus::AutomaticGearValue::Drive;
+    input.throttle = 0.5f;
+    int changes = 0;
+    for (int i = 0, last = 3; i < 500; ++i) {
+        drivetrain.Step(settings, 0.0f, input, wheels, 0.02f);
+        changes += drivetrain.engagedGear() != last ? 1 : 0;
+        last = drivetrain.engagedGear();
+    }
+    EXPECT_EQ(changes, 0) << "gear changes in 10 s at a steady speed";
+}
