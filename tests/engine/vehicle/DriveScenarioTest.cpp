@@ -66,12 +66,15 @@ TEST_F(DriveScenarioTest, AFlatLaunchShiftsUpInOrderAndReaches80InTime) {
     const std::vector<DriveSample> samples = Run(script);
     ASSERT_TRUE(script.done());
     int highest = 0;
+    float spin = 0.0f;  // the driven (rear) wheels' largest slip, m/s
     for (const DriveSample& s : samples) {
         if (s.phase != DrivePhase::Accelerate || s.gear == 0) continue;
+        spin = std::max({spin, s.slips[2], s.slips[3]});
         ASSERT_GE(s.gear, highest) << "a downshift at " << s.time << " s, " << s.kph << " km/h";
         highest = std::max(highest, s.gear);
     }
     EXPECT_GE(highest, 10) << "cruising is in one of the top gears";
+    EXPECT_LT(spin, 2.0f) << "m/s: engaging a gear spun the driven wheels";
     // A 500 hp engine pulling 40 t.
     EXPECT_GE(script.report().zeroTo80, 30.0f);
     EXPECT_LE(script.report().zeroTo80, 50.0f);
