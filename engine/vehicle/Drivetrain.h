@@ -16,9 +16,10 @@ enum class GearSelection { Neutral, Drive, Reverse };
 
 // The engine, clutch, gearbox, differential and brakes of one vehicle, stepped at a fixed rate.
 //
-// - The engine's full-throttle torque rises from the idle-rpm torque to the peak-rpm torque and
-//   falls to zero at the maximum rpm; friction brakes it in proportion to rpm with the throttle
-//   closed; an idle governor holds it at idle rpm; it turns with its inertia.
+// - The engine's full-throttle torque follows its curve (Engine::FullThrottleTorque: a rise to
+//   the peak torque, a plateau, a fall to the rated power and to zero at the maximum rpm);
+//   friction brakes it in proportion to rpm with the throttle closed; an idle governor holds it
+//   at idle rpm; it turns with its inertia.
 // - The automatic clutch opens at idle rpm and locks from the lock rpm; a locked clutch ties the
 //   engine to the driven wheels (solved implicitly, so any inertia or ratio is stable). It never
 //   passes more torque than the driven tyres can pass to the road, so engaging a gear does not
