@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -169,4 +170,39 @@ TEST(Drivetrain, TheAutomaticGearboxNeverTakesAGearItWouldHaveToLeaveAgain) {
         last = drivetrain.engagedGear();
     }
     EXPECT_EQ(changes, 0) << "gear changes in 10 s at a steady speed";
+}
+
+TEST(Drivetrain, TheEngineHoldsItsPeakTorqueAndReachesItsRatedPower) {
+    constexpr float RadiansPerRpm = 2.0f * 3.14159265f / 60.0f;
+    constexpr float WattsPerHp = 735.5f;
+    const auto peakPower = [&](const Engine& e) {
+        float best = 0.0f;
+        for (float rpm = e.idleRpm(); rpm < e.maxRpm(); rpm += 10.0f)
+            best = std::max(best, e.FullThrottleTorque(rpm) * rpm * RadiansPerRpm);
+        return best;
+    };
+    // A template's entry as the truck's loader writes it: 2550 N m from 1000 rpm, 2300 at most.
+    Engine entry;
+    ASSERT_TRUE(entry.SetIdleRpmTorque(0.57f * 2550.0f));
+    ASSERT_TRUE(entry.SetPeakRpmTorque(2550.0f));
+    ASSERT_TRUE(entry.SetPeakRpm(1000.0f));
+    ASSERT_TRUE(entry.SetMaxRpm(2300.0f));
+    // The settings keep their meaning: idle torque at idle, peak torque at peak, none at the top.
+    EXPECT_FLOAT_EQ(entry.FullThrottleTorque(entry.idleRpm()), 0.57f * 2550.0f);
+    EXPECT_FLOAT_EQ(entry.FullThrottleTorque(1000.0f), 2550.0f);
+    EXPECT_FLOAT_EQ(entry.FullThrottleTorque(1300.0f), 2550.0f) << "on the plateau";
+    EXPECT_FLOAT_EQ(entry.FullThrottleTorque(2300.0f), 0.0f);
+    EXPECT_GT(peakPower(entry) / WattsPerHp, 480.0f) << "hp of a 500 hp entry";
+    EXPECT_LT(peakPower(entry) / WattsPerHp, 520.0f);
+
+    // A curve given in full: the plateau's end and the rated power at the rated rpm.
+    Engine rated = entry;
+    ASSERT_TRUE(rated.SetPlateauEndRpm(1300.0f));
+    ASSERT_TRUE(rated.SetRatedRpm(1900.0f));
+    ASSERT_TRUE(rated.SetRatedPower(368.0f));
+    EXPECT_FLOAT_EQ(rated.FullThrottleTorque(1299.0f), 2550.0f);
+    EXPECT_NEAR(rated.FullThrottleTorque(1900.0f) * 1900.0f * RadiansPerRpm, 368000.0f, 100.0f);
+    EXPECT_LT(rated.FullThrottleTorque(2100.0f), rated.FullThrottleTorque(1900.0f)) << "governed past rated";
+    for (float rpm = rated.idleRpm(); rpm < 2300.0f; rpm += 50.0f)
+        EXPECT_LE(rated.FullThrottleTorque(rpm), 2550.0f) << rpm;
 }
