@@ -79,15 +79,6 @@ function(truckgame_test_flags target)
   endif()
 endfunction()
 
-# Every test source parses GoogleTest, GoogleMock and the JSON library: one precompiled header,
-# built once and reused by every test program, parses them once.
-if(TRUCKGAME_TESTS)
-  file(WRITE ${CMAKE_BINARY_DIR}/truckgame_test_pch.cpp "// Holds the tests' precompiled header.\n")
-  add_library(truckgame_test_pch OBJECT ${CMAKE_BINARY_DIR}/truckgame_test_pch.cpp)
-  truckgame_test_flags(truckgame_test_pch)
-  target_precompile_headers(truckgame_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>
-    <nlohmann/json.hpp> <string> <vector> <memory> <functional> <map> <unordered_map> <algorithm>)
-endif()
 
 # truckgame_tests(<name> [THREADED] DEPS <targets...>)
 # One GoogleTest program from every .cpp in the calling folder, registered with ctest.
@@ -167,4 +158,15 @@ if(TRUCKGAME_MOLD)
   add_link_options(-fuse-ld=mold)
 elseif(TRUCKGAME_LLD)
   add_link_options(-fuse-ld=lld)
+endif()
+
+# Every test source parses GoogleTest, GoogleMock and the JSON library: one precompiled header,
+# built once and reused by every test program, parses them once.
+# It comes last, so that it is built with every compile option set above.
+if(TRUCKGAME_TESTS)
+  file(WRITE ${CMAKE_BINARY_DIR}/truckgame_test_pch.cpp "// Holds the tests' precompiled header.\n")
+  add_library(truckgame_test_pch OBJECT ${CMAKE_BINARY_DIR}/truckgame_test_pch.cpp)
+  truckgame_test_flags(truckgame_test_pch)
+  target_precompile_headers(truckgame_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>
+    <nlohmann/json.hpp> <string> <vector> <memory> <functional> <map> <unordered_map> <algorithm>)
 endif()
