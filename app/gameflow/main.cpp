@@ -81,10 +81,9 @@ int RunTool(int argc, char** argv) {
         std::fprintf(stderr, "gameflow: %s\n%s", error.c_str(), Usage);
         return 2;
     }
-    Debug::AddListener([log](const std::string& text, const std::string&, LogType type) {
-        if (log || type != LogType::Log)
-            std::fprintf(stderr, "%s: %s\n", std::string(LogTypeName(type)).c_str(), text.c_str());
-    });
+    // Warnings and errors always reach stderr, whatever the world's developer switch; --log adds the rest.
+    Debug::SetPrintProblemsToConsole(true);
+    Debug::SetPrintToConsole(log);
     // The option holds the log on; the world's developer switch does not turn it off.
     Orvex::GameManager::SetLogSwitchOverridden(log);
     const auto problems = StartupCheck::Run(Folders::Assets() / "config" / "settings.json");

@@ -142,13 +142,8 @@ int ModPackScene::Import(const std::vector<std::string>& arguments, std::ostream
     int objects = 0, components = 0, meshes = 0;
     {
         LogEcho echo(out, err);
-        for (int round = 0; round < times; ++round) {
-            const std::size_t loadedBefore = serializer->loadedObjects.size();
-            if (folder) {
-                if (!serializer->ModsDeserializer(arguments[1], {}, type)) return 1;
-            } else {
-                if (!serializer->ModDeserializer(arguments[1], {}, type)) return 1;
-            }
+        // What one imported file made: its objects and meshes, and the records it named.
+        const auto tally = [&](std::size_t loadedBefore) {
             for (std::size_t i = loadedBefore; i < serializer->loadedObjects.size(); ++i) {
                 const LoadedObjectReference& loaded = serializer->loadedObjects[i];
                 meshes += static_cast<int>(loaded.meshes.size());
@@ -170,6 +165,27 @@ int ModPackScene::Import(const std::vector<std::string>& arguments, std::ostream
                         pending.push_back(&record.children);
                     }
                 }
+            }
+        };
+        for (int round = 0; round < times; ++round) {
+            if (!folder) {
+                const std::size_t loadedBefore = serializer->loadedObjects.size();
+                if (!serializer->ModDeserializer(arguments[1], {}, type)) return 1;
+                tally(loadedBefore);
+                continue;
+            }
+            // A folder is imported one file at a time, as the serializer's folder import does, so that
+            // each file is counted: the serializer keeps only the last file's records.
+            serializer->filePath = arguments[1];
+            for (const std::filesystem::path& file : ModFiles::FindAll(arguments[1])) {
+                ModTextResult text = ModFiles::ReadText(file);
+                if (!text) {
+                    Log::Error("ModSerialization", "{0}: {1}", file.string(), text.error);
+                    return 1;
+                }
+                const std::size_t loadedBefore = serializer->loadedObjects.size();
+                if (!serializer->ImportText(text.text, file.string(), {}, type, true)) return 1;
+                tally(loadedBefore);
             }
         }
     }

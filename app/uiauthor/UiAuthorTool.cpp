@@ -12,6 +12,7 @@
 #include "UiAuthorTree.h"
 #include "engine/scene/SceneData.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/store/AtomicFile.h"
 #include "foundation/Utils.h"
 #include "foundation/WindowTypes.h"
 
@@ -202,24 +203,12 @@ int ListComponents(Context& c) {
     return 0;
 }
 
+// Replaces the file as the game's stores do: crash-safe, keeping its mode.
 bool WriteAtomically(const std::filesystem::path& file, const std::string& text, std::ostream& err) {
-    const std::filesystem::path temporary = file.string() + ".tmp";
-    {
-        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        stream << text;
-        if (!stream) {
-            err << temporary.string() << ": cannot write\n";
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        err << file.string() << ": " << error.message() << "\n";
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    std::string error;
+    if (AtomicFile::Write(file, text, &error)) return true;
+    err << error << "\n";
+    return false;
 }
 
 }  // namespace

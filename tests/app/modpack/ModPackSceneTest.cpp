@@ -90,6 +90,21 @@ TEST_F(ModPackSceneTest, AFolderWithoutAModFileExitsOne) {
     EXPECT_EQ(out.str().find("objects 0"), std::string::npos) << out.str();
 }
 
+// A folder of mods: the summary counts what every file made, not only the last file's records.
+TEST_F(ModPackSceneTest, AFolderImportCountsEveryFile) {
+    ASSERT_EQ(
+        Run({"export", (example / "ExportScene.json").string(), Path("truck.qmod"), "--name", "Tipper"}), 0)
+        << err.str();
+    fs::create_directories(folder / "mods");
+    fs::copy_file(Path("truck.qmod"), folder / "mods" / "first.qmod");
+    fs::copy_file(Path("truck.qmod"), folder / "mods" / "second.qmod");
+    ASSERT_EQ(
+        Run({"import", Path("mods"), (example / "ImportScene.json").string(), "--save", Path("s.json")}), 0)
+        << err.str();
+    EXPECT_NE(out.str().find("objects 4, components 10"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("18446744073709"), std::string::npos) << "no reused count below zero";
+}
+
 TEST_F(ModPackSceneTest, ABadFileExitsOneWithTheReason) {
     std::ofstream(Path("bad.qmod")) << "this is no mod\n";
     EXPECT_EQ(
