@@ -37,14 +37,6 @@ void InstallSignalHandlers() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-// Without --log only warnings and errors reach the terminal.
-void PrintProblems() {
-    Debug::AddListener([](const std::string& text, const std::string&, LogType type) {
-        if (type != LogType::Log)
-            std::fprintf(stderr, "%s: %s\n", std::string(LogTypeName(type)).c_str(), text.c_str());
-    });
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,11 +52,10 @@ int main(int argc, char** argv) {
     }
     // With --log the game manager leaves the log on whatever the scene's developer mode says.
     Orvex::GameManager::SetLogSwitchOverridden(options->log);
-    if (options->log) {
-        Debug::SetPrintToConsole(true);
-    } else {
-        PrintProblems();
-    }
+    // Warnings and errors always reach the terminal, even once the game manager switches the log off
+    // outside developer mode; --log adds every other line.
+    Debug::SetPrintProblemsToConsole(true);
+    Debug::SetPrintToConsole(options->log);
     if (options->assets) Folders::SetAssets(*options->assets);
     if (options->dataDir) Folders::SetPersistentData(*options->dataDir);
     const auto problems = StartupCheck::Run(Folders::Assets() / "config" / "settings.json");

@@ -173,6 +173,33 @@ TEST_F(StartupTest, WithoutADisplayItSaysSoAndHowManyFramesRanHeadless) {
     EXPECT_EQ(headless.output.find("ran headless"), std::string::npos) << "asked for: nothing to explain";
 }
 
+// A preferences file that exists but cannot be read is no damaged save: the start stops naming the
+// file and the reason, and the file stays where it is, for the player to fix.
+TEST_F(StartupTest, APreferencesFileThatCannotBeReadStopsTheStartAndStaysInPlace) {
+    const fs::path data = root / "data";
+    fs::create_directories(data / "prefs.json" / "inside");  // a folder in the file's place
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"a folder in its place", "not a regular file"}};
+    if (::geteuid() != 0) cases.emplace_back("no permission to read it", "Permission denied");
+    for (const auto& [why, reason] : cases) {
+        SCOPED_TRACE(why);
+        if (reason == "Permission denied") {
+            fs::remove_all(data / "prefs.json");
+            std::ofstream(data / "prefs.json") << R"({"format": 1, "ints": {"Money": 1500}})";
+            fs::permissions(data / "prefs.json", fs::perms::none);
+        }
+        const Outcome outcome =
+            RunGame({"--frames", "2", "--assets", SourceAssets.string(), "--data-dir", data.string()});
+        EXPECT_EQ(outcome.exitCode, 1) << outcome.output;
+        EXPECT_NE(outcome.output.find((data / "prefs.json").string()), std::string::npos) << outcome.output;
+        EXPECT_NE(outcome.output.find(reason), std::string::npos) << outcome.output;
+        EXPECT_TRUE(fs::exists(data / "prefs.json"));
+        for (const auto& entry : fs::directory_iterator(data))
+            EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos)
+                << "nothing is moved";
+    }
+}
+
 // Every key of the shipped settings file, dotted.
 void CollectKeys(const nlohmann::json& node, const std::string& prefix, std::set<std::string>& keys) {
     for (const auto& [name, value] : node.items()) {
