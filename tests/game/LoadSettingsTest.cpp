@@ -76,8 +76,8 @@ TEST_F(LoadSettingsTest, UnusableStoredValuesReadAsTheirDefaultsWithOneError) {
         Prefs::SetBloomIntensity(c.bloom);
         LogRecorder log;
         settings->UpdateResolution();
-        ASSERT_FALSE(log.errors.empty());
-        for (const std::string& line : log.errors) EXPECT_NE(line.find(c.name), std::string::npos) << line;
+        ASSERT_EQ(log.errors.size(), 1u) << "one error per apply";
+        EXPECT_NE(log.errors[0].find(c.name), std::string::npos) << log.errors[0];
         EXPECT_FLOAT_EQ(QualitySettings::Pipeline().renderScale,
                         std::isfinite(c.renderScale) && c.renderScale > 0 ? c.renderScale : 1.0f);
         // The defaults (scale 1, resolution 0.75, bloom 0) give the same picture as a fresh install.

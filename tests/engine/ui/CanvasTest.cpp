@@ -59,6 +59,24 @@ TEST_F(CanvasTest, AScalerThatFollowsTheOrientationKeepsAnUprightDesignAtItsSize
     EXPECT_NEAR(root->rect().width, 1080, 1e-2f);
 }
 
+// A canvas stretched over a plain parent rectangle (as a scene groups its canvases under one
+// object) still covers exactly the screen, not the screen plus the parent's size.
+TEST_F(CanvasTest, ARootCanvasUnderAPlainRectangleFitsTheScreen) {
+    const Ref<GameObject> group = GameObject::Create("Group");
+    group->AddComponent<RectTransform>()->SetSizeDelta({100, 100});
+    const Ref<GameObject> object = GameObject::Create("Console", group->transform());
+    const Ref<RectTransform> rect = object->AddComponent<RectTransform>();
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({1, 1});
+    object->AddComponent<Canvas>();
+    Frame();
+    const auto corners = rect->GetWorldCorners();
+    EXPECT_NEAR(corners[0].x, 0, 1e-3f);
+    EXPECT_NEAR(corners[0].y, 0, 1e-3f);
+    EXPECT_NEAR(corners[2].x, 1080, 1e-3f);
+    EXPECT_NEAR(corners[2].y, 2340, 1e-3f);
+}
+
 TEST_F(CanvasTest, TouchesAndTheMouseFromInputReachWidgets) {
     const Ref<RectTransform> rect = MakeImage("Button", {300, 300}, {200, 100});
     const Ref<Button> button = rect->gameObject()->AddComponent<Button>();
