@@ -58,7 +58,7 @@ public:
     template <class T>
     Ref<T> GetComponent() const {
         for (const auto& c : components)
-            if (Implements<T>(*c) && c->IsAlive())
+            if (Implements<T>(c.get()) && c->IsAlive())
                 return Ref<T>::FromSlot(c->HandleIndex(), c->HandleGeneration());
         return {};
     }
@@ -66,7 +66,7 @@ public:
     std::vector<Ref<T>> GetComponents() const {
         std::vector<Ref<T>> found;
         for (const auto& c : components)
-            if (Implements<T>(*c) && c->IsAlive())
+            if (Implements<T>(c.get()) && c->IsAlive())
                 found.push_back(Ref<T>::FromSlot(c->HandleIndex(), c->HandleGeneration()));
         return found;
     }
@@ -118,11 +118,11 @@ private:
     friend struct SceneInternals;
     // The component is a T: a T or a subclass, or, for an interface T, a class implementing it.
     template <class T>
-    static bool Implements(Component& component) {
+    static bool Implements(Component* component) {
         if constexpr (RefDetail::IsInterface<T>) {
-            return RefDetail::InterfaceOf<T>(&component) != nullptr;
+            return RefDetail::InterfaceOf<T>(component) != nullptr;
         } else {
-            return dynamic_cast<T*>(&component) != nullptr;
+            return dynamic_cast<T*>(component) != nullptr;
         }
     }
     const GameObject* ParentObject() const;
