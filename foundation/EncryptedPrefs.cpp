@@ -71,11 +71,13 @@ AesCbcCipher* CipherFor(StoreState& state, ByteSpan iv) {
     return state.lastCipher;
 }
 
+// Opens the store from the settings before its first use. The warning is for a build that really
+// has no pair of its own: either setting missing or empty.
 void EnsureOpen(StoreState& state) {
     if (state.opened) return;
-    Log::Warning(Tag, "Set Your Own Password & Salt!!!");
     state.password = Settings::GetString("profileStore.password");
     state.salt = Settings::GetString("profileStore.salt");
+    if (state.password.empty() || state.salt.empty()) Log::Warning(Tag, "Set Your Own Password & Salt!!!");
     state.opened = true;
     state.names.clear();
 }

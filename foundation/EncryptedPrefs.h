@@ -11,8 +11,8 @@ namespace Orvex {
 // bytes and the AES key = PBKDF2-HMAC-SHA1(password, IV, 555 rounds, 32 bytes). The IV is fixed, so
 // equal texts encipher equally and a key name can be found again. This form must stay readable.
 // - Initialize(password, salt) opens the store; the last pair wins. Used before Initialize, the store
-//   opens itself once from the settings "profileStore.password" and "profileStore.salt" (with the
-//   warning "Set Your Own Password & Salt!!!"), so no read or write is lost.
+//   opens itself once from the settings "profileStore.password" and "profileStore.salt", so no read
+//   or write is lost; only when either is missing or empty does it warn "Set Your Own Password & Salt!!!".
 // - A stored value that does not decipher reads as the caller's default, with one logged error
 //   ("Decrypt Exception: ..."). A value that cannot be enciphered is not written, and reads give the
 //   default ("Encrypt Exception: ...", logged once per pair). Nothing is ever written in the clear.

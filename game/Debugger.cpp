@@ -3,6 +3,9 @@
 #include "engine/device/Screen.h"
 #include "engine/scene/Reflection.h"
 #include "engine/ui/GUI.h"
+#include "engine/ui/TextMetrics.h"
+
+#include <algorithm>
 
 namespace Orvex {
 
@@ -70,12 +73,35 @@ std::vector<std::string> Debugger::Entries() const {
     return myLogQueue->InOrder();
 }
 
+namespace {
+// How the drawing backend draws a text area: text at 16 px inside a 4 px margin, cut at the bottom.
+constexpr float AreaFontPixels = 16.0f;
+constexpr float AreaPadding = 4.0f;
+
+float LinesHeight(std::string_view text, float wrapWidth) {
+    const float line = AreaFontPixels * TextMetrics::LineHeightPerEm;
+    return std::max(line, TextMetrics::Measure(text, AreaFontPixels, 1.0f, wrapWidth).height);
+}
+}  // namespace
+
 std::string Debugger::AreaText() const {
-    std::string text = "\n";
+    // The newest entries that fit the area, so a small window shows the latest lines instead of
+    // cutting them off below the oldest ones.
+    const Rect area = AreaRect();
+    const float wrapWidth = std::max(1.0f, area.width - 2.0f * AreaPadding);
+    float room = area.height - 2.0f * AreaPadding - LinesHeight("", wrapWidth);  // the leading line break
     const std::lock_guard lock(myLogQueue->mutex);
     const LogQueue& queue = *myLogQueue;
-    for (std::size_t i = 0; i < queue.count; ++i) {
-        if (i > 0) text += '\n';
+    std::size_t shown = 0;
+    while (shown < queue.count) {
+        const std::string& entry = queue.ring[(queue.first + queue.count - 1 - shown) % queue.ring.size()];
+        room -= LinesHeight(entry, wrapWidth);
+        if (room < 0.0f) break;
+        ++shown;
+    }
+    std::string text = "\n";
+    for (std::size_t i = queue.count - shown; i < queue.count; ++i) {
+        if (i > queue.count - shown) text += '\n';
         text += queue.ring[(queue.first + i) % queue.ring.size()];
     }
     return text;

@@ -25,7 +25,8 @@ public:
 
     // The entries, oldest first.
     std::vector<std::string> Entries() const;
-    // What the area shows: a line break, then the entries joined by line breaks.
+    // What the area shows: a line break, then the newest entries that fit the area (all of them in a
+    // large enough window), oldest first, joined by line breaks.
     std::string AreaText() const;
     // (W/4, W/10, W/2, H/4) of the screen's width W and height H, in pixels from the top left.
     static Rect AreaRect();

@@ -108,8 +108,7 @@ void LoadSettings::ReloadSettings() {
     } else {
         Missing("UIWindowManager", "closing the settings window");
     }
-    RenderScale();
-    SetBloomIntensity();
+    RenderScaleAndBloom();
     SetMovement();
     SetController();
     UpdateOpacity();
@@ -120,8 +119,14 @@ void LoadSettings::ReloadSettings() {
 
 void LoadSettings::UpdateResolution() {
     SetResolutionAgain(inGame);
-    RenderScale();
-    SetBloomIntensity();
+    RenderScaleAndBloom();
+}
+
+void LoadSettings::RenderScaleAndBloom() {
+    // One read per apply: an unusable stored scale is reported once, not by each applier.
+    const float scale = StoredRenderScale();
+    ApplyRenderScale(scale);
+    ApplyBloom(scale);
 }
 
 void LoadSettings::SetResolutionAgain(bool inGameScene) {
@@ -188,7 +193,10 @@ Ref<Camera> LoadSettings::MainCamera() {
 }
 
 void LoadSettings::RenderScale() {
-    const float scale = StoredRenderScale();
+    ApplyRenderScale(StoredRenderScale());
+}
+
+void LoadSettings::ApplyRenderScale(float scale) {
     QualitySettings::Pipeline().renderScale = scale;
     const Ref<Camera> camera = MainCamera();
     if (!camera) return;
@@ -201,11 +209,14 @@ void LoadSettings::RenderScale() {
 }
 
 void LoadSettings::SetBloomIntensity() {
+    ApplyBloom(StoredRenderScale());
+}
+
+void LoadSettings::ApplyBloom(float scale) {
     const Ref<GameObject> object = FindCached("Misc/PostProcess", volumeObject);
     const Ref<PostProcessVolume> volume =
         object ? object->GetComponent<PostProcessVolume>() : Ref<PostProcessVolume>();
     if (!volume) return Missing("Misc/PostProcess", "bloom");
-    const float scale = StoredRenderScale();
     const float resolution = StoredResolution();
     volume->bloom.intensity = minIntensity + StoredBloomIntensity() + maxIntensity * (scale - 0.5f) / 1.5f -
                               0.4f * (1.0f - resolution);

@@ -61,6 +61,11 @@ public:
     void SetVegetationDensity(std::string_view quality);
     void SetOpaqueRender(bool isOn);
 
+    // The render scale and the bloom it drives, from one read of the stored scale.
+    void RenderScaleAndBloom();
+    void ApplyRenderScale(float scale);
+    void ApplyBloom(float scale);
+
     // The stored values the formulas use, defaulted when unusable.
     static float StoredRenderScale();
     static float StoredBloomIntensity();

@@ -25,22 +25,25 @@ std::vector<ConfigNotation::AccessoryPair> ConfigNotation::ParseAccessories(std:
     return pairs;
 }
 
-std::optional<Color> ConfigNotation::ParseColor(std::string_view text, std::string_view field) {
+std::optional<Color> ConfigNotation::ParseColor(std::string_view text, std::string_view field,
+                                                std::string* error) {
     if (text.empty()) return std::nullopt;
-    const std::vector<std::string> parts = Invariant::Split(text, '-');
-    if (parts.size() < 3) {
-        Log::Error(Tag, "{0}: the colour \"{1}\" has fewer than three parts", std::string(field),
-                   std::string(text));
+    const auto fail = [&](std::string_view why) -> std::optional<Color> {
+        const std::string message = Invariant::Format("{0}: the colour \"{1}\" {2}", std::string(field),
+                                                      std::string(text), std::string(why));
+        if (error) {
+            *error = message;
+        } else {
+            Log::Error(Tag, message);
+        }
         return std::nullopt;
-    }
+    };
+    const std::vector<std::string> parts = Invariant::Split(text, '-');
+    if (parts.size() < 3) return fail("has fewer than three parts");
     float rgb[3] = {};
     for (int i = 0; i < 3; ++i) {
         const auto value = Invariant::ParseFloat(Invariant::Replace(parts[i], ",", "."));
-        if (!value) {
-            Log::Error(Tag, "{0}: the colour \"{1}\" has a part that is not a number", std::string(field),
-                       std::string(text));
-            return std::nullopt;
-        }
+        if (!value) return fail("has a part that is not a number");
         rgb[i] = *value;
     }
     return Color(rgb[0], rgb[1], rgb[2], 1.0f);

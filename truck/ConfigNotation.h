@@ -27,7 +27,10 @@ public:
     // Three numbers 0..1 separated by "-", "," standing for the decimal point; alpha 1. Nothing
     // (after an error) for fewer than three parts or a part that is not a number; an empty text
     // gives nothing silently.
-    static std::optional<Color> ParseColor(std::string_view text, std::string_view field);
+    // With error given, the reason is written there instead of being logged (for a caller that
+    // reports one colour once however many parts it paints).
+    static std::optional<Color> ParseColor(std::string_view text, std::string_view field,
+                                           std::string* error = nullptr);
     // A skin value naming a user image: it contains ".png" in any case.
     static bool IsUserSkin(std::string_view skin);
     static SplitRatios SplitBySign(const std::vector<float>& ratios);

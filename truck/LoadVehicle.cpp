@@ -100,7 +100,14 @@ void LoadVehicle::Load() {
         const auto conf = TextAt(confPath);
         const Zqt::TruckData data = conf ? Zqt::TruckData::Parse(*conf, confPath) : Zqt::TruckData{};
         if (const auto lowest = data.LowestEngine()) {
-            fuelOffset = float(jstrkDetail.Hp - lowest->Hp) * FuelPerHp;
+            // The offset is the extra fuel of a stronger engine: never negative. A power below the
+            // base engine is an error; one that did not read (0) was reported by the record reader.
+            if (jstrkDetail.Hp >= lowest->Hp) {
+                fuelOffset = float(jstrkDetail.Hp - lowest->Hp) * FuelPerHp;
+            } else if (jstrkDetail.Hp != 0) {
+                Log::Error(Tag, "{0}: Hp {1} is below the lowest engine option ({2} hp); no fuel offset",
+                           truck->name(), jstrkDetail.Hp, lowest->Hp);
+            }
             defaultWheels = data.Wheels;
         } else {
             Log::Error(Tag,

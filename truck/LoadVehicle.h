@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,6 +113,7 @@ private:
 
     bool shadowsStarted = false;
     bool shadowsFinished = false;
+    std::set<std::string> reportedWheelColours;  // colour errors already logged in this load of the wheels
 };
 
 }  // namespace Orvex

@@ -16,6 +16,9 @@
 #include "truck/TruckLayers.h"
 #include "truck/VehicleController.h"
 
+#include <set>
+#include <string>
+
 namespace Orvex {
 
 namespace {
@@ -42,13 +45,20 @@ Ref<GameObject> CopyPart(const Ref<Transform>& models, std::string_view path, co
     return copy;
 }
 
-// "_Metallic" and, with a colour, "_BaseColor" on the renderer's own material.
-void Paint(const Ref<Transform>& part, float metallic, const std::string& colour, std::string_view field) {
+// "_Metallic" and, with a colour, "_BaseColor" on the renderer's own material. A colour that does
+// not read is logged once per load of the wheels (reported holds what was), not once per wheel.
+void Paint(const Ref<Transform>& part, float metallic, const std::string& colour, std::string_view field,
+           std::set<std::string>& reported) {
     const Ref<Renderer> renderer = part ? part->GetComponent<Renderer>() : Ref<Renderer>();
     if (!renderer || !renderer->sharedMaterial()) return;
     const Ref<Material> own = renderer->material();
     own->SetFloat("_Metallic", metallic);
-    if (const auto parsed = ConfigNotation::ParseColor(colour, field)) own->SetColor("_BaseColor", *parsed);
+    std::string error;
+    if (const auto parsed = ConfigNotation::ParseColor(colour, field, &error)) {
+        own->SetColor("_BaseColor", *parsed);
+    } else if (!error.empty() && reported.insert(error).second) {
+        Log::Error("TruckConfig", error);
+    }
 }
 
 // The transform each wheel model is built under, in axle order, left first: the wheels of the
@@ -73,6 +83,7 @@ std::vector<Ref<Transform>> WheelTransforms(const VehiclePhysics::Vehicle& vehic
 void LoadVehicle::LoadWheels(const std::vector<Zqt::WheelData>& orgWheels) {
     if (!isCLDVehicle) return;
     if (!wheels.hasList) wheels.WheelData = orgWheels;
+    reportedWheelColours.clear();
     const Zqt::WheelData* front = nullptr;
     const Zqt::WheelData* rear = nullptr;
     for (const Zqt::WheelData& design : wheels.WheelData) {
@@ -140,8 +151,10 @@ Result<void> LoadVehicle::LoadWheel(const Ref<Transform>& parent, const Ref<Tran
         parent->localPosition().x < 0.0f ? Quaternion::Euler(0, 180, 0) : Quaternion::identity;
     for (const Ref<GameObject>& part : {rim, tyre, lowDetail, shadow})
         part->transform()->SetLocalRotation(turn);
-    Paint(rim->transform()->Find("Main"), data.MetallicMiddle, data.ColorMiddle, "WheelData.ColorMiddle");
-    Paint(rim->transform()->Find("Frame"), data.MetallicFrame, data.ColorFrame, "WheelData.ColorFrame");
+    Paint(rim->transform()->Find("Main"), data.MetallicMiddle, data.ColorMiddle, "WheelData.ColorMiddle",
+          reportedWheelColours);
+    Paint(rim->transform()->Find("Frame"), data.MetallicFrame, data.ColorFrame, "WheelData.ColorFrame",
+          reportedWheelColours);
     for (const Zqt::WheelDetails& detail : data.Details) {
         const Ref<Transform> slot = detail.Name == "TyreItems"
                                         ? tyre->transform()->Find("Items")
@@ -156,7 +169,7 @@ Result<void> LoadVehicle::LoadWheel(const Ref<Transform>& parent, const Ref<Tran
         if (!item) continue;
         item->SetName("SelectedItem");
         item->transform()->SetPositionAndRotation(placeholder->position(), placeholder->rotation());
-        Paint(item->transform(), detail.Metallic, detail.Color, "WheelDetails.Color");
+        Paint(item->transform(), detail.Metallic, detail.Color, "WheelDetails.Color", reportedWheelColours);
     }
     return Result<void>::Success();
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "app/toolkit/StandardOutput.h"
 
 #include "FlowRunner.h"
 #include "GameTypes.h"
@@ -46,7 +47,9 @@ constexpr const char* Usage =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunTool(int argc, char** argv) {
     std::vector<std::string> words;
     bool log = false;
     bool window = false;
@@ -78,10 +81,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gameflow: %s\n%s", error.c_str(), Usage);
         return 2;
     }
-    Debug::AddListener([log](const std::string& text, const std::string&, LogType type) {
-        if (log || type != LogType::Log)
-            std::fprintf(stderr, "%s: %s\n", std::string(LogTypeName(type)).c_str(), text.c_str());
-    });
+    // Warnings and errors always reach stderr, whatever the world's developer switch; --log adds the rest.
+    Debug::SetPrintProblemsToConsole(true);
+    Debug::SetPrintToConsole(log);
     // The option holds the log on; the world's developer switch does not turn it off.
     Orvex::GameManager::SetLogSwitchOverridden(log);
     const auto problems = StartupCheck::Run(Folders::Assets() / "config" / "settings.json");
@@ -103,4 +105,11 @@ int main(int argc, char** argv) {
     DesktopBackend::Stop();
     Engine::Reset();
     return ok ? 0 : 1;
+}
+
+}  // namespace
+
+// Results that could not be written are a failure of the run.
+int main(int argc, char** argv) {
+    return StandardOutput::Finish(RunTool(argc, argv), "gameflow");
 }

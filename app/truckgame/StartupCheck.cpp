@@ -2,6 +2,7 @@
 
 #include "SettingRules.h"
 #include "engine/store/Folders.h"
+#include "engine/store/PlayerPrefs.h"
 #include "engine/store/Settings.h"
 
 std::vector<std::string> StartupCheck::Run(const std::filesystem::path& settingsFile) {
@@ -13,7 +14,10 @@ std::vector<std::string> StartupCheck::Run(const std::filesystem::path& settings
         problems = Settings::Check(SettingRules::Game());
     }
     std::string error;
-    if (!Folders::CheckPersistentData(&error))
+    if (!Folders::CheckPersistentData(&error)) {
         problems.push_back(error + " (choose another with --data-dir)");
+    } else if (!PlayerPrefs::CheckOpen(&error)) {
+        problems.push_back(error);
+    }
     return problems;
 }

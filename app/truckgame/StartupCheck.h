@@ -4,8 +4,8 @@
 #include <vector>
 
 // What the game checks before it starts, once the folders are chosen: the settings file loads, every
-// setting holds what its reader accepts, and the data folder can be written. Each problem is one line
-// for the user; the game does not start while there is any.
+// setting holds what its reader accepts, the data folder can be written and the preferences file in
+// it can be read. Each problem is one line for the user; the game does not start while there is any.
 class StartupCheck {
 public:
     // Loads the settings file and runs every check.

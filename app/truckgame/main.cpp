@@ -37,14 +37,6 @@ void InstallSignalHandlers() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-// Without --log only warnings and errors reach the terminal.
-void PrintProblems() {
-    Debug::AddListener([](const std::string& text, const std::string&, LogType type) {
-        if (type != LogType::Log)
-            std::fprintf(stderr, "%s: %s\n", std::string(LogTypeName(type)).c_str(), text.c_str());
-    });
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,11 +52,10 @@ int main(int argc, char** argv) {
     }
     // With --log the game manager leaves the log on whatever the scene's developer mode says.
     Orvex::GameManager::SetLogSwitchOverridden(options->log);
-    if (options->log) {
-        Debug::SetPrintToConsole(true);
-    } else {
-        PrintProblems();
-    }
+    // Warnings and errors always reach the terminal, even once the game manager switches the log off
+    // outside developer mode; --log adds every other line.
+    Debug::SetPrintProblemsToConsole(true);
+    Debug::SetPrintToConsole(options->log);
     if (options->assets) Folders::SetAssets(*options->assets);
     if (options->dataDir) Folders::SetPersistentData(*options->dataDir);
     const auto problems = StartupCheck::Run(Folders::Assets() / "config" / "settings.json");
@@ -75,10 +66,11 @@ int main(int argc, char** argv) {
     RegisterGameTypes();
     InstallSignalHandlers();
 
+    bool windowless = false;  // a window was wanted and none opened
     if (!options->headless) {
         DesktopBackend::Options window;
         window.screenshot = options->screenshot;
-        DesktopBackend::Start(window);
+        windowless = !DesktopBackend::Start(window);
     } else if (options->screenshot) {
         std::fprintf(stderr, "truckgame: --screenshot needs a window; none with --headless\n");
     }
@@ -100,6 +92,11 @@ int main(int argc, char** argv) {
     };
     const int frameRate = int(Settings::GetInt("game.frameRate", 60));
     const std::int64_t frames = Engine::Run(stop, frameRate);
+    // Said whatever the log shows: a player who wanted a window learns why none came.
+    if (windowless)
+        std::fprintf(stderr, "truckgame: %s; the game ran headless for %lld frames%s\n",
+                     DesktopBackend::HeadlessReason().c_str(), static_cast<long long>(frames),
+                     options->screenshot ? " (no screenshot written)" : "");
     // Writes the screenshot (when asked) from the last frame's state, then closes the window.
     DesktopBackend::Stop();
     // Destroys every object and ends every routine, so nothing is left running at exit.

@@ -1,5 +1,7 @@
 #include "UiAuthorTool.h"
 
+#include "app/toolkit/NumberOption.h"
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -10,6 +12,7 @@
 #include "UiAuthorTree.h"
 #include "engine/scene/SceneData.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/store/AtomicFile.h"
 #include "foundation/Utils.h"
 #include "foundation/WindowTypes.h"
 
@@ -84,11 +87,7 @@ int CopySide(Context& c, const std::string& indexText, bool toRight) {
         c.err << c.path << ": no reference table\n";
         return 1;
     }
-    int index = -1;
-    try {
-        index = std::stoi(indexText);
-    } catch (...) {
-    }
+    const int index = static_cast<int>(NumberOption::Whole("N", indexText, 0, INT32_MAX).ValueOr(-1));
     const Json children = c.object.value("children", Json::array());
     if (index < 0 || index >= static_cast<int>(children.size())) {
         c.err << c.path << ": no child number " << indexText << "\n";
@@ -204,24 +203,12 @@ int ListComponents(Context& c) {
     return 0;
 }
 
+// Replaces the file as the game's stores do: crash-safe, keeping its mode.
 bool WriteAtomically(const std::filesystem::path& file, const std::string& text, std::ostream& err) {
-    const std::filesystem::path temporary = file.string() + ".tmp";
-    {
-        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        stream << text;
-        if (!stream) {
-            err << temporary.string() << ": cannot write\n";
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        err << file.string() << ": " << error.message() << "\n";
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    std::string error;
+    if (AtomicFile::Write(file, text, &error)) return true;
+    err << error << "\n";
+    return false;
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "app/vehiclelab/DriveRig.h"
 
+#include <cmath>
+
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
 #include "engine/scene/Transform.h"
+#include "engine/vehicle/Engine.h"
 #include "engine/vehicle/RollingFriction.h"
 #include "engine/vehicle/StandardInput.h"
 #include "engine/vehicle/Vehicle.h"
@@ -23,7 +27,7 @@ constexpr float TrackHalf = 1.0f;  // wheel centre from the body's middle, m
 constexpr float CouplingHeight = 1.45f;
 constexpr float GroundHalfWidth = 100.0f;
 constexpr float GroundBehind = 200.0f;
-constexpr float GroundAhead = 4000.0f;
+constexpr float GroundAhead = 8000.0f;
 constexpr float GroundCell = 20.0f;
 
 struct AxleAt {
@@ -109,6 +113,17 @@ DriveRig DriveRig::Build(bool withTrailer) {
     (void)rig.truck.vehicle->SetAxles({{SteeringMode::Steered, BrakeCircuit::Service, false},
                                        {SteeringMode::Disabled, BrakeCircuit::ServiceAndHandbrake, true}});
     AddWheels(rig.truck, {{2.0f, 500000.0f, 40000.0f}, {-2.0f, 900000.0f, 60000.0f}});
+    // A 500 hp engine: 2550 N m from 1000 to 1300 rpm, 368 kW at 1900 rpm, governed at 2300.
+    Engine& engine = rig.truck.vehicle->engine();
+    (void)engine.SetIdleRpmTorque(1450.0f);
+    (void)engine.SetPeakRpmTorque(2550.0f);
+    (void)engine.SetPeakRpm(1000.0f);
+    (void)engine.SetPlateauEndRpm(1300.0f);
+    (void)engine.SetRatedRpm(1900.0f);
+    (void)engine.SetRatedPower(368.0f);
+    (void)engine.SetMaxRpm(2300.0f);
+    // Full-throttle shifts near the top of the plateau, where the engine gives its power.
+    (void)rig.truck.vehicle->gearbox().SetAutoShiftUpRpm(1800.0f);
     rig.fifthWheel = Child("TrailerAnchor", rig.truck.object, {0.0f, CouplingHeight, -1.5f});
     if (!withTrailer) return rig;
 
@@ -120,6 +135,8 @@ DriveRig DriveRig::Build(bool withTrailer) {
                                          {SteeringMode::Disabled, BrakeCircuit::ServiceAndHandbrake, false}});
     AddWheels(rig.trailer,
               {{-3.0f, 450000.0f, 35000.0f}, {-4.3f, 450000.0f, 35000.0f}, {-5.6f, 450000.0f, 35000.0f}});
+    // The truck's cab takes the wind; the trailer behind it only adds its sides and wake.
+    (void)rig.trailer.vehicle->chassis().SetDragCoefficient(0.15f);
     rig.kingpin = Child("Anchor", rig.trailer.object, {0.0f, CouplingHeight, 6.0f});
     rig.joint = rig.trailer.object->AddComponent<VehicleJoint>();
     rig.joint->SetAnchor(rig.kingpin->transform());
@@ -127,6 +144,12 @@ DriveRig DriveRig::Build(bool withTrailer) {
     auto clone = rig.trailer.object->AddComponent<VehicleInputClone>();
     clone->SetBaseVehicle(rig.truck.vehicle);
     return rig;
+}
+
+void DriveRig::SetGrade(float percent) {
+    constexpr float G = 9.81f;
+    const float angle = std::atan(percent / 100.0f);
+    (void)Physics::SetGravity({0.0f, -G * std::cos(angle), -G * std::sin(angle)});
 }
 
 float DriveRig::KingpinSeparation() const {

@@ -26,8 +26,9 @@ struct RigVehicle {
     std::vector<Ref<VehiclePhysics::VehicleWheel>> wheels;
 };
 
-// The test rig of the vehicle layer: a 4x2 truck of 18 t and, when asked, a three-axle trailer of
-// 22 t on its fifth wheel, standing on a flat static ground with their fronts along +z.
+// The test rig of the vehicle layer: a 4x2 truck of 18 t with a 500 hp engine and, when asked, a
+// three-axle trailer of 22 t on its fifth wheel, standing on a flat static ground with their
+// fronts along +z.
 struct DriveRig {
     Ref<GameObject> ground;
     RigVehicle truck;
@@ -39,6 +40,10 @@ struct DriveRig {
     // Builds it at the origin. The caller owns the engine (Engine::Reset before and after) and
     // registers the vehicle types.
     static DriveRig Build(bool withTrailer);
+
+    // Tilts the world's gravity so the flat ground drives as a road rising `percent` per hundred
+    // metres along +z (negative: falling); 0 is level.
+    static void SetGrade(float percent);
 
     // World distance between the fifth wheel and the kingpin, m.
     float KingpinSeparation() const;

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Invariant.h"
+#include "engine/core/Quaternion.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Transform.h"
@@ -58,6 +60,8 @@ const char* PhaseName(DrivePhase phase) {
             return "rolllock";
         case DrivePhase::LaneChange:
             return "lanechange";
+        case DrivePhase::Coast:
+            return "coast";
         case DrivePhase::Brake:
             return "brake";
         case DrivePhase::Done:
@@ -101,7 +105,67 @@ DriveSample DriveScript::Step() {
     sample.rollLocked = rig.joint && rig.joint->rollLocked();
     Collect(rig.truck, sample);
     Collect(rig.trailer, sample);
+    Measure(sample);
     return sample;
+}
+
+float DriveScript::RigEnergy() const {
+    const Vector3 g = Physics::gravity();
+    float energy = 0.0f;
+    for (const RigVehicle* v : {&rig.truck, &rig.trailer}) {
+        const Physics::Rigidbody* body = v->body.Get();
+        if (body == nullptr) continue;
+        const float m = body->mass();
+        const Vector3 w = body->angularVelocity();
+        const Vector3 spin =
+            Quaternion::Inverse(body->transform()->rotation() * body->inertiaTensorRotation()) * w;
+        const Vector3 inertia = body->inertiaTensor();
+        for (const WheelState& state : v->vehicle->wheelStates())
+            if (const VehicleWheel* wheel = state.wheel.Get())
+                energy += 0.5f * wheel->Inertia() * state.angularVelocity * state.angularVelocity;
+        energy +=
+            0.5f * m * body->velocity().SqrMagnitude() - m * Vector3::Dot(g, body->worldCenterOfMass()) +
+            0.5f * (inertia.x * spin.x * spin.x + inertia.y * spin.y * spin.y + inertia.z * spin.z * spin.z);
+    }
+    return energy;
+}
+
+// Keeps the run's figures up to date after a step.
+void DriveScript::Measure(const DriveSample& s) {
+    if (s.gear != lastGear && s.step > 1) ++figures.gearChanges;
+    lastGear = s.gear;
+    if (s.phase == DrivePhase::Accelerate && accelerateStart < 0.0f) accelerateStart = s.time - StepSeconds;
+    if (figures.zeroTo80 < 0.0f && accelerateStart >= 0.0f && s.kph >= CruiseKph)
+        figures.zeroTo80 = s.time - accelerateStart;
+    if (s.phase == DrivePhase::Brake) {
+        if (!brakeTimed) {
+            brakeTimed = true;
+            brakeFrom = s.position.z;
+        }
+        if (figures.stoppingDistance < 0.0f && s.kph < StoppedKph)
+            figures.stoppingDistance = s.position.z - brakeFrom;
+    }
+    // A wheel is locked when its tread turns at under a tenth of the road speed under it.
+    std::size_t index = 0;
+    for (const RigVehicle* v : {&rig.truck, &rig.trailer}) {
+        if (!v->vehicle) continue;
+        for (const WheelState& w : v->vehicle->wheelStates()) {
+            if (lockTimes.size() <= index) lockTimes.push_back(0.0f);
+            const VehicleWheel* wheel = w.wheel.Get();
+            const float tread = wheel != nullptr ? w.angularVelocity * wheel->radius() : 0.0f;
+            const float road = tread - w.tyreSlip.y;
+            const bool locked =
+                w.grounded && std::fabs(road) > 1.0f && std::fabs(tread) < 0.1f * std::fabs(road);
+            lockTimes[index] = locked ? lockTimes[index] + StepSeconds : 0.0f;
+            figures.longestLock = std::max(figures.longestLock, lockTimes[index]);
+            ++index;
+        }
+    }
+    if (s.phase == DrivePhase::Coast) {
+        const float energy = RigEnergy();
+        figures.coastEnergyEnd = energy;
+        figures.coastEnergyHighest = std::max(figures.coastEnergyHighest, energy);
+    }
 }
 
 void DriveScript::Enter(DrivePhase next) {
@@ -148,7 +212,27 @@ void DriveScript::Drive(DriveSample& sample) {
         case DrivePhase::Accelerate:
             (void)input.SetExternalThrottle(1.0f);
             (void)input.SetExternalSteer(SteerToPath(-1e9f));
-            if (kph >= CruiseKph) Enter(DrivePhase::RollLock);
+            if (scenario == Scenario::StartOnGrade) {
+                if (phaseTime >= ClimbSeconds) Enter(DrivePhase::Done);
+            } else if (kph >= CruiseKph) {
+                if (scenario == Scenario::Drive) {
+                    Enter(DrivePhase::RollLock);
+                } else if (scenario == Scenario::BrakeTest) {
+                    Enter(DrivePhase::Brake);
+                } else {
+                    (void)input.SetExternalThrottle(0.0f);
+                    truck.bus().Set(Bus::InputChannel, Bus::Input::AutomaticGear,
+                                    Bus::AutomaticGearValue::Neutral);
+                    figures.coastEnergyStart = figures.coastEnergyEnd = figures.coastEnergyHighest =
+                        RigEnergy();
+                    Enter(DrivePhase::Coast);
+                }
+            }
+            break;
+        case DrivePhase::Coast:
+            (void)input.SetExternalThrottle(0.0f);
+            (void)input.SetExternalSteer(SteerToPath(-1e9f));
+            if (phaseTime >= CoastSeconds) Enter(DrivePhase::Done);
             break;
         case DrivePhase::RollLock:
             (void)input.SetExternalThrottle(HoldSpeed(CruiseKph));

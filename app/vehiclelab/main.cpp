@@ -1,10 +1,14 @@
 // vehiclelab: drives the vehicle layer's rig (a 4x2 truck of 18 t and a three-axle trailer of
-// 22 t on flat ground) through the scripted drive and prints one CSV line per fixed step: speed,
-// gear, rpm, steer, position, heading, kingpin separation, roll rates, then each wheel's load and
-// combined slip (truck wheels first, axle by axle, left first).
-//   vehiclelab [--solo] [--every N] [--max-seconds S] [--out FILE]
-// A summary goes to standard error. Exits 1 when the drive does not finish in time.
+// 22 t on flat ground, or on a grade) through a scripted scenario and prints one CSV line per
+// fixed step: speed, gear, rpm, steer, position, heading, kingpin separation, roll rates, then
+// each wheel's load and combined slip (truck wheels first, axle by axle, left first).
+//   vehiclelab [--solo] [--grade PERCENT] [--start-on-grade | --coast | --brake-test]
+//              [--every N] [--max-seconds S] [--out FILE]
+// A summary with the run's figures goes to standard error. Exits 1 when the drive does not
+// finish in time or the output cannot be written.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -19,10 +23,16 @@
 
 namespace {
 
-constexpr const char* Usage = "usage: vehiclelab [--solo] [--every N] [--max-seconds S] [--out FILE]\n";
+constexpr const char* Usage =
+    "usage: vehiclelab [--solo] [--grade PERCENT] [--start-on-grade | --coast | --brake-test]\n"
+    "                  [--every N] [--max-seconds S] [--out FILE]\n";
 
 struct Options {
     bool solo = false;
+    float grade = 0.0f;
+    bool gradeGiven = false;
+    VehicleLab::Scenario scenario = VehicleLab::Scenario::Drive;
+    int scenarios = 0;  // scenario options given
     int every = 1;
     float maxSeconds = 300.0f;
     std::string out;
@@ -38,6 +48,19 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
             return 0;
         } else if (arg == "--solo") {
             options.solo = true;
+        } else if (arg == "--grade" && hasValue) {
+            const auto g = Invariant::ParseFloat(argv[++i]);
+            if (!g || !(*g >= -30.0f && *g <= 30.0f)) {
+                std::cerr << "vehiclelab: --grade needs a per cent from -30 to 30\n";
+                return 2;
+            }
+            options.grade = *g;
+            options.gradeGiven = true;
+        } else if (arg == "--start-on-grade" || arg == "--coast" || arg == "--brake-test") {
+            options.scenario = arg == "--coast"        ? VehicleLab::Scenario::Coast
+                               : arg == "--brake-test" ? VehicleLab::Scenario::BrakeTest
+                                                       : VehicleLab::Scenario::StartOnGrade;
+            ++options.scenarios;
         } else if (arg == "--every" && hasValue) {
             const auto n = Invariant::ParseInt(argv[++i]);
             if (!n || *n < 1) {
@@ -59,7 +82,17 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
             return 2;
         }
     }
+    if (options.scenarios > 1) {
+        std::cerr << "vehiclelab: --start-on-grade, --coast and --brake-test exclude each other\n" << Usage;
+        return 2;
+    }
+    // A start on a grade without one given climbs 5%.
+    if (options.scenario == VehicleLab::Scenario::StartOnGrade && !options.gradeGiven) options.grade = 5.0f;
     return std::nullopt;
+}
+
+std::string Seconds(float value) {
+    return value < 0.0f ? std::string("not reached") : Invariant::Format("{0:0.0} s", value);
 }
 
 }  // namespace
@@ -80,14 +113,12 @@ int main(int argc, char** argv) {
     Engine::Reset();
     TypeRegistry::Global().Use(VehiclePhysics::RegisterVehicleTypes);
     VehicleLab::DriveRig rig = VehicleLab::DriveRig::Build(!options.solo);
-    VehicleLab::DriveScript script(rig);
+    VehicleLab::DriveRig::SetGrade(options.grade);
+    VehicleLab::DriveScript script(rig, options.scenario);
     const int maxSteps = int(options.maxSeconds / VehicleLab::DriveScript::StepSeconds);
     float maxSeparation = 0.0f;
-    float reachedAt = -1.0f;
-    float brakeFrom = 0.0f;
-    float brakeDistance = 0.0f;
     bool header = false;
-    for (int step = 0; step < maxSteps && !script.done(); ++step) {
+    for (int step = 0; step < maxSteps && !script.done() && out; ++step) {
         const VehicleLab::DriveSample s = script.Step();
         if (!header) {
             out << VehicleLab::DriveScript::CsvHeader(int(s.loads.size())) << "\n";
@@ -95,18 +126,35 @@ int main(int argc, char** argv) {
         }
         if (s.step % options.every == 0) out << VehicleLab::DriveScript::CsvLine(s) << "\n";
         maxSeparation = std::max(maxSeparation, s.separation);
-        if (reachedAt < 0.0f && s.phase == VehicleLab::DrivePhase::RollLock) reachedAt = s.time;
-        if (s.phase == VehicleLab::DrivePhase::Brake) {
-            if (brakeDistance == 0.0f && brakeFrom == 0.0f) brakeFrom = s.position.z;
-            brakeDistance = s.position.z - brakeFrom;
-        }
     }
     out.flush();
+    if (file.is_open()) file.close();
+    // A full disk or a closed pipe shows only here, once the buffered lines go out.
+    const bool written = !out.fail();
     const bool finished = script.done();
-    std::cerr << Invariant::Format(
-        "vehiclelab: {0}; 80 km/h at {1:0.0} s; kingpin separation at most {2:0.0000} m; "
-        "stopped in {3:0.0} m\n",
-        finished ? "drive finished" : "drive did not finish", reachedAt, maxSeparation, brakeDistance);
+    const VehicleLab::DriveReport& r = script.report();
+    const char* outcome = !written   ? "output not written"
+                          : finished ? "drive finished"
+                                     : "drive did not finish";
+    std::cerr << Invariant::Format("vehiclelab: {0}; kingpin separation at most {1:0.0000} m\n", outcome,
+                                   maxSeparation);
+    std::cerr << "0-80 km/h: " << Seconds(r.zeroTo80) << "\n"
+              << "stopping distance from 80 km/h: "
+              << (r.stoppingDistance < 0.0f ? std::string("not reached")
+                                            : Invariant::Format("{0:0.0} m", r.stoppingDistance))
+              << "\n"
+              << "gear changes: " << r.gearChanges << "\n"
+              << Invariant::Format("highest wheel lock time: {0:0.00} s\n", r.longestLock)
+              << "energy change while coasting: "
+              << (options.scenario == VehicleLab::Scenario::Coast
+                      ? Invariant::Format("{0:0.00} MJ (from {1:0.00} MJ, highest {2:0.00} MJ)",
+                                          (r.coastEnergyEnd - r.coastEnergyStart) / 1e6f,
+                                          r.coastEnergyStart / 1e6f, r.coastEnergyHighest / 1e6f)
+                      : std::string("no coast"))
+              << "\n";
+    if (!written)
+        std::cerr << "vehiclelab: cannot write " << (options.out.empty() ? "standard output" : options.out)
+                  << ": " << std::strerror(errno) << "\n";
     Engine::Reset();
-    return finished ? 0 : 1;
+    return finished && written ? 0 : 1;
 }

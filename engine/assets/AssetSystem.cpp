@@ -72,7 +72,10 @@ void AssetSystem::Install() {
     SceneData::SetAssetHooks(&ResolveAsset, &IdentifyAsset);
     SceneManager::SetSceneSource(
         [](const std::string& name, Scene into) { return SceneFiles::Build(name, into); });
-    Engine::AddHook(EngineHook::FrameStart, [](float) { CompleteDue(); });
+    Engine::AddHook(EngineHook::FrameStart, [](float) {
+        ForgetDestroyed();
+        CompleteDue();
+    });
     Engine::AddHook(EngineHook::Reset, [](float) {
         Clear();
         Resources::UnloadAll();
@@ -134,6 +137,15 @@ ReleaseResult AssetSystem::ReleaseInstance(const InstantiateOperation& operation
     if (!operation.IsValid()) return ReleaseResult::NotTracked;
     if (!operation.IsDone()) return ReleaseResult::NotYet;
     return ReleaseInstance(operation.Result());
+}
+
+void AssetSystem::ForgetDestroyed() {
+    // A handle reads as empty once its object is destroyed; its hash (slot and generation) does not change.
+    std::erase_if(State().tracked, [](const Ref<GameObject>& instance) { return !instance; });
+}
+
+std::size_t AssetSystem::TrackedCount() {
+    return State().tracked.size();
 }
 
 bool AssetSystem::IsTracked(Ref<GameObject> instance) {

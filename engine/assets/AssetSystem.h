@@ -4,6 +4,7 @@
 #include "engine/core/Vector3.h"
 #include "engine/scene/GameObject.h"
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -22,8 +23,9 @@ enum class ReleaseResult {
 // - Asynchronous copies complete on the main thread at the start of a later frame (never within
 //   the call), or at once through WaitForCompletion; a parent destroyed in the meantime fails the
 //   operation (nothing is created).
-// - Every instance made here is tracked until ReleaseInstance; releasing anything else is
-//   NotTracked, so a retry loop always ends.
+// - Every instance made here is tracked until ReleaseInstance or until it is destroyed another way
+//   (its entry is dropped at the start of the next frame); releasing anything else is NotTracked, so
+//   a retry loop always ends.
 class AssetSystem {
 public:
     // Plugs the asset layer into the engine once: the frame hook that completes operations, the
@@ -40,8 +42,13 @@ public:
     static ReleaseResult ReleaseInstance(const InstantiateOperation& operation);
     static bool IsTracked(Ref<GameObject> instance);
 
+    // How many instances are tracked now.
+    static std::size_t TrackedCount();
+
     // Completes the operations requested before the current frame (the frame hook calls it).
     static void CompleteDue();
+    // Drops the tracking of instances destroyed without a release (the frame hook calls it).
+    static void ForgetDestroyed();
     // Drops pending operations and tracking (engine reset).
     static void Clear();
 

@@ -14,6 +14,7 @@ struct LogState {
     int nextId = 1;
     std::atomic<bool> enabled{true};
     std::atomic<bool> print{false};
+    std::atomic<bool> printProblems{false};
 };
 
 LogState& State() {
@@ -39,11 +40,14 @@ std::string_view LogTypeName(LogType type) {
 
 void Debug::Write(LogType type, std::string_view text) {
     LogState& state = State();
-    if (!state.enabled.load()) return;
+    const bool enabled = state.enabled.load();
+    const bool problem = type != LogType::Log && state.printProblems.load();
+    if (!enabled && !problem) return;
     const std::string message(text);
-    if (state.print.load()) {
+    if (problem || (enabled && state.print.load())) {
         std::fprintf(stderr, "%s: %s\n", std::string(LogTypeName(type)).c_str(), message.c_str());
     }
+    if (!enabled) return;
     // Copy the listeners so that a listener may add or remove listeners while it runs.
     std::vector<MessageListener> listeners;
     {
@@ -74,6 +78,13 @@ bool Debug::Enabled() {
 }
 void Debug::SetPrintToConsole(bool print) {
     State().print.store(print);
+}
+void Debug::SetPrintProblemsToConsole(bool print) {
+    State().printProblems.store(print);
+}
+bool Debug::Writes(LogType type) {
+    const LogState& state = State();
+    return state.enabled.load() || (type != LogType::Log && state.printProblems.load());
 }
 
 int Debug::AddListener(MessageListener listener) {

@@ -12,8 +12,6 @@ namespace {
 // Window bits 15 plus 16 select the gzip wrapper in zlib.
 constexpr int GzipWindowBits = 15 + 16;
 constexpr std::size_t ChunkSize = 64 * 1024;
-// How far ahead of inflate the reserved output is zero-filled at a time.
-constexpr std::size_t FillWindow = 256 * 1024;
 
 // An owning zlib stream: ends itself on every way out.
 class ZStream {
@@ -54,20 +52,6 @@ std::string WithZlibMessage(const char* what, const char* message) {
     return std::string(what) + (message ? std::string(": ") + message : std::string());
 }
 
-// The size to allocate before inflating. The last four bytes of a gzip member (ISIZE) give its
-// length modulo 2^32; for a single member that is the whole output. It comes from the input, so it
-// is a hint only: never above the cap, never above what deflate can expand the input to (about
-// 1032 to 1), and the loop grows the buffer when it is short or wrong.
-std::size_t ReserveHint(ByteSpan data, std::size_t maxOutputBytes) {
-    constexpr std::size_t TrailerSize = 8;
-    constexpr std::size_t DeflateMaxRatio = 1032;
-    if (data.size() < TrailerSize) return 0;
-    const std::uint8_t* isize = data.data() + data.size() - 4;
-    const std::size_t hint = std::size_t{isize[0]} | (std::size_t{isize[1]} << 8) |
-                             (std::size_t{isize[2]} << 16) | (std::size_t{isize[3]} << 24);
-    return std::min({hint, maxOutputBytes, data.size() * DeflateMaxRatio});
-}
-
 }  // namespace
 
 CryptoResult Gzip::Compress(ByteSpan data, int level) {
@@ -106,20 +90,17 @@ CryptoResult Gzip::Decompress(ByteSpan data, std::size_t maxOutputBytes) {
     ZStream stream(ZStream::Mode::Inflate, 0);
     if (!stream.Ready()) return CryptoResult::Failure("cannot start gzip decompression");
 
-    // zlib inflates straight into the output. Its memory is reserved once from the trailer's hint
-    // and zero-filled only a window ahead of inflate, so a hint that overstates costs address space,
-    // not written pages; past the reservation the buffer doubles, up to the cap.
+    // zlib inflates straight into the output, which starts at one chunk and doubles as inflate fills
+    // it, up to the cap. Nothing is sized from the trailer's length field: it comes from the input,
+    // so a small forged file could otherwise claim the whole cap before a byte is inflated.
     Bytes output;
-    output.reserve(ReserveHint(data, maxOutputBytes));
     std::size_t produced = 0;
     std::array<std::uint8_t, 64> probe{};
     stream->next_in = const_cast<Bytef*>(data.data());
     stream->avail_in = static_cast<uInt>(data.size());
     while (true) {
         if (produced == output.size() && produced < maxOutputBytes) {
-            const bool reserved = produced < output.capacity();
-            const std::size_t step =
-                reserved ? std::min(FillWindow, output.capacity() - produced) : std::max(produced, ChunkSize);
+            const std::size_t step = std::max(produced, ChunkSize);
             output.resize(step >= maxOutputBytes - produced ? maxOutputBytes : produced + step);
         }
         // At the cap, inflate into a scratch probe: any byte it yields is one past the cap.
@@ -153,7 +134,7 @@ CryptoResult Gzip::Decompress(ByteSpan data, std::size_t maxOutputBytes) {
         return CryptoResult::Failure(WithZlibMessage("gzip data is corrupt", stream->msg));
     }
     output.resize(produced);
-    // A hint far above the real size (a wrong or multi-member trailer) should not pin the memory.
+    // The last doubling can leave up to half the buffer unused; do not pin it.
     if (output.capacity() / 2 > produced) output.shrink_to_fit();
     return CryptoResult::Success(std::move(output));
 }

@@ -99,6 +99,7 @@ void Collider::Unbind() {
         return;
     }
     World& world = World::Get();
+    const Ref<Rigidbody> formerBody = body;
     if (attachedToBody) {
         attachedToBody = false;
         if (Rigidbody* b = body.Get()) b->Detach(*this);
@@ -109,7 +110,7 @@ void Collider::Unbind() {
     }
     body.Reset();
     retired.clear();  // no Bullet object holds this collider's shapes any more
-    world.ForgetPairs(*this);
+    world.ForgetPairs(*this, formerBody.Get());
 }
 
 void Collider::Rebind() {

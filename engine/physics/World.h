@@ -69,7 +69,9 @@ public:
     // The collider a Bullet object (and, in a compound, its child) stands for.
     static Ref<Collider> LeafCollider(const btCollisionObject* object, int childIndex);
     // A collider leaves the world: its open trigger pairs exit now and its contacts are dropped.
-    void ForgetPairs(const Collider& collider);
+    // `formerBody` is the body the collider belonged to until now (it has already let go of it):
+    // a body on another object stays and hears the exits of its collider's pairs.
+    void ForgetPairs(const Collider& collider, Rigidbody* formerBody = nullptr);
     // Wakes the bodies touching a collider that moved or changed under them.
     void WakeTouching(const Collider& collider);
 

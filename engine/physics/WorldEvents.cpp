@@ -43,8 +43,7 @@ void Deliver(const World::Side& side, Call&& call) {
     }
 }
 
-void SendTrigger(PairPhase phase, const Ref<Collider>& self, const Ref<Collider>& other) {
-    const World::Side side = World::ListenersOf(self);
+void SendTrigger(PairPhase phase, const World::Side& side, const Ref<Collider>& other) {
     if (side.Empty()) return;
     Deliver(side, [&](Behaviour& b) {
         switch (phase) {
@@ -59,6 +58,10 @@ void SendTrigger(PairPhase phase, const Ref<Collider>& self, const Ref<Collider>
                 break;
         }
     });
+}
+
+void SendTrigger(PairPhase phase, const Ref<Collider>& self, const Ref<Collider>& other) {
+    SendTrigger(phase, World::ListenersOf(self), other);
 }
 
 Collision Seen(const PairRecord& record, bool fromA) {
@@ -190,20 +193,29 @@ void World::WakeTouching(const Collider& collider) {
     });
 }
 
-void World::ForgetPairs(const Collider& collider) {
+void World::ForgetPairs(const Collider& collider, Rigidbody* formerBody) {
     const Ref<Collider> self(const_cast<Collider*>(&collider));
-    // Bodies resting on it would sleep on in the air.
+    // The collider's own object is going away or no longer collides; the body it belonged to,
+    // when that sits on another object, stays and heard the enters too.
+    Side former;
+    if (formerBody != nullptr && formerBody->Owner() != nullptr && formerBody->Owner() != collider.Owner())
+        former.body = formerBody->listeners.Get(*formerBody->Owner());
     for (const PairRecord& record : contacts.RemoveWith(self)) {
-        const Collider* other = (record.a == self ? record.b : record.a).Get();
+        const bool selfIsA = record.a == self;
+        const Collider* other = (selfIsA ? record.b : record.a).Get();
+        // Bodies resting on it would sleep on in the air.
         if (Rigidbody* body = other != nullptr ? other->attachedRigidbody().Get() : nullptr) body->WakeUp();
+        if (!record.entered) continue;
+        const Side staying = ListenersOf(selfIsA ? record.b : record.a);
+        if (!staying.Empty()) SendCollision(PairPhase::Exit, staying, Seen(record, !selfIsA));
+        if (!former.Empty()) SendCollision(PairPhase::Exit, former, Seen(record, selfIsA));
     }
     for (const PairRecord& record : triggers.RemoveWith(self)) {
         if (!record.entered) continue;
-        // Only the side that stays hears of it: the other is going away.
-        if (record.a == self)
-            SendTrigger(PairPhase::Exit, record.b, record.a);
-        else
-            SendTrigger(PairPhase::Exit, record.a, record.b);
+        const bool selfIsA = record.a == self;
+        const Ref<Collider>& other = selfIsA ? record.b : record.a;
+        SendTrigger(PairPhase::Exit, other, self);
+        SendTrigger(PairPhase::Exit, former, other);
     }
 }
 

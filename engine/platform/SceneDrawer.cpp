@@ -136,29 +136,14 @@ void SceneDrawer::SetFrameUniforms() {
     glUniform1i(program.Uniform("mainTex"), 0);
 }
 
-bool SceneDrawer::Draw(int width, int height, TextureCache& textures, unsigned screen) {
-    const auto intoTextures = CamerasByDepth(true);
-    const auto onWindow = CamerasByDepth(false);
-    if ((intoTextures.empty() && onWindow.empty()) || !program.valid()) return false;
+void SceneDrawer::Begin() {
     glUseProgram(program.handle());
     SetFrameUniforms();
     renderers.Gather();
     glEnable(GL_SCISSOR_TEST);
-    for (const Ref<Camera>& camera : intoTextures) {
-        const RenderTargets::Target* target = targets.Get(*camera->targetTexture.Get());
-        if (target == nullptr) continue;
-        glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
-        const Rect r = camera->rect;
-        DrawCamera(*camera, int(r.x * float(target->width)), int(r.y * float(target->height)),
-                   int(r.width * float(target->width)), int(r.height * float(target->height)), textures,
-                   target->color);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, screen);
-    for (const Ref<Camera>& camera : onWindow) {
-        const Rect r = camera->rect;
-        DrawCamera(*camera, int(r.x * float(width)), int(r.y * float(height)), int(r.width * float(width)),
-                   int(r.height * float(height)), textures, 0);
-    }
+}
+
+void SceneDrawer::End(int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -166,9 +151,59 @@ bool SceneDrawer::Draw(int width, int height, TextureCache& textures, unsigned s
     glBindSampler(0, 0);
     glBindVertexArray(0);
     glViewport(0, 0, width, height);
+}
+
+void SceneDrawer::DrawIntoTexture(const Camera& camera, TextureCache& textures) {
+    const RenderTargets::Target* target = targets.Get(*camera.targetTexture.Get());
+    if (target == nullptr) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+    const Rect r = camera.rect;
+    DrawCamera(camera, int(r.x * float(target->width)), int(r.y * float(target->height)),
+               int(r.width * float(target->width)), int(r.height * float(target->height)), textures,
+               target->color);
+}
+
+bool SceneDrawer::Draw(int width, int height, TextureCache& textures, unsigned screen) {
+    const auto intoTextures = CamerasByDepth(true);
+    const auto onWindow = CamerasByDepth(false);
+    ForgetVisibility();
+    if ((intoTextures.empty() && onWindow.empty()) || !program.valid()) return false;
+    markVisible = true;
+    Begin();
+    for (const Ref<Camera>& camera : intoTextures) DrawIntoTexture(*camera, textures);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen);
+    for (const Ref<Camera>& camera : onWindow) {
+        const Rect r = camera->rect;
+        DrawCamera(*camera, int(r.x * float(width)), int(r.y * float(height)), int(r.width * float(width)),
+                   int(r.height * float(height)), textures, 0);
+    }
+    End(width, height);
+    markVisible = false;
     meshCache.Prune();
     targets.Prune();
     return !onWindow.empty();
+}
+
+void SceneDrawer::DrawOne(Camera& camera, int width, int height, TextureCache& textures, unsigned screen) {
+    if (!program.valid() || !camera.transform()) return;
+    Begin();
+    if (camera.targetTexture) {
+        DrawIntoTexture(camera, textures);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, screen);
+        const Rect r = camera.rect;
+        DrawCamera(camera, int(r.x * float(width)), int(r.y * float(height)), int(r.width * float(width)),
+                   int(r.height * float(height)), textures, 0);
+    }
+    End(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen);
+}
+
+// Every renderer starts the pass not visible; the cameras' draws mark theirs (DrawCamera).
+void SceneDrawer::ForgetVisibility() {
+    for (const Ref<Renderer>& renderer : visible)
+        if (Renderer* r = renderer.Get()) r->SetVisibleByBackend(false);
+    visible.clear();
 }
 
 unsigned SceneDrawer::TextureFor(const MaterialInputs& inputs, TextureCache& textures, unsigned ownTarget) {
@@ -220,6 +255,13 @@ void SceneDrawer::DrawCamera(const Camera& camera, int x, int y, int w, int h, T
     glUniformMatrix4fv(program.Uniform("view"), 1, GL_FALSE, camera.worldToCameraMatrix().m);
     glUniformMatrix4fv(program.Uniform("projection"), 1, GL_FALSE, camera.projectionMatrix().m);
     drawList.Build(camera, renderers);
+    if (markVisible)
+        for (const DrawList::Item& item : drawList.items()) {
+            auto* renderer = const_cast<Renderer*>(item.renderer);
+            if (renderer->isVisible()) continue;
+            renderer->SetVisibleByBackend(true);
+            visible.emplace_back(renderer);
+        }
     UploadStrips();
     for (const Renderer* renderer : drawList.fallbacks())
         if (reported.insert(renderer->GetInstanceID()).second)

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/platform/DrawList.h"
 #include "engine/platform/GlProgram.h"
@@ -9,6 +10,7 @@
 #include "engine/platform/SkyDrawer.h"
 
 class Camera;
+class Renderer;
 class TextureCache;
 
 // Draws the 3D scene: first every enabled camera that draws into a render texture, then those
@@ -27,11 +29,20 @@ public:
 
     // Draws the cameras that draw on the window into `screen` (the window's framebuffer, or the
     // scene buffer of the render scale) of that size. Returns false when no camera drew there.
+    // Afterwards each renderer reads as visible (Renderer::isVisible) when a camera drew it in
+    // this pass, and as not visible otherwise.
     bool Draw(int width, int height, TextureCache& textures, unsigned screen = 0);
+    // Draws one camera now, enabled or not (Camera::Render): into its target texture, or onto
+    // `screen` of the given size. Renderers' visibility is left to the frame's pass.
+    void DrawOne(Camera& camera, int width, int height, TextureCache& textures, unsigned screen = 0);
     const MeshCache& meshes() const { return meshCache; }
 
 private:
     void SetFrameUniforms();
+    void Begin();
+    void End(int width, int height);
+    void DrawIntoTexture(const Camera& camera, TextureCache& textures);
+    void ForgetVisibility();
     void DrawCamera(const Camera& camera, int x, int y, int w, int h, TextureCache& textures,
                     unsigned ownTarget);
     unsigned TextureFor(const MaterialInputs& inputs, TextureCache& textures, unsigned ownTarget);
@@ -47,4 +58,6 @@ private:
     unsigned samplers[3][4] = {};               // by filter mode and wrap mode
     unsigned stripVao = 0, stripVbo = 0;        // this camera's line and trail strips
     std::unordered_set<std::int32_t> reported;  // renderers drawn with the fallback
+    std::vector<Ref<Renderer>> visible;         // renderers marked visible by this or the last pass
+    bool markVisible = false;                   // during the frame's pass, not a single Render
 };

@@ -28,6 +28,9 @@ class GameObject final : public Object {
 public:
     static Ref<GameObject> Create(std::string name = "New Game Object", Ref<Transform> parent = {});
 
+    // Renaming also stamps the object's hierarchy change (Transform::HierarchyStamp).
+    void SetName(std::string newName) override;
+
     Ref<Transform> transform() const;
     // For the length of one call; never null on an object the engine owns.
     Transform* TransformPtr() const { return transformPtr; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -86,31 +87,55 @@ LocalNotification NotificationFrom(const nlohmann::json& j) {
     return n;
 }
 
-// Reads the objects of an optional array field into out; false when the field is not such an array.
-template <class Item>
-bool ReadList(const nlohmann::json& json, const char* field, Item (*read)(const nlohmann::json&),
-              std::vector<Item>& out) {
-    const auto it = json.find(field);
-    if (it == json.end()) return true;
-    if (!it->is_array()) return false;
-    for (const auto& item : *it) {
-        if (!item.is_object()) return false;
-        out.push_back(read(item));
-    }
-    return true;
+// An entry reads when it is an object holding its id; the other fields read as their defaults.
+bool ChannelReads(const nlohmann::json& j) {
+    const auto id = j.find("id");
+    return id != j.end() && id->is_string() && !id->get_ref<const std::string&>().empty();
 }
 
-// Why the stored text is not a schedule; empty when it is one (then filled in).
+bool NotificationReads(const nlohmann::json& j) {
+    const auto id = j.find("id");
+    return id != j.end() && id->is_number_integer() && JsonFields::Integer(j, "id") >= INT_MIN &&
+           JsonFields::Integer(j, "id") <= INT_MAX;
+}
+
+// Reads the entries of an optional array field that read into out, skipping the others; why some
+// did not read, or empty when all did.
+template <class Item>
+std::string ReadList(const nlohmann::json& json, const char* field, const char* what,
+                     bool (*reads)(const nlohmann::json&), Item (*read)(const nlohmann::json&),
+                     std::vector<Item>& out) {
+    const auto it = json.find(field);
+    if (it == json.end()) return {};
+    if (!it->is_array()) return std::string("the ") + what + " are not a list of objects";
+    std::size_t skipped = 0;
+    for (const auto& item : *it) {
+        if (item.is_object() && reads(item)) {
+            out.push_back(read(item));
+        } else {
+            ++skipped;
+        }
+    }
+    if (skipped == 0) return {};
+    return std::to_string(skipped) + " of the " + what + " are not a list of objects with an id";
+}
+
+// Fills in what of the stored text reads as a schedule; why some or all of it did not, or empty.
 std::string Parse(const std::string& text, StoredSchedule& schedule) {
     const auto json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) return "not valid JSON";
-    if (!ReadList(json, "channels", &ChannelFrom, schedule.channels))
-        return "the channels are not a list of objects";
-    if (!ReadList(json, "notifications", &NotificationFrom, schedule.notifications))
-        return "the notifications are not a list of objects";
-    return {};
+    std::string problems =
+        ReadList(json, "channels", "channels", &ChannelReads, &ChannelFrom, schedule.channels);
+    const std::string notifications = ReadList(json, "notifications", "notifications", &NotificationReads,
+                                               &NotificationFrom, schedule.notifications);
+    if (!notifications.empty()) problems += (problems.empty() ? "" : "; ") + notifications;
+    return problems;
 }
 
+bool Save(const StoredSchedule& schedule);
+
+// Reads the stored schedule. A damaged file is set aside (one logged error) and what of it reads is
+// kept: stored again at once, so the next start finds it.
 StoredSchedule Load() {
     StoredSchedule schedule;
     const auto path = SchedulePath();
@@ -118,11 +143,22 @@ StoredSchedule Load() {
     const auto text = AtomicFile::Read(path, MaxFileBytes, &error);
     if (!text && error.empty()) return schedule;  // nothing scheduled yet
     if (text) error = Parse(*text, schedule);
-    if (!error.empty()) {
-        schedule = StoredSchedule{};
-        schedule.damagedInPlace = !DamagedFile::SetAsideLogged(path, Tag, error);
-    }
+    if (error.empty()) return schedule;
+    schedule.damagedInPlace = !DamagedFile::SetAsideLogged(path, Tag, error);
+    if (!schedule.damagedInPlace && (!schedule.channels.empty() || !schedule.notifications.empty()))
+        Save(schedule);
     return schedule;
+}
+
+// The first use of the schedule in a process, or of another data folder: removes what crashed
+// writes left and checks the stored file, so damage is noticed at start, not at the next change.
+void CheckOnOpen() {
+    static std::filesystem::path checked;
+    const auto path = SchedulePath();
+    if (path == checked) return;
+    checked = path;
+    AtomicFile::RemoveStaleTemporaries(path);
+    Load();
 }
 
 bool Save(const StoredSchedule& schedule) {
@@ -146,6 +182,7 @@ bool Save(const StoredSchedule& schedule) {
 }  // namespace
 
 bool LocalNotifications::RegisterChannel(const NotificationChannel& channel) {
+    CheckOnOpen();
     if (channel.id.empty()) {
         Log::Error(Tag, "a channel needs an id");
         return false;
@@ -163,6 +200,7 @@ bool LocalNotifications::RegisterChannel(const NotificationChannel& channel) {
 }
 
 bool LocalNotifications::Schedule(const LocalNotification& notification) {
+    CheckOnOpen();
     auto schedule = Load();
     const auto& channels = schedule.channels;
     if (std::none_of(channels.begin(), channels.end(),
@@ -178,12 +216,14 @@ bool LocalNotifications::Schedule(const LocalNotification& notification) {
 }
 
 bool LocalNotifications::Cancel(int id) {
+    CheckOnOpen();
     auto schedule = Load();
     if (std::erase_if(schedule.notifications, [&](const auto& n) { return n.id == id; }) == 0) return false;
     return Save(schedule);
 }
 
 void LocalNotifications::CancelAll() {
+    CheckOnOpen();
     auto schedule = Load();
     if (schedule.notifications.empty()) return;
     schedule.notifications.clear();
@@ -191,14 +231,17 @@ void LocalNotifications::CancelAll() {
 }
 
 std::vector<NotificationChannel> LocalNotifications::Channels() {
+    CheckOnOpen();
     return Load().channels;
 }
 
 std::vector<LocalNotification> LocalNotifications::Scheduled() {
+    CheckOnOpen();
     return Load().notifications;
 }
 
 NotificationPermission LocalNotifications::RequestPermission() {
+    CheckOnOpen();
     const auto answer = Settings::GetString("services.notifications.permission", "allowed");
     const auto status = answer == "denied" ? NotificationPermission::Denied : NotificationPermission::Allowed;
     permission = static_cast<int>(status);

@@ -9,9 +9,11 @@
 //
 // - Channels and notifications are kept by id: registering either again replaces the old entry.
 // - A notification goes only to a registered channel; an unknown channel is refused with a log line.
-// - Every change is written at once (temporary file and rename). A schedule file that cannot be read
-//   as one reads as empty, with one logged error, and is set aside under a name of its own
-//   (DamagedFile); changes are refused while it cannot be set aside, so it is never saved over.
+// - Every change is written at once (temporary file and rename). The first call in a process (the
+//   permission request the game makes at start) checks the stored file. A damaged schedule file is
+//   set aside under a name of its own (DamagedFile) with one logged error, and the channels and
+//   notifications of it that read (objects with their id) are kept and stored again; changes are
+//   refused while it cannot be set aside, so it is never saved over.
 // - The permission request completes at once with the answer of "services.notifications.permission"
 //   ("allowed", the default, or "denied").
 // Main thread only.

@@ -1,13 +1,16 @@
 #include "engine/services/Reachability.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/Invariant.h"
+#include "engine/services/ReachabilitySampler.h"
 #include "engine/store/Settings.h"
 
 namespace {
@@ -15,12 +18,18 @@ namespace {
 constexpr std::size_t MaxRouteTableBytes = 1u << 20;
 constexpr std::array<std::string_view, 4> CarrierPrefixes = {"wwan", "wwp", "ppp", "rmnet"};
 
+// Reads up to maxBytes. Route tables and interface states are a few hundred bytes: the text grows
+// with what is read, never sized to the cap up front.
 std::string ReadSmallFile(const char* path, std::size_t maxBytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
-    std::string text(maxBytes, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(maxBytes));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    std::string text;
+    std::array<char, 4096> chunk;
+    while (text.size() < maxBytes && in) {
+        const std::size_t want = std::min(chunk.size(), maxBytes - text.size());
+        in.read(chunk.data(), static_cast<std::streamsize>(want));
+        text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    }
     return text;
 }
 
@@ -89,6 +98,12 @@ NetworkReachability Reachability::Current() {
     if (forced == "none") return NetworkReachability::NotReachable;
     if (forced == "carrier") return NetworkReachability::ReachableViaCarrierDataNetwork;
     if (forced == "local") return NetworkReachability::ReachableViaLocalAreaNetwork;
-    return FromRouteTables(ReadSmallFile("/proc/net/route", MaxRouteTableBytes),
-                           ReadSmallFile("/proc/net/ipv6_route", MaxRouteTableBytes), &InterfaceUp);
+    static ReachabilitySampler machine(
+        [] {
+            return FromRouteTables(ReadSmallFile("/proc/net/route", MaxRouteTableBytes),
+                                   ReadSmallFile("/proc/net/ipv6_route", MaxRouteTableBytes), &InterfaceUp);
+        },
+        CheckIntervalSeconds);
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return machine.Get(std::chrono::duration<double>(now).count());
 }

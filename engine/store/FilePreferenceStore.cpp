@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -63,55 +64,78 @@ std::optional<int> IntFromJson(const nlohmann::json& node) {
 
 FilePreferenceStore::FilePreferenceStore(std::filesystem::path file) : file(std::move(file)) {
     std::lock_guard lock(mutex);
+    AtomicFile::RemoveStaleTemporaries(this->file);
     Load();
 }
 
 void FilePreferenceStore::Load() {
     std::string error;
-    const std::optional<std::string> text = AtomicFile::Read(file, MaxFileBytes, &error);
+    AtomicFile::ReadFailure failure = AtomicFile::ReadFailure::None;
+    const std::optional<std::string> text = AtomicFile::Read(file, MaxFileBytes, &error, &failure);
     if (!text) {
-        if (!error.empty()) MoveAside(error);
+        // A file that exists but cannot be read (no permission, a folder in its place) is not damaged:
+        // it is left where it is, and nothing is written over it.
+        if (failure == AtomicFile::ReadFailure::Unreadable) openError = error;
+        if (failure == AtomicFile::ReadFailure::TooLarge) MoveAside(error);
         return;
     }
     const nlohmann::json root = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded() || !root.is_object()) return MoveAside("not a JSON object");
     if (root.value("format", 0) != FormatVersion) return MoveAside("unknown format");
 
-    Entries loaded;
     struct Section {
         const char* name;
+        const char* kind;
         std::optional<Value> (*read)(const nlohmann::json&);
     };
     const Section sections[] = {
-        {"ints",
+        {"ints", "an integer",
          [](const nlohmann::json& n) -> std::optional<Value> {
              auto v = IntFromJson(n);
              return v ? std::optional<Value>(*v) : std::nullopt;
          }},
-        {"floats",
+        {"floats", "a float",
          [](const nlohmann::json& n) -> std::optional<Value> {
              auto v = FloatFromJson(n);
              return v ? std::optional<Value>(*v) : std::nullopt;
          }},
-        {"strings",
+        {"strings", "a text",
          [](const nlohmann::json& n) -> std::optional<Value> {
              if (!n.is_string()) return std::nullopt;
              return Value(n.get<std::string>());
          }},
     };
+    // Each entry that does not read is dropped on its own, named (never its value) in the one error
+    // that sets the file aside; every other entry is kept.
+    std::vector<std::string> dropped;
     for (const Section& section : sections) {
         const auto it = root.find(section.name);
         if (it == root.end()) continue;
-        if (!it->is_object())
-            return MoveAside(std::string("section \"") + section.name + "\" is not an object");
+        if (!it->is_object()) {
+            dropped.push_back(std::string("the section \"") + section.name + "\" is not an object");
+            continue;
+        }
         for (const auto& [key, node] : it->items()) {
             std::optional<Value> value = section.read(node);
-            if (!value)
-                return MoveAside(std::string("a value in \"") + section.name + "\" has the wrong type");
-            if (!loaded.emplace(key, std::move(*value)).second) return MoveAside("a key appears twice");
+            const std::string where = "\"" + CleanText(key) + "\" in \"" + section.name + "\"";
+            if (!value) {
+                dropped.push_back(where + " is not " + section.kind);
+            } else if (!entries.emplace(key, std::move(*value)).second) {
+                dropped.push_back(where + " is already in another section");
+            }
         }
     }
-    entries = std::move(loaded);
+    if (dropped.empty()) return;
+
+    constexpr std::size_t MaxNamed = 10;
+    std::string why =
+        "dropped " + std::to_string(dropped.size()) + (dropped.size() == 1 ? " entry: " : " entries: ");
+    for (std::size_t i = 0; i < dropped.size() && i < MaxNamed; ++i) why += (i ? "; " : "") + dropped[i];
+    if (dropped.size() > MaxNamed) why += "; and " + std::to_string(dropped.size() - MaxNamed) + " more";
+    // The file as it was is kept aside; the entries that read are written back at once, so the next
+    // start finds them even if nothing changes before then.
+    damagedInPlace = !DamagedFile::SetAsideLogged(file, Tag, why);
+    if (!damagedInPlace) WriteLocked();
 }
 
 void FilePreferenceStore::MoveAside(const std::string& why) {
@@ -121,6 +145,12 @@ void FilePreferenceStore::MoveAside(const std::string& why) {
 }
 
 bool FilePreferenceStore::WriteLocked() {
+    if (!openError.empty()) {
+        dirty = true;
+        if (!failureLogged) Log::Error(Tag, "cannot save the preferences: " + openError);
+        failureLogged = true;
+        return false;
+    }
     nlohmann::json root = {{"format", FormatVersion},
                            {"ints", nlohmann::json::object()},
                            {"floats", nlohmann::json::object()},

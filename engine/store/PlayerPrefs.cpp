@@ -30,6 +30,13 @@ std::shared_ptr<PreferenceStore> PlayerPrefs::Store() {
     return current.store;
 }
 
+bool PlayerPrefs::CheckOpen(std::string* error) {
+    const auto store = std::dynamic_pointer_cast<FilePreferenceStore>(Store());
+    if (!store || store->OpenError().empty()) return true;
+    if (error) *error = "the preferences file cannot be used: " + store->OpenError();
+    return false;
+}
+
 void PlayerPrefs::SetStore(std::shared_ptr<PreferenceStore> store) {
     Current& current = State();
     std::lock_guard lock(current.mutex);

@@ -33,4 +33,8 @@ public:
     static void SetStore(std::shared_ptr<PreferenceStore> store);
     static void Reopen() { SetStore(nullptr); }
     static std::filesystem::path DefaultFile();
+    // Opens the store now. False, with error naming the file and the reason, when the file exists but
+    // cannot be opened or read for a reason other than damage (it is left as it is): the game does
+    // not start then, instead of showing the player an empty profile.
+    static bool CheckOpen(std::string* error = nullptr);
 };

@@ -17,10 +17,18 @@ bool Brakes::SetHandbrakeTorque(float value) {
     return true;
 }
 
+bool Brakes::SetBuildUpTime(float value) {
+    if (!Limits::InRange(value, 0.0f, Limits::MaxSeconds, "Brakes.buildUpTime")) return false;
+    data.buildUpTime = value;
+    return true;
+}
+
 void Brakes::Reflect(TypeBuilder<Brakes>& type) {
     constexpr Allow outside = Allow::ModsAndNetwork;
     type.Property("maxBrakeTorque", &Brakes::maxBrakeTorque, &Brakes::SetMaxBrakeTorque, outside)
-        .Property("handbrakeTorque", &Brakes::handbrakeTorque, &Brakes::SetHandbrakeTorque, outside);
+        .Property("handbrakeTorque", &Brakes::handbrakeTorque, &Brakes::SetHandbrakeTorque, outside)
+        .Property("buildUpTime", &Brakes::buildUpTime, &Brakes::SetBuildUpTime, outside)
+        .Property("antiLock", &Brakes::antiLock, &Brakes::SetAntiLock, outside);
 }
 
 }  // namespace VehiclePhysics

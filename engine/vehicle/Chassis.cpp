@@ -17,10 +17,24 @@ bool Chassis::SetLength(float value) {
     return true;
 }
 
+bool Chassis::SetDragCoefficient(float value) {
+    if (!Limits::InRange(value, 0.0f, 10.0f, "Chassis.dragCoefficient")) return false;
+    data.dragCoefficient = value;
+    return true;
+}
+
+bool Chassis::SetFrontalArea(float value) {
+    if (!Limits::InRange(value, 0.0f, 100.0f, "Chassis.frontalArea")) return false;
+    data.frontalArea = value;
+    return true;
+}
+
 void Chassis::Reflect(TypeBuilder<Chassis>& type) {
     constexpr Allow outside = Allow::ModsAndNetwork;
     type.Property("inertiaBias", &Chassis::inertiaBias, &Chassis::SetInertiaBias, outside)
-        .Property("length", &Chassis::length, &Chassis::SetLength, outside);
+        .Property("length", &Chassis::length, &Chassis::SetLength, outside)
+        .Property("dragCoefficient", &Chassis::dragCoefficient, &Chassis::SetDragCoefficient, outside)
+        .Property("frontalArea", &Chassis::frontalArea, &Chassis::SetFrontalArea, outside);
 }
 
 }  // namespace VehiclePhysics

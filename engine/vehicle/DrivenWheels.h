@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 
 namespace VehiclePhysics {
 
@@ -16,6 +17,8 @@ public:
     virtual float WheelInertia(int wheel) const = 0;
     virtual float WheelLoad(int wheel) const = 0;       // N pressing the wheel on the ground
     virtual float WheelSlipSpeed(int wheel) const = 0;  // m/s, tread speed minus ground speed
+    // N the tyre can pass along the ground before it slides; without a limit, infinity.
+    virtual float WheelGrip(int wheel) const;
     // Signed speed of the body along its forward axis, m/s (negative backwards).
     virtual float ForwardSpeed() const = 0;
 
@@ -26,5 +29,9 @@ public:
     // wheels stepped by a physics world do nothing here).
     virtual void Integrate(float dt) = 0;
 };
+
+inline float DrivenWheels::WheelGrip(int) const {
+    return std::numeric_limits<float>::infinity();
+}
 
 }  // namespace VehiclePhysics

@@ -15,6 +15,16 @@ constexpr float GovernorBandRpm = 50.0f;  // below idle by this much the governo
 // under one so a pair of wheels never overshoots each other.
 constexpr float DifferentialLock = 0.5f;
 constexpr float CruiseIntegralRate = 0.2f;  // integral gain per second, relative to the throttle gain
+// The clutch passes at most this share of what the driven tyres can pass before they slide.
+constexpr float ClutchGripShare = 0.95f;
+// Anti-lock: a wheel turning this much slower than the road (a share of the road speed) is
+// locking and has its pressure cut to the release share; under the reapply slip the pressure
+// comes back at the reapply rate. Below the minimum speed the wheels may lock to hold the vehicle.
+constexpr float LockingSlip = 0.2f;
+constexpr float ReapplySlip = 0.1f;
+constexpr float ReleaseShare = 0.5f;
+constexpr float ReapplyPerSecond = 4.0f;
+constexpr float AntiLockMinSpeed = 1.5f;  // m/s
 }  // namespace
 
 float Drivetrain::engineRpm() const {
@@ -32,16 +42,7 @@ void Drivetrain::StopEngine() {
 }
 
 float Drivetrain::FullThrottleTorque(const VehicleSettings& settings, float rpm) {
-    const Engine& e = settings.engine;
-    const float idle = e.idleRpm();
-    const float peak = std::max(e.peakRpm(), idle);
-    if (rpm >= e.maxRpm()) return 0.0f;  // rev limiter
-    if (rpm <= idle) return e.idleRpmTorque();
-    if (rpm <= peak) {
-        const float t = (rpm - idle) / (peak - idle);
-        return e.idleRpmTorque() + (e.peakRpmTorque() - e.idleRpmTorque()) * t;
-    }
-    return e.peakRpmTorque() * (e.maxRpm() - rpm) / (e.maxRpm() - peak);
+    return settings.engine.FullThrottleTorque(rpm);
 }
 
 void Drivetrain::Step(const VehicleSettings& settings, float rollingCoefficient, const DrivetrainInput& input,
@@ -52,7 +53,10 @@ void Drivetrain::Step(const VehicleSettings& settings, float rollingCoefficient,
     UpdateEngineState(settings, dt);
     const float finalDrive = settings.gearbox.finalDriveRatio();
     const float shaftOmega = sums.omega * finalDrive;  // gearbox output side
-    UpdateGears(settings.gearbox, input, shaftOmega, speed, dt);
+    // Gears follow the road: a driven wheel spinning on the ground says nothing of the speed.
+    const float roadShaftOmega = sums.radius > 0.0f ? speed / sums.radius * finalDrive : shaftOmega;
+    UpdateGears(settings.gearbox, input, roadShaftOmega, speed, dt);
+    UpdateBrakes(settings, input, wheels, dt);
 
     UpdateCruise(settings.speedControl, input, speed, dt);
     appliedThrottle = ChooseThrottle(settings, input, speed, sums.maxSlip);
@@ -69,8 +73,10 @@ void Drivetrain::Step(const VehicleSettings& settings, float rollingCoefficient,
         const float ramp = clutch.lockRpm() > idle ? (rpm - idle) / (clutch.lockRpm() - idle)
                                                    : (rpm >= clutch.lockRpm() ? 1.0f : 0.0f);
         const float engagement = BiasedRatio(std::clamp(ramp, 0.0f, 1.0f), clutch.lockRatioBias());
-        const float capacity = engagement * clutch.maxTorqueFactor() *
-                               std::max(settings.engine.idleRpmTorque(), settings.engine.peakRpmTorque());
+        const float capacity =
+            std::min(engagement * clutch.maxTorqueFactor() *
+                         std::max(settings.engine.idleRpmTorque(), settings.engine.peakRpmTorque()),
+                     ClutchGripShare * sums.grip / std::fabs(ratio));
         // The torque that makes engine and clutch shaft turn alike at the end of the step.
         const float reflected = sums.inertia / (ratio * ratio);
         const float lockTorque = (omega - sums.omega * ratio + dt * engineTorque / inertia) /
@@ -86,6 +92,7 @@ Drivetrain::WheelSums Drivetrain::ReadWheels(const VehicleSettings& settings,
                                              const DrivenWheels& wheels) const {
     WheelSums sums;
     float weighted = 0.0f;
+    float radii = 0.0f;
     for (int i = 0; i < wheels.WheelCount(); ++i) {
         const std::size_t axle = std::size_t(i / 2);
         if (axle >= settings.axles.size() || !settings.axles[axle].driven) continue;
@@ -93,9 +100,13 @@ Drivetrain::WheelSums Drivetrain::ReadWheels(const VehicleSettings& settings,
         sums.inertia += inertia;
         weighted += inertia * wheels.WheelAngularSpeed(i);
         sums.maxSlip = std::max(sums.maxSlip, std::fabs(wheels.WheelSlipSpeed(i)));
+        const float radius = wheels.WheelRadius(i);
+        radii += radius;
+        sums.grip += std::max(wheels.WheelGrip(i), 0.0f) * radius;
         ++sums.driven;
     }
     if (sums.inertia > 0.0f) sums.omega = weighted / sums.inertia;
+    if (sums.driven > 0) sums.radius = radii / float(sums.driven);
     return sums;
 }
 
@@ -158,6 +169,31 @@ float Drivetrain::EngineTorque(const VehicleSettings& settings, float rpm, float
     return torque;
 }
 
+void Drivetrain::UpdateBrakes(const VehicleSettings& settings, const DrivetrainInput& input,
+                              const DrivenWheels& wheels, float dt) {
+    const Brakes& brakes = settings.brakes;
+    const float demand = std::clamp(input.brake, 0.0f, 1.0f);
+    const float rate = brakes.buildUpTime() > 0.0f ? dt / brakes.buildUpTime() : 1.0f;
+    pressure = demand > pressure ? std::min(demand, pressure + rate) : std::max(demand, pressure - rate);
+    antiLock.resize(std::size_t(wheels.WheelCount()), 1.0f);
+    for (int i = 0; i < wheels.WheelCount(); ++i) {
+        float& share = antiLock[std::size_t(i)];
+        const float radius = wheels.WheelRadius(i);
+        const float tread = wheels.WheelAngularSpeed(i) * radius;
+        const float road = tread - wheels.WheelSlipSpeed(i);
+        if (!brakes.antiLock() || pressure <= 0.0f || std::fabs(road) < AntiLockMinSpeed) {
+            share = 1.0f;
+            continue;
+        }
+        // How far the tread lags the road, as a share of the road speed (either direction).
+        const float lag = (road - tread) / road;
+        if (lag > LockingSlip)
+            share *= ReleaseShare;
+        else if (lag < ReapplySlip)
+            share = std::min(1.0f, share + ReapplyPerSecond * dt);
+    }
+}
+
 void Drivetrain::SetTorques(const VehicleSettings& settings, float rollingCoefficient,
                             const DrivetrainInput& input, DrivenWheels& wheels, const WheelSums& sums,
                             float wheelTorque, float speed, float dt) const {
@@ -172,7 +208,10 @@ void Drivetrain::SetTorques(const VehicleSettings& settings, float rollingCoeffi
         const Axle axle = axleIndex < settings.axles.size() ? settings.axles[axleIndex] : Axle{};
         float drive = 0.0f;
         float brake = std::max(rollingCoefficient, 0.0f) * wheels.WheelLoad(i) * wheels.WheelRadius(i);
-        if (axle.brakeCircuit != BrakeCircuit::None) brake += input.brake * settings.brakes.maxBrakeTorque();
+        if (axle.brakeCircuit != BrakeCircuit::None) {
+            const float share = std::size_t(i) < antiLock.size() ? antiLock[std::size_t(i)] : 1.0f;
+            brake += pressure * share * settings.brakes.maxBrakeTorque();
+        }
         if (axle.brakeCircuit == BrakeCircuit::ServiceAndHandbrake)
             brake += input.handbrake * settings.brakes.handbrakeTorque();
         if (axle.driven && sums.inertia > 0.0f) {

@@ -16,13 +16,19 @@ enum class GearSelection { Neutral, Drive, Reverse };
 
 // The engine, clutch, gearbox, differential and brakes of one vehicle, stepped at a fixed rate.
 //
-// - The engine's full-throttle torque rises from the idle-rpm torque to the peak-rpm torque and
-//   falls to zero at the maximum rpm; friction brakes it in proportion to rpm with the throttle
-//   closed; an idle governor holds it at idle rpm; it turns with its inertia.
+// - The engine's full-throttle torque follows its curve (Engine::FullThrottleTorque: a rise to
+//   the peak torque, a plateau, a fall to the rated power and to zero at the maximum rpm);
+//   friction brakes it in proportion to rpm with the throttle closed; an idle governor holds it
+//   at idle rpm; it turns with its inertia.
 // - The automatic clutch opens at idle rpm and locks from the lock rpm; a locked clutch ties the
-//   engine to the driven wheels (solved implicitly, so any inertia or ratio is stable).
+//   engine to the driven wheels (solved implicitly, so any inertia or ratio is stable). It never
+//   passes more torque than the driven tyres can pass to the road, so engaging a gear does not
+//   spin the wheels up.
+// - The automatic gearbox chooses gears on road speed (the body's), never on a spinning wheel.
 // - Gears and the final drive multiply the torque to the driven wheels; the differential shares
-//   it; service brake, handbrake, retarder and rolling resistance act as brake torques.
+//   it; service brake, handbrake, retarder and rolling resistance act as brake torques. The
+//   service brake's pressure builds up over the brakes' build-up time, and with anti-lock a
+//   wheel that starts to lock gets its pressure eased until it turns with the road again.
 // - A shift opens the clutch and cuts the throttle for the gearbox's shift time.
 class Drivetrain {
 public:
@@ -44,6 +50,8 @@ public:
     int engagedGear() const { return gear; }
     bool isShifting() const { return shiftTimer > 0.0f; }
     GearSelection selection() const { return gearSelection; }
+    // 0 .. 1: the service brake's pressure as it has built up.
+    float brakePressure() const { return pressure; }
 
     // Full-throttle torque of the engine at an rpm (N m), zero at and above the maximum rpm.
     static float FullThrottleTorque(const VehicleSettings& settings, float rpm);
@@ -53,6 +61,8 @@ private:
         float inertia = 0.0f;  // of the driven wheels
         float omega = 0.0f;    // inertia-weighted mean angular speed of the driven wheels
         float maxSlip = 0.0f;  // largest slip speed of a driven wheel
+        float radius = 0.0f;   // mean radius of the driven wheels
+        float grip = 0.0f;     // N m the driven tyres can pass to the road together
         int driven = 0;
     };
 
@@ -66,6 +76,8 @@ private:
     float CruiseThrottle(const SpeedControl& cruise, float speed) const;
     void UpdateCruise(const SpeedControl& cruise, const DrivetrainInput& input, float speed, float dt);
     float EngineTorque(const VehicleSettings& settings, float rpm, float throttleValue);
+    void UpdateBrakes(const VehicleSettings& settings, const DrivetrainInput& input,
+                      const DrivenWheels& wheels, float dt);
     void SetTorques(const VehicleSettings& settings, float rollingCoefficient, const DrivetrainInput& input,
                     DrivenWheels& wheels, const WheelSums& sums, float wheelTorque, float speed,
                     float dt) const;
@@ -86,6 +98,8 @@ private:
     int lastGearShift = 0;
     bool cruising = false;
     float cruiseIntegral = 0.0f;  // throttle the cruise control has learnt to need
+    float pressure = 0.0f;        // service brake, 0 .. 1
+    std::vector<float> antiLock;  // per wheel: the share of the pressure the anti-lock lets through
 };
 
 // Signed overall ratio of a gear without the final drive: forward positive, reverse negative,

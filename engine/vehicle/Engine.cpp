@@ -1,5 +1,7 @@
 #include "engine/vehicle/Engine.h"
 
+#include <algorithm>
+
 #include "engine/scene/Reflection.h"
 #include "engine/vehicle/SettingLimits.h"
 
@@ -35,6 +37,69 @@ bool Engine::SetPeakRpm(float value) {
     return true;
 }
 
+bool Engine::SetPlateauEndRpm(float value) {
+    if (!Limits::InRange(value, 0.0f, Limits::MaxRpm, "Engine.plateauEndRpm")) return false;
+    data.plateauEndRpm = value;
+    return true;
+}
+
+bool Engine::SetRatedRpm(float value) {
+    if (!Limits::InRange(value, 0.0f, Limits::MaxRpm, "Engine.ratedRpm")) return false;
+    data.ratedRpm = value;
+    return true;
+}
+
+bool Engine::SetRatedPower(float value) {
+    if (!Limits::InRange(value, 0.0f, 1.0e5f, "Engine.ratedPower")) return false;
+    data.ratedPower = value;
+    return true;
+}
+
+namespace {
+constexpr float AutoPlateauShare = 0.3f;  // of the way from peak to maximum rpm
+constexpr float AutoRatedShare = 0.7f;
+constexpr float AutoRatedTorqueShare = 0.72f;  // of the peak torque, at the rated rpm
+constexpr float RadiansPerRpm = 2.0f * 3.14159265f / 60.0f;
+}  // namespace
+
+float Engine::EffectivePlateauEndRpm() const {
+    const float peak = std::max(data.peakRpm, data.idleRpm);
+    const float top = std::max(data.maxRpm, peak);
+    const float end = data.plateauEndRpm > 0.0f ? data.plateauEndRpm : peak + AutoPlateauShare * (top - peak);
+    return std::clamp(end, peak, top);
+}
+
+float Engine::EffectiveRatedRpm() const {
+    const float peak = std::max(data.peakRpm, data.idleRpm);
+    const float top = std::max(data.maxRpm, peak);
+    const float rated = data.ratedRpm > 0.0f ? data.ratedRpm : peak + AutoRatedShare * (top - peak);
+    return std::clamp(rated, EffectivePlateauEndRpm(), top);
+}
+
+float Engine::RatedTorque() const {
+    const float rated = EffectiveRatedRpm();
+    const float torque = data.ratedPower > 0.0f && rated > 0.0f
+                             ? data.ratedPower * 1000.0f / (rated * RadiansPerRpm)
+                             : AutoRatedTorqueShare * data.peakRpmTorque;
+    return std::min(torque, data.peakRpmTorque);
+}
+
+float Engine::FullThrottleTorque(float rpm) const {
+    const float idle = data.idleRpm;
+    const float peak = std::max(data.peakRpm, idle);
+    if (rpm >= data.maxRpm) return 0.0f;  // rev limiter
+    if (rpm <= idle) return data.idleRpmTorque;
+    if (rpm <= peak)
+        return data.idleRpmTorque + (data.peakRpmTorque - data.idleRpmTorque) * (rpm - idle) / (peak - idle);
+    const float end = EffectivePlateauEndRpm();
+    if (rpm <= end) return data.peakRpmTorque;
+    const float rated = EffectiveRatedRpm();
+    const float ratedTorque = RatedTorque();
+    if (rpm <= rated)
+        return data.peakRpmTorque + (ratedTorque - data.peakRpmTorque) * (rpm - end) / (rated - end);
+    return ratedTorque * (data.maxRpm - rpm) / (data.maxRpm - rated);
+}
+
 bool Engine::SetMaxFuelPerRevolution(float value) {
     if (!Limits::InRange(value, 0.0f, 1.0f, "Engine.maxFuelPerRevolution")) return false;
     data.maxFuelPerRevolution = value;
@@ -66,6 +131,9 @@ void Engine::Reflect(TypeBuilder<Engine>& type) {
         .Property("idleRpmTorque", &Engine::idleRpmTorque, &Engine::SetIdleRpmTorque, outside)
         .Property("peakRpmTorque", &Engine::peakRpmTorque, &Engine::SetPeakRpmTorque, outside)
         .Property("peakRpm", &Engine::peakRpm, &Engine::SetPeakRpm, outside)
+        .Property("plateauEndRpm", &Engine::plateauEndRpm, &Engine::SetPlateauEndRpm, outside)
+        .Property("ratedRpm", &Engine::ratedRpm, &Engine::SetRatedRpm, outside)
+        .Property("ratedPower", &Engine::ratedPower, &Engine::SetRatedPower, outside)
         .Property("maxFuelPerRevolution", &Engine::maxFuelPerRevolution, &Engine::SetMaxFuelPerRevolution,
                   outside)
         .Property("inertia", &Engine::inertia, &Engine::SetInertia, outside)

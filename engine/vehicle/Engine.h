@@ -21,9 +21,28 @@ public:
     // N m at full throttle at peak rpm
     float peakRpmTorque() const { return data.peakRpmTorque; }
     bool SetPeakRpmTorque(float value);
-    // torque falls from here to zero at maxRpm
+    // the peak torque is reached here and held up to the plateau's end
     float peakRpm() const { return data.peakRpm; }
     bool SetPeakRpm(float value);
+    // rpm where the torque plateau ends; 0 places it automatically, 30% of the way from peakRpm
+    // to maxRpm
+    float plateauEndRpm() const { return data.plateauEndRpm; }
+    bool SetPlateauEndRpm(float value);
+    // rpm of the rated power; 0 places it automatically, 70% of the way from peakRpm to maxRpm
+    float ratedRpm() const { return data.ratedRpm; }
+    bool SetRatedRpm(float value);
+    // kW at full throttle at the rated rpm; 0 gives 72% of the peak torque there. Past the rated
+    // rpm the governor takes the torque down to zero at maxRpm.
+    float ratedPower() const { return data.ratedPower; }
+    bool SetRatedPower(float value);
+    // The curve's corners with the automatic values resolved: the plateau's end and the rated rpm
+    // (ordered peakRpm <= plateau end <= rated <= maxRpm) and the torque at the rated rpm (N m).
+    float EffectivePlateauEndRpm() const;
+    float EffectiveRatedRpm() const;
+    float RatedTorque() const;
+    // Full-throttle torque at an rpm (N m): idle torque up to idle rpm, a straight rise to the
+    // peak, the plateau, a straight fall to the rated torque, then to zero at maxRpm.
+    float FullThrottleTorque(float rpm) const;
     // litres per revolution at full load
     float maxFuelPerRevolution() const { return data.maxFuelPerRevolution; }
     bool SetMaxFuelPerRevolution(float value);
@@ -46,6 +65,9 @@ private:
         float idleRpmTorque = 1100.0f;
         float peakRpmTorque = 2000.0f;
         float peakRpm = 1200.0f;
+        float plateauEndRpm = 0.0f;
+        float ratedRpm = 0.0f;
+        float ratedPower = 0.0f;
         float maxFuelPerRevolution = 0.0006f;
         float inertia = 5.0f;
         float frictionTorque = 400.0f;

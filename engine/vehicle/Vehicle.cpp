@@ -19,6 +19,7 @@ namespace VehiclePhysics {
 namespace {
 constexpr std::size_t MaxAxles = 16;
 constexpr float KphPerMetrePerSecond = 3.6f;
+constexpr float AirDensity = 1.225f;  // kg/m^3
 }  // namespace
 
 Result<void> Vehicle::SetAxles(std::vector<Axle> value) {
@@ -123,6 +124,7 @@ void Vehicle::FixedUpdate() {
     const DrivetrainInput input = DrivetrainInput::FromBus(dataBus);
     if (groundWheels) groundWheels->SetSteer(input.steer, settings.axles);
     train.Step(settings, RollingCoefficient(), input, *wheels, dt);
+    ApplyAirDrag();
     wheels->Integrate(dt);
     Report();
 }
@@ -152,6 +154,16 @@ void Vehicle::FollowCenterOfMass() {
 
 void Vehicle::OnOriginShift(Vector3 offset) {
     if (groundWheels) groundWheels->Shift(offset);
+}
+
+// The chassis's air drag on a rigid body, against its motion through still air.
+void Vehicle::ApplyAirDrag() {
+    Physics::Rigidbody* body = groundWheels ? rigidbody.Get() : nullptr;
+    if (body == nullptr || body->isKinematic()) return;
+    const float dragArea = settings.chassis.dragCoefficient() * settings.chassis.frontalArea();
+    if (!(dragArea > 0.0f)) return;
+    const Vector3 velocity = body->velocity();
+    body->AddForce(velocity * (-0.5f * AirDensity * dragArea * velocity.Magnitude()));
 }
 
 void Vehicle::ApplyInertiaBias() {

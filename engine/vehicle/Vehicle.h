@@ -32,7 +32,8 @@ struct WheelState;
 // fixed step.
 //
 // - Each fixed step reads the bus's input channel, steps the drivetrain on the wheel set, advances
-//   the wheels and writes the vehicle-state channel and the telemetry.
+//   the wheels and writes the vehicle-state channel and the telemetry. A rigid body on
+//   ground-contact wheels also feels the chassis's air drag.
 // - Disabled, it applies no torques and keeps its state; paused, it does not step at all (the
 //   engine, gearbox and body stay frozen) until un-paused. A body on ground-contact wheels is held
 //   still (kinematic) while paused and gets its velocities back after; disabled, its wheels push
@@ -106,6 +107,7 @@ protected:
 
 private:
     float RollingCoefficient();
+    void ApplyAirDrag();
     void ApplyInertiaBias();
     void FollowCenterOfMass();
     void Report();

@@ -16,6 +16,7 @@ void VehicleJoint::SetAnchor(Ref<Transform> value) {
 
 void VehicleJoint::SetOtherAnchor(Ref<Transform> value) {
     other = std::move(value);
+    broken = false;  // coupling again
     Apply();
 }
 
@@ -27,7 +28,8 @@ bool VehicleJoint::SetPitchLimit(float value) {
 }
 
 void VehicleJoint::SetRollLocked(bool value) {
-    if (lockRoll == value) return;
+    NoteBreak();
+    if (broken || lockRoll == value) return;
     lockRoll = value;
     Apply();
 }
@@ -40,7 +42,16 @@ float VehicleJoint::Separation() const {
 }
 
 void VehicleJoint::OnEnable() {
+    broken = false;
     Apply();
+}
+
+// A joint made here that has gone was broken by its load (nothing else removes it).
+void VehicleJoint::NoteBreak() {
+    if (!built || constraint) return;
+    built = false;
+    broken = true;
+    lockRoll = false;
 }
 
 void VehicleJoint::OnDisable() {
@@ -50,7 +61,8 @@ void VehicleJoint::OnDisable() {
 // Rebuilds the joint from the anchors where the bodies stand now: the locked axes hold the pose
 // they have, so a change made while driving does not snap the trailer.
 void VehicleJoint::Apply() {
-    if (!isActiveAndEnabled()) return;
+    NoteBreak();
+    if (!isActiveAndEnabled() || broken) return;
     const Transform* own = ownAnchor.Get();
     const Transform* to = other.Get();
     Ref<Physics::Rigidbody> body = GetComponent<Physics::Rigidbody>();
@@ -65,6 +77,7 @@ void VehicleJoint::Apply() {
         constraint = gameObject()->AddComponent<Physics::ConfigurableJoint>();
         if (!constraint) return;
     }
+    built = true;
     Physics::ConfigurableJoint& j = *constraint;
     using Motion = Physics::ConfigurableJointMotion;
     j.xMotion = j.yMotion = j.zMotion = Motion::Locked;

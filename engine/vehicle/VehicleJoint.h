@@ -18,6 +18,9 @@ namespace VehiclePhysics {
 //   pitch is limited to +- pitchLimit degrees and roll is free or locked.
 // - The roll lock can be switched at any speed: it locks the roll the trailer has at that moment
 //   (so nothing snaps), and unlocking frees it.
+// - A joint that breaks stays broken: nothing rebuilds it (the roll lock is then ignored and
+//   reads unlocked) until the vehicles are coupled again, by setting the other anchor or by
+//   enabling the component.
 // - Disabled, or without another anchor, it holds nothing. The joint itself is a configurable
 //   joint the component adds to the trailer's object and owns.
 class VehicleJoint : public Behaviour {
@@ -28,8 +31,11 @@ public:
     void SetOtherAnchor(Ref<Transform> value);
     float pitchLimit() const { return pitch; }  // degrees
     bool SetPitchLimit(float value);
-    bool rollLocked() const { return lockRoll; }
+    bool rollLocked() const { return lockRoll && !isBroken(); }
     void SetRollLocked(bool value);
+
+    // The joint broke and has not been coupled again.
+    bool isBroken() const { return broken || (built && !constraint); }
 
     // World distance between the two anchors (m), 0 without both.
     float Separation() const;
@@ -43,11 +49,14 @@ protected:
 
 private:
     void Apply();
+    void NoteBreak();
 
     Ref<Transform> ownAnchor;
     Ref<Transform> other;
     float pitch = 20.0f;
     bool lockRoll = false;
+    bool broken = false;
+    bool built = false;  // a joint was made since the last coupling
     Ref<Physics::ConfigurableJoint> constraint;
 };
 

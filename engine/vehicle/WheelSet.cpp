@@ -91,6 +91,13 @@ float WheelSet::WheelSlipSpeed(int wheel) const {
     return wheel >= 0 && wheel < WheelCount() ? stateList[std::size_t(wheel)].tyreSlip.y : 0.0f;
 }
 
+float WheelSet::WheelGrip(int wheel) const {
+    const VehicleWheel* w =
+        wheel >= 0 && wheel < WheelCount() ? wheelList[std::size_t(wheel)].Get() : nullptr;
+    if (w == nullptr) return 0.0f;
+    return w->tyre().friction * stateList[std::size_t(wheel)].verticalForce;
+}
+
 float WheelSet::ForwardSpeed() const {
     const Physics::Rigidbody* body = rigidbody.Get();
     if (body == nullptr) return 0.0f;
@@ -169,8 +176,10 @@ void WheelSet::StepWheel(int index, Physics::Rigidbody& body, float dt) {
         return;
     }
 
-    // Suspension: spring and damper along the body's up axis, a stiff stop past full compression.
-    const float compression = length - hit.distance;
+    // Suspension: spring and damper along the ground's normal, a stiff stop past full
+    // compression. The wheel rises onto a step in the ground at a limited speed.
+    float compression = length - hit.distance;
+    if (spin.touching) compression = std::min(compression, state.compression + MaxCompressionSpeed * dt);
     const float rate = spin.touching ? (compression - state.compression) / dt : 0.0f;
     const float spring = wheel->springRate();
     float force = spring * compression + wheel->damperRate() * rate;
@@ -212,7 +221,7 @@ void WheelSet::StepWheel(int index, Physics::Rigidbody& body, float dt) {
     spin.omega = SolveSpin(*wheel, spin, tyre.longitudinal, dt);
     spin.touching = true;
 
-    const Vector3 push = up * load + forward * tyre.longitudinal + side * tyre.lateral;
+    const Vector3 push = normal * load + forward * tyre.longitudinal + side * tyre.lateral;
     body.AddForceAtPosition(push, hit.point);
     if (ground != nullptr && !ground->isKinematic()) ground->AddForceAtPosition(push * -1.0f, hit.point);
 

@@ -25,12 +25,18 @@ class VehicleWheel;
 // - Each step solves a wheel's brake and tyre together: the brake holds the wheel up to its
 //   torque, the tyre makes the tread follow the ground up to its grip, so a braked truck stops
 //   without the wheel turning backwards and a locked wheel slides.
+// - The spring and damper push along the ground's normal at the contact, so a body that pitches
+//   or rolls on its springs is not pushed along the ground by them.
+// - The suspension compresses at most at MaxCompressionSpeed: a step in the ground (a kerb)
+//   reads as a bump over a few steps, not one step of the whole height.
 // - Forces go to the body at the contact point (and, reversed, to a dynamic body under the
 //   wheel); they act in the physics step that follows.
 // - The ray ignores the wheels' own body and triggers.
 class WheelSet final : public DrivenWheels {
 public:
     // The material lookup maps a collider under a wheel to its ground material (false: none).
+    static constexpr float MaxCompressionSpeed = 1.0f;  // m/s
+
     using MaterialLookup = std::function<bool(const Ref<Physics::Collider>&, GroundMaterial&)>;
 
     WheelSet(Ref<Physics::Rigidbody> body, std::vector<Ref<VehicleWheel>> wheels);
@@ -41,6 +47,7 @@ public:
     float WheelInertia(int wheel) const override;
     float WheelLoad(int wheel) const override;
     float WheelSlipSpeed(int wheel) const override;
+    float WheelGrip(int wheel) const override;
     float ForwardSpeed() const override;
     void SetWheelTorques(int wheel, float driveTorque, float brakeTorque) override;
     void Integrate(float dt) override;

@@ -29,6 +29,12 @@ std::optional<ClientIdentification> ServicesClient::Identification() const {
     return ClientIdentification::Read(*owner);
 }
 
+void ServicesClient::OnDestroy() {
+    // The memory outlives the destroy step until the frame ends; replies due in this frame must not
+    // reach the callers through a destroyed component. Routines (polls, pings) stop with it.
+    http.CancelAll();
+}
+
 void ServicesClient::CheckSSL(const std::string& url, std::function<void(bool valid)> callback) {
     http.CheckSSL(url, std::move(callback));
 }

@@ -35,6 +35,8 @@ struct ClientIdentification;
 // - Every request reports once through its callback on the main thread; failures carry the codes
 //   of docs/servers.md. Room passwords travel in the query as the server expects and are never logged.
 // - Timers (the find's polls and deadline, the latency report's pause) run on game time.
+// - Destroying the component drops every pending request: none of their callbacks runs, even when
+//   their replies arrive in the frame it was destroyed in.
 class ServicesClient : public Behaviour {
 public:
     using IdCallback = std::function<void(bool ok, const std::string& sessionId, const std::string& errorCode,
@@ -97,6 +99,9 @@ public:
     std::size_t PendingRequests() const { return http.Pending(); }
 
     static void Reflect(TypeBuilder<ServicesClient>& type);
+
+protected:
+    void OnDestroy() override;
 
 private:
     struct FindState;

@@ -57,6 +57,22 @@ void BasicDataStore::OnMainThread(std::function<void(BasicDataStore&)> step) {
 
 // ---- Uploading --------------------------------------------------------------------------------
 
+// Rides in an upload's completion: when the last copy of the completion goes without having been
+// called, the upload was dropped and its slot is freed.
+struct BasicDataStore::UploadAnswer {
+    std::weak_ptr<BasicDataStore> store;
+    std::int32_t index = 0;
+    bool answered = false;
+    UploadAnswer(std::weak_ptr<BasicDataStore> owner, std::int32_t batch)
+        : store(std::move(owner)), index(batch) {}
+    UploadAnswer(const UploadAnswer&) = delete;
+    UploadAnswer& operator=(const UploadAnswer&) = delete;
+    ~UploadAnswer() {
+        if (answered) return;
+        if (const auto self = store.lock()) self->UploadDropped(index);
+    }
+};
+
 std::optional<std::int32_t> BasicDataStore::Divert(DataStoreEntry entry) {
     const std::size_t limit = DataStoreLimits::Read().maxBodyBytes;
     // Room for the entry's punctuation, its numbers and escapes of a few characters.
@@ -107,9 +123,13 @@ void BasicDataStore::DataStoreCheck(std::int32_t index, bool reSend) {
     dataStoreLastSend = -1;
     dataStoreRetry.try_emplace(index, 0);
     const std::string url = codec.DataStoreUrl + "basicDataStore";
+    auto answer = std::make_shared<UploadAnswer>(weak_from_this(), index);
     codec.WebRequestPost(url, Dump(it->second, 2), {{"Content-Type", "application/json"}},
-                         [weak = weak_from_this(), index, url](bool ok, const std::string& text) {
-                             if (const auto self = weak.lock()) self->UploadDone(index, url, ok, text);
+                         [answer, index, url](bool ok, const std::string& text) {
+                             if (answer->answered) return;
+                             answer->answered = true;
+                             if (const auto self = answer->store.lock())
+                                 self->UploadDone(index, url, ok, text);
                          });
 }
 
@@ -170,6 +190,15 @@ void BasicDataStore::UploadDone(std::int32_t index, const std::string& url, bool
     const std::size_t commands = batch.empty() ? 0 : batch.size() - 1;  // without its number
     Log("batch " + std::to_string(index) + " of " + std::to_string(commands) + " commands given up after " +
         std::to_string(DataStoreLimits::MaxAttempts) + " failed uploads; last: " + failure);
+}
+
+void BasicDataStore::UploadDropped(std::int32_t index) {
+    if (dataStoreLastSend != -1) return;  // only the upload under way holds the slot
+    dataStoreLastSend = codec.GetTimeMs();
+    const auto it = dataStoreCache.find(index);
+    const std::size_t commands = it == dataStoreCache.end() || it->second.empty() ? 0 : it->second.size() - 1;
+    Log("batch " + std::to_string(index) + " of " + std::to_string(commands) +
+        " commands dropped: its upload ended without an answer");
 }
 
 }  // namespace Orvex::MP

@@ -31,6 +31,8 @@ class NetworkPackage;
 // - A failed attempt (no answer within the transfer limit, an error, "status" false, "status" true
 //   without a hash, an unreadable or oversize reply) is retried at once; after six attempts the batch
 //   or address is given up with one logged error.
+// - An upload whose completion is dropped unanswered (an engine reset drops the requests under way)
+//   frees the upload slot: that batch is given up with one logged error and later batches still go.
 // - Notices 1, 11 and 99 are followed only for https addresses on the host of the session's data
 //   store (the codec's DataStoreUrl).
 // - The download tables are the only state the receive thread reads; they are guarded, and an
@@ -76,6 +78,7 @@ public:
     std::int32_t DownloadFailures(const std::string& url) const;
 
 private:
+    struct UploadAnswer;
     struct Waiting {
         std::string url;
         std::deque<DataStoreEntry> entries;
@@ -86,6 +89,7 @@ private:
     bool OnSessionHost(const std::string& address) const;
     void Download(const std::string& url, bool batch);
     void UploadDone(std::int32_t index, const std::string& url, bool ok, const std::string& text);
+    void UploadDropped(std::int32_t index);
     void DownloadDone(const std::string& url, bool batch, bool ok, const std::string& text);
     bool ReadUploadReply(const std::string& text, std::string& hash, std::string& failure) const;
     bool ReadDownload(const std::string& text, bool batch, std::deque<DataStoreEntry>& entries,

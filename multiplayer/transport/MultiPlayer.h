@@ -208,8 +208,14 @@ public:
     std::vector<std::pair<Ref<NetworkObject>, Action<std::string, NetValue, DataChangeType>>>
         onGameObjectDataByGameObjects;
     Action<Ref<NetworkObject>, std::string, NetValue, DataChangeType> onGameObjectDataAll;
-    // Scene loads the server asked for, answered when the scene has loaded: (scene name, callback id).
-    std::vector<std::pair<std::string, std::int32_t>> pendingServerSceneLoads;
+    // Scene loads the server asked for, answered true when the scene has loaded. A load runs at the
+    // start of the frame after the request; one that raised no loaded event by then failed.
+    struct PendingSceneLoad {
+        std::string scene;
+        std::int32_t callbackId = 0;
+        int requestFrame = 0;  // Time::frameCount() when asked
+    };
+    std::vector<PendingSceneLoad> pendingServerSceneLoads;
 
     // The higher layers; empty until they attach.
     void AttachServices(std::shared_ptr<MultiPlayerServices> services);
@@ -267,6 +273,7 @@ private:
     void StatusRepeat();
     void LatencyRepeat();
     void SceneLoaded(const std::string& sceneName);
+    void AnswerFailedSceneLoads();
     static Coroutine Repeat(MultiPlayer& self, float firstSeconds, float periodSeconds,
                             void (MultiPlayer::*step)());
 

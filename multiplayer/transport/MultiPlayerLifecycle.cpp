@@ -93,6 +93,7 @@ void MultiPlayer::CertificateChecked(bool valid) {
 }
 
 void MultiPlayer::Update() {
+    AnswerFailedSceneLoads();
     _session->FrameStep(Time::unscaledDeltaTime());
     updateTime += Time::deltaTime();
     if (updateTime < UPDATE_SPEED) return;

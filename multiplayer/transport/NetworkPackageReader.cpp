@@ -478,9 +478,10 @@ void NetworkPackageReader::DeliverDownloaded() {
     const ValueType type = TypeFromName(entry->typeName);
     std::optional<NetValue> value = NetValueJson::FromJsonText(entry->valueJson, type);
     if (!value) {
+        // The command still arrives, as the peer sent it, only without its value.
         settings.LogLine(true, "stored command \"" + entry->command +
-                                   "\" dropped: its value is not readable as " + entry->typeName);
-        return;
+                                   "\" delivered without a value: it is not readable as " + entry->typeName);
+        value = NetValue{};
     }
     Receive_Command = std::move(entry->command);
     Receive_ObjectId = entry->objectId;

@@ -1,6 +1,7 @@
 #include "multiplayer/transport/ServerMessageCommands.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/UrlOpener.h"
@@ -111,7 +112,7 @@ void ServerMessageCommands::LoadScene(MultiPlayer& mp, std::int32_t callbackId,
     const LoadSceneMode mode = texts[1] == "Additive" ? LoadSceneMode::Additive : LoadSceneMode::Single;
     auto& pending = mp.pendingServerSceneLoads;
     if (pending.size() >= MaxPendingSceneLoads) pending.erase(pending.begin());
-    pending.emplace_back(scene, callbackId);
+    pending.push_back({scene, callbackId, Time::frameCount()});
     SceneManager::LoadScene(scene, mode);
 }
 

@@ -61,9 +61,13 @@ Acceptance ReadAcceptance(const Json& reply) {
         throw std::invalid_argument("\"channels\" is not a list");
     if (reply.contains("currentTeam") && !reply["currentTeam"].is_null())
         a.currentTeam = TextOf(reply["currentTeam"], "currentTeam");
-    const Json& current = Member(reply, "currentChannels");
-    if (!current.is_array()) throw std::invalid_argument("\"currentChannels\" is not a list");
-    for (const Json& name : current) a.currentChannels.push_back(TextOf(name, "currentChannels"));
+    // The own channels name entries of the reply's channel list: needed only when it lists some.
+    const bool listsChannels = reply.contains("channels") && !reply["channels"].empty();
+    if (listsChannels || reply.contains("currentChannels")) {
+        const Json& current = Member(reply, "currentChannels");
+        if (!current.is_array()) throw std::invalid_argument("\"currentChannels\" is not a list");
+        for (const Json& name : current) a.currentChannels.push_back(TextOf(name, "currentChannels"));
+    }
     a.managerData = ObjectOf(reply, "managerData");
     a.managerDataType = ObjectOf(reply, "managerDataType");
     SessionInfo& s = a.session;
@@ -301,7 +305,7 @@ void SessionCommands::ReadyStep(SessionCore& session, std::uint64_t generation) 
     });
     session.Post(generation, [](MultiPlayer& mp) {
         if (mp.keepAcrossSceneLoads) Object::DontDestroyOnLoad(mp.gameObject());
-        SessionPrefs::StoreLastConnection(MultiPlayer::Version, mp.networkInfo.host, mp.networkInfo.port,
+        SessionPrefs::StoreLastConnection(mp.gameVersion, mp.networkInfo.host, mp.networkInfo.port,
                                           mp.PlayerHash);
         if (const auto& sync = mp.sync()) sync->SyncScene({});
     });

@@ -1,5 +1,7 @@
 #include "multiplayer/transport/SessionCore.h"
 
+#include "engine/core/Log.h"
+
 #include "multiplayer/transport/MainThreadQueue.h"
 #include "multiplayer/transport/MultiPlayer.h"
 #include "multiplayer/transport/ServerCommandHandlers.h"
@@ -38,12 +40,14 @@ void SessionCore::QuickSend(Transport transport, std::uint64_t forGeneration, st
          });
 }
 
-void SessionCore::ReportConnectionFailure(const std::string& code, std::uint64_t forGeneration) {
+void SessionCore::ReportConnectionFailure(const std::string& code, std::uint64_t forGeneration,
+                                          const std::string& cause) {
     if (Generation() != forGeneration) return;
     std::uint64_t expected = failedGeneration.load(std::memory_order_acquire);
     do {
         if (expected >= forGeneration) return;  // this connection already failed once
     } while (!failedGeneration.compare_exchange_weak(expected, forGeneration, std::memory_order_acq_rel));
+    if (!cause.empty()) Log::Warning("MultiPlayer", "{0}: the connection ended: {1}", code, cause);
     if (!errors.SystemError(code, "Connection Failed")) return;
     Post(forGeneration, [](MultiPlayer& mp) { mp.session().Disconnect(false); });
 }

@@ -71,7 +71,10 @@ public:
                    NetValue value);
     // A receive thread's failure: reported through SystemError with "Connection Failed" and followed by
     // Disconnect(false) when the report went out; silent for an older generation or a second failure.
-    void ReportConnectionFailure(const std::string& code, std::uint64_t generation);
+    // A cause, when given, is logged once with the report: what ended the connection, never what it
+    // carried.
+    void ReportConnectionFailure(const std::string& code, std::uint64_t generation,
+                                 const std::string& cause = {});
 
     // The thread processing a run: the run arrived on `generation`; waits while the main-thread
     // queue holds more than its bound. False when the wait was given up.

@@ -1,5 +1,6 @@
 #include "multiplayer/transport/SessionReceiveThreads.h"
 
+#include "engine/core/Invariant.h"
 #include "engine/net/UdpSocket.h"
 #include "multiplayer/transport/MultiPlayer.h"
 #include "multiplayer/transport/NetUtils.h"
@@ -32,6 +33,15 @@ bool HandOver(SessionCore& core, const char* transport, const std::shared_ptr<Ne
     failed = !core.dispatcher.CommandProcess(std::move(item), keepWaiting);
     return true;
 }
+
+// What ended a TCP read loop, in words: the stream's own failure texts name the send limits and
+// the system's errors (a reset among them); a read of 0 bytes is the server's close.
+std::string TcpReadEnd(const NetResult& read, float receiveTimeoutSeconds) {
+    if (read.Ok()) return "the server closed the stream";
+    if (read.status == NetStatus::TimedOut && read.message == TcpSessionStream::NoDataText)
+        return Invariant::Format("time-out: no data for {0} s", receiveTimeoutSeconds);
+    return read.message;
+}
 }  // namespace
 
 void SessionReceiveThreads::TcpClientThreadVoid(std::shared_ptr<SessionCore> core,
@@ -43,7 +53,9 @@ void SessionReceiveThreads::TcpClientThreadVoid(std::shared_ptr<SessionCore> cor
     const auto keepWaiting = [&] { return !stopped(); };
     const NetResult connected = stream->Connect(host, port, core->settings.connectTimeoutSeconds);
     if (!connected.Ok()) {
-        if (!stopped()) core->ReportConnectionFailure("NETWORK-ERROR-TCP", generation);
+        if (!stopped())
+            core->ReportConnectionFailure("NETWORK-ERROR-TCP", generation,
+                                          "no connection: " + connected.message);
         return;
     }
     core->SetPeerAddress(generation, stream->PeerAddress());
@@ -52,16 +64,23 @@ void SessionReceiveThreads::TcpClientThreadVoid(std::shared_ptr<SessionCore> cor
     core->Post(generation, [](MultiPlayer& mp) { mp.session().TcpHandshake(); });
 
     std::vector<std::uint8_t> buffer(TcpBufferBytes);
+    std::string cause;
     for (;;) {
         std::size_t received = 0;
         const NetResult read = stream->Read(buffer, received, core->settings.receiveTimeoutSeconds);
-        if (!read.Ok() || received == 0) break;
+        if (!read.Ok() || received == 0) {
+            cause = TcpReadEnd(read, core->settings.receiveTimeoutSeconds);
+            break;
+        }
         bool failed = false;
         std::vector<std::uint8_t> run(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(received));
         if (!HandOver(*core, "tcp", core->tcpCodec, std::move(run), generation, keepWaiting, failed)) break;
-        if (failed) break;
+        if (failed) {
+            cause = "the received data could not be processed";
+            break;
+        }
     }
-    if (!stopped()) core->ReportConnectionFailure("NETWORK-ERROR-TCP", generation);
+    if (!stopped()) core->ReportConnectionFailure("NETWORK-ERROR-TCP", generation, cause);
 }
 
 void SessionReceiveThreads::UdpClientThreadVoid(std::shared_ptr<SessionCore> core,

@@ -129,13 +129,17 @@ NetResult TcpSessionStream::Read(std::span<std::uint8_t> buffer, std::size_t& re
                 received = static_cast<std::size_t>(n);
                 return NetResult::Success();
             }
-            if (n == 0) return NetResult::Success();  // the peer closed the stream
-            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            const int error = errno;
+            if (n == 0 || (error != EAGAIN && error != EWOULDBLOCK && error != EINTR)) {
                 if (cancel.Raised()) return NetResult::Failure(NetStatus::Cancelled, "closed by the client");
-                return NetResult::Failure(NetStatus::Failed, "recv: " + SystemText(errno));
+                // A send-side failure shut the socket down itself: that is the cause, not the peer.
+                std::lock_guard<std::mutex> guard(lock);
+                if (!failure.empty()) return NetResult::Failure(NetStatus::Failed, failure);
+                if (n == 0) return NetResult::Success();  // the peer closed the stream
+                return NetResult::Failure(NetStatus::Failed, "recv: " + SystemText(error));
             }
         }
-        if (NowMs() >= deadline) return NetResult::Failure(NetStatus::TimedOut, "no data within the limit");
+        if (NowMs() >= deadline) return NetResult::Failure(NetStatus::TimedOut, NoDataText);
         std::lock_guard<std::mutex> guard(lock);
         if (unsentOffset < unsent.size() && NowMs() >= lastProgressMs + sendLimitMs) {
             FailLocked("unsent bytes made no progress within the limit");

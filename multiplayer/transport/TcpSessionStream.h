@@ -25,6 +25,9 @@ namespace Orvex::MP {
 //   the thread can tell a stop by the client from a failure.
 class TcpSessionStream {
 public:
+    // The message of a Read that timed out waiting for data.
+    static constexpr const char* NoDataText = "no data within the limit";
+
     TcpSessionStream(std::size_t maxUnsentBytes, float sendTimeoutSeconds);
     ~TcpSessionStream();
     TcpSessionStream(const TcpSessionStream&) = delete;

@@ -1,6 +1,7 @@
 #include "multiplayer/transport/WebRequests.h"
 
 #include "engine/net/HttpRequest.h"
+#include "engine/runtime/Engine.h"
 
 #include <algorithm>
 #include <memory>
@@ -10,9 +11,17 @@ namespace Orvex::MP {
 namespace {
 // Requests stay alive until they have ended; ended ones are released when the next one starts, as a
 // request cannot be destroyed inside its own completion. Never destroyed: at exit the HTTP worker
-// may already be gone.
+// may already be gone. An engine reset drops every completion, so it releases them all: what their
+// callbacks held goes at once.
 std::vector<std::unique_ptr<HttpRequest>>& InFlight() {
-    static auto* requests = new std::vector<std::unique_ptr<HttpRequest>>();
+    static auto* requests = [] {
+        auto* list = new std::vector<std::unique_ptr<HttpRequest>>();
+        Engine::AddHook(EngineHook::Reset, [list](float) {
+            std::vector<std::unique_ptr<HttpRequest>> dropped = std::move(*list);
+            list->clear();
+        });
+        return list;
+    }();
     return *requests;
 }
 

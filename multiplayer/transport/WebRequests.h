@@ -13,6 +13,7 @@ namespace Orvex::MP {
 // - A refused or failed connection, a TLS failure, a time-out and any status other than 2xx call
 //   onFailure with "Error: " and the client's error text; anything else calls onSuccess with the
 //   body as text. Nothing else is reported and nothing is retried.
+// - An engine reset drops the requests under way: neither callback runs, and both are released then.
 // - Headers are sent in the order given. The POST body is the text's UTF-8 bytes; no content type is
 //   added (pass "Content-Type" where one is needed).
 // - timeoutSeconds 0 sets no whole-transfer limit (the client's stall limit still applies).

@@ -80,13 +80,31 @@ TEST_F(EncryptedPrefsTest, OpensItselfFromTheShippedSettingsWhenNoOneInitialised
     EXPECT_TRUE(EncryptedPrefs::IsOpen());
     EXPECT_EQ(EncryptedPrefs::GetInt("Money", 0), 250);
     EXPECT_EQ(store->entries.count(std::string(MoneyUnderShippedPair)), 1u);
-    EXPECT_EQ(log.warnings.size(), 1u) << "warned once, not on every call";
-    EXPECT_TRUE(log.AnyContains("Set Your Own Password & Salt!!!"));
+    EXPECT_TRUE(log.warnings.empty()) << "the settings set both, so there is nothing to warn about";
     EXPECT_FALSE(log.AnyContains("Qm7#")) << "the password is never logged";
 
     // An explicit opener still replaces the pair.
     EncryptedPrefs::Initialize(Password, Salt);
     EXPECT_EQ(Stored("Money"), KnownAnswers[0].stored);
+}
+
+TEST_F(EncryptedPrefsTest, WarnsOnceWhenTheSettingsLackThePasswordOrSalt) {
+    const char* settings[] = {
+        R"({})",
+        R"({"profileStore": {"salt": "TestSalt16Bytes!"}})",
+        R"({"profileStore": {"password": "TestPassword-20chars", "salt": ""}})",
+    };
+    for (const char* text : settings) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(Settings::LoadFromText(text));
+        EncryptedPrefs::CloseForTests();
+        LogRecorder log;
+        EncryptedPrefs::GetInt("Money", 0);
+        EncryptedPrefs::GetInt("Money", 0);
+        ASSERT_EQ(log.warnings.size(), 1u);
+        EXPECT_NE(log.warnings[0].find("Set Your Own Password & Salt!!!"), std::string::npos);
+    }
+    ASSERT_TRUE(Settings::Load(std::filesystem::path(TRUCKGAME_SOURCE_DIR) / "assets/config/settings.json"));
 }
 
 TEST_F(EncryptedPrefsTest, OneEntryPerKeyWithKeyAndValueEnciphered) {

@@ -3,6 +3,7 @@
 #include "engine/device/Screen.h"
 #include "engine/store/Settings.h"
 #include "engine/ui/GUI.h"
+#include "engine/ui/TextMetrics.h"
 #include "tests/game/ConsoleFixtures.h"
 
 namespace Orvex {
@@ -68,6 +69,26 @@ TEST_F(DebuggerTest, TheAreaIsAQuarterInAndATenthOfTheWidthDown) {
     Frame();
     EXPECT_TRUE(GUI::Areas().empty()) << "a disabled overlay draws nothing";
     EXPECT_EQ(debugger->Entries().size(), 2u) << "and hears nothing";
+}
+
+// In a small window the area holds fewer lines than the queue: the newest stay in view.
+TEST_F(DebuggerTest, ASmallWindowShowsTheNewestLinesThatFit) {
+    Screen::ReportSize(540, 585, 96.0f);  // an area of 270 x 146 px: about seven lines of 16 px text
+    const auto debugger = MakeDebugger();
+    for (int i = 0; i < 15; ++i) Debug::Log("message " + std::to_string(i));
+    Frame();
+    ASSERT_EQ(GUI::Areas().size(), 1u);
+    const GUI::Area& area = GUI::Areas()[0];
+    EXPECT_TRUE(area.text.ends_with("[Log] : message 14")) << area.text;
+    EXPECT_EQ(area.text.find("message 0\n"), std::string::npos) << "the oldest make room";
+    const float lines = TextMetrics::Measure(area.text, 16.0f, 1.0f, area.rect.width - 8.0f).height;
+    EXPECT_LE(lines, area.rect.height - 8.0f) << area.text;
+    EXPECT_GE(lines, area.rect.height - 8.0f - 2.0f * 16.0f * 1.2f) << "no room is left unused";
+    EXPECT_EQ(debugger->Entries().size(), 15u) << "the queue still keeps all fifteen";
+
+    Screen::ReportSize(1080, 2340, 96.0f);  // the phone's own screen: room for all fifteen
+    Frame();
+    EXPECT_TRUE(GUI::Areas()[0].text.starts_with("\n[Log] : message 0\n")) << "a large window shows them all";
 }
 
 TEST_F(DebuggerTest, OutsideDeveloperModeTheLogIsOffAndTheOverlayEmpty) {

@@ -76,8 +76,8 @@ TEST_F(LoadSettingsTest, UnusableStoredValuesReadAsTheirDefaultsWithOneError) {
         Prefs::SetBloomIntensity(c.bloom);
         LogRecorder log;
         settings->UpdateResolution();
-        ASSERT_FALSE(log.errors.empty());
-        for (const std::string& line : log.errors) EXPECT_NE(line.find(c.name), std::string::npos) << line;
+        ASSERT_EQ(log.errors.size(), 1u) << "one error per apply";
+        EXPECT_NE(log.errors[0].find(c.name), std::string::npos) << log.errors[0];
         EXPECT_FLOAT_EQ(QualitySettings::Pipeline().renderScale,
                         std::isfinite(c.renderScale) && c.renderScale > 0 ? c.renderScale : 1.0f);
         // The defaults (scale 1, resolution 0.75, bloom 0) give the same picture as a fresh install.
@@ -236,6 +236,7 @@ TEST_F(LoadSettingsTest, ReloadSetsTheResolutionAgainOnlyWhenTheOrientationIsUnc
         for (int i = 0; i < 40; ++i) Frame(0.02f);
         return wheel->calls - before;
     };
+    EXPECT_EQ(resolutionRuns(), 1) << "the handler applies the stored orientation as it starts";
     Prefs::SetOrientation(1);
     settings->Enabled();
     EXPECT_EQ(resolutionRuns(), 1);

@@ -77,6 +77,50 @@ TEST_F(TruckTest, EngineValuesFollowTheDetailsAndTheFuelOffsetOfTheChosenEngine)
     }
 }
 
+// A power that does not read, or is below the base engine, costs one error and no fuel: the offset
+// never takes fuel away from the template's value.
+TEST_F(TruckTest, AnUnreadableOrTooSmallHpGivesOneErrorAndNoNegativeFuelOffset) {
+    const std::pair<nlohmann::json, const char*> cases[] = {
+        {"580", "Hp"},
+        {580.5, "Hp"},
+        {300, "below the lowest engine option"},
+        {-20, "below the lowest engine option"},
+    };
+    for (const auto& [hp, message] : cases) {
+        SCOPED_TRACE(hp.dump());
+        const Ref<LoadVehicle> loader = Spawn(Scania);
+        ASSERT_TRUE(loader);
+        Edit(loader->truckDetails, {{"Hp", hp}});
+        LogRecorder log;
+        loader->Load();
+        ASSERT_EQ(log.errors.size(), 1u) << (log.errors.empty() ? "" : log.errors.back());
+        EXPECT_NE(log.errors[0].find(message), std::string::npos) << log.errors[0];
+        EXPECT_FLOAT_EQ(VehicleOf(loader).engine().maxFuelPerRevolution(), 0.00062f);
+        Object::DestroyImmediate(loader->gameObject());
+    }
+}
+
+// A wheel colour that does not read is one error for the whole set of wheels, not one per wheel.
+TEST_F(TruckTest, ABadWheelColourIsLoggedOncePerLoad) {
+    const Ref<LoadVehicle> loader = Spawn(Scania);
+    ASSERT_TRUE(loader);
+    nlohmann::json wheels = nlohmann::json::parse(loader->truckWheels);
+    ASSERT_TRUE(wheels.contains("WheelData"));
+    for (auto& design : wheels["WheelData"]) design["ColorMiddle"] = "0.5-red-1";
+    loader->truckWheels = wheels.dump();
+    LogRecorder log;
+    loader->Load();
+    std::size_t colourErrors = 0;
+    for (const std::string& line : log.errors) colourErrors += line.find("0.5-red-1") != std::string::npos;
+    EXPECT_EQ(colourErrors, 1u);
+
+    log.errors.clear();
+    loader->Load();
+    colourErrors = 0;
+    for (const std::string& line : log.errors) colourErrors += line.find("0.5-red-1") != std::string::npos;
+    EXPECT_EQ(colourErrors, 1u) << "a new load reports it again, once";
+}
+
 TEST_F(TruckTest, ASecondTruckFromTheSameTemplateStartsFromTheTemplatesValues) {
     const Ref<LoadVehicle> first = Spawn(Scania);
     first->Load();

@@ -65,6 +65,18 @@ protected:
 
 }  // namespace
 
+TEST_F(UiAuthorTest, ARewrittenFileKeepsItsMode) {
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    ASSERT_EQ(Run({"add-views", "UI"}), 0) << err.str();
+    EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::group_read |
+                                                               std::filesystem::perms::others_read)
+        << "a read-only scene stays read-only";
+    EXPECT_TRUE(Read()["objects"].is_array());
+}
+
 TEST_F(UiAuthorTest, AddViewsMarksOnlyTheDirectChildrenOfWindows) {
     ASSERT_EQ(Run({"add-views", "UI"}), 0) << err.str();
     Json doc = Read();

@@ -103,6 +103,26 @@ TEST_F(AssetSystemTest, ReleaseSaysReleasedNotYetOrNotTracked) {
     EXPECT_EQ(AssetSystem::ReleaseInstance(pending), ReleaseResult::Released);
 }
 
+// Instances destroyed without a release (directly, at the end of the frame, or with their parent)
+// leave the tracking, so it does not grow over a long drive.
+TEST_F(AssetSystemTest, InstancesDestroyedWithoutAReleaseAreNoLongerTracked) {
+    Ref<GameObject> parent = GameObject::Create("Road");
+    for (int round = 0; round < 50; ++round) {
+        Object::DestroyImmediate(AssetSystem::Instantiate("Chunks/Hill"));
+        Object::Destroy(AssetSystem::Instantiate("Chunks/Hill"));
+        AssetSystem::Instantiate("Chunks/Hill", parent->transform());
+    }
+    Ref<GameObject> kept = AssetSystem::Instantiate("Chunks/Hill");
+    EXPECT_EQ(AssetSystem::TrackedCount(), 151u);
+    Engine::Tick(0.016f);
+    EXPECT_EQ(AssetSystem::TrackedCount(), 101u) << "the destroyed copies are dropped by the next frame";
+    Object::DestroyImmediate(parent);
+    Engine::Tick(0.016f);
+    EXPECT_EQ(AssetSystem::TrackedCount(), 1u) << "children destroyed with their parent are dropped too";
+    EXPECT_TRUE(AssetSystem::IsTracked(kept));
+    EXPECT_EQ(AssetSystem::ReleaseInstance(kept), ReleaseResult::Released);
+}
+
 TEST_F(AssetSystemTest, FailuresCompleteWithNothingCreated) {
     InstantiateOperation unknown = AssetSystem::InstantiateAsync("Chunks/Nowhere");
     Ref<GameObject> parent = GameObject::Create("Doomed");

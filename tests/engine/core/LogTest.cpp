@@ -84,3 +84,46 @@ TEST(Log, FormatsTaggedMessagesWithInvariantArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's terminal: problems reach standard error whatever the switch, once each; plain lines only
+// while the log is on and printed.
+TEST(Log, ProblemsReachStandardErrorWhateverTheSwitch) {
+    int raised = 0;
+    const int id = Debug::AddListener([&](const std::string&, const std::string&, LogType) { ++raised; });
+    Debug::SetPrintProblemsToConsole(true);
+
+    Debug::SetEnabled(false);
+    testing::internal::CaptureStderr();
+    Debug::Log("quiet line");
+    Log::Warning("World", "render scale {0} is out of range", 7.5f);
+    Debug::LogError("broken wheel colour");
+    Debug::LogException("thrown");
+    const std::string switchedOff = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(raised, 0) << "the switch still mutes the message event (the overlay)";
+    EXPECT_EQ(switchedOff,
+              "Warning: [World] render scale 7.5 is out of range\n"
+              "Error: broken wheel colour\n"
+              "Exception: thrown\n");
+
+    Debug::SetEnabled(true);
+    Debug::SetPrintToConsole(true);
+    testing::internal::CaptureStderr();
+    Debug::Log("line");
+    Debug::LogError("once");
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, "Log: line\nError: once\n") << "a problem is printed once, not by both switches";
+    EXPECT_EQ(raised, 2);
+
+    Debug::SetPrintToConsole(false);
+    Debug::SetPrintProblemsToConsole(false);
+    Debug::SetEnabled(false);
+    testing::internal::CaptureStderr();
+    Debug::LogError("muted");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "without the problem switch the log is silent";
+    Debug::SetEnabled(true);
+    Debug::RemoveListener(id);
+}
+
+}  // namespace

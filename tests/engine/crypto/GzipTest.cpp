@@ -1,6 +1,7 @@
 #include "engine/crypto/Gzip.h"
 
 #include "tests/engine/crypto/HexText.h"
+#include "tests/engine/crypto/LargestAllocation.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,31 @@ TEST(Gzip, OutputDoesNotDependOnTheTrailerLengthField) {
         EXPECT_FALSE(result);
         EXPECT_TRUE(result.bytes.empty());
     }
+}
+
+// A kilobyte file whose length field claims 64 MiB must not make the decoder reserve anything like
+// that: memory follows what actually inflates.
+TEST(Gzip, MemoryFollowsTheInflatedDataNotTheLengthField) {
+    Bytes noise(1000);
+    std::uint32_t state = 12345;
+    for (std::uint8_t& byte : noise) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    Bytes hostile = Gzip::Compress(noise, 0).bytes;  // stored: about as large as its content
+    ASSERT_LT(hostile.size(), 1100u);
+    const std::uint32_t claimed = 64u << 20;
+    for (int i = 0; i < 4; ++i)
+        hostile[hostile.size() - 4 + i] = static_cast<std::uint8_t>(claimed >> (8 * i));
+
+    std::size_t largest = 0;
+    {
+        const LargestAllocation watch;
+        const CryptoResult result = Gzip::Decompress(hostile, 64u << 20);
+        largest = watch.Bytes();
+        EXPECT_FALSE(result) << "the length check still catches the forged field";
+    }
+    EXPECT_LE(largest, std::size_t{256} << 10);
 }
 
 TEST(Gzip, RejectsDamagedInput) {

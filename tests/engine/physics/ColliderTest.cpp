@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicMaterial.h"
@@ -84,6 +85,39 @@ TEST_F(ColliderTest, CollisionEndsWithAnExitWhenTheBodiesPart) {
     Steps(5);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "Crate.CollisionExit:Ground");
+}
+
+TEST_F(ColliderTest, TouchingBodyThatGoesRaisesTheExitForTheOneThatStays) {
+    struct Case {
+        const char* why;
+        void (*disappear)(Ref<GameObject>);
+    };
+    const Case cases[] = {
+        {"collider disabled", [](Ref<GameObject> g) { g->GetComponent<BoxCollider>()->SetEnabled(false); }},
+        {"deactivated", [](Ref<GameObject> g) { g->SetActive(false); }},
+        {"destroyed at once", [](Ref<GameObject> g) { Object::DestroyImmediate(g); }},
+        {"destroyed at the end of the frame", [](Ref<GameObject> g) { Object::Destroy(g); }},
+    };
+    std::vector<std::string> log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Engine::Reset();
+        log.clear();
+        Ground();
+        auto crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1}, Kind::Dynamic);
+        crate->AddComponent<PhysicsProbe>()->log = &log;
+        auto top = Box("Top", {0, 1.5f, 0}, {1, 1, 1}, Kind::Dynamic);
+        Steps(3);
+        ASSERT_EQ(std::count(log.begin(), log.end(), "Crate.CollisionEnter:Top"), 1);
+        log.clear();
+        c.disappear(top);
+        if (std::string(c.why) == "destroyed at the end of the frame") Steps(1);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "Crate.CollisionExit:Top"), 1);
+        log.clear();
+        Steps(3);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "Crate.CollisionExit:Top"), 0) << "one exit only";
+        EXPECT_EQ(std::count(log.begin(), log.end(), "Crate.CollisionStay:Top"), 0);
+    }
 }
 
 TEST_F(ColliderTest, LayerMatrixAndExcludeLayersKeepBodiesApart) {

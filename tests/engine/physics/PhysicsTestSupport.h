@@ -7,14 +7,20 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Find.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "tests/support/EngineTestSupport.h"
+
+class PhysicsProbe;
 
 // A fresh engine per test with helpers to build boxes and run fixed steps.
 class PhysicsTest : public EngineTest {
 protected:
     enum class Kind { Static, Kinematic, Dynamic };
+
+    // Tearing the scene down raises exits; a test's own log may be gone by then.
+    void TearDown() override;
 
     // A box collider of `size` at `position`, with a body of the kind (none for Static).
     static Ref<GameObject> Box(const std::string& name, Vector3 position, Vector3 size, Kind kind,
@@ -61,3 +67,8 @@ private:
         log->push_back(name() + "." + what + ":" + (other ? other->name() : std::string("(gone)")));
     }
 };
+
+inline void PhysicsTest::TearDown() {
+    for (const Ref<PhysicsProbe>& probe : FindObjectsOfType<PhysicsProbe>(true)) probe->log = nullptr;
+    EngineTest::TearDown();
+}

@@ -151,3 +151,40 @@ TEST_F(TriggerTest, ListenerThatDestroysAndDisablesDuringTheCallbackIsSafe) {
     EXPECT_FALSE(GameObject::Find("Mover"));
     EXPECT_GE(Count(log, "Volume.TriggerEnter:Mover"), 1);
 }
+
+TEST_F(TriggerTest, ChildColliderThatGoesInsideAVolumeRaisesTheExitForTheBodyToo) {
+    struct Case {
+        const char* why;
+        void (*disappear)(Ref<GameObject>);
+    };
+    const Case cases[] = {
+        {"collider disabled", [](Ref<GameObject> g) { g->GetComponent<BoxCollider>()->SetEnabled(false); }},
+        {"child deactivated", [](Ref<GameObject> g) { g->SetActive(false); }},
+        {"child destroyed", [](Ref<GameObject> g) { Object::DestroyImmediate(g); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Engine::Reset();
+        log.clear();
+        Volume();
+        auto truck = GameObject::Create("Truck");
+        truck->transform()->SetPosition({0, 0, -3});
+        truck->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        truck->AddComponent<PhysicsProbe>()->log = &log;
+        auto hitch = GameObject::Create("Hitch", truck->transform());
+        hitch->transform()->SetLocalPosition({0, 0, 3});  // inside the volume
+        hitch->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
+        Steps(1);
+        ASSERT_EQ(Count(log, "Truck.TriggerEnter:Volume"), 1);
+        ASSERT_EQ(Count(log, "Volume.TriggerEnter:Hitch"), 1);
+        log.clear();
+        c.disappear(hitch);
+        EXPECT_EQ(Count(log, "Volume.TriggerExit:Hitch"), 1);
+        EXPECT_EQ(Count(log, "Truck.TriggerExit:Volume"), 1) << "the body's object heard the enter";
+        log.clear();
+        if (std::string(c.why) == "collider disabled") hitch->GetComponent<BoxCollider>()->SetEnabled(false);
+        Steps(2);
+        EXPECT_EQ(Count(log, "Truck.TriggerExit:Volume"), 0) << "a second removal changes nothing";
+        EXPECT_EQ(Count(log, "Truck.TriggerStay:Volume"), 0);
+    }
+}

@@ -114,3 +114,30 @@ TEST_F(LocalNotificationsTest, PermissionRequestCompletesAtOnceWithTheConfigured
         EXPECT_EQ(LocalNotifications::PermissionStatus(), expected);
     }
 }
+
+// Damage found when the game starts (its first call is the permission request) costs only the entries
+// that do not read: the rest stays scheduled, and the damaged file is kept beside it.
+TEST_F(LocalNotificationsTest, ADamagedScheduleIsCheckedAtStartAndKeepsWhatReads) {
+    const std::string content = R"({
+        "channels": [{"id": "0", "name": "Orvex Channel"}, 7, {"name": "no id"}, {"id": "1"}],
+        "notifications": [{"id": 1, "channel": "1", "title": "Daily reward"}, "x", {"id": "1"},
+                          {"id": 0, "channel": "0", "title": "Spin wheel"}]
+    })";
+    WriteData(LocalNotifications::FileName, content);
+
+    LocalNotifications::RequestPermission();
+    EXPECT_EQ(problems.size(), 1u) << "one error for the damaged file";
+    EXPECT_EQ(DamagedCopies(LocalNotifications::FileName), std::vector<std::string>{content});
+
+    problems.clear();
+    const auto channels = LocalNotifications::Channels();
+    ASSERT_EQ(channels.size(), 2u);
+    EXPECT_EQ(channels[0].id, "0");
+    EXPECT_EQ(channels[1].id, "1");
+    const auto scheduled = LocalNotifications::Scheduled();
+    ASSERT_EQ(scheduled.size(), 2u);
+    EXPECT_EQ(scheduled[0].title, "Daily reward");
+    EXPECT_EQ(scheduled[1].title, "Spin wheel");
+    EXPECT_TRUE(problems.empty()) << "the kept entries were stored again, so nothing is damaged now";
+    EXPECT_EQ(DamagedCopies(LocalNotifications::FileName).size(), 1u);
+}

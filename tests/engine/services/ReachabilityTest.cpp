@@ -1,4 +1,5 @@
 #include "engine/services/Reachability.h"
+#include "engine/services/ReachabilitySampler.h"
 
 #include "tests/engine/services/ServicesTestSupport.h"
 
@@ -72,4 +73,27 @@ TEST(Reachability, SettingOverridesTheMachine) {
         EXPECT_EQ(Reachability::Current(), expected);
     }
     Settings::ClearOverrides();
+}
+
+TEST(ReachabilitySampler, ReadsAtMostOncePerIntervalAndHandsOutTheLastReading) {
+    int reads = 0;
+    NetworkReachability machine = NetworkReachability::ReachableViaLocalAreaNetwork;
+    ReachabilitySampler sampler(
+        [&] {
+            ++reads;
+            return machine;
+        },
+        1.0);
+    for (int frame = 0; frame < 90; ++frame) {
+        EXPECT_EQ(sampler.Get(100.0 + frame / 90.0), NetworkReachability::ReachableViaLocalAreaNetwork);
+    }
+    EXPECT_EQ(reads, 1) << "a second of frames reads the machine once";
+
+    machine = NetworkReachability::NotReachable;
+    EXPECT_EQ(sampler.Get(100.99), NetworkReachability::ReachableViaLocalAreaNetwork)
+        << "inside the interval";
+    EXPECT_EQ(sampler.Get(101.0), NetworkReachability::NotReachable) << "a change shows within a second";
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(sampler.Get(50.0), NetworkReachability::NotReachable);
+    EXPECT_EQ(reads, 3) << "a clock that went back reads again instead of waiting";
 }

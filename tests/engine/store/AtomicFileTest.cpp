@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -161,6 +162,67 @@ TEST_F(AtomicFileTest, TwoWritersOfOneFileEachReplaceItWhole) {
     ASSERT_TRUE(last);
     EXPECT_TRUE(*last == texts[0] || *last == texts[1]);
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+// Replacing a file keeps its permission bits (a read-only file stays read-only); a new file gets the
+// mode any file of the process gets, 0666 less the umask.
+TEST_F(AtomicFileTest, AReplacedFileKeepsItsModeAndANewOneGetsTheUsualMode) {
+    for (const mode_t mode : {mode_t{0444}, mode_t{0600}, mode_t{0640}, mode_t{0755}}) {
+        SCOPED_TRACE(mode);
+        const fs::path file = Path("kept-" + std::to_string(mode));
+        WriteText(file, "old");
+        ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+        std::string error;
+        ASSERT_TRUE(AtomicFile::Write(file, "new", &error)) << error;
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+        EXPECT_EQ(AtomicFile::Read(file, 100), std::optional<std::string>("new"));
+    }
+    for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+        SCOPED_TRACE(mask);
+        const mode_t before = ::umask(mask);
+        const fs::path file = Path("new-" + std::to_string(mask));
+        const bool written = AtomicFile::Write(file, "made");
+        ::umask(before);
+        ASSERT_TRUE(written);
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
+    }
+}
+
+// The id of a process that has ended (a child that exited and was reaped).
+pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_F(AtomicFileTest, StaleTemporaryFilesOfEndedWritersAreRemoved) {
+    const fs::path file = Path("prefs.json");
+    WriteText(file, "live");
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string self = std::to_string(::getpid());
+    const std::vector<std::string> removed = {"prefs.json." + ended + "-0.tmp",
+                                              "prefs.json." + ended + "-17.tmp"};
+    const std::vector<std::string> kept = {
+        "prefs.json." + self + "-3.tmp",   // this process may be writing it now
+        "prefs.json.1-0.tmp",              // the first process always runs
+        "other.json." + ended + "-0.tmp",  // another file's
+        "prefs.json.tmp",                  // not a write's name
+        "prefs.json." + ended + ".tmp",
+        "prefs.json.x" + ended + "-0.tmp",
+        "prefs.json." + ended + "-0.tmp.bak",
+    };
+    for (const auto& name : removed) WriteText(Path(name), "half");
+    for (const auto& name : kept) WriteText(Path(name), "half");
+
+    EXPECT_EQ(AtomicFile::RemoveStaleTemporaries(file), 2);
+    for (const auto& name : removed) EXPECT_FALSE(fs::exists(Path(name))) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(Path(name))) << name;
+    EXPECT_EQ(ReadText(file), "live");
 }
 
 }  // namespace

@@ -140,11 +140,6 @@ TEST_F(FilePreferenceStoreTest, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) 
         {"not JSON", "{\"format\": 1, \"ints\": {\"a\": 1"},
         {"not an object", "[1, 2, 3]"},
         {"unknown format", R"({"format": 99, "ints": {"a": 1}})"},
-        {"section of the wrong kind", R"({"format": 1, "ints": [1]})"},
-        {"text among the ints", R"({"format": 1, "ints": {"a": "1"}})"},
-        {"int out of range", R"({"format": 1, "ints": {"a": 4294967296}})"},
-        {"float out of range", R"({"format": 1, "floats": {"a": 1e300}})"},
-        {"key in two sections", R"({"format": 1, "ints": {"a": 1}, "strings": {"a": "x"}})"},
         {"binary garbage", std::string("\x00\xFF\x10", 3)},
     };
     for (const Case& c : cases) {
@@ -165,6 +160,104 @@ TEST_F(FilePreferenceStoreTest, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) 
         EXPECT_TRUE(store.SetInt("fresh", 1));
         EXPECT_EQ(FilePreferenceStore(file).GetInt("fresh", 0), 1) << "the store works on after the damage";
     }
+}
+
+// One entry that does not read costs that entry only: a full profile with one damaged key keeps every
+// other entry, names the key in one error, and the file as it was is kept aside.
+TEST_F(FilePreferenceStoreTest, AnEntryThatDoesNotReadIsDroppedAloneAndTheRestKept) {
+    const std::string ints =
+        R"("Money": 125000, "Energy": 80, "DailyStreak": 6, "Orientation": 2, "Trucks": 3)";
+    const std::string floats = R"("Sensitivity": 0.75, "MusicVolume": -12.5)";
+    const std::string strings =
+        R"("PlayerName": "Jo", "OwnedTrucks": "[1,4,7]", "LastClaim": "12/27/2026 08:00:00")";
+    const auto profile = [&](const std::string& extraInts, const std::string& extraFloats,
+                             const std::string& extraStrings) {
+        return "{\"format\": 1, \"ints\": {" + ints + extraInts + "}, \"floats\": {" + floats + extraFloats +
+               "}, \"strings\": {" + strings + extraStrings + "}}";
+    };
+    struct Case {
+        const char* why;
+        std::string content;
+        std::string key;  // the damaged key, named in the error
+    };
+    const Case cases[] = {
+        {"a fraction among the ints", profile(R"(, "Fuel": 1.5)", "", ""), "Fuel"},
+        {"null among the ints", profile(R"(, "Fuel": null)", "", ""), "Fuel"},
+        {"a number as text among the ints", profile(R"(, "Fuel": "1")", "", ""), "Fuel"},
+        {"a word among the ints", profile(R"(, "Fuel": "yes")", "", ""), "Fuel"},
+        {"an int out of range", profile(R"(, "Fuel": 4294967296)", "", ""), "Fuel"},
+        {"a float out of range", profile("", R"(, "Fuel": 1e300)", ""), "Fuel"},
+        {"a number among the texts", profile("", "", R"(, "Fuel": 5)"), "Fuel"},
+        {"a flag among the texts", profile("", "", R"(, "Fuel": true)"), "Fuel"},
+        {"a key in two sections", profile("", "", R"(, "Money": "x")"), "Money"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        for (const auto& old : DamagedCopies()) std::filesystem::remove(old);
+        WriteText(file, c.content);
+        ErrorRecorder recorder;
+        {
+            FilePreferenceStore store(file);
+            ASSERT_EQ(recorder.errors.size(), 1u);
+            EXPECT_NE(recorder.errors[0].find("\"" + c.key + "\""), std::string::npos) << recorder.errors[0];
+            EXPECT_EQ(store.GetInt("Fuel", -1), -1);
+            EXPECT_FALSE(store.HasKey("Fuel"));
+        }
+        const auto copies = DamagedCopies();
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(ReadText(copies[0]), c.content) << "the file as it was is kept aside";
+
+        // A restart reads the kept entries back from the rewritten file, with no further error.
+        FilePreferenceStore reopened(file);
+        EXPECT_EQ(recorder.errors.size(), 1u);
+        EXPECT_EQ(reopened.GetInt("Money", 0), 125000);
+        EXPECT_EQ(reopened.GetInt("Energy", 0), 80);
+        EXPECT_EQ(reopened.GetInt("DailyStreak", 0), 6);
+        EXPECT_EQ(reopened.GetInt("Orientation", 0), 2);
+        EXPECT_EQ(reopened.GetInt("Trucks", 0), 3);
+        EXPECT_EQ(reopened.GetFloat("Sensitivity", 0), 0.75f);
+        EXPECT_EQ(reopened.GetFloat("MusicVolume", 0), -12.5f);
+        EXPECT_EQ(reopened.GetString("PlayerName", ""), "Jo");
+        EXPECT_EQ(reopened.GetString("OwnedTrucks", ""), "[1,4,7]");
+        EXPECT_EQ(reopened.GetString("LastClaim", ""), "12/27/2026 08:00:00");
+    }
+}
+
+TEST_F(FilePreferenceStoreTest, ASectionOfTheWrongKindCostsOnlyThatSection) {
+    const std::string content = R"({"format": 1, "ints": [1, 2], "strings": {"PlayerName": "Jo"}})";
+    WriteText(file, content);
+    ErrorRecorder recorder;
+    FilePreferenceStore store(file);
+    ASSERT_EQ(recorder.errors.size(), 1u);
+    EXPECT_NE(recorder.errors[0].find("\"ints\""), std::string::npos) << recorder.errors[0];
+    EXPECT_EQ(store.GetString("PlayerName", ""), "Jo");
+    ASSERT_EQ(DamagedCopies().size(), 1u);
+    EXPECT_EQ(ReadText(DamagedCopies()[0]), content);
+}
+
+// A file that exists but cannot be opened is not damaged: it is neither moved nor written over.
+TEST_F(FilePreferenceStoreTest, AFileThatCannotBeOpenedIsLeftAloneAndReported) {
+    std::filesystem::create_directories(file / "inside");  // a folder where the file should be
+    ErrorRecorder recorder;
+    FilePreferenceStore store(file);
+    EXPECT_NE(store.OpenError().find(file.string()), std::string::npos) << store.OpenError();
+    EXPECT_NE(store.OpenError().find("not a regular file"), std::string::npos) << store.OpenError();
+    EXPECT_TRUE(recorder.errors.empty()) << "not reported as damage";
+    EXPECT_FALSE(store.SetInt("a", 1));
+    EXPECT_TRUE(std::filesystem::is_directory(file / "inside"));
+    EXPECT_TRUE(DamagedCopies().empty());
+
+    if (::geteuid() == 0) return;  // root opens any file: the permission case needs another user
+    std::filesystem::remove_all(file);
+    const std::string content = R"({"format": 1, "ints": {"Money": 1500}})";
+    WriteText(file, content);
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    FilePreferenceStore locked(file);
+    EXPECT_NE(locked.OpenError().find("Permission denied"), std::string::npos) << locked.OpenError();
+    EXPECT_FALSE(locked.SetInt("Money", 0)) << "the unreadable save is not replaced";
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    EXPECT_EQ(ReadText(file), content);
+    EXPECT_TRUE(DamagedCopies().empty());
 }
 
 TEST_F(FilePreferenceStoreTest, EveryDamagedLoadKeepsItsOwnCopy) {
@@ -231,6 +324,27 @@ TEST_F(FilePreferenceStoreTest, ALeftoverTemporaryFileDoesNotReplaceTheStore) {
     EXPECT_EQ(store.GetInt("a", 0), 1);
     EXPECT_TRUE(store.SetInt("a", 3));
     EXPECT_EQ(FilePreferenceStore(file).GetInt("a", 0), 3);
+}
+
+TEST_F(FilePreferenceStoreTest, OpeningRemovesTheTemporaryFileOfACrashedWrite) {
+    {
+        FilePreferenceStore store(file);
+        store.SetInt("a", 1);
+    }
+    // A writer killed between creating its temporary file and renaming it.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        WriteText(std::filesystem::path(file.string() + "." + std::to_string(::getpid()) + "-0.tmp"), "half");
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::filesystem::path stale = file.string() + "." + std::to_string(child) + "-0.tmp";
+    ASSERT_TRUE(std::filesystem::exists(stale));
+
+    FilePreferenceStore store(file);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_EQ(store.GetInt("a", 0), 1);
 }
 
 }  // namespace

@@ -102,11 +102,12 @@ TEST_F(DriveFixtureTest, BrakingStopsInAStraightLine) {
         (last.position.z - first.position.z) * std::tan(first.heading * 3.14159265f / 180.0f);
     EXPECT_LT(std::fabs(last.position.x - first.position.x - straightOn), 0.5f);
     EXPECT_LT(std::fabs(last.heading - first.heading), 2.0f);
-    // A full stop of a loaded truck and trailer from 80 km/h takes a few seconds, not tens.
+    // A loaded truck and trailer stops from 80 km/h within 70 m; slowing evenly over 70 m from
+    // the speed braking began at takes 2 x 70 m / speed.
     const auto stopped =
         std::find_if(braking.begin(), braking.end(), [](const DriveSample& s) { return s.kph < 0.5f; });
     ASSERT_NE(stopped, braking.end());
-    EXPECT_LT(stopped->time - braking.front().time, 8.0f);
+    EXPECT_LT(stopped->time - braking.front().time, 2.0f * 70.0f / (braking.front().kph / 3.6f));
 }
 
 TEST_F(DriveFixtureTest, LockingAndUnlockingTheRollAtSpeedDoesNotJolt) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -68,6 +69,7 @@ TEST(Drivetrain, BrakesActByCircuitAndHandbrakeOnlyWhereFitted) {
     VehicleSettings settings;
     ASSERT_TRUE(settings.brakes.SetMaxBrakeTorque(1000.0f));
     ASSERT_TRUE(settings.brakes.SetHandbrakeTorque(3000.0f));
+    ASSERT_TRUE(settings.brakes.SetBuildUpTime(0.0f));  // full pressure at once
     settings.axles = {{SteeringMode::Steered, BrakeCircuit::Service, false},
                       {SteeringMode::Disabled, BrakeCircuit::ServiceAndHandbrake, true},
                       {SteeringMode::Disabled, BrakeCircuit::None, false}};
@@ -142,4 +144,65 @@ TEST(Drivetrain, EdgeSettingsKeepEveryValueFinite) {
         EXPECT_TRUE(std::isfinite(drivetrain.clutchTorque()));
         EXPECT_GE(body.speed(), 0.0f) << "full brakes never push it backwards";
     }
+}
+
+TEST(Drivetrain, TheAutomaticGearboxNeverTakesAGearItWouldHaveToLeaveAgain) {
+    // Ratio steps of about 1.27: from 1550 rpm in third the next gear would land at 1215 rpm,
+    // under the shift-down rpm, so the gearbox holds third however long the speed stays.
+    VehicleSettings settings;
+    ASSERT_TRUE(settings.gearbox.SetAutoShiftUpRpm(1500.0f));
+    ASSERT_TRUE(settings.gearbox.SetAutoShiftDownRpm(1300.0f));
+    RecordingWheels wheels(2);
+    const float rpmInThird = 1550.0f;
+    const float shaft = rpmInThird * 2.0f * 3.14159265f / 60.0f / settings.gearbox.forwardGearRatios()[2];
+    wheels.forward = shaft * 0.5f / settings.gearbox.finalDriveRatio();  // m/s on wheels of 0.5 m
+    for (float& w : wheels.omega) w = wheels.forward / 0.5f;
+    Drivetrain drivetrain;
+    DriveAt(drivetrain, settings, wheels, 0.5f);
+    ASSERT_EQ(drivetrain.engagedGear(), 3);
+    DrivetrainInput input;
+    input.automaticGear = Bus::AutomaticGearValue::Drive;
+    input.throttle = 0.5f;
+    int changes = 0;
+    for (int i = 0, last = 3; i < 500; ++i) {
+        drivetrain.Step(settings, 0.0f, input, wheels, 0.02f);
+        changes += drivetrain.engagedGear() != last ? 1 : 0;
+        last = drivetrain.engagedGear();
+    }
+    EXPECT_EQ(changes, 0) << "gear changes in 10 s at a steady speed";
+}
+
+TEST(Drivetrain, TheEngineHoldsItsPeakTorqueAndReachesItsRatedPower) {
+    constexpr float RadiansPerRpm = 2.0f * 3.14159265f / 60.0f;
+    constexpr float WattsPerHp = 735.5f;
+    const auto peakPower = [&](const Engine& e) {
+        float best = 0.0f;
+        for (float rpm = e.idleRpm(); rpm < e.maxRpm(); rpm += 10.0f)
+            best = std::max(best, e.FullThrottleTorque(rpm) * rpm * RadiansPerRpm);
+        return best;
+    };
+    // A template's entry as the truck's loader writes it: 2550 N m from 1000 rpm, 2300 at most.
+    Engine entry;
+    ASSERT_TRUE(entry.SetIdleRpmTorque(0.57f * 2550.0f));
+    ASSERT_TRUE(entry.SetPeakRpmTorque(2550.0f));
+    ASSERT_TRUE(entry.SetPeakRpm(1000.0f));
+    ASSERT_TRUE(entry.SetMaxRpm(2300.0f));
+    // The settings keep their meaning: idle torque at idle, peak torque at peak, none at the top.
+    EXPECT_FLOAT_EQ(entry.FullThrottleTorque(entry.idleRpm()), 0.57f * 2550.0f);
+    EXPECT_FLOAT_EQ(entry.FullThrottleTorque(1000.0f), 2550.0f);
+    EXPECT_FLOAT_EQ(entry.FullThrottleTorque(1300.0f), 2550.0f) << "on the plateau";
+    EXPECT_FLOAT_EQ(entry.FullThrottleTorque(2300.0f), 0.0f);
+    EXPECT_GT(peakPower(entry) / WattsPerHp, 480.0f) << "hp of a 500 hp entry";
+    EXPECT_LT(peakPower(entry) / WattsPerHp, 520.0f);
+
+    // A curve given in full: the plateau's end and the rated power at the rated rpm.
+    Engine rated = entry;
+    ASSERT_TRUE(rated.SetPlateauEndRpm(1300.0f));
+    ASSERT_TRUE(rated.SetRatedRpm(1900.0f));
+    ASSERT_TRUE(rated.SetRatedPower(368.0f));
+    EXPECT_FLOAT_EQ(rated.FullThrottleTorque(1299.0f), 2550.0f);
+    EXPECT_NEAR(rated.FullThrottleTorque(1900.0f) * 1900.0f * RadiansPerRpm, 368000.0f, 100.0f);
+    EXPECT_LT(rated.FullThrottleTorque(2100.0f), rated.FullThrottleTorque(1900.0f)) << "governed past rated";
+    for (float rpm = rated.idleRpm(); rpm < 2300.0f; rpm += 50.0f)
+        EXPECT_LE(rated.FullThrottleTorque(rpm), 2550.0f) << rpm;
 }

@@ -161,7 +161,8 @@ TEST_F(GroundEffectsTest, AGroundsMarksGrowWhileSkiddingAndStopWhenRolling) {
     run(3.0f);
     EXPECT_EQ(marks->markCount(), launched) << "rolling lays no marks";
 
-    // Locking the wheels: the marks grow every step of the skid.
+    // Locking the wheels (no anti-lock): the marks grow every step of the skid.
+    rig.truck.vehicle->brakes().SetAntiLock(false);
     (void)rig.truck.input->SetExternalThrottle(0.0f);
     (void)rig.truck.input->SetExternalBrake(1.0f);
     run(0.5f);

@@ -47,6 +47,12 @@ TEST_F(VehicleTest, AbsurdSettingsAreRefusedOnceAndChangeNothing) {
          [](Vehicle& v) { return v.speedControl().cruiseSpeed(); }},
         {"Chassis.inertiaBias", [](Vehicle& v) { return v.chassis().SetInertiaBias(0.0f); },
          [](Vehicle& v) { return v.chassis().inertiaBias(); }},
+        {"Engine.ratedPower", [](Vehicle& v) { return v.engine().SetRatedPower(-1.0f); },
+         [](Vehicle& v) { return v.engine().ratedPower(); }},
+        {"Chassis.dragCoefficient", [=](Vehicle& v) { return v.chassis().SetDragCoefficient(nan); },
+         [](Vehicle& v) { return v.chassis().dragCoefficient(); }},
+        {"Brakes.buildUpTime", [](Vehicle& v) { return v.brakes().SetBuildUpTime(-0.1f); },
+         [](Vehicle& v) { return v.brakes().buildUpTime(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

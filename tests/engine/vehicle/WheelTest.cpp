@@ -76,7 +76,7 @@ float Heading(const VehicleLab::RigVehicle& v) {
 
 TEST_F(WheelTest, SteeringRightTurnsTheTruckRightAndOnlyTheSteeredAxleSteers) {
     VehicleLab::DriveRig rig = VehicleLab::DriveRig::Build(false);
-    DriveFor(rig, 0.5f, 0.5f, 12.0f);
+    DriveFor(rig, 0.5f, 0.5f, 8.0f);  // less than half a turn
     EXPECT_GT(Heading(rig.truck), 20.0f);
     EXPECT_GT(rig.truck.object->transform()->position().x, 1.0f);
     const auto& states = rig.truck.vehicle->wheelStates();

@@ -1,5 +1,7 @@
 #include "tests/multiplayer/services/ServicesTestSupport.h"
 
+#include "engine/runtime/MainThread.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -174,6 +176,24 @@ TEST_F(RoomRequestsTest, EveryFailureReachesItsCallbackOnceWithItsCode) {
             EXPECT_EQ(o.session.has_value(), c.ok) << label;
         }
     }
+}
+
+TEST_F(RoomRequestsTest, DestroyingTheClientDropsEveryPendingCallback) {
+    // Both replies are delivered in the same frame; whichever callback runs first destroys the client
+    // at once, so the other must find nothing to call.
+    int calls = 0;
+    const auto destroyOnFirst = [&](bool, const std::string&, const std::string&, const std::string&) {
+        ++calls;
+        Object::DestroyImmediate(client);
+    };
+    client->SessionIdRequest(destroyOnFirst);
+    client->SessionIdRequest(destroyOnFirst);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (MainThread::PendingCount() < 2 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(MainThread::PendingCount(), 2u) << "both replies wait for the next frame";
+    for (int i = 0; i < 3; ++i) Engine::Tick(0.0f);
+    EXPECT_EQ(calls, 1) << "a destroyed client called back";
 }
 
 TEST_F(RoomRequestsTest, CreateWithoutManagerDataFailsAtOnce) {

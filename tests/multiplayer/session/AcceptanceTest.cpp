@@ -1,7 +1,9 @@
+#include "multiplayer/services/ServicesClient.h"
 #include "multiplayer/transport/SessionPrefs.h"
 #include "tests/multiplayer/session/SessionTestSupport.h"
 
 #include <algorithm>
+#include <optional>
 
 using namespace SessionTesting;
 using Json = nlohmann::json;
@@ -57,7 +59,7 @@ TEST_F(AcceptanceTest, BothTransportsAcceptedMakeTheClientReadyOnceWithTheReplys
     EXPECT_EQ(mp->sessionInfo.maxPlayer, 8);
     EXPECT_EQ(SessionPrefs::RemovePlayerAfterLeavingSeconds(), 60);
     EXPECT_EQ(SessionPrefs::LastConnection(),
-              std::string("1.0.0~127.0.0.1~") + std::to_string(server->Port()) + "~player-hash");
+              mp->gameVersion + "~127.0.0.1~" + std::to_string(server->Port()) + "~player-hash");
     ASSERT_TRUE(Pump([&] { return mp->sessionInfo.name == "Renamed"; }));
     PumpFor(0.3);
     EXPECT_EQ(Count("connect Loopback"), 1u);
@@ -71,6 +73,33 @@ TEST_F(AcceptanceTest, BothTransportsAcceptedMakeTheClientReadyOnceWithTheReplys
                                                      "currentPlayer", "chat", "voice", "voiceServer"}));
     EXPECT_EQ(changes.size(), 24u);
     EXPECT_EQ(Count("disconnect 2"), 0u);
+}
+
+TEST_F(AcceptanceTest, ASessionLeftForANetworkProblemIsOfferedToResumeUnderTheApplicationsVersion) {
+    mp->gameVersion = "2.5.1";
+    ASSERT_NE(mp->gameVersion, MultiPlayer::Version);
+    Answering({});
+    Connect();
+    ASSERT_TRUE(Pump([&] { return Count("connect Loopback") == 1; })) << ::testing::PrintToString(seen);
+    const std::string port = std::to_string(server->Port());
+    EXPECT_EQ(SessionPrefs::LastConnection(), "2.5.1~127.0.0.1~" + port + "~player-hash");
+    ASSERT_TRUE(Pump([&] { return mp->networkInfo.lastCommunicationTime != 0; }));
+    mp->Disconnect(true);  // the game leaves over a network problem: the session stays resumable
+
+    // The start-up check of the next run, on the stored preferences.
+    const Ref<ServicesClient> client = mp->gameObject()->AddComponent<ServicesClient>();
+    std::optional<Session> offered;
+    client->OnResumableSessionFound.AddListener([&](Session session) { offered = session; });
+    client->ResumableSessionCheck();
+    ASSERT_TRUE(offered.has_value()) << SessionPrefs::LastConnection();
+    EXPECT_EQ(offered->serverAddr, "127.0.0.1");
+    EXPECT_EQ(offered->serverPort, server->Port());
+    EXPECT_EQ(offered->reConnectHash, "player-hash");
+
+    offered.reset();
+    mp->gameVersion = "2.5.2";  // another build of the game does not resume this one's session
+    client->ResumableSessionCheck();
+    EXPECT_FALSE(offered.has_value());
 }
 
 TEST_F(AcceptanceTest, TheSyncPeriodBecomesMillisecondsPerTick) {
@@ -161,6 +190,37 @@ TEST_F(AcceptanceTest, AnUnusableReplyIsAConnectionFailureNeverAHalfReadyClient)
     Connect();
     ASSERT_TRUE(Pump([&] { return Count("disconnect 2") == 1; }));
     EXPECT_EQ(Count("NETWORK-ERROR-TCP Connection Failed"), 1u);
+}
+
+TEST_F(AcceptanceTest, TheOwnChannelsAreNeededOnlyWhenTheReplyListsChannels) {
+    const struct {
+        const char* label;
+        Json overrides;
+        bool accepted;
+    } cases[] = {
+        {"no channels at all", {{"currentChannels", nullptr}}, true},
+        {"an empty channel list", {{"currentChannels", nullptr}, {"channels", Json::array()}}, true},
+        {"channels without the own ones", {{"currentChannels", nullptr}, {"channels", {"cb"}}}, false},
+        {"own channels of another form", {{"currentChannels", "cb"}}, false},
+    };
+    for (const auto& c : cases) {
+        seen.clear();
+        SessionStandin::Answers answers;
+        answers.tcpReply = c.overrides;
+        Answering(answers);
+        Connect();
+        if (c.accepted) {
+            ASSERT_TRUE(Pump([&] { return Count("connect Loopback") == 1; }))
+                << c.label << " " << ::testing::PrintToString(seen);
+            ASSERT_TRUE(Pump([&] { return mp->currentTeam != nullptr; })) << c.label;
+            EXPECT_TRUE(mp->currentChannels.empty()) << c.label;
+            mp->Disconnect(false);
+        } else {
+            ASSERT_TRUE(Pump([&] { return Count("disconnect 2") == 1; })) << c.label;
+            EXPECT_EQ(Count("NETWORK-ERROR-TCP Connection Failed"), 1u) << c.label;
+            EXPECT_EQ(Count("connect Loopback"), 0u) << c.label;
+        }
+    }
 }
 
 TEST_F(AcceptanceTest, FirstNetworkSyncIsMarked) {

@@ -5,6 +5,8 @@
 #include "tests/support/RawTestListener.h"
 
 #include <algorithm>
+#include <mutex>
+#include <utility>
 
 using namespace SessionTesting;
 using Json = nlohmann::json;
@@ -145,30 +147,85 @@ TEST_F(ConnectionTest, ThePayloadCarriesSharedDataWithTypeNamesAndBothVolumeShap
 
 // Each way a connection breaks gives exactly one report of the transport's code, then one disconnect,
 // and no connection time-out later.
-TEST_F(ConnectionTest, EachBreakIsOneReportThenOneDisconnect) {
+// The receive threads log from their own thread: the lines are kept under a lock.
+class CauseLog {
+public:
+    CauseLog() {
+        id = Debug::AddListener([this](const std::string& text, const std::string&, LogType) {
+            if (text.find("the connection ended") == std::string::npos) return;
+            std::lock_guard<std::mutex> guard(lock);
+            lines.push_back(text);
+        });
+    }
+    ~CauseLog() { Debug::RemoveListener(id); }
+    CauseLog(const CauseLog&) = delete;
+    CauseLog& operator=(const CauseLog&) = delete;
+    std::vector<std::string> Take() {
+        std::lock_guard<std::mutex> guard(lock);
+        return std::exchange(lines, {});
+    }
+
+private:
+    std::mutex lock;
+    std::vector<std::string> lines;
+    int id = 0;
+};
+
+TEST_F(ConnectionTest, EachBreakIsOneReportThenOneDisconnectWithItsCauseLoggedOnce) {
     const struct {
         std::vector<Json> script;
-        const char* why;
+        const char* cause;
     } cases[] = {
         {{Json{{"do", "wait"}, {"command", "New-Connection"}}, Json{{"do", "close"}}},
-         "the server closes the stream"},
-        {{Json{{"do", "wait"}, {"command", "New-Connection"}}},
-         "the server stays silent past the receive limit"},
+         "the server closed the stream"},
+        {{Json{{"do", "wait"}, {"command", "New-Connection"}}, Json{{"do", "reset"}}}, "reset by peer"},
+        {{Json{{"do", "wait"}, {"command", "New-Connection"}}}, "time-out: no data for 1 s"},
         {{Json{{"do", "wait"}, {"command", "New-Connection"}}, Json{{"do", "claimFull"}}},
-         "a packet claiming 65535 bytes never completes"},
+         "time-out: no data for 1 s"},
     };
+    CauseLog log;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.why);
+        SCOPED_TRACE(c.cause);
         seen.clear();
         Serve(c.script);
         Connect();
         ASSERT_TRUE(Pump([&] { return seen.size() >= 2; }));
         PumpFor(0.2);
         EXPECT_EQ(seen, (std::vector<std::string>{"NETWORK-ERROR-TCP Connection Failed", "disconnect 2"}));
+        const auto lines = log.Take();
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find("NETWORK-ERROR-TCP: the connection ended: "), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.cause), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].find("room-pw"), std::string::npos) << "no secret in the line";
         EXPECT_FALSE(mp->session().ConnectionTimeoutPending());
         AdvanceSeconds(31);
         EXPECT_EQ(seen.size(), 2u) << "no ERR-TIMEOUT after a failure that disconnected";
     }
+    // A refused connect names the system's reason.
+    seen.clear();
+    RawTestListener refused(RawTestListener::Mode::Refused);
+    mp->SessionConnect(Item(refused.Port()), "");
+    ASSERT_TRUE(Pump([&] { return seen.size() >= 2; }));
+    EXPECT_EQ(log.Take(),
+              std::vector<std::string>{
+                  "[MultiPlayer] NETWORK-ERROR-TCP: the connection ended: no connection: connect: "
+                  "Connection refused"});
+}
+
+class UnsentLimitTest : public ConnectionTest {
+protected:
+    UnsentLimitTest() { maxUnsentBytes = "64"; }
+};
+
+TEST_F(UnsentLimitTest, MoreUnsentBytesThanTheLimitEndTheConnectionWithThatCause) {
+    CauseLog log;
+    Serve();
+    Connect();
+    ASSERT_TRUE(Pump([&] { return seen.size() >= 2; }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"NETWORK-ERROR-TCP Connection Failed", "disconnect 2"}));
+    const auto lines = log.Take();
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("more than 64 bytes waiting to be sent"), std::string::npos) << lines[0];
 }
 
 TEST_F(ConnectionTest, ARefusedPortFailsAtOnceAndNeverTimesOutLater) {

@@ -192,6 +192,27 @@ TEST_F(ServerRequestsTest, SceneLoadsReachOnlyTheGamesScenesAndAnswerWhenLoaded)
     SceneManager::SetBuildList({});
 }
 
+TEST_F(ServerRequestsTest, AGameSceneThatFailsToLoadIsAnsweredWithTheReason) {
+    SceneManager::SetBuildList({"Depot", "Broken", "Faulty"});
+    SceneManager::SetSceneSource([](const std::string& name, Scene) {
+        if (name == "Faulty") throw std::runtime_error("bad scene file");
+        return name == "Depot";
+    });
+    Object::DontDestroyOnLoad(mp->gameObject());
+    Send({{"Load-Scene", 41, std::vector<std::string>{"Broken", "Single"}},
+          {"Load-Scene", 42, std::vector<std::string>{"Depot", "Additive"}},
+          {"Load-Scene", 43, std::vector<std::string>{"Faulty", "Additive"}}});
+    EXPECT_TRUE(Answers().empty()) << "the loads run in the next frame";
+    Frame();
+    EXPECT_EQ(Answers(),
+              (std::vector<std::string>{"42 true", "41 Load Scene Error Scene 'Broken' couldn't be loaded",
+                                        "43 Load Scene Error Scene 'Faulty' couldn't be loaded"}));
+    EXPECT_TRUE(mp) << "a failed load leaves the scenes as they were";
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_TRUE(Answers().empty()) << "each request is answered once";
+    SceneManager::SetBuildList({});
+}
+
 TEST_F(ServerRequestsTest, OnlyHttpAndHttpsAddressesOpen) {
     Settings::SetOverride("services.urlOpener.launch", "false");
     UrlOpener::ClearRecorded();

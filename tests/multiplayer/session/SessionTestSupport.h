@@ -30,6 +30,7 @@ protected:
         Settings::SetOverride("multiplayer.session.receiveTimeoutSeconds", receiveTimeout);
         Settings::SetOverride("multiplayer.session.connectTimeoutSeconds", "30");
         Settings::SetOverride("multiplayer.session.maxQueuedRuns", maxQueuedRuns);
+        if (maxUnsentBytes) Settings::SetOverride("multiplayer.session.maxUnsentBytes", maxUnsentBytes);
         Ref<GameObject> object = GameObject::Create("Multiplayer");
         mp = object->AddComponent<MultiPlayer>();
         Frame();
@@ -89,6 +90,7 @@ protected:
 
     const char* receiveTimeout = "1";
     const char* maxQueuedRuns = "1024";
+    const char* maxUnsentBytes = nullptr;  // the library's default
     Ref<MultiPlayer> mp;
     std::unique_ptr<SessionStandin> server;
     std::vector<std::string> seen;

@@ -90,6 +90,11 @@ public:
         }
         return false;
     }
+    int Count(const std::string& part) const {
+        int n = 0;
+        for (const auto& l : lines) n += l.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
     int Errors() const {
         int n = 0;
         for (const LogType t : types) n += t == LogType::Error ? 1 : 0;

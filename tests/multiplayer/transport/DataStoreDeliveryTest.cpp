@@ -113,6 +113,28 @@ TEST_F(DataStoreTest, ASingleStoredCommandWaitsForTheReadersNextRun) {
     EXPECT_TRUE(std::holds_alternative<std::monostate>(b.delivered[1].data)) << "a texture has no JSON form";
 }
 
+TEST_F(DataStoreTest, AStoredEntryWhoseValueDoesNotParseIsDeliveredWithoutAValue) {
+    DataStoreStandIn standIn(0, TestCertificates::Leaf::Localhost);
+    const std::string hash = standIn.Put(
+        R"([["One",5,"1","int",0],["Broken",6,"[1,","int[]",2],["Wrong",7,"\"text\"","Vector3",0],)"
+        R"(["Two",8,"2","int",0],4])");
+    Receiver b(standIn.BaseUrl());
+    LogCapture log;
+    b.Read(NoticePacket(11, standIn.DownloadUrl(hash)));
+    ASSERT_TRUE(Until([&] { return b.quickRuns == 1; })) << "the batch never arrived";
+    ASSERT_EQ(Names(b.delivered), (std::vector<std::string>{"One", "Broken", "Wrong", "Two"}));
+    for (const std::size_t i : {1u, 2u}) {
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(b.delivered[i].data)) << b.delivered[i].command;
+        EXPECT_EQ(b.delivered[i].length, 0) << b.delivered[i].command;
+    }
+    EXPECT_EQ(b.delivered[1].objectId, 6);
+    EXPECT_EQ(b.delivered[1].type, "int[]") << "the stored type name is delivered as it is";
+    EXPECT_EQ(b.delivered[2].type, "Vector3");
+    EXPECT_EQ(std::get<std::int32_t>(b.delivered[3].data), 2);
+    EXPECT_EQ(log.Count("not readable as int[]"), 1);
+    EXPECT_EQ(log.Count("not readable as Vector3"), 1);
+}
+
 TEST_F(DataStoreTest, NoticesAreFollowedOnlyOnTheSessionsDataStoreHost) {
     DataStoreStandIn standIn(0, TestCertificates::Leaf::Localhost);
     DataStoreStandIn other(0, TestCertificates::Leaf::Localhost);

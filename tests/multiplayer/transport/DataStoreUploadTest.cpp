@@ -150,6 +150,30 @@ TEST_F(DataStoreTest, ASilentStoreFailsEachAttemptAtTheTransferLimitSoLaterBatch
     EXPECT_EQ(Json::parse(standIn.UploadedBodies()[6])[0][0], "Later");
 }
 
+TEST_F(DataStoreTest, AnUploadDroppedByAnEngineResetFreesTheSlotForTheNextBatch) {
+    Settings::SetOverride("multiplayer.dataStore.transferSeconds", "600");
+    Settings::SetOverride("net.http.stallSeconds", "600");  // the first upload waits until the reset
+    DataStoreStandIn::Script script;
+    script.uploads = Fault::Silence;
+    script.uploadFaults = 1;
+    DataStoreStandIn standIn(0, TestCertificates::Leaf::Localhost, script);
+    Peer a(standIn.BaseUrl());
+    LogCapture log;
+    a.codec.CommandAdd("Lost", 1, Oversize());
+    a.Send();
+    ASSERT_TRUE(Until([&] { return standIn.Uploads() == 1; }));
+    Engine::Reset();  // drops the upload's completion
+    EXPECT_NE(a.store->dataStoreLastSend, -1) << "the dropped upload still holds the slot";
+    EXPECT_TRUE(log.Contains("batch 0 of 1 commands dropped"));
+
+    a.codec.CommandAdd("Later", 2, Oversize());
+    a.Send();
+    ASSERT_TRUE(Until([&] { return a.store->dataStoreCache[1].empty(); })) << "the next batch never went";
+    ASSERT_EQ(standIn.Uploads(), 2);
+    EXPECT_EQ(Json::parse(standIn.UploadedBodies()[1])[0][0], "Later");
+    EXPECT_EQ(NoticesIn(a.TakeSent()).batches.size(), 1u);
+}
+
 TEST_F(DataStoreTest, AStoreWithASelfSignedCertificateIsNeverGivenTheBatch) {
     DataStoreStandIn standIn(0, TestCertificates::Leaf::SelfSigned);
     Peer a(standIn.BaseUrl());

@@ -212,13 +212,15 @@ TEST(PacketReader, DownloadedCommandsComeBeforePackets) {
     store->downloads.push_back({"Tex", 6, "{}", "Texture2D", 0});
     store->downloads.push_back({"Bad", 6, "not json", "int", 0});
     const auto got = ReadRun(*r.codec, Packet(Hex("01 2A 0D " + PauseTrue)));
-    ASSERT_EQ(got.size(), 4u);
+    ASSERT_EQ(got.size(), 5u);
     EXPECT_EQ(got[0].command, "Stored");
     EXPECT_EQ(got[0].objectId, 77);
     EXPECT_EQ(got[0].length, 3);  // the count of what is delivered
     EXPECT_EQ(std::get<JObject>(got[1].data).value, nlohmann::json::parse("{\"k\":1}"));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(got[2].data));
-    EXPECT_EQ(got[3].command, "Pause");
+    EXPECT_EQ(got[3].command, "Bad") << "an unreadable value still delivers its command";
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(got[3].data));
+    EXPECT_EQ(got[4].command, "Pause");
 }
 
 TEST(PacketReader, DelayByteSleepsOnlyOffTheMainThread) {

@@ -300,6 +300,16 @@ void SessionStandin::CloseTcp() {
     if (fd >= 0) ::shutdown(fd, SHUT_RDWR);  // its reader closes it
 }
 
+void SessionStandin::ResetTcp() {
+    const int fd = tcpClient.exchange(-1);
+    if (fd < 0) return;
+    // No lingering: the reader's close sends a reset. Shutting the read side ends the reader without
+    // a FIN going out first.
+    const linger abort{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+    ::shutdown(fd, SHUT_RD);
+}
+
 std::vector<std::uint8_t> SessionStandin::Received(const std::string& transport) const {
     const Transport& t = Of(transport);
     std::lock_guard<std::mutex> guard(t.lock);
@@ -406,6 +416,8 @@ void SessionStandin::RunStep(const nlohmann::json& step) {
         if (step.contains("reply")) a.tcpReply = step.at("reply");
     } else if (action == "close") {
         CloseTcp();
+    } else if (action == "reset") {
+        ResetTcp();
     } else if (action == "closeMidPacket") {
         const std::vector<std::uint8_t> bytes = packet();
         SendRaw("tcp", std::vector<std::uint8_t>(

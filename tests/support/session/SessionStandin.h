@@ -84,6 +84,8 @@ public:
     bool SendRaw(const std::string& transport, const std::vector<std::uint8_t>& bytes);
     // Closes the current TCP connection.
     void CloseTcp();
+    // Ends the TCP connection with a reset instead of a close.
+    void ResetTcp();
 
 private:
     struct Transport;
