@@ -727,6 +727,32 @@ def truck_model(t):
     return m
 
 
+def wheel_library():
+    """The shared wheel parts the truck loader copies onto each wheel: rims, tyres and a low-detail
+    wheel for the front and the rear (dual) axles, centred on the wheel's axis along X."""
+    m = Model()
+    for axle, width in (("Front", 0.32), ("Rear", 0.55)):
+        for rim in ("Alu", "Steel"):
+            main = Shape()
+            cylinder(main, "Rim", 0, (0.0, 0.0, 0.0), 0.22 if rim == "Alu" else 0.26, width + 0.02, 10 if rim == "Alu" else 8)
+            frame_ring = Shape()
+            cylinder(frame_ring, "Rim", 0, (0.0, 0.0, 0.0), 0.3, width + 0.01, 12)
+            m.put("%s/%s/Main" % (axle, rim), main)
+            m.put("%s/%s/Frame" % (axle, rim), frame_ring)
+            m.node("%s/%s/Items/Hub/Cap" % (axle, rim), (0.02, 0.0, 0.0))
+            m.node("%s/%s/Items/Hub/Nuts" % (axle, rim), (0.03, 0.0, 0.0))
+        tyre = Shape()
+        cylinder(tyre, "Tyre", 0, (0.0, 0.0, 0.0), WHEEL_RADIUS, width, 16)
+        kind = "Tyre_%sType1" % axle
+        for brand in ("Michelin", "Bridgestone", "Goodyear"):
+            m.put("%s/%s/%s" % (axle, kind, brand), tyre)
+        m.node("%s/%s/Items/Valve" % (axle, kind), (0.0, 0.4, 0.0))
+        low = Shape()
+        cylinder(low, "Tyre", 0, (0.0, 0.0, 0.0), WHEEL_RADIUS, width, 8)
+        m.put(axle + ".Lod/Wheel", low)
+    return m
+
+
 def lay(entries):
     return [(p, tuple(v)) for p, v in entries]
 
@@ -838,7 +864,7 @@ def trucks():
     return [("Trucks/RtLegend", truck_model(rt)), ("Trucks/RS2016", truck_model(rs)),
             ("Trucks/Actros2011", truck_model(actros)), ("Trucks/TRange", truck_model(trange)),
             ("Trucks/Fh2012", truck_model(fh)), ("Trucks/HeavyHauler", truck_model(hauler)),
-            ("Trucks/Pickup", pickup_model())]
+            ("Trucks/Pickup", pickup_model()), ("Trucks/Wheels", wheel_library())]
 
 
 def car_body(m, paint, length, width, height, hood, boot, van=False):

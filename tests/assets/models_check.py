@@ -230,6 +230,38 @@ class RoadChunkTest(unittest.TestCase):
                         self.assertGreater(dot(rotate(ra, (0.0, 0.0, 1.0)), sub(pb, pa)), 0.0)
 
 
+class TemplateReferenceTest(unittest.TestCase):
+    def test_every_model_reference_names_a_node_with_a_mesh(self):
+        resources = os.path.join(ROOT, "assets", "Resources")
+        models, seen = {}, 0
+
+        def visit(value, where):
+            nonlocal seen
+            if isinstance(value, dict):
+                if isinstance(value.get("$asset"), str) and value["$asset"].startswith("Models/") and "node" in value:
+                    seen += 1
+                    name = value["$asset"]
+                    if name not in models:
+                        file = os.path.join(resources, name + ".glb")
+                        self.assertTrue(os.path.exists(file), "%s: no model %s" % (where, name))
+                        models[name] = Glb(file)
+                    g = models[name]
+                    self.assertIn(value["node"], g.paths, "%s: %s has no node %s" % (where, name, value["node"]))
+                    self.assertIn("mesh", g.doc["nodes"][g.paths[value["node"]]], where + ": node without a mesh")
+                for v in value.values():
+                    visit(v, where)
+            elif isinstance(value, list):
+                for v in value:
+                    visit(v, where)
+
+        for base, _, files in os.walk(resources):
+            for f in sorted(files):
+                if f.endswith(".json"):
+                    with open(os.path.join(base, f)) as fh:
+                        visit(json.load(fh), os.path.relpath(os.path.join(base, f), resources))
+        self.assertGreater(seen, 0, "no template refers to a model")
+
+
 class TruckModelTest(unittest.TestCase):
     TEMPLATES = {"RtLegend": "Truck/Scania/RT-Legend/Truck", "RS2016": "Truck/Scania/R-S-2016/Truck",
                  "Actros2011": "Truck/Mercedes/Actros-2011/Truck"}
