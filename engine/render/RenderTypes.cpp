@@ -17,6 +17,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Model.h"
+#include "engine/render/ModelAsset.h"
 #include "engine/render/ParticleModules.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PerLayerCameraCulling.h"
@@ -54,6 +56,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     registry.Register<Cubemap>("Cubemap");
     registry.Class<Sprite>("Sprite");
     registry.Class<Mesh>("Mesh");
+    registry.Class<Model>("Model");
     registry.Class<AnimationClip>("AnimationClip");
     // Renderers.
     registry.Register<Renderer>("Renderer");
@@ -84,6 +87,7 @@ void RegisterRenderAssetLoaders() {
     if (registered) return;
     registered = true;
     MaterialAsset::RegisterLoader();
+    ModelAsset::RegisterLoader();
     Resources::RegisterLoader<Texture2D>(
         {".png", ".jpg", ".jpeg"},
         [](const std::filesystem::path& file, const std::string& path) -> std::unique_ptr<Texture2D> {

@@ -17,11 +17,19 @@
 //          "cab": {"$ref": "Truck/Cab"},                           a game object by path in the tree
 //          "wheel": {"$ref": "Truck/Axle", "$component": "Orvex.Wheel", "$index": 1},
 //          "clip": {"$asset": "Audio/Horn"},                       a resource path or catalogue GUID
+//          "mesh": {"$asset": "Models/Trucks/TruckA", "node": "Cabin/Normal"},   a model node's mesh
+//          "wheel": {"$asset": "Models/Trucks/TruckA", "mesh": "Wheel"},         a model mesh by name
 //          "onHonk": [{"target": {"$ref": "Truck/Cab", "$component": "Orvex.Lights"},
 //                      "method": "Flash", "argument": 2}]}}      persistent event listeners
 //     ],
 //     "children": [ <object>, ... ]
 //   }
+// A child may instead be a whole model file: {"$model": "Models/Props/Tree"} with the usual
+// "name" (default: the model's name), header fields, components (its Transform places it) and
+// children. It is built as an object whose children are the model's root nodes, as if they were
+// written here, followed by its own children. A model node's path from the model's roots is its
+// path below that object. A MeshRenderer left without materials on an object whose MeshFilter
+// holds a model's mesh takes that mesh's materials, one per sub-mesh.
 // Paths start at a root object's name and name each child ("Truck/Cab/Seat"); the first object
 // with that path wins. Saving writes an "id" for objects whose path is not unique and refers to
 // them by "$id". Field values follow the registry's conversions (engine/scene/Reflection.h).
@@ -89,4 +97,22 @@ public:
     static void SetAssetHooks(AssetResolver resolver, AssetIdentifier identifier);
     static const AssetResolver& Assets();
     static const AssetIdentifier& AssetIds();
+
+    // Model files, installed by the render layer.
+    struct ModelHooks {
+        // The part of a model a reference names ({"$asset": id, "node": path} or
+        // {"$asset": id, "mesh": name or index}); null with `why` set when there is none.
+        std::function<Object*(const std::string& id, const Json& reference, const ReferenceRequest& request,
+                              std::string& why)>
+            part;
+        // The stored reference of a model's part; nothing for other objects.
+        std::function<std::optional<Json>(const Object& object)> identify;
+        // The node tree of a model as one object record; null with `why` set when there is none.
+        // The record stays valid for the rest of the load.
+        std::function<const Json*(const std::string& id, std::string& why)> tree;
+        // Runs on each object of a load that used a model, once every field is set.
+        std::function<void(GameObject& object)> finish;
+    };
+    static void SetModelHooks(ModelHooks hooks);
+    static const ModelHooks& Models();
 };

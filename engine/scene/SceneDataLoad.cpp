@@ -30,7 +30,13 @@ public:
             context.Fail("expected an object, found " + DescribeJson(record));
             return nullptr;
         }
-        const std::string name = TextOr(record, "name", "GameObject");
+        const Json* model = nullptr;
+        if (const auto id = record.find("$model"); id != record.end()) {
+            model = ModelTree(*id);
+            if (!model) return nullptr;
+        }
+        const std::string name =
+            TextOr(record, "name", model ? ModelName(*model) : std::string("GameObject"));
         Ref<GameObject> created = GameObject::Create(name, parent);
         GameObject* object = created.Get();
         if (!object) {
@@ -39,8 +45,14 @@ public:
         }
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         resolver.AddPath(path, *object);
+        built.emplace_back(object);
         ApplyHeader(record, *object);
+        if (model) {
+            const auto scope = context.Enter("$model");
+            BuildComponents(*model, *object);
+        }
         BuildComponents(record, *object);
+        if (model) BuildModelNodes(*model, *object, path);
         if (const auto children = record.find("children"); children != record.end()) {
             const auto scope = context.Enter("children");
             if (!children->is_array()) {
@@ -71,6 +83,11 @@ public:
                 pending.type->AfterLoad(typed);
             }
         }
+        const auto& finish = SceneData::Models().finish;
+        if (resolver.UsedModels() && finish) {
+            for (const auto& object : built)
+                if (GameObject* live = object.Get()) finish(*live);
+        }
     }
 
     JsonReadContext& Context() { return context; }
@@ -90,7 +107,42 @@ private:
         std::string place;  // the component record's path in the document
     };
 
-    std::string TextOr(const Json& record, const char* key, const char* fallback) {
+    // The node tree of a {"$model": id} record, or null after reporting why.
+    const Json* ModelTree(const Json& id) {
+        const auto scope = context.Enter("$model");
+        if (!id.is_string()) {
+            context.Fail("a model id is a text");
+            return nullptr;
+        }
+        const auto& hook = SceneData::Models().tree;
+        std::string why = "model files are not readable here";
+        const Json* tree = hook ? hook(id.get<std::string>(), why) : nullptr;
+        if (!tree || !tree->is_object()) {
+            context.Fail(why);
+            return nullptr;
+        }
+        resolver.NoteModelUsed();
+        return tree;
+    }
+
+    static std::string ModelName(const Json& tree) {
+        const auto name = tree.find("name");
+        return name != tree.end() && name->is_string() ? name->get<std::string>() : std::string("GameObject");
+    }
+
+    // The model's root nodes, as children of the object that takes the model in.
+    void BuildModelNodes(const Json& tree, GameObject& object, const std::string& path) {
+        const auto children = tree.find("children");
+        if (children == tree.end() || !children->is_array()) return;
+        const auto scope = context.Enter("$model");
+        const auto listScope = context.Enter("children");
+        for (std::size_t i = 0; i < children->size(); ++i) {
+            const auto childScope = context.Enter(i);
+            Build((*children)[i], object.transform(), path);
+        }
+    }
+
+    std::string TextOr(const Json& record, const char* key, std::string fallback) {
         const auto found = record.find(key);
         if (found == record.end()) return fallback;
         if (found->is_string()) return found->get<std::string>();
@@ -214,6 +266,7 @@ private:
     JsonReadContext context;
     SceneDataResolver resolver;
     std::vector<PendingComponent> components;
+    std::vector<Ref<GameObject>> built;
 };
 
 // Outside input is all or nothing: its tree was built as a root of its own, and joins `parent`
@@ -326,6 +379,21 @@ SceneData::AssetIdentifier& AssetIdentifierSlot() {
     return identifier;
 }
 }  // namespace
+
+namespace {
+SceneData::ModelHooks& ModelHookSlot() {
+    static SceneData::ModelHooks hooks;
+    return hooks;
+}
+}  // namespace
+
+void SceneData::SetModelHooks(ModelHooks hooks) {
+    ModelHookSlot() = std::move(hooks);
+}
+
+const SceneData::ModelHooks& SceneData::Models() {
+    return ModelHookSlot();
+}
 
 void SceneData::SetAssetHooks(AssetResolver resolver, AssetIdentifier identifier) {
     AssetResolverSlot() = std::move(resolver);

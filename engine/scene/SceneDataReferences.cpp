@@ -96,6 +96,8 @@ bool SceneDataResolver::Resolve(const Json& stored, const ReferenceRequest& requ
             context.Fail("an asset id is a text");
             return false;
         }
+        if (stored.contains("node") || stored.contains("mesh"))
+            return ResolveModelPart(stored, asset->get<std::string>(), request, context, found);
         Object* loaded =
             SceneData::Assets() ? SceneData::Assets()(asset->get<std::string>(), request) : nullptr;
         if (!loaded || (request.matches && !request.matches(*loaded))) {
@@ -125,6 +127,26 @@ bool SceneDataResolver::Resolve(const Json& stored, const ReferenceRequest& requ
     GameObject* object = FindObject(stored, context);
     if (!object) return false;
     return PickComponent(*object, stored, request, context, found);
+}
+
+bool SceneDataResolver::ResolveModelPart(const Json& stored, const std::string& id,
+                                         const ReferenceRequest& request, JsonReadContext& context,
+                                         Object*& found) {
+    const auto& part = SceneData::Models().part;
+    std::string why = "model files are not readable here";
+    Object* loaded = part ? part(id, stored, request, why) : nullptr;
+    if (loaded && request.matches && !request.matches(*loaded)) {
+        why = "the model part is not " +
+              (request.typeName.empty() ? std::string("of this type") : request.typeName);
+        loaded = nullptr;
+    }
+    if (!loaded) {
+        context.Fail(why);
+        return false;
+    }
+    usedModels = true;
+    found = loaded;
+    return true;
 }
 
 // ---- SceneDataWriter --------------------------------------------------------------------------
@@ -161,6 +183,9 @@ Json SceneDataWriter::Write(const Object& target) {
     }
     if (SceneData::AssetIds()) {
         if (auto id = SceneData::AssetIds()(target)) return Json{{"$asset", std::move(*id)}};
+    }
+    if (SceneData::Models().identify) {
+        if (auto part = SceneData::Models().identify(target)) return std::move(*part);
     }
     if (writeLive) return Json{{"$live", {target.HandleIndex(), target.HandleGeneration()}}};
     return nullptr;  // an object outside the saved tree: files cannot point at it

@@ -20,12 +20,20 @@ public:
     bool Resolve(const Json& stored, const ReferenceRequest& request, JsonReadContext& context,
                  Object*& found) override;
 
+    // True once a reference named a part of a model, or the tree took in a whole model.
+    bool UsedModels() const { return usedModels; }
+    void NoteModelUsed() { usedModels = true; }
+
 private:
+    bool ResolveModelPart(const Json& stored, const std::string& id, const ReferenceRequest& request,
+                          JsonReadContext& context, Object*& found);
+
     GameObject* FindObject(const Json& stored, JsonReadContext& context);
     bool PickComponent(GameObject& object, const Json& stored, const ReferenceRequest& request,
                        JsonReadContext& context, Object*& found);
 
     bool allowLive;
+    bool usedModels = false;
     std::unordered_map<std::string, GameObject*> byPath;
     std::unordered_map<std::string, GameObject*> byId;
 };

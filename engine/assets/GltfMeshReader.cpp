@@ -1,0 +1,313 @@
+#include "engine/assets/GltfMeshReader.h"
+
+#include "engine/assets/GltfReader.h"
+
+#include <tiny_gltf.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Where an accessor's elements are, after checking that all of them lie inside its view and the
+// view inside its buffer. `data` is null for an accessor without a view (all zeros).
+struct GltfAccessorBytes {
+    const std::uint8_t* data = nullptr;
+    std::size_t stride = 0;
+    std::size_t count = 0;
+    int componentType = 0;
+    int components = 0;
+    bool normalized = false;
+};
+
+Result<GltfAccessorBytes> Fail(std::string why) {
+    return Result<GltfAccessorBytes>::Failure(std::move(why));
+}
+
+Result<GltfAccessorBytes> AccessorBytes(const tinygltf::Model& model, int index) {
+    const std::string name = "accessor " + std::to_string(index);
+    if (index < 0 || std::size_t(index) >= model.accessors.size()) return Fail("no " + name);
+    const tinygltf::Accessor& accessor = model.accessors[std::size_t(index)];
+    if (accessor.sparse.isSparse) return Fail(name + " is sparse, which is not read");
+    GltfAccessorBytes out;
+    out.components = tinygltf::GetNumComponentsInType(std::uint32_t(accessor.type));
+    const int componentSize = tinygltf::GetComponentSizeInBytes(std::uint32_t(accessor.componentType));
+    if (out.components <= 0 || componentSize <= 0) return Fail(name + " has an unknown element type");
+    out.componentType = accessor.componentType;
+    out.normalized = accessor.normalized;
+    out.count = accessor.count;
+    const std::size_t element = std::size_t(out.components * componentSize);
+    out.stride = element;
+    if (accessor.bufferView < 0) {
+        if (out.count > GltfReader::MaxFileBytes) return Fail(name + " is larger than a model file");
+        return Result<GltfAccessorBytes>::Success(out);
+    }
+    if (std::size_t(accessor.bufferView) >= model.bufferViews.size())
+        return Fail(name + " names no buffer view " + std::to_string(accessor.bufferView));
+    const tinygltf::BufferView& view = model.bufferViews[std::size_t(accessor.bufferView)];
+    if (view.buffer < 0 || std::size_t(view.buffer) >= model.buffers.size())
+        return Fail("buffer view " + std::to_string(accessor.bufferView) + " names no buffer");
+    const std::vector<unsigned char>& buffer = model.buffers[std::size_t(view.buffer)].data;
+    if (view.byteOffset > buffer.size() || view.byteLength > buffer.size() - view.byteOffset)
+        return Fail("buffer view " + std::to_string(accessor.bufferView) +
+                    " reads past the end of its buffer");
+    if (view.byteStride != 0) {
+        if (view.byteStride < element || view.byteStride > 252)
+            return Fail("buffer view " + std::to_string(accessor.bufferView) + " has a bad stride");
+        out.stride = view.byteStride;
+    }
+    if (out.count > 0) {
+        // count <= the view's length keeps the product below from overflowing.
+        const std::size_t available =
+            view.byteOffset <= buffer.size() && accessor.byteOffset <= view.byteLength
+                ? view.byteLength - accessor.byteOffset
+                : 0;
+        if (accessor.byteOffset > view.byteLength || out.count > available ||
+            (out.count - 1) * out.stride + element > available)
+            return Fail(name + " reads past the end of its buffer");
+    }
+    out.data = buffer.data() + view.byteOffset + accessor.byteOffset;
+    return Result<GltfAccessorBytes>::Success(out);
+}
+
+float ComponentAt(const std::uint8_t* at, int type, bool normalized) {
+    switch (type) {
+        case TINYGLTF_COMPONENT_TYPE_FLOAT: {
+            float value;
+            std::memcpy(&value, at, sizeof value);
+            return value;
+        }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return normalized ? float(at[0]) / 255.0f : float(at[0]);
+        case TINYGLTF_COMPONENT_TYPE_BYTE: {
+            const float value = float(std::int8_t(at[0]));
+            return normalized ? std::max(value / 127.0f, -1.0f) : value;
+        }
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+            std::uint16_t value;
+            std::memcpy(&value, at, sizeof value);
+            return normalized ? float(value) / 65535.0f : float(value);
+        }
+        case TINYGLTF_COMPONENT_TYPE_SHORT: {
+            std::int16_t value;
+            std::memcpy(&value, at, sizeof value);
+            return normalized ? std::max(float(value) / 32767.0f, -1.0f) : float(value);
+        }
+        default:
+            return 0.0f;
+    }
+}
+
+// Element i's first `n` components as floats (zeros without a view).
+void ElementAt(const GltfAccessorBytes& bytes, std::size_t i, int n, float* out) {
+    if (bytes.data == nullptr) {
+        for (int c = 0; c < n; ++c) out[c] = 0.0f;
+        return;
+    }
+    const int size = tinygltf::GetComponentSizeInBytes(std::uint32_t(bytes.componentType));
+    const std::uint8_t* at = bytes.data + i * bytes.stride;
+    for (int c = 0; c < n; ++c) out[c] = ComponentAt(at + c * size, bytes.componentType, bytes.normalized);
+}
+
+bool FloatOrNormalized(const GltfAccessorBytes& bytes) {
+    return bytes.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT ||
+           (bytes.normalized && (bytes.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE ||
+                                 bytes.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT));
+}
+
+// One primitive of one mesh being read; names it in every reason.
+class GltfPrimitiveReader {
+public:
+    GltfPrimitiveReader(const tinygltf::Model& model, ModelData::MeshData& mesh, std::string place)
+        : model(model), mesh(mesh), place(std::move(place)) {}
+
+    Result<void> Read(const tinygltf::Primitive& primitive, std::size_t& vertexBudget,
+                      std::vector<std::string>& notes) {
+        const auto position = primitive.attributes.find("POSITION");
+        if (position == primitive.attributes.end()) return Failure("has no POSITION attribute");
+        auto positions = Accessor(position->second);
+        if (!positions) return Result<void>::Failure(positions.Error());
+        const GltfAccessorBytes& p = positions.Value();
+        if (p.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || p.components != 3)
+            return Failure("has positions that are not three floats");
+        if (p.count > vertexBudget)
+            return Failure("takes the model past 4,000,000 vertices (more than a model may hold)");
+        vertexBudget -= p.count;
+        base = mesh.positions.size();
+        mesh.positions.reserve(base + p.count);
+        for (std::size_t i = 0; i < p.count; ++i) {
+            float v[3];
+            ElementAt(p, i, 3, v);
+            if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2]))
+                return Failure("has a position that is not finite");
+            mesh.positions.emplace_back(-v[0], v[1], v[2]);
+        }
+        if (auto read = ReadAttributes(primitive); !read) return read;
+        return ReadIndices(primitive, p.count, notes);
+    }
+
+private:
+    Result<void> Failure(const std::string& why) const { return Result<void>::Failure(place + " " + why); }
+
+    Result<GltfAccessorBytes> Accessor(int index) const {
+        auto bytes = AccessorBytes(model, index);
+        if (!bytes) return Fail(place + ": " + bytes.Error());
+        return bytes;
+    }
+
+    // Fills an array that this primitive lacks (or that earlier primitives lacked) with a default.
+    template <class T>
+    static void PadTo(std::vector<T>& values, std::size_t size, T fill) {
+        if (values.size() < size) values.resize(size, fill);
+    }
+
+    template <class T, class Convert>
+    Result<void> ReadAttribute(const tinygltf::Primitive& primitive, const char* name, std::vector<T>& target,
+                               T fill, bool (*accepts)(const GltfAccessorBytes&), Convert convert) {
+        const auto found = primitive.attributes.find(name);
+        const std::size_t end = mesh.positions.size();
+        if (found == primitive.attributes.end()) {
+            if (!target.empty()) PadTo(target, end, fill);
+            return Result<void>::Success();
+        }
+        auto bytes = Accessor(found->second);
+        if (!bytes) return Result<void>::Failure(bytes.Error());
+        const GltfAccessorBytes& b = bytes.Value();
+        if (!accepts(b)) return Failure("has a " + std::string(name) + " attribute of an unsupported type");
+        if (b.count != end - base)
+            return Failure("has a " + std::string(name) + " count unlike its positions'");
+        PadTo(target, base, fill);
+        target.reserve(end);
+        for (std::size_t i = 0; i < b.count; ++i) {
+            float v[4] = {0, 0, 0, 1};
+            ElementAt(b, i, b.components, v);
+            target.push_back(convert(v));
+        }
+        return Result<void>::Success();
+    }
+
+    Result<void> ReadAttributes(const tinygltf::Primitive& primitive) {
+        const auto floats3 = [](const GltfAccessorBytes& b) {
+            return b.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT && b.components == 3;
+        };
+        const auto floats4 = [](const GltfAccessorBytes& b) {
+            return b.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT && b.components == 4;
+        };
+        const auto uvs = [](const GltfAccessorBytes& b) { return b.components == 2 && FloatOrNormalized(b); };
+        const auto colors = [](const GltfAccessorBytes& b) {
+            return (b.components == 3 || b.components == 4) && FloatOrNormalized(b);
+        };
+        const auto uv = [](const float* v) { return Vector2(v[0], 1.0f - v[1]); };
+        Result<void> result = ReadAttribute(primitive, "NORMAL", mesh.normals, Vector3(0, 1, 0), +floats3,
+                                            [](const float* v) { return Vector3(-v[0], v[1], v[2]); });
+        if (result)
+            result = ReadAttribute(primitive, "TANGENT", mesh.tangents, Vector4(1, 0, 0, 1), +floats4,
+                                   [](const float* v) { return Vector4(-v[0], v[1], v[2], -v[3]); });
+        if (result) result = ReadAttribute(primitive, "TEXCOORD_0", mesh.uv0, Vector2(), +uvs, uv);
+        if (result) result = ReadAttribute(primitive, "TEXCOORD_1", mesh.uv1, Vector2(), +uvs, uv);
+        if (result)
+            result = ReadAttribute(primitive, "COLOR_0", mesh.colors, Color(1, 1, 1, 1), +colors,
+                                   [](const float* v) { return Color(v[0], v[1], v[2], v[3]); });
+        return result;
+    }
+
+    Result<void> ReadIndices(const tinygltf::Primitive& primitive, std::size_t vertexCount,
+                             std::vector<std::string>& notes) {
+        if (primitive.material < -1 || primitive.material >= int(model.materials.size()))
+            return Failure("names no material " + std::to_string(primitive.material));
+        ModelData::SubMesh& sub = mesh.subMeshes.emplace_back();
+        sub.material = primitive.material;
+        std::vector<std::uint32_t> order;
+        if (primitive.indices >= 0) {
+            auto indices = Accessor(primitive.indices);
+            if (!indices) return Result<void>::Failure(indices.Error());
+            const GltfAccessorBytes& b = indices.Value();
+            const int type = b.componentType;
+            if (b.components != 1 || (type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+                                      type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+                                      type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT))
+                return Failure("has indices that are not unsigned whole numbers");
+            order.resize(b.count);
+            for (std::size_t i = 0; i < b.count; ++i) {
+                std::uint32_t index = 0;
+                if (b.data != nullptr) {
+                    const std::uint8_t* at = b.data + i * b.stride;
+                    if (type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE) {
+                        index = at[0];
+                    } else if (type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) {
+                        std::uint16_t value;
+                        std::memcpy(&value, at, sizeof value);
+                        index = value;
+                    } else {
+                        std::memcpy(&index, at, sizeof index);
+                    }
+                }
+                if (index >= vertexCount)
+                    return Failure("has the index " + std::to_string(index) + " past its " +
+                                   std::to_string(vertexCount) + " vertices");
+                order[i] = index;
+            }
+        } else {
+            order.resize(vertexCount);
+            for (std::size_t i = 0; i < vertexCount; ++i) order[i] = std::uint32_t(i);
+        }
+        return Triangulate(primitive.mode, order, sub, notes);
+    }
+
+    Result<void> Triangulate(int mode, const std::vector<std::uint32_t>& order, ModelData::SubMesh& sub,
+                             std::vector<std::string>& notes) {
+        const std::uint32_t offset = std::uint32_t(base);
+        std::vector<std::uint32_t>& out = sub.indices;
+        const std::size_t n = order.size();
+        switch (mode) {
+            case TINYGLTF_MODE_TRIANGLES:
+                if (n % 3 != 0) return Failure("has " + std::to_string(n) + " indices, not whole triangles");
+                out.reserve(n);
+                for (std::uint32_t i : order) out.push_back(i + offset);
+                return Result<void>::Success();
+            case TINYGLTF_MODE_TRIANGLE_STRIP:
+                for (std::size_t i = 0; i + 2 < n; ++i) {
+                    const std::size_t odd = i % 2;
+                    out.insert(out.end(),
+                               {order[i] + offset, order[i + 1 + odd] + offset, order[i + 2 - odd] + offset});
+                }
+                return Result<void>::Success();
+            case TINYGLTF_MODE_TRIANGLE_FAN:
+                for (std::size_t i = 1; i + 1 < n; ++i)
+                    out.insert(out.end(), {order[i] + offset, order[i + 1] + offset, order[0] + offset});
+                return Result<void>::Success();
+            case TINYGLTF_MODE_POINTS:
+            case TINYGLTF_MODE_LINE:
+            case TINYGLTF_MODE_LINE_LOOP:
+            case TINYGLTF_MODE_LINE_STRIP:
+                notes.push_back(place + " is points or lines, which are not drawn");
+                return Result<void>::Success();
+            default:
+                return Failure("has the unknown mode " + std::to_string(mode));
+        }
+    }
+
+    const tinygltf::Model& model;
+    ModelData::MeshData& mesh;
+    std::string place;
+    std::size_t base = 0;
+};
+
+}  // namespace
+
+Result<void> GltfMeshReader::Read(const tinygltf::Model& model, std::size_t maxVertices, ModelData& data) {
+    std::size_t budget = maxVertices;
+    data.meshes.reserve(model.meshes.size());
+    for (std::size_t m = 0; m < model.meshes.size(); ++m) {
+        const tinygltf::Mesh& source = model.meshes[m];
+        ModelData::MeshData& mesh = data.meshes.emplace_back();
+        mesh.name = source.name.empty() ? "Mesh" + std::to_string(m) : source.name;
+        for (std::size_t p = 0; p < source.primitives.size(); ++p) {
+            GltfPrimitiveReader reader(model, mesh,
+                                       "mesh \"" + mesh.name + "\" primitive " + std::to_string(p));
+            if (auto read = reader.Read(source.primitives[p], budget, data.notes); !read) return read;
+        }
+    }
+    return Result<void>::Success();
+}

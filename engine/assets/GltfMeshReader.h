@@ -1,0 +1,19 @@
+#pragma once
+#include <cstddef>
+
+#include "engine/assets/ModelData.h"
+#include "engine/core/Result.h"
+
+namespace tinygltf {
+class Model;
+}
+
+// Reads a parsed glTF file's meshes into ModelData: one MeshData per glTF mesh, its primitives'
+// vertices one after the other and one sub-mesh per primitive. Every accessor is range-checked
+// against its view and buffer before a byte is read; strips and fans become triangle lists.
+class GltfMeshReader {
+public:
+    // Fails with the reason on the first bad accessor, index or primitive, or when the file holds
+    // more than `maxVertices` vertices; `data.materials` must be read already.
+    static Result<void> Read(const tinygltf::Model& model, std::size_t maxVertices, ModelData& data);
+};

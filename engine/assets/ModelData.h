@@ -1,0 +1,71 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
+#include "engine/core/Vector4.h"
+
+// What a model file holds, read and checked, in the engine's left-handed space and before any
+// engine object exists: meshes with one sub-mesh per primitive, materials, images and the node tree.
+//
+// - Every index is in range: sub-mesh indices name vertices of their mesh, a node's mesh and
+//   children, a sub-mesh's material and a material's image exist (-1 means none).
+// - Per-vertex arrays other than `positions` are empty or exactly as long as it.
+struct ModelData {
+    enum class AlphaMode : std::uint8_t { Opaque, Mask, Blend };
+
+    struct SubMesh {
+        std::vector<std::uint32_t> indices;  // whole triangles; empty for points and lines
+        int material = -1;
+    };
+    struct MeshData {
+        std::string name;
+        std::vector<Vector3> positions;
+        std::vector<Vector3> normals;
+        std::vector<Vector4> tangents;
+        std::vector<Vector2> uv0;
+        std::vector<Vector2> uv1;
+        std::vector<Color> colors;
+        std::vector<SubMesh> subMeshes;
+    };
+    struct MaterialData {
+        std::string name;
+        Color baseColor = Color(1, 1, 1, 1);
+        int baseColorImage = -1;
+        Color emission = Color(0, 0, 0, 1);
+        float metallic = 1.0f;
+        float roughness = 1.0f;
+        AlphaMode alphaMode = AlphaMode::Opaque;
+        float alphaCutoff = 0.5f;
+        bool doubleSided = false;
+    };
+    struct ImageData {
+        std::string name;
+        std::vector<std::uint8_t> bytes;  // the encoded file (PNG or JPEG); empty when missing
+        std::string problem;              // why there are no bytes
+    };
+    struct NodeData {
+        std::string name;
+        Vector3 position;
+        Quaternion rotation = Quaternion::identity;
+        Vector3 scale = Vector3(1, 1, 1);
+        int mesh = -1;
+        std::vector<int> children;
+    };
+
+    std::vector<MeshData> meshes;
+    std::vector<MaterialData> materials;
+    std::vector<ImageData> images;
+    std::vector<NodeData> nodes;
+    std::vector<int> roots;  // the nodes of the model's scene, in order
+    // Notes on what was read but is not drawn (points and lines), one line each.
+    std::vector<std::string> notes;
+
+    std::size_t VertexCount() const;
+    std::size_t TriangleCount() const;
+};

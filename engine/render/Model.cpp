@@ -1,0 +1,285 @@
+#include "engine/render/Model.h"
+
+#include <unordered_map>
+
+#include "engine/assets/ModelData.h"
+#include "engine/core/Log.h"
+#include "engine/core/Matrix4x4.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/HandleTable.h"
+#include "engine/scene/Instantiate.h"
+
+namespace {
+
+struct ModelMeshOwner {
+    const Model* model;
+    int index;
+};
+
+// Which model holds a mesh, so scene data can name it and renderers find its materials.
+std::unordered_map<const Mesh*, ModelMeshOwner>& MeshOwners() {
+    static std::unordered_map<const Mesh*, ModelMeshOwner> owners;
+    return owners;
+}
+
+// Every live model by its id, so scene data finds models that tools read from outside the resources.
+std::unordered_map<std::string, Model*>& ModelsById() {
+    static std::unordered_map<std::string, Model*> models;
+    return models;
+}
+
+// Render queues of the alpha modes: opaque keeps the shader's, cut-outs draw after the opaque
+// geometry, blended surfaces in the transparent queue.
+constexpr int AlphaTestQueue = 2450;
+constexpr int TransparentQueue = 3000;
+
+std::unique_ptr<Material> MakeModelMaterial(const ModelData::MaterialData& source,
+                                            const std::vector<Ref<Texture2D>>& textures) {
+    auto material = std::make_unique<Material>(Shader::Find("Standard"));
+    material->SetName(source.name);
+    material->SetColor("_Color", source.baseColor);
+    if (source.baseColorImage >= 0) {
+        if (const Ref<Texture2D>& texture = textures[std::size_t(source.baseColorImage)])
+            material->SetTexture("_MainTex", Ref<Texture>(texture.Get()));
+    }
+    material->SetColor("_EmissionColor", source.emission);
+    if (source.emission.r > 0 || source.emission.g > 0 || source.emission.b > 0)
+        material->EnableKeyword("_EMISSION");
+    material->SetFloat("_Metallic", source.metallic);
+    material->SetFloat("_Glossiness", 1.0f - source.roughness);
+    material->SetInt("_Cull", source.doubleSided ? 0 : 2);
+    switch (source.alphaMode) {
+        case ModelData::AlphaMode::Opaque:
+            break;
+        case ModelData::AlphaMode::Mask:
+            material->SetRenderQueue(AlphaTestQueue);
+            material->SetFloat("_Cutoff", source.alphaCutoff);
+            material->EnableKeyword("_ALPHATEST_ON");
+            break;
+        case ModelData::AlphaMode::Blend:
+            material->SetRenderQueue(TransparentQueue);
+            material->EnableKeyword("_ALPHABLEND_ON");
+            break;
+    }
+    return material;
+}
+
+std::unique_ptr<Mesh> MakeModelMesh(ModelData::MeshData& source) {
+    auto mesh = std::make_unique<Mesh>();
+    mesh->SetName(source.name);
+    const bool hasNormals = !source.normals.empty();
+    mesh->SetVertices(std::move(source.positions));
+    mesh->SetNormals(std::move(source.normals));
+    mesh->SetTangents(std::move(source.tangents));
+    mesh->SetUVs(std::move(source.uv0));
+    mesh->SetUV2s(std::move(source.uv1));
+    mesh->SetColors(std::move(source.colors));
+    mesh->SetSubMeshCount(int(source.subMeshes.size()));
+    std::vector<int> indices;
+    for (std::size_t s = 0; s < source.subMeshes.size(); ++s) {
+        const auto& sub = source.subMeshes[s].indices;
+        indices.assign(sub.begin(), sub.end());
+        (void)mesh->SetTriangles(indices, int(s));  // the reader checked every index
+    }
+    mesh->RecalculateBounds();
+    if (!hasNormals) mesh->RecalculateNormals();
+    mesh->isReadable = false;  // a game asset, not geometry built at run time
+    return mesh;
+}
+
+}  // namespace
+
+Model::~Model() {
+    if (const auto found = ModelsById().find(id); found != ModelsById().end() && found->second == this)
+        ModelsById().erase(found);
+    for (const auto& mesh : ownedMeshes) MeshOwners().erase(mesh.get());
+    for (auto& mesh : ownedMeshes) HandleTable::Invalidate(*mesh);
+    for (auto& material : ownedMaterials) HandleTable::Invalidate(*material);
+    for (auto& texture : ownedTextures) HandleTable::Invalidate(*texture);
+}
+
+std::unique_ptr<Model> Model::FromData(ModelData data, std::string id, std::string_view source) {
+    auto model = std::make_unique<Model>();
+    model->id = std::move(id);
+    model->SetName(model->id.substr(model->id.find_last_of('/') + 1));
+    for (const std::string& note : data.notes) Log::Warning("Model", "{0}: {1}", source, note);
+
+    for (auto& image : data.images) {
+        auto texture = std::make_unique<Texture2D>();
+        texture->SetName(image.name);
+        if (image.bytes.empty() || !texture->LoadImage(image.bytes)) {
+            Log::Warning("Model", "{0}: the texture \"{1}\" {2}; its materials draw their colour", source,
+                         image.name, image.bytes.empty() ? image.problem : "does not decode as PNG or JPEG");
+            model->textureRefs.emplace_back();
+            continue;
+        }
+        HandleTable::Adopt(*texture);
+        model->textureRefs.emplace_back(texture.get());
+        model->ownedTextures.push_back(std::move(texture));
+    }
+    for (const auto& material : data.materials) {
+        auto made = MakeModelMaterial(material, model->textureRefs);
+        HandleTable::Adopt(*made);
+        model->materialRefs.emplace_back(made.get());
+        model->ownedMaterials.push_back(std::move(made));
+    }
+    for (int m = 0; m < int(data.meshes.size()); ++m) {
+        ModelData::MeshData& source = data.meshes[std::size_t(m)];
+        std::vector<Ref<Material>> slots;
+        for (const auto& sub : source.subMeshes) {
+            if (sub.material < 0 && (model->ownedMaterials.size() == data.materials.size())) {
+                // Primitives without a material share one plain white one.
+                auto plain = MakeModelMaterial(ModelData::MaterialData{.name = "Default"}, {});
+                HandleTable::Adopt(*plain);
+                model->ownedMaterials.push_back(std::move(plain));
+            }
+            slots.emplace_back(sub.material >= 0 ? model->materialRefs[std::size_t(sub.material)]
+                                                 : Ref<Material>(model->ownedMaterials.back().get()));
+        }
+        auto mesh = MakeModelMesh(source);
+        HandleTable::Adopt(*mesh);
+        MeshOwners()[mesh.get()] = ModelMeshOwner{model.get(), m};
+        model->meshRefs.emplace_back(mesh.get());
+        model->ownedMeshes.push_back(std::move(mesh));
+        model->subMeshMaterials.push_back(std::move(slots));
+    }
+
+    model->nodeList.resize(data.nodes.size());
+    for (std::size_t i = 0; i < data.nodes.size(); ++i) {
+        const ModelData::NodeData& from = data.nodes[i];
+        Node& node = model->nodeList[i];
+        node.name = from.name;
+        node.localPosition = from.position;
+        node.localRotation = from.rotation;
+        node.localScale = from.scale;
+        node.mesh = from.mesh;
+        node.children = from.children;
+        for (int child : from.children) model->nodeList[std::size_t(child)].parent = int(i);
+    }
+    model->roots = data.roots;
+    // Paths from the roots down (the reader checked the nodes form a forest).
+    std::vector<int> pending(model->roots.rbegin(), model->roots.rend());
+    for (int r : model->roots) model->nodeList[std::size_t(r)].path = model->nodeList[std::size_t(r)].name;
+    while (!pending.empty()) {
+        const int at = pending.back();
+        pending.pop_back();
+        Node& node = model->nodeList[std::size_t(at)];
+        model->nodeByPath.emplace(node.path, at);
+        for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
+            Node& next = model->nodeList[std::size_t(*child)];
+            next.path = node.path + "/" + next.name;
+            pending.push_back(*child);
+        }
+    }
+
+    model->tree = Json{{"name", model->name()}, {"children", Json::array()}};
+    for (int r : model->roots) model->tree["children"].push_back(model->NodeTree(r));
+    ModelsById().emplace(model->id, model.get());
+    return model;
+}
+
+Json Model::NodeTree(int index) const {
+    const Node& node = nodeList[std::size_t(index)];
+    Json record{{"name", node.name}};
+    Json components = Json::array();
+    const bool posed = node.localPosition != Vector3() || node.localRotation != Quaternion::identity ||
+                       node.localScale != Vector3(1, 1, 1);
+    if (posed) {
+        const Vector3 p = node.localPosition, s = node.localScale;
+        const Quaternion q = node.localRotation;
+        components.push_back({{"type", "Transform"},
+                              {"fields",
+                               {{"localPosition", {p.x, p.y, p.z}},
+                                {"localRotation", {q.x, q.y, q.z, q.w}},
+                                {"localScale", {s.x, s.y, s.z}}}}});
+    }
+    if (node.mesh >= 0) {
+        components.push_back(
+            {{"type", "MeshFilter"}, {"fields", {{"sharedMesh", {{"$asset", id}, {"mesh", node.mesh}}}}}});
+        components.push_back({{"type", "MeshRenderer"}});
+    }
+    if (!components.empty()) record["components"] = std::move(components);
+    if (!node.children.empty()) {
+        Json children = Json::array();
+        for (int child : node.children) children.push_back(NodeTree(child));
+        record["children"] = std::move(children);
+    }
+    return record;
+}
+
+const std::vector<Ref<Material>>& Model::MaterialsOf(int mesh) const {
+    static const std::vector<Ref<Material>> none;
+    if (mesh < 0 || std::size_t(mesh) >= subMeshMaterials.size()) return none;
+    return subMeshMaterials[std::size_t(mesh)];
+}
+
+const Model::Node* Model::FindNode(std::string_view path) const {
+    const auto found = nodeByPath.find(std::string(path));
+    return found == nodeByPath.end() ? nullptr : &nodeList[std::size_t(found->second)];
+}
+
+Ref<Mesh> Model::FindMesh(std::string_view name) const {
+    for (const Ref<Mesh>& mesh : meshRefs)
+        if (mesh && mesh->name() == name) return mesh;
+    return {};
+}
+
+Bounds Model::bounds() const {
+    Bounds box;
+    bool any = false;
+    std::vector<std::pair<int, Matrix4x4>> pending;
+    for (int r : roots) pending.emplace_back(r, Matrix4x4::identity);
+    while (!pending.empty()) {
+        const auto [index, parentMatrix] = pending.back();
+        pending.pop_back();
+        const Node& node = nodeList[std::size_t(index)];
+        const Matrix4x4 matrix =
+            parentMatrix * Matrix4x4::TRS(node.localPosition, node.localRotation, node.localScale);
+        if (const Mesh* mesh = node.mesh >= 0 ? meshRefs[std::size_t(node.mesh)].Get() : nullptr;
+            mesh && mesh->vertexCount() > 0) {
+            const Bounds local = mesh->bounds();
+            for (int i = 0; i < 8; ++i) {
+                const Vector3 e = local.extents;
+                const Vector3 corner = matrix.MultiplyPoint3x4(
+                    local.center + Vector3(i & 1 ? e.x : -e.x, i & 2 ? e.y : -e.y, i & 4 ? e.z : -e.z));
+                if (!any) box = Bounds(corner, Vector3()), any = true;
+                box.Encapsulate(corner);
+            }
+        }
+        for (int child : node.children) pending.emplace_back(child, matrix);
+    }
+    return box;
+}
+
+const Model* Model::OwnerOf(const Mesh& mesh, int* meshIndex) {
+    const auto found = MeshOwners().find(&mesh);
+    if (found == MeshOwners().end()) return nullptr;
+    if (meshIndex) *meshIndex = found->second.index;
+    return found->second.model;
+}
+
+Model* Model::Find(std::string_view id) {
+    const auto found = ModelsById().find(std::string(id));
+    return found == ModelsById().end() ? nullptr : found->second;
+}
+
+Ref<GameObject> Instantiate(Ref<Model> model, Ref<Transform> parent) {
+    const Model* source = model.Get();
+    if (!source) {
+        Log::Error("Instantiate", "the model to copy is empty");
+        return {};
+    }
+    return InstantiateTemplate(source->Tree(), source->Id(), parent);
+}
+
+Ref<GameObject> Instantiate(Ref<Model> model, Vector3 position, Quaternion rotation, Ref<Transform> parent) {
+    const Model* source = model.Get();
+    if (!source) {
+        Log::Error("Instantiate", "the model to copy is empty");
+        return {};
+    }
+    return InstantiateTemplate(source->Tree(), source->Id(), parent, InstantiatePose{position, rotation});
+}

@@ -1,0 +1,135 @@
+#pragma once
+// Small glTF files made by hand for the model tests: typed arrays become one buffer with a view
+// and an accessor each, and the JSON around them is edited directly. Written as ".glb", or as
+// ".gltf" with its buffer embedded (base64) or in a ".bin" file beside it.
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+class GltfFixture {
+public:
+    static constexpr int Byte = 5121, Short = 5123, Int = 5125, Float = 5126;
+
+    nlohmann::json json = {{"asset", {{"version", "2.0"}}}};
+    std::vector<std::uint8_t> bin;
+
+    // Adds the values as one accessor (with its own view) and returns its index.
+    template <class T>
+    int Accessor(const std::vector<T>& values, int componentType, const char* type, int components) {
+        while (bin.size() % 4 != 0) bin.push_back(0);
+        const std::size_t offset = bin.size();
+        bin.resize(offset + values.size() * sizeof(T));
+        if (!values.empty()) std::memcpy(bin.data() + offset, values.data(), values.size() * sizeof(T));
+        json["bufferViews"].push_back(
+            {{"buffer", 0}, {"byteOffset", offset}, {"byteLength", values.size() * sizeof(T)}});
+        json["accessors"].push_back({{"bufferView", json["bufferViews"].size() - 1},
+                                     {"componentType", componentType},
+                                     {"count", values.size() / std::size_t(components)},
+                                     {"type", type}});
+        return int(json["accessors"].size() - 1);
+    }
+    int Vec3(const std::vector<float>& xyz) { return Accessor(xyz, Float, "VEC3", 3); }
+    int Vec4(const std::vector<float>& xyzw) { return Accessor(xyzw, Float, "VEC4", 4); }
+    int Vec2(const std::vector<float>& uv) { return Accessor(uv, Float, "VEC2", 2); }
+    int Indices(const std::vector<std::uint8_t>& i) { return Accessor(i, Byte, "SCALAR", 1); }
+    int Indices(const std::vector<std::uint16_t>& i) { return Accessor(i, Short, "SCALAR", 1); }
+    int Indices(const std::vector<std::uint32_t>& i) { return Accessor(i, Int, "SCALAR", 1); }
+
+    int Mesh(const std::string& name, nlohmann::json primitives) {
+        json["meshes"].push_back({{"name", name}, {"primitives", std::move(primitives)}});
+        return int(json["meshes"].size() - 1);
+    }
+    int Node(nlohmann::json node) {
+        json["nodes"].push_back(std::move(node));
+        return int(json["nodes"].size() - 1);
+    }
+    int Material(nlohmann::json material) {
+        json["materials"].push_back(std::move(material));
+        return int(json["materials"].size() - 1);
+    }
+    void Scene(std::vector<int> roots) {
+        json["scenes"] = nlohmann::json::array({{{"nodes", roots}}});
+        json["scene"] = 0;
+    }
+
+    // A triangle in the XY plane facing -Z, as one mesh on one node named `name`.
+    static GltfFixture Triangle(const std::string& name = "Tri") {
+        GltfFixture f;
+        const int p = f.Vec3({0, 0, 0, 1, 0, 0, 0, 1, 0});
+        const int i = f.Indices(std::vector<std::uint16_t>{0, 1, 2});
+        const int mesh = f.Mesh(name, {{{"attributes", {{"POSITION", p}}}, {"indices", i}}});
+        f.Scene({f.Node({{"name", name}, {"mesh", mesh}})});
+        return f;
+    }
+
+    std::vector<std::uint8_t> Glb() const {
+        nlohmann::json document = json;
+        document["buffers"] = {{{"byteLength", bin.size()}}};
+        std::string text = document.dump();
+        while (text.size() % 4 != 0) text.push_back(' ');
+        std::vector<std::uint8_t> body = bin;
+        while (body.size() % 4 != 0) body.push_back(0);
+        std::vector<std::uint8_t> out;
+        out.reserve(28 + text.size() + body.size());
+        const auto put32 = [&out](std::uint32_t v) {
+            for (int b = 0; b < 4; ++b) out.push_back(std::uint8_t(v >> (8 * b)));
+        };
+        const std::uint32_t total =
+            12 + 8 + std::uint32_t(text.size()) + (body.empty() ? 0 : 8 + std::uint32_t(body.size()));
+        put32(0x46546C67);  // "glTF"
+        put32(2);
+        put32(total);
+        put32(std::uint32_t(text.size()));
+        put32(0x4E4F534A);  // "JSON"
+        for (char c : text) out.push_back(std::uint8_t(c));
+        if (!body.empty()) {
+            put32(std::uint32_t(body.size()));
+            put32(0x004E4942);  // "BIN"
+            for (std::uint8_t b : body) out.push_back(b);
+        }
+        return out;
+    }
+
+    // The JSON of a ".gltf" whose buffer is `uri` (default: the bytes embedded as base64).
+    std::string Gltf(const std::string& uri = {}) const {
+        nlohmann::json document = json;
+        document["buffers"] = {
+            {{"byteLength", bin.size()},
+             {"uri", uri.empty() ? "data:application/octet-stream;base64," + Base64(bin) : uri}}};
+        return document.dump();
+    }
+
+    void WriteGlb(const std::filesystem::path& file) const { Save(file, Glb()); }
+    // Writes the ".gltf" and, when `binName` is given, its buffer beside it under that name.
+    void WriteGltf(const std::filesystem::path& file, const std::string& binName = {}) const {
+        const std::string text = Gltf(binName);
+        Save(file, std::vector<std::uint8_t>(text.begin(), text.end()));
+        if (!binName.empty()) Save(file.parent_path() / binName, bin);
+    }
+
+    static void Save(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+    static std::string Base64(const std::vector<std::uint8_t>& bytes) {
+        static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string out;
+        for (std::size_t i = 0; i < bytes.size(); i += 3) {
+            const std::uint32_t n = (std::uint32_t(bytes[i]) << 16) |
+                                    (i + 1 < bytes.size() ? std::uint32_t(bytes[i + 1]) << 8 : 0) |
+                                    (i + 2 < bytes.size() ? std::uint32_t(bytes[i + 2]) : 0);
+            out += digits[(n >> 18) & 63];
+            out += digits[(n >> 12) & 63];
+            out += i + 1 < bytes.size() ? digits[(n >> 6) & 63] : '=';
+            out += i + 2 < bytes.size() ? digits[n & 63] : '=';
+        }
+        return out;
+    }
+};
