@@ -24,6 +24,23 @@ void Enums::Register(TypeRegistry& registry) {
     registry.Enum<GearTypes>("Orvex.Enums.GearTypes")
         .Value("SimpleGear", GearTypes::SimpleGear)
         .Value("ExtendedGear", GearTypes::ExtendedGear);
+    registry.Enum<Time>("Orvex.Enums.Time")
+        .Value("Realistic", Time::Realistic)
+        .Value("Day", Time::Day)
+        .Value("Night", Time::Night)
+        .Value("Dawn", Time::Dawn)
+        .Value("Dusk", Time::Dusk);
+    registry.Enum<Weather>("Orvex.Enums.Weather")
+        .Value("Realistic", Weather::Realistic)
+        .Value("Clear", Weather::Clear)
+        .Value("Rainy", Weather::Rainy)
+        .Value("Foggy", Weather::Foggy)
+        .Value("Cloudy", Weather::Cloudy);
+    registry.Enum<ChunkTheme>("Orvex.WorldBuilder.ChunkTheme")
+        .Value("None", ChunkTheme::None)
+        .Value("Generic", ChunkTheme::Generic)
+        .Value("Mountain", ChunkTheme::Mountain)
+        .Value("City", ChunkTheme::City);
 }
 
 }  // namespace Orvex

@@ -1,5 +1,9 @@
 #include "game/GameFolderTypes.h"
 
+#include "game/BaseManager.h"
+#include "game/GameCreator.h"
+#include "game/PlayerVehicleSpawner.h"
+
 #include "engine/scene/ReflectionSceneTypes.h"
 #include "engine/scene/TypeRegistryBuilder.h"
 #include "foundation/StatTypes.h"
@@ -49,6 +53,10 @@ void RegisterGameFolderTypes(TypeRegistry& registry) {
     registry.Register<CustomEditorMenuItem>("Orvex.CustomEditorMenuItem");
     registry.Register<DevConsoleUI>("Orvex.DevConsoleUI");
     registry.Register<Debugger>("Orvex.Debugger");
+    registry.Register<BaseManager::BaseTarget>("Orvex.BaseManager.BaseTarget");
+    registry.Register<BaseManager>("Orvex.BaseManager");
+    registry.Register<PlayerVehicleSpawner>("Orvex.PlayerVehicleSpawner");
+    registry.Register<GameCreator>("Orvex.GameCreator");
 }
 
 }  // namespace Orvex

@@ -8,6 +8,9 @@ public:
     virtual ~WorldBuilderRole() = default;
     // Night lighting of streamed content.
     virtual void SetEnableNightMode(bool on) = 0;
+    // Whether the physics keeps stepping while chunks and sectors load (the truck spawner sets it
+    // once a truck is confirmed for a job).
+    virtual void SetEnablePhysicsWhileLoading(bool on) = 0;
 };
 
 }  // namespace Orvex

@@ -1,12 +1,12 @@
 #pragma once
+#include "game/WorldBuilderRole.h"
 
 namespace Orvex {
 
 // What the settings appliers write to the world builder; the world implements it. Found in the
 // loaded scenes by type.
-class WorldDetailRole {
+class WorldDetailRole : public WorldBuilderRole {
 public:
-    virtual ~WorldDetailRole() = default;
     // Detail (vegetation) level: Low 0, Medium 1, High 2.
     virtual void SetDetailQuality(int quality) = 0;
     // Whether the world's lamps are real-time lights.

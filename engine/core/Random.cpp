@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/RandomGenerator.h"
+
 #include <sys/random.h>
 
 #include <cmath>
@@ -9,22 +11,13 @@ namespace {
 
 struct Generator {
     std::mutex mutex;
-    Random::State state;
+    RandomGenerator generator;
     bool seeded = false;
 };
 
 Generator& Shared() {
     static Generator generator;
     return generator;
-}
-
-Random::State StateFromSeed(std::uint32_t seed) {
-    Random::State s;
-    s.x = seed;
-    s.y = s.x * 1812433253u + 1u;
-    s.z = s.y * 1812433253u + 1u;
-    s.w = s.z * 1812433253u + 1u;
-    return s;
 }
 
 std::uint32_t SystemSeed() {
@@ -38,7 +31,7 @@ std::uint32_t SystemSeed() {
 // Caller holds the mutex.
 void EnsureSeeded(Generator& g) {
     if (g.seeded) return;
-    g.state = StateFromSeed(SystemSeed());
+    g.generator.InitState(static_cast<int>(SystemSeed()));
     g.seeded = true;
 }
 
@@ -46,13 +39,7 @@ std::uint32_t Next() {
     Generator& g = Shared();
     std::lock_guard lock(g.mutex);
     EnsureSeeded(g);
-    Random::State& s = g.state;
-    const std::uint32_t t = s.x ^ (s.x << 11);
-    s.x = s.y;
-    s.y = s.z;
-    s.z = s.w;
-    s.w = s.w ^ (s.w >> 19) ^ t ^ (t >> 8);
-    return s.w;
+    return g.generator.NextUInt();
 }
 
 // [0, 1] inclusive with 23 bits of resolution.
@@ -65,7 +52,7 @@ float Unit() {
 void Random::InitState(int seed) {
     Generator& g = Shared();
     std::lock_guard lock(g.mutex);
-    g.state = StateFromSeed(static_cast<std::uint32_t>(seed));
+    g.generator.InitState(seed);
     g.seeded = true;
 }
 
@@ -73,15 +60,14 @@ Random::State Random::GetState() {
     Generator& g = Shared();
     std::lock_guard lock(g.mutex);
     EnsureSeeded(g);
-    return g.state;
+    const RandomGenerator::State& s = g.generator.state();
+    return {s.x, s.y, s.z, s.w};
 }
 
 void Random::SetState(const State& state) {
     Generator& g = Shared();
     std::lock_guard lock(g.mutex);
-    g.state = state;
-    // An all-zero state would stay zero for ever.
-    if (state.x == 0 && state.y == 0 && state.z == 0 && state.w == 0) g.state = StateFromSeed(0);
+    g.generator.SetState({state.x, state.y, state.z, state.w});
     g.seeded = true;
 }
 
