@@ -261,21 +261,24 @@ private:
         std::vector<std::uint32_t>& out = sub.indices;
         const std::size_t n = order.size();
         switch (mode) {
+            // Each triangle (a, b, c) of glTF's order is kept as (a, c, b): the mirror leaves a
+            // face counter-clockwise seen from outside, and the engine's front faces are clockwise.
             case TINYGLTF_MODE_TRIANGLES:
                 if (n % 3 != 0) return Failure("has " + std::to_string(n) + " indices, not whole triangles");
                 out.reserve(n);
-                for (std::uint32_t i : order) out.push_back(i + offset);
+                for (std::size_t i = 0; i < n; i += 3)
+                    out.insert(out.end(), {order[i] + offset, order[i + 2] + offset, order[i + 1] + offset});
                 return Result<void>::Success();
             case TINYGLTF_MODE_TRIANGLE_STRIP:
                 for (std::size_t i = 0; i + 2 < n; ++i) {
                     const std::size_t odd = i % 2;
                     out.insert(out.end(),
-                               {order[i] + offset, order[i + 1 + odd] + offset, order[i + 2 - odd] + offset});
+                               {order[i] + offset, order[i + 2 - odd] + offset, order[i + 1 + odd] + offset});
                 }
                 return Result<void>::Success();
             case TINYGLTF_MODE_TRIANGLE_FAN:
                 for (std::size_t i = 1; i + 1 < n; ++i)
-                    out.insert(out.end(), {order[i] + offset, order[i + 1] + offset, order[0] + offset});
+                    out.insert(out.end(), {order[i] + offset, order[0] + offset, order[i + 1] + offset});
                 return Result<void>::Success();
             case TINYGLTF_MODE_POINTS:
             case TINYGLTF_MODE_LINE:

@@ -70,7 +70,7 @@ TEST(ModelRead, VertexAttributesArriveMirroredIntoTheEngineSpace) {
         EXPECT_EQ(m.colors[1].g, 1.0f);
         EXPECT_EQ(m.colors[1].a, 0.5f);
         ASSERT_EQ(m.subMeshes.size(), 1u);
-        EXPECT_EQ(m.subMeshes[0].indices, (std::vector<std::uint32_t>{0, 1, 2}));
+        EXPECT_EQ(m.subMeshes[0].indices, (std::vector<std::uint32_t>{0, 2, 1}));
         EXPECT_EQ(m.subMeshes[0].material, -1);
     }
 }
@@ -86,12 +86,13 @@ TEST(ModelRead, EveryPrimitiveKindAndIndexSizeBecomesTriangleLists) {
         bool note;
     };
     const Case cases[] = {
-        {"triangles, 8-bit indices", 4, 1, {2, 1, 0}, 3, {2, 1, 0}, false},
-        {"triangles, 16-bit indices", 4, 2, {0, 2, 1, 1, 2, 3}, 4, {0, 2, 1, 1, 2, 3}, false},
-        {"triangles, 32-bit indices", 4, 4, {3, 0, 70000 % 4}, 4, {3, 0, 0}, false},
-        {"triangles without indices", 4, 0, {}, 6, {0, 1, 2, 3, 4, 5}, false},
-        {"a strip alternates its winding", 5, 2, {0, 1, 2, 3}, 4, {0, 1, 2, 1, 3, 2}, false},
-        {"a fan turns about its first vertex", 6, 2, {0, 1, 2, 3}, 4, {1, 2, 0, 2, 3, 0}, false},
+        // Every triangle's last two indices swap (see the winding test below).
+        {"triangles, 8-bit indices", 4, 1, {2, 1, 0}, 3, {2, 0, 1}, false},
+        {"triangles, 16-bit indices", 4, 2, {0, 2, 1, 1, 2, 3}, 4, {0, 1, 2, 1, 3, 2}, false},
+        {"triangles, 32-bit indices", 4, 4, {3, 0, 2, 65537 % 4, 2, 3}, 4, {3, 2, 0, 1, 3, 2}, false},
+        {"triangles without indices", 4, 0, {}, 6, {0, 2, 1, 3, 5, 4}, false},
+        {"a strip alternates its winding", 5, 2, {0, 1, 2, 3}, 4, {0, 2, 1, 1, 2, 3}, false},
+        {"a fan turns about its first vertex", 6, 2, {0, 1, 2, 3}, 4, {1, 0, 2, 2, 0, 3}, false},
         {"points draw nothing", 0, 0, {}, 3, {}, true},
         {"lines draw nothing", 1, 2, {0, 1}, 2, {}, true},
         {"a line loop draws nothing", 2, 0, {}, 3, {}, true},
@@ -118,6 +119,40 @@ TEST(ModelRead, EveryPrimitiveKindAndIndexSizeBecomesTriangleLists) {
     }
 }
 
+TEST(ModelRead, FacesKeepFacingOutwardInTheEngineWinding) {
+    // glTF fronts are counter-clockwise; the engine's are clockwise, so that the engine's face
+    // normal Cross(b - a, c - a) points out of the surface.
+    struct Case {
+        const char* why;
+        int mode;
+        std::vector<float> xyz;
+        Vector3 outward;  // in glTF's space
+    };
+    const Case cases[] = {
+        {"a triangle facing +z", 4, {0, 0, 0, 1, 0, 0, 0, 1, 0}, Vector3(0, 0, 1)},
+        {"a triangle facing +y", 4, {0, 0, 0, 0, 0, 1, 1, 0, 0}, Vector3(0, 1, 0)},
+        {"a strip facing +z", 5, {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}, Vector3(0, 0, 1)},
+        {"a fan facing +z", 6, {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, Vector3(0, 0, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        GltfFixture f;
+        f.Scene({f.Node(
+            {{"name", "N"},
+             {"mesh", f.Mesh("M", {{{"attributes", {{"POSITION", f.Vec3(c.xyz)}}}, {"mode", c.mode}}})}})});
+        const ModelData data = ReadOk(f);
+        const auto& m = data.meshes.at(0);
+        const auto& indices = m.subMeshes.at(0).indices;
+        ASSERT_GE(indices.size(), 3u);
+        for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+            const Vector3 a = m.positions[indices[t]], b = m.positions[indices[t + 1]],
+                          cc = m.positions[indices[t + 2]];
+            const Vector3 face = Vector3::Cross(b - a, cc - a).Normalized();
+            ExpectNear(face, Vector3(-c.outward.x, c.outward.y, c.outward.z), "outward, mirrored");
+        }
+    }
+}
+
 TEST(ModelRead, EachPrimitiveIsOneSubMeshOverSharedVertexArrays) {
     GltfFixture f;
     const int a = f.Vec3({0, 0, 0, 1, 0, 0, 0, 1, 0});
@@ -138,7 +173,7 @@ TEST(ModelRead, EachPrimitiveIsOneSubMeshOverSharedVertexArrays) {
     ASSERT_EQ(m.subMeshes.size(), 2u);
     EXPECT_EQ(m.subMeshes[0].material, red);
     EXPECT_EQ(m.subMeshes[1].material, blue);
-    EXPECT_EQ(m.subMeshes[1].indices, (std::vector<std::uint32_t>{3, 4, 5, 5, 4, 6}))
+    EXPECT_EQ(m.subMeshes[1].indices, (std::vector<std::uint32_t>{3, 5, 4, 5, 6, 4}))
         << "the second primitive's indices count from its own first vertex";
     ASSERT_EQ(m.normals.size(), 7u) << "vertices of a primitive without normals get a default";
     ExpectNear(m.normals[6], Vector3(0, 0, 1), "");

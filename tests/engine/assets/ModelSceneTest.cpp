@@ -76,7 +76,7 @@ TEST_F(ModelSceneTest, LoadsByResourcePathWithMeshesMaterialsAndTextures) {
     EXPECT_EQ(body.name(), "Body");
     EXPECT_EQ(body.subMeshCount(), 2);
     EXPECT_EQ(body.vertexCount(), 8);
-    EXPECT_EQ(body.GetTriangles(1), (std::vector<int>{6, 5, 7}));
+    EXPECT_EQ(body.GetTriangles(1), (std::vector<int>{6, 7, 5}));
     EXPECT_EQ(body.uv().size(), 8u);
     EXPECT_EQ(body.normals().size(), 8u) << "normals are made when the file has none";
     ASSERT_EQ(model->MaterialsOf(0).size(), 2u);
