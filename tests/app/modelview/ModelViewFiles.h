@@ -7,11 +7,15 @@
 
 #include "tests/engine/assets/GltfFixture.h"
 
+// A folder of this test run, removed when the program ends.
 inline std::filesystem::path ModelViewTestFolder() {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("truckgame-modelview-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    return folder;
+    static const struct RunFolder {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("truckgame-modelview-" + std::to_string(::getpid()));
+        RunFolder() { std::filesystem::create_directories(path); }
+        ~RunFolder() { std::filesystem::remove_all(path); }
+    } folder;
+    return folder.path;
 }
 
 // Each face its own four corners (flat normals), wound counter-clockwise seen from outside, as
