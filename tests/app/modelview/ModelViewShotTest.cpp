@@ -7,11 +7,13 @@
 #include "app/modelview/ModelViewTool.h"
 #include "engine/render/Texture2D.h"
 #include "engine/runtime/Engine.h"
+#include "tests/engine/platform/GlDriver.h"
 #include "tests/support/ToolRun.h"
 
 namespace {
 
 TEST(ModelViewShot, ARedCubeModelDrawsRedOnTheGreyGround) {
+    KeepGlDriverMapped();
     const auto folder = ModelViewTestFolder();
     RedCube().WriteGlb(folder / "RedCube.glb");
     const auto png = folder / "RedCube.png";
