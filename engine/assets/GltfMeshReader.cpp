@@ -21,40 +21,43 @@ struct GltfAccessorBytes {
     bool normalized = false;
 };
 
-Result<GltfAccessorBytes> Fail(std::string why) {
+Result<GltfAccessorBytes> AccessorFailure(std::string why) {
     return Result<GltfAccessorBytes>::Failure(std::move(why));
 }
 
 Result<GltfAccessorBytes> AccessorBytes(const tinygltf::Model& model, int index) {
     const std::string name = "accessor " + std::to_string(index);
-    if (index < 0 || std::size_t(index) >= model.accessors.size()) return Fail("no " + name);
+    if (index < 0 || std::size_t(index) >= model.accessors.size()) return AccessorFailure("no " + name);
     const tinygltf::Accessor& accessor = model.accessors[std::size_t(index)];
-    if (accessor.sparse.isSparse) return Fail(name + " is sparse, which is not read");
+    if (accessor.sparse.isSparse) return AccessorFailure(name + " is sparse, which is not read");
     GltfAccessorBytes out;
     out.components = tinygltf::GetNumComponentsInType(std::uint32_t(accessor.type));
     const int componentSize = tinygltf::GetComponentSizeInBytes(std::uint32_t(accessor.componentType));
-    if (out.components <= 0 || componentSize <= 0) return Fail(name + " has an unknown element type");
+    if (out.components <= 0 || componentSize <= 0)
+        return AccessorFailure(name + " has an unknown element type");
     out.componentType = accessor.componentType;
     out.normalized = accessor.normalized;
     out.count = accessor.count;
     const std::size_t element = std::size_t(out.components * componentSize);
     out.stride = element;
     if (accessor.bufferView < 0) {
-        if (out.count > GltfReader::MaxFileBytes) return Fail(name + " is larger than a model file");
+        if (out.count > GltfReader::MaxFileBytes)
+            return AccessorFailure(name + " is larger than a model file");
         return Result<GltfAccessorBytes>::Success(out);
     }
     if (std::size_t(accessor.bufferView) >= model.bufferViews.size())
-        return Fail(name + " names no buffer view " + std::to_string(accessor.bufferView));
+        return AccessorFailure(name + " names no buffer view " + std::to_string(accessor.bufferView));
     const tinygltf::BufferView& view = model.bufferViews[std::size_t(accessor.bufferView)];
     if (view.buffer < 0 || std::size_t(view.buffer) >= model.buffers.size())
-        return Fail("buffer view " + std::to_string(accessor.bufferView) + " names no buffer");
+        return AccessorFailure("buffer view " + std::to_string(accessor.bufferView) + " names no buffer");
     const std::vector<unsigned char>& buffer = model.buffers[std::size_t(view.buffer)].data;
     if (view.byteOffset > buffer.size() || view.byteLength > buffer.size() - view.byteOffset)
-        return Fail("buffer view " + std::to_string(accessor.bufferView) +
-                    " reads past the end of its buffer");
+        return AccessorFailure("buffer view " + std::to_string(accessor.bufferView) +
+                               " reads past the end of its buffer");
     if (view.byteStride != 0) {
         if (view.byteStride < element || view.byteStride > 252)
-            return Fail("buffer view " + std::to_string(accessor.bufferView) + " has a bad stride");
+            return AccessorFailure("buffer view " + std::to_string(accessor.bufferView) +
+                                   " has a bad stride");
         out.stride = view.byteStride;
     }
     if (out.count > 0) {
@@ -65,13 +68,13 @@ Result<GltfAccessorBytes> AccessorBytes(const tinygltf::Model& model, int index)
                 : 0;
         if (accessor.byteOffset > view.byteLength || out.count > available ||
             (out.count - 1) * out.stride + element > available)
-            return Fail(name + " reads past the end of its buffer");
+            return AccessorFailure(name + " reads past the end of its buffer");
     }
     out.data = buffer.data() + view.byteOffset + accessor.byteOffset;
     return Result<GltfAccessorBytes>::Success(out);
 }
 
-float ComponentAt(const std::uint8_t* at, int type, bool normalized) {
+float GltfComponentAt(const std::uint8_t* at, int type, bool normalized) {
     switch (type) {
         case TINYGLTF_COMPONENT_TYPE_FLOAT: {
             float value;
@@ -100,17 +103,18 @@ float ComponentAt(const std::uint8_t* at, int type, bool normalized) {
 }
 
 // Element i's first `n` components as floats (zeros without a view).
-void ElementAt(const GltfAccessorBytes& bytes, std::size_t i, int n, float* out) {
+void GltfElementAt(const GltfAccessorBytes& bytes, std::size_t i, int n, float* out) {
     if (bytes.data == nullptr) {
         for (int c = 0; c < n; ++c) out[c] = 0.0f;
         return;
     }
     const int size = tinygltf::GetComponentSizeInBytes(std::uint32_t(bytes.componentType));
     const std::uint8_t* at = bytes.data + i * bytes.stride;
-    for (int c = 0; c < n; ++c) out[c] = ComponentAt(at + c * size, bytes.componentType, bytes.normalized);
+    for (int c = 0; c < n; ++c)
+        out[c] = GltfComponentAt(at + c * size, bytes.componentType, bytes.normalized);
 }
 
-bool FloatOrNormalized(const GltfAccessorBytes& bytes) {
+bool GltfFloatOrNormalized(const GltfAccessorBytes& bytes) {
     return bytes.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT ||
            (bytes.normalized && (bytes.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE ||
                                  bytes.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT));
@@ -138,7 +142,7 @@ public:
         mesh.positions.reserve(base + p.count);
         for (std::size_t i = 0; i < p.count; ++i) {
             float v[3];
-            ElementAt(p, i, 3, v);
+            GltfElementAt(p, i, 3, v);
             if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2]))
                 return Failure("has a position that is not finite");
             mesh.positions.emplace_back(-v[0], v[1], v[2]);
@@ -152,7 +156,7 @@ private:
 
     Result<GltfAccessorBytes> Accessor(int index) const {
         auto bytes = AccessorBytes(model, index);
-        if (!bytes) return Fail(place + ": " + bytes.Error());
+        if (!bytes) return AccessorFailure(place + ": " + bytes.Error());
         return bytes;
     }
 
@@ -181,7 +185,7 @@ private:
         target.reserve(end);
         for (std::size_t i = 0; i < b.count; ++i) {
             float v[4] = {0, 0, 0, 1};
-            ElementAt(b, i, b.components, v);
+            GltfElementAt(b, i, b.components, v);
             target.push_back(convert(v));
         }
         return Result<void>::Success();
@@ -194,9 +198,11 @@ private:
         const auto floats4 = [](const GltfAccessorBytes& b) {
             return b.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT && b.components == 4;
         };
-        const auto uvs = [](const GltfAccessorBytes& b) { return b.components == 2 && FloatOrNormalized(b); };
+        const auto uvs = [](const GltfAccessorBytes& b) {
+            return b.components == 2 && GltfFloatOrNormalized(b);
+        };
         const auto colors = [](const GltfAccessorBytes& b) {
-            return (b.components == 3 || b.components == 4) && FloatOrNormalized(b);
+            return (b.components == 3 || b.components == 4) && GltfFloatOrNormalized(b);
         };
         const auto uv = [](const float* v) { return Vector2(v[0], 1.0f - v[1]); };
         Result<void> result = ReadAttribute(primitive, "NORMAL", mesh.normals, Vector3(0, 1, 0), +floats3,
@@ -261,21 +267,24 @@ private:
         std::vector<std::uint32_t>& out = sub.indices;
         const std::size_t n = order.size();
         switch (mode) {
+            // Each triangle (a, b, c) of glTF's order is kept as (a, c, b): the mirror leaves a
+            // face counter-clockwise seen from outside, and the engine's front faces are clockwise.
             case TINYGLTF_MODE_TRIANGLES:
                 if (n % 3 != 0) return Failure("has " + std::to_string(n) + " indices, not whole triangles");
                 out.reserve(n);
-                for (std::uint32_t i : order) out.push_back(i + offset);
+                for (std::size_t i = 0; i < n; i += 3)
+                    out.insert(out.end(), {order[i] + offset, order[i + 2] + offset, order[i + 1] + offset});
                 return Result<void>::Success();
             case TINYGLTF_MODE_TRIANGLE_STRIP:
                 for (std::size_t i = 0; i + 2 < n; ++i) {
                     const std::size_t odd = i % 2;
                     out.insert(out.end(),
-                               {order[i] + offset, order[i + 1 + odd] + offset, order[i + 2 - odd] + offset});
+                               {order[i] + offset, order[i + 2 - odd] + offset, order[i + 1 + odd] + offset});
                 }
                 return Result<void>::Success();
             case TINYGLTF_MODE_TRIANGLE_FAN:
                 for (std::size_t i = 1; i + 1 < n; ++i)
-                    out.insert(out.end(), {order[i] + offset, order[i + 1] + offset, order[0] + offset});
+                    out.insert(out.end(), {order[i] + offset, order[0] + offset, order[i + 1] + offset});
                 return Result<void>::Success();
             case TINYGLTF_MODE_POINTS:
             case TINYGLTF_MODE_LINE:

@@ -93,7 +93,7 @@ bool KeepEncodedImage(tinygltf::Image* image, const int index, std::string*, std
     return true;
 }
 
-std::string FirstLine(const std::string& text) {
+std::string GltfFirstLine(const std::string& text) {
     std::string line = text.substr(0, text.find('\n'));
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
     return line;
@@ -102,7 +102,7 @@ std::string FirstLine(const std::string& text) {
 // ---- Nodes ------------------------------------------------------------------------------------
 
 // glTF node poses, mirrored along X into the engine's space.
-void ReadPose(const tinygltf::Node& source, ModelData::NodeData& node) {
+void ReadGltfPose(const tinygltf::Node& source, ModelData::NodeData& node) {
     if (source.matrix.size() == 16) {
         // Column-major; the mirror is M * m * M with M = diag(-1, 1, 1, 1).
         Matrix4x4 m;
@@ -129,20 +129,20 @@ void ReadPose(const tinygltf::Node& source, ModelData::NodeData& node) {
         node.scale = Vector3(float(source.scale[0]), float(source.scale[1]), float(source.scale[2]));
 }
 
-bool Finite(const std::vector<double>& values) {
+bool GltfFinite(const std::vector<double>& values) {
     for (double v : values)
         if (!std::isfinite(v)) return false;
     return true;
 }
 
 // Checks the node graph is a forest no deeper than MaxNodeDepth and picks the scene's roots.
-Result<void> ReadNodes(const tinygltf::Model& model, ModelData& data) {
+Result<void> ReadGltfNodes(const tinygltf::Model& model, ModelData& data) {
     const std::size_t count = model.nodes.size();
     std::vector<int> parent(count, -1);
     for (std::size_t i = 0; i < count; ++i) {
         const tinygltf::Node& source = model.nodes[i];
-        if (!Finite(source.translation) || !Finite(source.rotation) || !Finite(source.scale) ||
-            !Finite(source.matrix))
+        if (!GltfFinite(source.translation) || !GltfFinite(source.rotation) || !GltfFinite(source.scale) ||
+            !GltfFinite(source.matrix))
             return Result<void>::Failure("node " + std::to_string(i) + " has a pose that is not finite");
         if (source.mesh < -1 || source.mesh >= int(model.meshes.size()))
             return Result<void>::Failure("node " + std::to_string(i) + " names no mesh " +
@@ -185,7 +185,7 @@ Result<void> ReadNodes(const tinygltf::Model& model, ModelData& data) {
         node.name = source.name.empty() ? "Node" + std::to_string(i) : source.name;
         node.mesh = source.mesh;
         node.children = source.children;
-        ReadPose(source, node);
+        ReadGltfPose(source, node);
     }
     const int sceneIndex = model.defaultScene >= 0 ? model.defaultScene : (model.scenes.empty() ? -1 : 0);
     if (sceneIndex >= int(model.scenes.size()))
@@ -213,14 +213,14 @@ constexpr std::pair<std::string_view, ModelData::AlphaMode> GltfAlphaModes[] = {
     {"BLEND", ModelData::AlphaMode::Blend},
 };
 
-Result<void> ReadMaterials(const tinygltf::Model& model, ModelData& data) {
+Result<void> ReadGltfMaterials(const tinygltf::Model& model, ModelData& data) {
     for (std::size_t i = 0; i < model.materials.size(); ++i) {
         const tinygltf::Material& source = model.materials[i];
         const std::string place = "material " + std::to_string(i);
         ModelData::MaterialData material;
         material.name = source.name.empty() ? "Material" + std::to_string(i) : source.name;
         const auto& pbr = source.pbrMetallicRoughness;
-        if (!Finite(pbr.baseColorFactor) || !Finite(source.emissiveFactor) ||
+        if (!GltfFinite(pbr.baseColorFactor) || !GltfFinite(source.emissiveFactor) ||
             !std::isfinite(pbr.metallicFactor) || !std::isfinite(pbr.roughnessFactor) ||
             !std::isfinite(source.alphaCutoff))
             return Result<void>::Failure(place + " has a value that is not finite");
@@ -253,7 +253,7 @@ Result<void> ReadMaterials(const tinygltf::Model& model, ModelData& data) {
     return Result<void>::Success();
 }
 
-void ReadImages(tinygltf::Model& model, ModelData& data) {
+void ReadGltfImages(tinygltf::Model& model, ModelData& data) {
     for (std::size_t i = 0; i < model.images.size(); ++i) {
         tinygltf::Image& source = model.images[i];
         ModelData::ImageData image;
@@ -330,7 +330,7 @@ Result<ModelData> GltfReader::ReadBytes(std::span<const std::uint8_t> bytes,
             return Result<ModelData>::Failure(files.refused);
         if (!files.refused.empty() && files.refused.rfind("more than", 0) == 0)
             return Result<ModelData>::Failure(files.refused);
-        return Result<ModelData>::Failure("not a glTF 2.0 file (" + FirstLine(err.empty() ? warn : err) +
+        return Result<ModelData>::Failure("not a glTF 2.0 file (" + GltfFirstLine(err.empty() ? warn : err) +
                                           ")");
     }
     if (model.asset.version.rfind("2.", 0) != 0)
@@ -338,11 +338,11 @@ Result<ModelData> GltfReader::ReadBytes(std::span<const std::uint8_t> bytes,
                                           "\")");
 
     ModelData data;
-    if (auto nodes = ReadNodes(model, data); !nodes) return Result<ModelData>::Failure(nodes.Error());
-    if (auto materials = ReadMaterials(model, data); !materials)
+    if (auto nodes = ReadGltfNodes(model, data); !nodes) return Result<ModelData>::Failure(nodes.Error());
+    if (auto materials = ReadGltfMaterials(model, data); !materials)
         return Result<ModelData>::Failure(materials.Error());
     if (auto meshes = GltfMeshReader::Read(model, MaxVertices, data); !meshes)
         return Result<ModelData>::Failure(meshes.Error());
-    ReadImages(model, data);
+    ReadGltfImages(model, data);
     return Result<ModelData>::Success(std::move(data));
 }

@@ -10,9 +10,10 @@
 // Reads glTF 2.0 model files (".glb", or ".gltf" with its buffers beside it) into ModelData.
 //
 // glTF is right-handed; the engine is left-handed. Positions, normals, tangents and node poses are
-// mirrored along X (x becomes -x, a rotation (x, y, z, w) becomes (x, -y, -z, w)), which also turns
-// glTF's counter-clockwise front faces into the engine's clockwise ones; V of each UV set is
-// flipped (1 - v) because the engine's textures start at the bottom row.
+// mirrored along X (x becomes -x, a rotation (x, y, z, w) becomes (x, -y, -z, w)); a mirrored
+// face still turns counter-clockwise seen from outside, so each triangle's last two indices swap
+// to give the engine's clockwise front faces. V of each UV set is flipped (1 - v) because the
+// engine's textures start at the bottom row.
 //
 // Model files are outside input (mods may carry them). A file is refused whole, with the reason,
 // when it is not glTF 2.0, a buffer is shorter than what reads from it, an index passes the vertex

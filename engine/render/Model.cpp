@@ -92,6 +92,8 @@ std::unique_ptr<Mesh> MakeModelMesh(ModelData::MeshData& source) {
 
 }  // namespace
 
+Model::Model() = default;
+
 Model::~Model() {
     if (const auto found = ModelsById().find(id); found != ModelsById().end() && found->second == this)
         ModelsById().erase(found);

@@ -42,7 +42,7 @@ public:
         std::vector<int> children;
     };
 
-    Model() = default;
+    Model();
     ~Model() override;
 
     // Builds the engine objects of checked file data; `source` names the file in log lines.

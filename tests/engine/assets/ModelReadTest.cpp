@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 
 #include "GltfFixture.h"
@@ -10,7 +12,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-ModelData ReadOk(const GltfFixture& file, bool binary = true) {
+ModelData ReadModelOk(const GltfFixture& file, bool binary = true) {
     const std::vector<std::uint8_t> bytes = binary ? file.Glb() : [&] {
         const std::string text = file.Gltf();
         return std::vector<std::uint8_t>(text.begin(), text.end());
@@ -20,7 +22,7 @@ ModelData ReadOk(const GltfFixture& file, bool binary = true) {
     return read.Ok() ? std::move(read).Value() : ModelData{};
 }
 
-void ExpectNear(Vector3 actual, Vector3 expected, const char* what) {
+void ExpectModelNear(Vector3 actual, Vector3 expected, const char* what) {
     EXPECT_NEAR(actual.x, expected.x, 1e-6f) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-6f) << what;
     EXPECT_NEAR(actual.z, expected.z, 1e-6f) << what;
@@ -47,15 +49,15 @@ TEST(ModelRead, VertexAttributesArriveMirroredIntoTheEngineSpace) {
 
     for (const bool binary : {true, false}) {
         SCOPED_TRACE(binary ? "glb" : "gltf with embedded buffer");
-        const ModelData data = ReadOk(f, binary);
+        const ModelData data = ReadModelOk(f, binary);
         ASSERT_EQ(data.meshes.size(), 1u);
         const ModelData::MeshData& m = data.meshes[0];
         EXPECT_EQ(m.name, "M");
         ASSERT_EQ(m.positions.size(), 3u);
-        ExpectNear(m.positions[0], Vector3(-1, 2, 3), "x is mirrored");
-        ExpectNear(m.positions[2], Vector3(-7, 8, 9), "x is mirrored");
-        ExpectNear(m.normals[0], Vector3(-1, 0, 0), "a normal mirrors with its surface");
-        ExpectNear(m.normals[1], Vector3(0, 1, 0), "");
+        ExpectModelNear(m.positions[0], Vector3(-1, 2, 3), "x is mirrored");
+        ExpectModelNear(m.positions[2], Vector3(-7, 8, 9), "x is mirrored");
+        ExpectModelNear(m.normals[0], Vector3(-1, 0, 0), "a normal mirrors with its surface");
+        ExpectModelNear(m.normals[1], Vector3(0, 1, 0), "");
         ASSERT_EQ(m.tangents.size(), 3u);
         EXPECT_EQ(m.tangents[0].x, -1.0f);
         EXPECT_EQ(m.tangents[0].w, -1.0f) << "the bitangent's sign flips with the mirror";
@@ -70,7 +72,7 @@ TEST(ModelRead, VertexAttributesArriveMirroredIntoTheEngineSpace) {
         EXPECT_EQ(m.colors[1].g, 1.0f);
         EXPECT_EQ(m.colors[1].a, 0.5f);
         ASSERT_EQ(m.subMeshes.size(), 1u);
-        EXPECT_EQ(m.subMeshes[0].indices, (std::vector<std::uint32_t>{0, 1, 2}));
+        EXPECT_EQ(m.subMeshes[0].indices, (std::vector<std::uint32_t>{0, 2, 1}));
         EXPECT_EQ(m.subMeshes[0].material, -1);
     }
 }
@@ -86,12 +88,13 @@ TEST(ModelRead, EveryPrimitiveKindAndIndexSizeBecomesTriangleLists) {
         bool note;
     };
     const Case cases[] = {
-        {"triangles, 8-bit indices", 4, 1, {2, 1, 0}, 3, {2, 1, 0}, false},
-        {"triangles, 16-bit indices", 4, 2, {0, 2, 1, 1, 2, 3}, 4, {0, 2, 1, 1, 2, 3}, false},
-        {"triangles, 32-bit indices", 4, 4, {3, 0, 70000 % 4}, 4, {3, 0, 0}, false},
-        {"triangles without indices", 4, 0, {}, 6, {0, 1, 2, 3, 4, 5}, false},
-        {"a strip alternates its winding", 5, 2, {0, 1, 2, 3}, 4, {0, 1, 2, 1, 3, 2}, false},
-        {"a fan turns about its first vertex", 6, 2, {0, 1, 2, 3}, 4, {1, 2, 0, 2, 3, 0}, false},
+        // Every triangle's last two indices swap (see the winding test below).
+        {"triangles, 8-bit indices", 4, 1, {2, 1, 0}, 3, {2, 0, 1}, false},
+        {"triangles, 16-bit indices", 4, 2, {0, 2, 1, 1, 2, 3}, 4, {0, 1, 2, 1, 3, 2}, false},
+        {"triangles, 32-bit indices", 4, 4, {3, 0, 2, 65537 % 4, 2, 3}, 4, {3, 2, 0, 1, 3, 2}, false},
+        {"triangles without indices", 4, 0, {}, 6, {0, 2, 1, 3, 5, 4}, false},
+        {"a strip alternates its winding", 5, 2, {0, 1, 2, 3}, 4, {0, 2, 1, 1, 2, 3}, false},
+        {"a fan turns about its first vertex", 6, 2, {0, 1, 2, 3}, 4, {1, 0, 2, 2, 0, 3}, false},
         {"points draw nothing", 0, 0, {}, 3, {}, true},
         {"lines draw nothing", 1, 2, {0, 1}, 2, {}, true},
         {"a line loop draws nothing", 2, 0, {}, 3, {}, true},
@@ -109,12 +112,46 @@ TEST(ModelRead, EveryPrimitiveKindAndIndexSizeBecomesTriangleLists) {
             primitive["indices"] = f.Indices(std::vector<std::uint16_t>(c.indices.begin(), c.indices.end()));
         if (c.indexBytes == 4) primitive["indices"] = f.Indices(c.indices);
         f.Scene({f.Node({{"name", "N"}, {"mesh", f.Mesh("M", {primitive})}})});
-        const ModelData data = ReadOk(f);
+        const ModelData data = ReadModelOk(f);
         ASSERT_EQ(data.meshes.size(), 1u);
         ASSERT_EQ(data.meshes[0].subMeshes.size(), 1u);
         EXPECT_EQ(data.meshes[0].subMeshes[0].indices, c.expected);
         EXPECT_EQ(data.meshes[0].positions.size(), std::size_t(c.vertices));
         EXPECT_EQ(data.notes.size(), c.note ? 1u : 0u);
+    }
+}
+
+TEST(ModelRead, FacesKeepFacingOutwardInTheEngineWinding) {
+    // glTF fronts are counter-clockwise; the engine's are clockwise, so that the engine's face
+    // normal Cross(b - a, c - a) points out of the surface.
+    struct Case {
+        const char* why;
+        int mode;
+        std::vector<float> xyz;
+        Vector3 outward;  // in glTF's space
+    };
+    const Case cases[] = {
+        {"a triangle facing +z", 4, {0, 0, 0, 1, 0, 0, 0, 1, 0}, Vector3(0, 0, 1)},
+        {"a triangle facing +y", 4, {0, 0, 0, 0, 0, 1, 1, 0, 0}, Vector3(0, 1, 0)},
+        {"a strip facing +z", 5, {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}, Vector3(0, 0, 1)},
+        {"a fan facing +z", 6, {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, Vector3(0, 0, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        GltfFixture f;
+        f.Scene({f.Node(
+            {{"name", "N"},
+             {"mesh", f.Mesh("M", {{{"attributes", {{"POSITION", f.Vec3(c.xyz)}}}, {"mode", c.mode}}})}})});
+        const ModelData data = ReadModelOk(f);
+        const auto& m = data.meshes.at(0);
+        const auto& indices = m.subMeshes.at(0).indices;
+        ASSERT_GE(indices.size(), 3u);
+        for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+            const Vector3 a = m.positions[indices[t]], b = m.positions[indices[t + 1]],
+                          cc = m.positions[indices[t + 2]];
+            const Vector3 face = Vector3::Cross(b - a, cc - a).Normalized();
+            ExpectModelNear(face, Vector3(-c.outward.x, c.outward.y, c.outward.z), "outward, mirrored");
+        }
     }
 }
 
@@ -132,16 +169,16 @@ TEST(ModelRead, EachPrimitiveIsOneSubMeshOverSharedVertexArrays) {
                                      {"indices", f.Indices(std::vector<std::uint32_t>{0, 1, 2, 2, 1, 3})},
                                      {"material", blue}}});
     f.Scene({f.Node({{"name", "N"}, {"mesh", mesh}})});
-    const ModelData data = ReadOk(f);
+    const ModelData data = ReadModelOk(f);
     const ModelData::MeshData& m = data.meshes.at(0);
     ASSERT_EQ(m.positions.size(), 7u);
     ASSERT_EQ(m.subMeshes.size(), 2u);
     EXPECT_EQ(m.subMeshes[0].material, red);
     EXPECT_EQ(m.subMeshes[1].material, blue);
-    EXPECT_EQ(m.subMeshes[1].indices, (std::vector<std::uint32_t>{3, 4, 5, 5, 4, 6}))
+    EXPECT_EQ(m.subMeshes[1].indices, (std::vector<std::uint32_t>{3, 5, 4, 5, 6, 4}))
         << "the second primitive's indices count from its own first vertex";
     ASSERT_EQ(m.normals.size(), 7u) << "vertices of a primitive without normals get a default";
-    ExpectNear(m.normals[6], Vector3(0, 0, 1), "");
+    ExpectModelNear(m.normals[6], Vector3(0, 0, 1), "");
     EXPECT_EQ(data.TriangleCount(), 3u);
     EXPECT_EQ(data.VertexCount(), 7u);
 }
@@ -156,17 +193,17 @@ TEST(ModelRead, NodeTreeKeepsNamesOrderAndMirroredLocalPoses) {
     f.Node({{"name", "Door"}, {"matrix", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1}}});           // 2
     f.Node({{"name", "Chassis"}});                                                                      // 3
     f.Scene({3, 0});
-    const ModelData data = ReadOk(f);
+    const ModelData data = ReadModelOk(f);
     ASSERT_EQ(data.nodes.size(), 4u);
     EXPECT_EQ(data.roots, (std::vector<int>{3, 0})) << "the scene's order";
     EXPECT_EQ(data.nodes[0].name, "Cabin");
     EXPECT_EQ(data.nodes[0].children, (std::vector<int>{1, 2}));
-    ExpectNear(data.nodes[0].position, Vector3(-1, 2, 3), "translation mirrors x");
+    ExpectModelNear(data.nodes[0].position, Vector3(-1, 2, 3), "translation mirrors x");
     EXPECT_EQ(data.nodes[1].mesh, 0);
     EXPECT_NEAR(data.nodes[1].rotation.y, -half, 1e-6f) << "a rotation about Y turns the other way";
     EXPECT_NEAR(data.nodes[1].rotation.w, half, 1e-6f);
-    ExpectNear(data.nodes[1].scale, Vector3(2, 2, 2), "scale");
-    ExpectNear(data.nodes[2].position, Vector3(-5, 6, 7), "a matrix's translation mirrors x");
+    ExpectModelNear(data.nodes[1].scale, Vector3(2, 2, 2), "scale");
+    ExpectModelNear(data.nodes[2].position, Vector3(-5, 6, 7), "a matrix's translation mirrors x");
     EXPECT_NEAR(std::abs(data.nodes[2].rotation.w), 1.0f, 1e-6f);
     EXPECT_EQ(data.nodes[3].mesh, -1);
 }
@@ -184,7 +221,7 @@ TEST(ModelRead, MaterialsKeepColourTextureEmissionAlphaModeAndSides) {
                 {"emissiveFactor", {1, 0.5, 0}}});
     f.Material({{"name", "Glass"}, {"alphaMode", "BLEND"}, {"doubleSided", true}});
     f.Material({{"name", "Grille"}, {"alphaMode", "MASK"}, {"alphaCutoff", 0.3}});
-    const ModelData data = ReadOk(f, false);
+    const ModelData data = ReadModelOk(f, false);
     ASSERT_EQ(data.materials.size(), 3u);
     const auto& body = data.materials[0];
     EXPECT_EQ(body.name, "Body");
@@ -205,7 +242,8 @@ TEST(ModelRead, MaterialsKeepColourTextureEmissionAlphaModeAndSides) {
 }
 
 TEST(ModelRead, GltfReadsItsBufferFromAFileBesideIt) {
-    const auto folder = std::filesystem::temp_directory_path() / "truckgame-gltf-beside";
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("truckgame-gltf-beside-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     GltfFixture::Triangle("Side").WriteGltf(folder / "Side.gltf", "Side.bin");
     auto read = GltfReader::ReadFile(folder / "Side.gltf");

@@ -76,7 +76,7 @@ TEST_F(ModelSceneTest, LoadsByResourcePathWithMeshesMaterialsAndTextures) {
     EXPECT_EQ(body.name(), "Body");
     EXPECT_EQ(body.subMeshCount(), 2);
     EXPECT_EQ(body.vertexCount(), 8);
-    EXPECT_EQ(body.GetTriangles(1), (std::vector<int>{6, 5, 7}));
+    EXPECT_EQ(body.GetTriangles(1), (std::vector<int>{6, 7, 5}));
     EXPECT_EQ(body.uv().size(), 8u);
     EXPECT_EQ(body.normals().size(), 8u) << "normals are made when the file has none";
     ASSERT_EQ(model->MaterialsOf(0).size(), 2u);
@@ -208,6 +208,20 @@ TEST_F(ModelSceneTest, ReferencesToMissingPartsFailWithTheirReason) {
     EXPECT_EQ(missing.errors[0].path, "/children/0/$model");
     ASSERT_EQ(missing.roots.size(), 1u);
     EXPECT_EQ(missing.roots[0]->transform()->childCount(), 0) << "nothing is built for a missing model";
+}
+
+TEST_F(ModelSceneTest, TheCatalogueNamesModelsByGuid) {
+    Write(
+        "catalog.json",
+        R"({"assets": [{"guid": "5D0C0DE1-0000-4000-8000-000000000001", "path": "Models/Trucks/TruckA"}]})");
+    const Json tree = Json::parse(R"({"name": "T", "components": [{"type": "MeshFilter", "fields":
+        {"sharedMesh": {"$asset": "5d0c0de1-0000-4000-8000-000000000001", "node": "Wheel"}}}],
+        "children": [{"$model": "5D0C0DE1-0000-4000-8000-000000000001"}]})");
+    const SceneDataResult result = SceneData::LoadTree(tree, "t.json");
+    ASSERT_TRUE(result.Ok()) << result.ErrorText();
+    const Ref<Model> model = Resources::Load<Model>("Models/Trucks/TruckA");
+    EXPECT_EQ(result.roots[0]->GetComponent<MeshFilter>()->sharedMesh, model->meshes()[1]);
+    EXPECT_TRUE(result.roots[0]->transform()->Find("TruckA/Cabin/Normal"));
 }
 
 TEST_F(ModelSceneTest, AModelReadFromAnyFileIsFoundByItsPath) {
