@@ -85,11 +85,13 @@ public:
 
     static void Reflect(TypeBuilder<StaticSpawnWorld>& type);
 
+    // A player's truck enters or leaves the trigger volume.
+    void OnTriggerEnter(Ref<Physics::Collider> other) override;
+    void OnTriggerExit(Ref<Physics::Collider> other) override;
+
 protected:
     void Awake() override;
     void OnDestroy() override;
-    void OnTriggerEnter(Ref<Physics::Collider> other) override;
-    void OnTriggerExit(Ref<Physics::Collider> other) override;
 
 private:
     Coroutine AddChunkRoutine(AssetReference reference, bool isSynchronous, SingleCallback callback);

@@ -138,21 +138,21 @@ Coroutine WorldBuilder::ReleaseOne(Ref<GameObject> asset) {
 Coroutine WorldBuilder::RemoveSingleRoutine(Ref<GameObject> asset, std::function<void()> callback) {
     if (asset) {
         co_await ReleaseOne(asset);
-        // The release takes effect at the end of the frame: the callback sees the object gone.
-        co_await NextFrame{};
+        // The release takes effect at the end of a frame: the callback sees the object gone.
+        co_await WaitWhile([asset] { return bool(asset); });
     }
     if (callback) callback();
 }
 
 Coroutine WorldBuilder::RemoveMultipleRoutine(std::vector<Ref<GameObject>> assets,
                                               std::function<void()> callback) {
-    bool released = false;
-    for (const Ref<GameObject>& asset : assets) {
-        if (!asset) continue;
-        co_await ReleaseOne(asset);
-        released = true;
-    }
-    if (released) co_await NextFrame{};
+    for (const Ref<GameObject>& asset : assets)
+        if (asset) co_await ReleaseOne(asset);
+    co_await WaitWhile([&assets] {
+        for (const Ref<GameObject>& asset : assets)
+            if (asset) return true;
+        return false;
+    });
     if (callback) callback();
 }
 

@@ -21,6 +21,7 @@
 #include "multiplayer/sync/SyncTypes.h"
 #include "multiplayer/transport/MultiPlayer.h"
 #include "truck/RegisterTruckTypes.h"
+#include "world/RegisterWorldTypes.h"
 
 void RegisterGameTypes() {
     TypeRegistry& registry = TypeRegistry::Global();
@@ -45,6 +46,7 @@ void RegisterGameTypes() {
     registry.Use(Orvex::MP::RegisterMultiPlayerTransportTypes);
     registry.Use(Orvex::MP::RegisterMultiPlayerSyncTypes);
     registry.Use(Orvex::RegisterTruckTypes);
+    registry.Use(Orvex::RegisterWorldTypes);
     registry.Use(Orvex::MP::RegisterMultiPlayerServicesTypes);
     registry.Use(Orvex::MP::RegisterGameMultiplayerTypes);
 }
