@@ -144,7 +144,7 @@ TEST_F(WorldBuilderTest, StartUpClearsTheSplineManager) {
     GameObject::Create("Old connection", splines->transform());
     MakeBuilder();
     Frames(1);
-    EXPECT_EQ(splines->transform()->childCount(), 0u);
+    EXPECT_EQ(splines->transform()->childCount(), 0);
 }
 
 }  // namespace
