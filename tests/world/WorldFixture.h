@@ -153,6 +153,12 @@ protected:
         AssetCatalog::LoadFromText(json({{"assets", catalogue}}).dump());
         return guid;
     }
+    // A fresh engine between the rounds of one test, with the same templates.
+    void ResetEngine() {
+        Engine::Reset();
+        StaticSpawnWorld::ResetShared();
+        AssetCatalog::LoadFromText(json({{"assets", catalogue}}).dump());
+    }
     std::string AddChunk(const ChunkSpec& spec) { return AddTemplate("Chunks/" + spec.name, Chunk(spec)); }
     std::string AddSector(const std::string& name) {
         return AddTemplate("Sectors/" + name,
