@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""Writes the world's road chunks, sectors and depot as templates under assets/Resources/World and
+lists them in assets/catalog.json.
+
+A chunk strings road pieces of World/Roads end to end (each piece's "Exit" pose places the next),
+copies their road, ground and collider objects, and adds its two road ends, the chunk spawners
+there (trigger boxes), and three sector spawners under the root, two of which share one sector key.
+Each sector carries a detail list per level and a lamp. Run again after changing the pieces:
+    scripts/make_world_chunks.py
+"""
+import hashlib
+import json
+import math
+import pathlib
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+RESOURCES = ROOT / "assets" / "Resources"
+ROADS = RESOURCES / "World" / "Roads"
+
+# name, entry theme, exit theme, pieces
+CHUNKS = [
+    ("Base", "None", "None", ["Junction", "Straight", "Straight", "Straight"]),
+    ("GenericStraight", "Generic", "Generic", ["Straight"] * 4),
+    ("GenericBends", "Generic", "Generic", ["Straight", "BendLeft", "Straight", "BendRight", "Straight"]),
+    ("GenericToMountain", "Generic", "Mountain", ["Straight", "BendRight", "Straight", "BendLeft", "Straight", "Straight"]),
+    ("MountainPass", "Mountain", "Mountain", ["BendLeft", "BendLeft", "Straight", "BendRight", "BendRight", "Straight"]),
+    ("MountainValley", "Mountain", "Mountain", ["Straight", "BendRight", "BendLeft", "Straight", "BendLeft", "BendRight", "Straight", "Straight"]),
+    ("MountainToCity", "Mountain", "City", ["Straight", "BendLeft", "Straight", "Town", "Town"]),
+    ("CityAvenue", "City", "City", ["Town"] * 5),
+    ("CityJunctions", "City", "City", ["Town", "Junction", "Town", "Junction", "Town", "Town"]),
+    ("CityToGeneric", "City", "Generic", ["Town", "Town", "Straight", "Straight", "BendRight", "BendLeft"]),
+]
+REGISTRY = {
+    "Generic": (["GenericStraight", "GenericBends"], ["GenericToMountain"]),
+    "Mountain": (["MountainPass", "MountainValley"], ["MountainToCity"]),
+    "City": (["CityAvenue", "CityJunctions"], ["CityToGeneric"]),
+}
+
+
+def guid(path):
+    return hashlib.md5(("world:" + path).encode()).hexdigest()
+
+
+def qmul(a, b):
+    ax, ay, az, aw = a
+    bx, by, bz, bw = b
+    return [aw * bx + ax * bw + ay * bz - az * by, aw * by - ax * bz + ay * bw + az * bx,
+            aw * bz + ax * by - ay * bx + az * bw, aw * bw - ax * bx - ay * by - az * bz]
+
+
+def qrot(q, v):
+    p = qmul(qmul(q, [v[0], v[1], v[2], 0.0]), [-q[0], -q[1], -q[2], q[3]])
+    return p[:3]
+
+
+def transform(position=None, rotation=None, scale=None):
+    fields = {}
+    if position is not None:
+        fields["localPosition"] = [round(c, 5) for c in position]
+    if rotation is not None:
+        fields["localRotation"] = [round(c, 5) for c in rotation]
+    if scale is not None:
+        fields["localScale"] = scale
+    return {"type": "Transform", "fields": fields} if fields else {"type": "Transform"}
+
+
+def piece(name):
+    tree = json.loads((ROADS / (name + ".json")).read_text())
+    by_name = {child["name"]: child for child in tree["children"]}
+    exit_fields = by_name["Exit"]["components"][0].get("fields", {})
+    kept = [child for child in tree["children"] if child["name"] in ("Road", "Ground", "Collider", "Branch")]
+    return kept, exit_fields.get("localPosition", [0, 0, 0]), exit_fields.get("localRotation", [0, 0, 0, 1])
+
+
+def ref(path, component=None):
+    value = {"$ref": path}
+    if component:
+        value["$component"] = component
+    return value
+
+
+def spawner(root, name, position, rotation, sector_keys=None):
+    fields = {"spawnType": "Sector" if sector_keys else "Chunk", "ownerChunk": ref(root, "Orvex.ChunkController")}
+    if sector_keys:
+        fields["sectorAssetReferences"] = {
+            "dictionaryList": [{"Key": key, "Value": {"guid": guid("World/Sectors/" + sector)}} for key, sector in sector_keys]}
+    size = [40, 12, 6] if not sector_keys else [40, 12, 40]
+    return {"name": name, "layer": 2, "components": [
+        transform(position, rotation),
+        {"type": "BoxCollider", "fields": {"isTrigger": True, "size": size}},
+        {"type": "Orvex.StaticSpawnWorld", "fields": fields}]}
+
+
+def chunk(name, primary, secondary, pieces, theme):
+    root = "Chunk_" + name
+    position, rotation = [0.0, 0.0, 0.0], [0.0, 0.0, 0.0, 1.0]
+    children, poses = [], []
+    for index, piece_name in enumerate(pieces):
+        kept, exit_position, exit_rotation = piece(piece_name)
+        poses.append((position, rotation))
+        children.append({"name": "Piece%d_%s" % (index, piece_name),
+                         "components": [transform(position, rotation)], "children": kept})
+        moved = qrot(rotation, exit_position)
+        position = [position[i] + moved[i] for i in range(3)]
+        rotation = qmul(rotation, exit_rotation)
+    # Sectors sit beside the second and the second-last piece; two spawners share the first key.
+    first_key, second_key = "Sector_%s_1" % theme, "Sector_%s_2" % theme
+    near, far = poses[1], poses[-2]
+    side = lambda pose, offset: [pose[0][i] + qrot(pose[1], [offset, 0, 30])[i] for i in range(3)]
+    children += [
+        {"name": "Start", "components": [transform([0, 0, 0], [0, 0, 0, 1])]},
+        {"name": "End", "components": [transform(position, rotation)]},
+        spawner(root, "PreviousSpawner", [0, 0, 3], [0, 0, 0, 1]),
+        spawner(root, "NextSpawner", [position[i] - qrot(rotation, [0, 0, 3])[i] for i in range(3)], rotation),
+        spawner(root, "SectorSpawnerA", near[0], near[1], [(first_key, first_key)]),
+        spawner(root, "SectorSpawnerB", poses[len(poses) // 2][0], poses[len(poses) // 2][1],
+                [(first_key, first_key), (second_key, second_key)]),
+        spawner(root, "SectorSpawnerC", far[0], far[1], [(second_key, second_key)]),
+    ]
+    controller = {
+        "previousChunkSpawner": ref(root + "/PreviousSpawner", "Orvex.StaticSpawnWorld"),
+        "nextChunkSpawner": ref(root + "/NextSpawner", "Orvex.StaticSpawnWorld"),
+        "sectorSpawners": [ref(root + "/SectorSpawner" + s, "Orvex.StaticSpawnWorld") for s in "ABC"],
+        "roadStart": ref(root + "/Start", "Transform"),
+        "roadEnd": ref(root + "/End", "Transform"),
+        "primaryTheme": primary,
+        "secondaryTheme": secondary,
+        "sectorPositions": {"dictionaryList": [{"Key": first_key, "Value": [round(c, 5) for c in side(near, 22)]},
+                                               {"Key": second_key, "Value": [round(c, 5) for c in side(far, -22)]}]},
+        "sectorRotations": {"dictionaryList": [{"Key": first_key, "Value": [round(c, 5) for c in near[1]]},
+                                               {"Key": second_key, "Value": [round(c, 5) for c in far[1]]}]},
+    }
+    length = sum(60 for _ in pieces)
+    return {"name": root, "components": [transform(), {"type": "Orvex.ChunkController", "fields": controller}],
+            "children": children}, length
+
+
+def prop(name, model, position):
+    return {"name": name, "components": [
+        transform(position),
+        {"type": "MeshFilter", "fields": {"sharedMesh": {"$asset": "Models/Props/" + model, "mesh": 0}}},
+        {"type": "MeshRenderer"}]}
+
+
+def sector(key):
+    root = key
+    details = {"Low": [prop("House", "Building", [0, 0, 0])],
+               "Medium": [prop("Tree", "Tree", [10, 0, 4])],
+               "High": [prop("Fence", "Fence", [-6, 0, 0])]}
+    lamp = {"name": "Lamp", "components": [transform([5, 0, -8]), {"type": "Orvex.LightTriggerer", "fields": {
+        "pointLight": ref(root + "/Lamp/Light", "Light")}}], "children": [
+        {"name": "Light", "components": [transform([0, 6, 0]), {"type": "Light", "fields": {"type": "Point", "range": 15}}]}]}
+    children = [{"name": "Details" + level, "components": [transform()], "children": objects}
+                for level, objects in details.items()] + [lamp]
+    quality = {"dictionaryList": [{"Key": level, "Value": [ref(root + "/Details%s/%s" % (level, o["name"]))
+                                                            for o in objects]} for level, objects in details.items()]}
+    return {"name": root, "components": [transform(), {"type": "Orvex.SectorController", "fields": {
+        "qualityDetails": quality, "lights": [ref(root + "/Lamp", "Orvex.LightTriggerer")]}}], "children": children}
+
+
+def depot():
+    return {"name": "Depot", "components": [transform(), {"type": "Orvex.BaseManager", "fields": {
+        "exitCollider": ref("Depot/ExitCollider"),
+        "baseTargets": [{"name": "Dealer", "vehicleSpawnPoint": ref("Depot/Dealer", "Transform")}]}}],
+        "children": [
+            {"name": "ExitCollider", "active": False, "components": [
+                transform([0, 0, 200]), {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [20, 10, 4]}}]},
+            {"name": "Dealer", "components": [transform([0, 0.1, 20])]}]}
+
+
+def main():
+    written = {}
+    for name, primary, secondary, pieces in CHUNKS:
+        theme = primary if primary != "None" else "Base"
+        tree, length = chunk(name, primary, secondary, pieces, theme)
+        assert 200 <= length <= 600, name
+        written["World/Chunks/" + name] = tree
+        for key in ("Sector_%s_1" % theme, "Sector_%s_2" % theme):
+            written["World/Sectors/" + key] = sector(key)
+    written["World/Depot"] = depot()
+    for path, tree in written.items():
+        file = RESOURCES / (path + ".json")
+        file.parent.mkdir(parents=True, exist_ok=True)
+        file.write_text(json.dumps(tree, indent=1) + "\n")
+    catalog_file = ROOT / "assets" / "catalog.json"
+    catalog = json.loads(catalog_file.read_text())
+    listed = {entry["path"] for entry in catalog["assets"]}
+    for path in written:
+        if path not in listed:
+            catalog["assets"].append({"guid": guid(path), "path": path})
+    catalog_file.write_text(json.dumps(catalog, indent=2) + "\n")
+    registry = [{"Key": theme, "Value": {
+        "extensionChunks": [{"guid": guid("World/Chunks/" + c)} for c in ext],
+        "transitionChunks": [{"guid": guid("World/Chunks/" + c)} for c in tra]}} for theme, (ext, tra) in REGISTRY.items()]
+    registry.append({"Key": "None", "Value": {"extensionChunks": [], "transitionChunks": []}})
+    print(json.dumps({"buildedAssets": {"dictionaryList": registry},
+                      "baseChunk": {"guid": guid("World/Chunks/Base")}, "baseManager": {"guid": guid("World/Depot")}}))
+
+
+if __name__ == "__main__":
+    main()
