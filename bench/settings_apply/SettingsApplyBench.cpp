@@ -62,6 +62,8 @@ public:
     bool lights = false;
     void SetDetailQuality(int) override {}
     void SetEnableRealLights(bool on) override { lights = on; }
+    void SetEnableNightMode(bool) override {}
+    void SetEnablePhysicsWhileLoading(bool) override {}
 };
 
 struct World {

@@ -37,6 +37,7 @@ class RecordingWorld : public Behaviour, public WorldBuilderRole {
 public:
     std::vector<bool> nightModes;
     void SetEnableNightMode(bool on) override { nightModes.push_back(on); }
+    void SetEnablePhysicsWhileLoading(bool) override {}
 };
 
 class RecordingTrafficPlayer : public Behaviour, public TrafficPlayerRole {

@@ -42,6 +42,8 @@ public:
     std::vector<bool> realLights;
     void SetDetailQuality(int quality) override { detail.push_back(quality); }
     void SetEnableRealLights(bool on) override { realLights.push_back(on); }
+    void SetEnableNightMode(bool) override {}
+    void SetEnablePhysicsWhileLoading(bool) override {}
 };
 
 class SettingsInput : public Behaviour, public VehicleInputSettingsRole {
