@@ -8,6 +8,7 @@
 #include "truck/LoadVehicle.h"
 #include "truck/RTLegendAO.h"
 #include "truck/ScaniaAO.h"
+#include "truck/TrailerController.h"
 #include "truck/TruckLayers.h"
 #include "truck/VehicleAudio.h"
 #include "truck/VehicleController.h"
@@ -22,6 +23,14 @@ void RegisterTruckTypes(TypeRegistry& registry) {
         .Value("BeaconLight", BarLightAnimation::AnimationType::BeaconLight)
         .Value("BeaconLight2", BarLightAnimation::AnimationType::BeaconLight2)
         .Value("LedStrobe", BarLightAnimation::AnimationType::LedStrobe);
+    registry.Enum<VehicleController::VehicleType>("Orvex.VehicleController.VehicleType")
+        .Value("CAR", VehicleController::VehicleType::CAR)
+        .Value("BUS", VehicleController::VehicleType::BUS)
+        .Value("TRUCK", VehicleController::VehicleType::TRUCK);
+    registry.Enum<VehicleController::TruckType>("Orvex.VehicleController.TruckType")
+        .Value("EUROPEAN", VehicleController::TruckType::EUROPEAN)
+        .Value("AMERICAN", VehicleController::TruckType::AMERICAN);
+    registry.Register<TrailerController>("Orvex.TrailerController");
     registry.Register<WheelInfo::SpringSetting>("Orvex.WheelInfo.SpringSetting");
     registry.Register<VehicleAudio::Extras>("Orvex.VehicleAudio.Extras");
     registry.Register<VehicleController>("Orvex.VehicleController");
