@@ -7,6 +7,7 @@
 
 #include "GameTypes.h"
 #include "engine/core/Quaternion.h"
+#include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
@@ -23,6 +24,7 @@
 #include "engine/vehicle/Vehicle.h"
 #include "engine/vehicle/VehicleToolkit.h"
 #include "engine/vehicle/VehicleWheel.h"
+#include "engine/vehicle/WheelState.h"
 #include "foundation/Prefs.h"
 #include "truck/DrivingInputRole.h"
 #include "truck/VehicleController.h"
@@ -126,7 +128,7 @@ protected:
         input = truck->AddComponent<VehiclePhysics::StandardInput>();
         pedals->target = input;
         truck->AddComponent<VehiclePhysics::VehicleToolkit>();
-        std::vector<Ref<VehiclePhysics::VehicleWheel>> wheels;
+        wheels.clear();
         for (float z : {2.0f, -2.0f})
             for (float x : {-1.0f, 1.0f}) {
                 Ref<GameObject> wheel = GameObject::Create("Wheel", truck->transform());
@@ -163,6 +165,7 @@ protected:
     Ref<VehiclePhysics::StandardInput> input;
     Ref<VehicleController> controller;
     Ref<TestPedals> pedals;
+    std::vector<Ref<VehiclePhysics::VehicleWheel>> wheels;  // axle order, left first
 };
 
 }  // namespace Orvex
