@@ -29,6 +29,12 @@
 namespace Orvex {
 
 void VehicleController::Awake() {
+    if (wrongDirectionGUID.empty()) {
+        for (int count = 0; count <= 6; ++count) wrongDirectionGUID[count] = "WRONG DIRECTION!";
+        for (int count = 7; count <= 11; ++count)
+            wrongDirectionGUID[count] =
+                "WRONG DIRECTION! \n(Respawning in " + std::to_string(12 - count) + " seconds)";
+    }
     // 1: the library's components on the same object.
     if (!playerInTraffic) playerInTraffic = GetComponent<TrafficPlayerRole>();
     if (!body) body = GetComponent<Physics::Rigidbody>();
@@ -182,7 +188,9 @@ void VehicleController::Reflect(TypeBuilder<VehicleController>& type) {
         .Field("parts2Material", &VehicleController::parts2Material)
         .Field("parts2SkinMaterial", &VehicleController::parts2SkinMaterial)
         .Field("sideWindowsExterior", &VehicleController::sideWindowsExterior)
-        .Field("defaultColor", &VehicleController::defaultColor);
+        .Field("defaultColor", &VehicleController::defaultColor)
+        .Field("disableAutoRespawn", &VehicleController::disableAutoRespawn)
+        .Field("trafficDespawnRadiusAtRecover", &VehicleController::trafficDespawnRadiusAtRecover);
 }
 
 }  // namespace Orvex

@@ -1,8 +1,12 @@
 #pragma once
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
 #include "engine/scene/Behaviour.h"
 #include "game/TruckRole.h"
@@ -12,6 +16,7 @@
 template <class T>
 class TypeBuilder;
 class Material;
+class Text;
 class Transform;
 
 namespace Physics {
@@ -21,6 +26,7 @@ class Rigidbody;
 
 namespace VehiclePhysics {
 class CabJoint;
+class TireMarksRenderer;
 class RollingFriction;
 class StandardInput;
 class Vehicle;
@@ -163,6 +169,23 @@ public:
     float dustiness = 0.0f;
     float trafficDespawnRadiusAtRecover = 50.0f;
 
+    // Respawn and wrong-way state.
+    static constexpr float WRONG_DIRECTION_SPEED = 1.0f;
+    static constexpr float WRONG_DIRECTION_ANGLE = 135.0f;
+    std::optional<Vector3> closestPointPosition;
+    Quaternion closestPointRotation;
+    float closestPointDistance = 0.0f;
+    bool vehicleInsideNoRespawnArea = false;
+    bool vehicleInsideRespawnOverrideArea = false;
+    std::vector<Ref<Transform>> overridenSpawnPositions;
+    float wrongDirectionTime = 0.0f;
+    int resetDirectionTime = 0;
+    std::map<int, std::string> wrongDirectionGUID;
+    bool disableAutoRespawn = false;
+    Ref<VehiclePhysics::TireMarksRenderer> skidmarks;
+    Ref<VehiclePhysics::TireMarksRenderer> offroadMarks;
+    Ref<VehiclePhysics::TireMarksRenderer> sandMarks;
+
     // Materials of the body and lamps (template), and the body colour.
     Ref<Material> lightsMaterial;
     Ref<Material> colorMaterial;
@@ -206,14 +229,29 @@ public:
 
     void LoadCustomizationPrefs();
 
+    // Puts the truck back on the road (or on a free override point).
+    void RecoverVehicle();
+    // Moves a truck (and its trailer unless ignored) to a pose over two frames on the game manager;
+    // the callback runs once the vehicles are enabled again.
+    static void Reposition(Ref<VehicleController> target, Ref<Transform> targetTransform, bool ignoreTrailer,
+                           std::function<void()> callback);
+    static void Reposition(Ref<VehicleController> target, Vector3 targetPos, Quaternion targetRot,
+                           bool ignoreTrailer, std::function<void()> callback);
+
     static void Reflect(TypeBuilder<VehicleController>& type);
 
 protected:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnTriggerEnter(Ref<Physics::Collider> other) override;
+    void OnTriggerExit(Ref<Physics::Collider> other) override;
 
 private:
+    void SearchRespawnPoint();
+    void CheckWrongDirection();
+    void CheckFall();
+    void ClearGroundMarks();
     bool isTruck() const { return vehicleType == VehicleType::TRUCK; }
     bool isEuropeanTruck() const { return isTruck() && truckType == TruckType::EUROPEAN; }
     void StartTruck();

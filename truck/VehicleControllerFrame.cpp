@@ -9,6 +9,7 @@
 #include "engine/vehicle/StandardInput.h"
 #include "engine/vehicle/Vehicle.h"
 #include "engine/vehicle/VehicleToolkit.h"
+#include "game/TrafficPlayerRole.h"
 #include "truck/DrivingInputRole.h"
 #include "truck/TrailerController.h"
 #include "truck/VehicleAudio.h"
@@ -21,6 +22,8 @@ namespace Bus = VehiclePhysics::Bus;
 void VehicleController::Update() {
     DrivingInputRole* input = FindInstance<DrivingInputRole>().Get();
     VehiclePhysics::Vehicle* vehicle = vehicleController.Get();
+    // 1: Enter recovers the truck (no adverts are shown before it).
+    if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter)) RecoverVehicle();
     // 2: the telemetry and the pedals.
     if (vehicleToolkit) {
         gear = vehicleToolkit->engagedGear();
@@ -60,7 +63,12 @@ void VehicleController::Update() {
     if (isTruck()) StepCenterOfMass();
     // 10: the half-second tick (the traffic's warnings come with the traffic).
     halfSecondTimer += Time::deltaTime();
-    if (halfSecondTimer >= 0.5f) halfSecondTimer = 0.0f;
+    if (halfSecondTimer >= 0.5f) {
+        halfSecondTimer = 0.0f;
+        if (playerInTraffic)
+            for (const Ref<TrafficVehicleRole>& ahead : playerInTraffic->vehiclesInFront())
+                if (ahead) ahead->WarnTrafficVehicleInFront(false);
+    }
     // 11
     ShakeParts(rpm);
     // 13: a shift with the throttle pressed keeps a touch of throttle for the next step.
@@ -71,6 +79,10 @@ void VehicleController::Update() {
     lastGear = float(gear);
     // 16
     StepInertia();
+    // 17
+    SearchRespawnPoint();
+    CheckWrongDirection();
+    CheckFall();
 }
 
 void VehicleController::ChangeGear(bool isReverse, bool isNeutral) {

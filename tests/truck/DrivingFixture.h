@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameTypes.h"
+#include "engine/core/Log.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
@@ -57,6 +58,8 @@ struct DrivingOptions {
     std::string vehicleID = "test_truck";
     float groundPitch = 0.0f;  // degrees, positive rises along +z
     bool cabin = true;
+    Vector3 at{};          // on the ground
+    float heading = 0.0f;  // degrees about up
 };
 
 // A fresh engine in a scene named "World" (or another), a flat ground tilted by a pitch and a 4x2
@@ -75,9 +78,12 @@ protected:
         RegisterGameTypes();
         Engine::Reset();
         SceneManager::SetActiveScene(SceneManager::CreateScene("World"));
+        // A game manager of an earlier test may have switched the log off.
+        Debug::SetEnabled(true);
     }
     void TearDown() override {
         Engine::Reset();
+        Debug::SetEnabled(true);
         PlayerPrefs::Reopen();
         Prefs::ClearCacheForTests();
         std::filesystem::remove_all(data);
@@ -116,7 +122,8 @@ protected:
         pedals = GameObject::Create("Pedals")->AddComponent<TestPedals>();
 
         truck = GameObject::Create("Truck");
-        truck->transform()->SetPositionAndRotation(tilt * Vector3{0.0f, 0.05f, 0.0f}, tilt);
+        truck->transform()->SetPositionAndRotation(tilt * (options.at + Vector3{0.0f, 0.05f, 0.0f}),
+                                                   tilt * Quaternion::Euler(0.0f, options.heading, 0.0f));
         body = truck->AddComponent<Physics::Rigidbody>();
         (void)body->SetMass(18000.0f);
         Ref<GameObject> box = GameObject::Create("Chassis", truck->transform());
