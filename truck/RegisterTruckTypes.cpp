@@ -4,9 +4,11 @@
 #include "engine/scene/ReflectionSceneTypes.h"
 #include "engine/scene/TypeRegistryBuilder.h"
 #include "truck/BarLightAnimation.h"
+#include "truck/FloatingOriginController.h"
 #include "truck/Interior.h"
 #include "truck/LoadVehicle.h"
 #include "truck/RTLegendAO.h"
+#include "truck/ResetVehicleLegacy.h"
 #include "truck/ScaniaAO.h"
 #include "truck/TrailerController.h"
 #include "truck/TruckLayers.h"
@@ -31,6 +33,8 @@ void RegisterTruckTypes(TypeRegistry& registry) {
         .Value("EUROPEAN", VehicleController::TruckType::EUROPEAN)
         .Value("AMERICAN", VehicleController::TruckType::AMERICAN);
     registry.Register<TrailerController>("Orvex.TrailerController");
+    registry.Register<FloatingOriginController>("Orvex.FloatingOriginController");
+    registry.Register<ResetVehicleLegacy>("Orvex.ResetVehicleLegacy");
     registry.Register<WheelInfo::SpringSetting>("Orvex.WheelInfo.SpringSetting");
     registry.Register<VehicleAudio::Extras>("Orvex.VehicleAudio.Extras");
     registry.Register<VehicleController>("Orvex.VehicleController");
