@@ -9,6 +9,7 @@
 #include "engine/platform/CameraCull.h"
 #include "engine/platform/StripBuilder.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LODGroup.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
@@ -170,6 +171,8 @@ DrawList::Scene::Kind DrawList::Scene::KindOf(const std::type_info& type) {
         kind = Kind::ParticleRenderer;
     else if (type == typeid(ParticleSystem))
         kind = Kind::ParticleSystem;
+    else if (type == typeid(LODGroup))
+        kind = Kind::LODGroup;
     kinds.emplace(&type, kind);
     return kind;
 }
@@ -179,6 +182,7 @@ void DrawList::Scene::Gather() {
     lines.clear();
     trails.clear();
     particles.clear();
+    lodGroups.clear();
     // The renderer and filter types are final, so their exact type finds them; a general lookup
     // by type costs more than building the item.
     FindDetail::VisitAll(false, [this](GameObject& object) {
@@ -208,6 +212,9 @@ void DrawList::Scene::Gather() {
                 case Kind::ParticleSystem:
                     system = Ref<ParticleSystem>(static_cast<ParticleSystem*>(c));
                     break;
+                case Kind::LODGroup:
+                    lodGroups.emplace_back(static_cast<LODGroup*>(c));
+                    break;
                 case Kind::Other:
                     break;
             }
@@ -228,9 +235,11 @@ void DrawList::Build(const Camera& camera, const Scene& scene) {
     const Vector3 eye = camera.transform()->position();
     const CameraCull cull(camera);
     MaterialPropertyBlock rendererBlock, slotBlock;
+    lodCulling.Choose(camera, scene.lodGroups);
     for (const Scene::Meshed& meshed : scene.meshes) {
         const MeshRenderer* renderer = meshed.renderer.Get();
         if (renderer == nullptr || !Seen(camera, *renderer)) continue;
+        if (lodCulling.Hides(renderer->GetInstanceID())) continue;
         const MeshFilter* filter = meshed.filter.Get();
         const Mesh* mesh = filter != nullptr ? filter->sharedMesh.Get() : nullptr;
         if (mesh == nullptr || mesh->vertices().empty()) continue;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Matrix4x4.h"
+#include "engine/platform/LodCulling.h"
 #include "engine/platform/MaterialInputs.h"
 #include "engine/scene/Ref.h"
 
@@ -15,6 +16,7 @@ class CameraCull;
 class Material;
 class MaterialPropertyBlock;
 class LineRenderer;
+class LODGroup;
 class Mesh;
 class MeshFilter;
 class ParticleSystem;
@@ -32,6 +34,7 @@ class TrailRenderer;
 //   to `onFallback`.
 // - Line renderers, trails and particle systems on layers it sees draw as strips (StripBuilder)
 //   with their first material, or magenta.
+// - Renderers their LOD group does not show to this camera are left out (LodCulling).
 // - Objects beyond the far plane or their layer's cull distance are left out (CameraCull): a mesh
 //   by the sphere around its bounds, a strip by the sphere around its vertices.
 // - Order: render queue, then opaque (queue < 2500) front to back and transparent back to front.
@@ -70,10 +73,20 @@ public:
             Ref<ParticleSystem> system;
         };
         std::vector<Particles> particles;
+        std::vector<Ref<LODGroup>> lodGroups;
         void Gather();
 
     private:
-        enum class Kind { Other, MeshRenderer, MeshFilter, Line, Trail, ParticleRenderer, ParticleSystem };
+        enum class Kind {
+            Other,
+            MeshRenderer,
+            MeshFilter,
+            Line,
+            Trail,
+            ParticleRenderer,
+            ParticleSystem,
+            LODGroup
+        };
         Kind KindOf(const std::type_info& type);
         std::unordered_map<const std::type_info*, Kind> kinds;
     };
@@ -103,6 +116,7 @@ private:
     bool StripHidden(const CameraCull& cull, const Renderer& renderer, int first) const;
     void AddStrip(const Renderer& renderer, int first, int count, float distance);
 
+    LodCulling lodCulling;  // this build's camera's
     std::vector<const Renderer*> missing;
     std::vector<std::uint64_t> keys;
     std::vector<Item> sorted;

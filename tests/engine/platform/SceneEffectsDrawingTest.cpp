@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Quaternion.h"
+#include "engine/device/Screen.h"
+#include "engine/platform/DesktopBackend.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LODGroup.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/Shader.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "tests/engine/platform/GlDriver.h"
+
+namespace {
+
+// Level of detail, skinning, particles, post-processing and probes drawn by a camera at the
+// origin looking along +z (60 degrees of view) at a black background, in a hidden window.
+class SceneEffectsDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KeepGlDriverMapped();
+        Engine::Reset();
+        DesktopBackend::Options options;
+        options.hidden = true;
+        options.sound = false;
+        if (!DesktopBackend::Start(options)) GTEST_SKIP() << "no display with OpenGL 3.3 (run under Xvfb)";
+        camera = GameObject::Create("Camera")->AddComponent<Camera>();
+        camera->clearFlags = CameraClearFlags::SolidColor;
+        camera->backgroundColor = Color(0, 0, 0, 1);
+    }
+    void TearDown() override {
+        DesktopBackend::Stop();
+        Engine::Reset();
+        Screen::Reset();
+    }
+
+    static Ref<Material> Unlit(Color color) {
+        const Ref<Material> material = Material::Create(Shader::Register({"Unlit/Color", 2000, {}}));
+        material->SetColor("_Color", color);
+        return material;
+    }
+
+    // A square of side 2 facing the camera, at `position` under `parent` when given.
+    static Ref<MeshRenderer> Square(Vector3 position, Color color, Ref<Transform> parent = {}) {
+        const Ref<Mesh> mesh = Mesh::Create("square");
+        mesh->SetVertices({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}});
+        mesh->SetTriangles(std::vector<int>{0, 1, 2, 0, 2, 3});
+        mesh->RecalculateNormals();
+        const Ref<GameObject> object = GameObject::Create("Square");
+        if (parent) object->transform()->SetParent(parent, false);
+        object->transform()->SetPosition(position);
+        object->AddComponent<MeshFilter>()->sharedMesh = mesh;
+        const Ref<MeshRenderer> renderer = object->AddComponent<MeshRenderer>();
+        renderer->SetSharedMaterial(Unlit(color));
+        return renderer;
+    }
+
+    // The colour at a share of the window's width and height (from the bottom left).
+    static std::vector<int> At(float fx, float fy) {
+        std::vector<unsigned char> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(DesktopBackend::ReadFrame(rgba, w, h));
+        const int x = std::clamp(int(fx * float(w)), 0, w - 1), y = std::clamp(int(fy * float(h)), 0, h - 1);
+        const std::size_t i = (std::size_t(h - 1 - y) * std::size_t(w) + std::size_t(x)) * 4u;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+
+    Ref<Camera> camera;
+};
+
+// A group of size 2 covers 1.732 / d of a 60-degree view at distance d: the red level down to
+// half the screen (d 3.46), the green one down to a tenth (d 17.3), nothing beyond.
+TEST_F(SceneEffectsDrawing, ALODGroupSwitchesItsLevelsByDistanceAndBias) {
+    const Ref<GameObject> group = GameObject::Create("Group");
+    const Ref<MeshRenderer> near = Square({}, Color(1, 0, 0, 1), group->transform());
+    const Ref<MeshRenderer> far = Square({}, Color(0, 1, 0, 1), group->transform());
+    const Ref<LODGroup> lod = group->AddComponent<LODGroup>();
+    lod->size = 2.0f;
+    lod->SetLODs({{0.5f, {Ref<Renderer>(near)}}, {0.1f, {Ref<Renderer>(far)}}});
+    struct Case {
+        float distance;
+        float bias;
+        std::vector<int> colour;
+        const char* why;
+    };
+    const Case cases[] = {
+        {3.0f, 1.0f, {255, 0, 0}, "close up the detailed level"},
+        {5.0f, 1.0f, {0, 255, 0}, "farther the coarse one"},
+        {5.0f, 2.0f, {255, 0, 0}, "a bias of 2 keeps the detailed level twice as far"},
+        {20.0f, 1.0f, {0, 0, 0}, "smaller than the last level nothing draws"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        QualitySettings::Values().lodBias = c.bias;
+        group->transform()->SetPosition({0, 0, c.distance});
+        Engine::Tick(1.0f / 60.0f);
+        EXPECT_EQ(At(0.5f, 0.5f), c.colour);
+    }
+    lod->ForceLOD(1);
+    group->transform()->SetPosition({0, 0, 3.0f});
+    Engine::Tick(1.0f / 60.0f);
+    EXPECT_EQ(At(0.5f, 0.5f), (std::vector<int>{0, 255, 0})) << "a forced level draws at any distance";
+}
+
+}  // namespace
