@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "engine/platform/CameraCull.h"
+#include "engine/platform/ParticleStrips.h"
 #include "engine/platform/StripBuilder.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LODGroup.h"
@@ -119,17 +120,18 @@ void DrawList::AddStrips(const Camera& camera, const CameraCull& cull, const std
             vertices.resize(std::size_t(first) * StripBuilder::Floats);
             continue;
         }
-        AddStrip(*renderer, first, count, (renderer->bounds().center - view.eye).Magnitude());
+        AddStrip(*renderer, renderer->sharedMaterial().Get(), first, count,
+                 (renderer->bounds().center - view.eye).Magnitude());
     }
 }
 
-void DrawList::AddStrip(const Renderer& renderer, int first, int count, float distance) {
+void DrawList::AddStrip(const Renderer& renderer, const Material* material, int first, int count,
+                        float distance) {
     MaterialPropertyBlock block;
     const bool blocks = renderer.HasPropertyBlock();
     if (blocks) renderer.GetPropertyBlock(block);
     // Strip vertices are in world space: the item keeps the identity matrix.
-    Item item =
-        MakeItem(renderer, renderer.sharedMaterial().Get(), blocks ? &block : nullptr, nullptr, distance);
+    Item item = MakeItem(renderer, material, blocks ? &block : nullptr, nullptr, distance);
     item.strip = int(stripRanges.size());
     stripRanges.push_back({first, count});
     list.push_back(std::move(item));
@@ -143,14 +145,22 @@ void DrawList::AddParticles(const Camera& camera, const CameraCull& cull,
         const ParticleSystemRenderer* renderer = p.renderer.Get();
         const ParticleSystem* system = p.system.Get();
         if (renderer == nullptr || system == nullptr || !Seen(camera, *renderer)) continue;
-        const int first = int(vertices.size()) / StripBuilder::Floats;
-        const int count = StripBuilder::Billboards(*system, view, vertices);
-        if (count == 0) continue;
-        if (StripHidden(cull, *renderer, first)) {
-            vertices.resize(std::size_t(first) * StripBuilder::Floats);
-            continue;
+        const float distance = (system->transform()->position() - view.eye).Magnitude();
+        // The particles with the renderer's material, their trails with its trail material.
+        for (const bool trails : {false, true}) {
+            if (trails && !system->trails.enabled) break;
+            const int first = int(vertices.size()) / StripBuilder::Floats;
+            const int count = trails ? ParticleStrips::Trails(*system, view, vertices)
+                                     : ParticleStrips::Quads(*system, *renderer, view, vertices);
+            if (count == 0) continue;
+            if (StripHidden(cull, *renderer, first)) {
+                vertices.resize(std::size_t(first) * StripBuilder::Floats);
+                continue;
+            }
+            const Material* material =
+                trails ? renderer->trailMaterial.Get() : renderer->sharedMaterial().Get();
+            AddStrip(*renderer, material, first, count, distance);
         }
-        AddStrip(*renderer, first, count, (system->transform()->position() - view.eye).Magnitude());
     }
 }
 

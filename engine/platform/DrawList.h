@@ -32,8 +32,9 @@ class TrailRenderer;
 //   draw nothing either).
 // - A slot without a material or shader draws magenta; `Build` reports each such renderer once
 //   to `onFallback`.
-// - Line renderers, trails and particle systems on layers it sees draw as strips (StripBuilder)
-//   with their first material, or magenta.
+// - Line renderers, trails and particle systems on layers it sees draw as strips (StripBuilder,
+//   ParticleStrips) with their first material, or magenta; particle trails with the particle
+//   renderer's trail material.
 // - Renderers their LOD group does not show to this camera are left out (LodCulling).
 // - Objects beyond the far plane or their layer's cull distance are left out (CameraCull): a mesh
 //   by the sphere around its bounds, a strip by the sphere around its vertices.
@@ -114,7 +115,7 @@ private:
                       const std::vector<Scene::Particles>& systems);
     // True when the strip whose vertices start at `first` lies out of the camera's distances.
     bool StripHidden(const CameraCull& cull, const Renderer& renderer, int first) const;
-    void AddStrip(const Renderer& renderer, int first, int count, float distance);
+    void AddStrip(const Renderer& renderer, const Material* material, int first, int count, float distance);
 
     LodCulling lodCulling;  // this build's camera's
     std::vector<const Renderer*> missing;

@@ -12,6 +12,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Shader.h"
 #include "engine/runtime/Engine.h"
@@ -73,6 +74,50 @@ protected:
         return {rgba[i], rgba[i + 1], rgba[i + 2]};
     }
 
+    // The pixel box of what is not black, as shares of the width and height.
+    struct Box {
+        float width = 0.0f, height = 0.0f, left = 1.0f, right = 0.0f;
+    };
+    static Box Lit() {
+        std::vector<unsigned char> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(DesktopBackend::ReadFrame(rgba, w, h));
+        int x0 = w, x1 = -1, y0 = h, y1 = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::size_t i = (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4u;
+                if (rgba[i] + rgba[i + 1] + rgba[i + 2] < 30) continue;
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+        if (x1 < 0) return {};
+        return {float(x1 - x0 + 1) / float(w), float(y1 - y0 + 1) / float(h), float(x0) / float(w),
+                float(x1 + 1) / float(w)};
+    }
+
+    // A system 8 units ahead whose particles leave its centre upwards (or along `direction`).
+    static Ref<ParticleSystem> Particles(Vector3 rotation, float speed, float size) {
+        const Ref<GameObject> object = GameObject::Create("Particles");
+        object->transform()->SetPosition(Vector3(0, 0, 8));
+        const Ref<ParticleSystem> system = object->AddComponent<ParticleSystem>();
+        system->main.playOnAwake = false;
+        system->main.startSpeed = MinMaxCurve(speed);
+        system->main.startSize = MinMaxCurve(size);
+        system->main.startColor = MinMaxGradient(Color(0, 1, 0, 1));
+        system->main.simulationSpace = ParticleSystemSimulationSpace::World;
+        system->emission.enabled = false;
+        system->shape.radius = 0.0f;
+        system->shape.angle = 0.0f;
+        system->shape.rotation = rotation;
+        const Ref<ParticleSystemRenderer> renderer = object->AddComponent<ParticleSystemRenderer>();
+        renderer->SetSharedMaterial(
+            Material::Create(Shader::Register({"Particles/Standard Unlit", 3000, {}})));
+        system->Play();
+        return system;
+    }
+
+    // World units seen across the whole view height 8 units ahead.
+    static float ViewHeightAt8() { return 2.0f * 8.0f * std::tan(30.0f * 3.14159265f / 180.0f); }
+
     Ref<Camera> camera;
 };
 
@@ -108,6 +153,42 @@ TEST_F(SceneEffectsDrawing, ALODGroupSwitchesItsLevelsByDistanceAndBias) {
     group->transform()->SetPosition({0, 0, 3.0f});
     Engine::Tick(1.0f / 60.0f);
     EXPECT_EQ(At(0.5f, 0.5f), (std::vector<int>{0, 255, 0})) << "a forced level draws at any distance";
+}
+
+TEST_F(SceneEffectsDrawing, AStretchedParticleIsLongerAlongItsMotionThanWide) {
+    const Ref<ParticleSystem> system = Particles(Vector3(-90, 0, 0), 4.0f, 0.5f);  // flying up
+    const Ref<ParticleSystemRenderer> renderer = system->GetComponent<ParticleSystemRenderer>();
+    system->Emit(1);
+    Engine::Tick(1.0f / 60.0f);
+    const Box square = Lit();
+    EXPECT_NEAR(square.height, 0.5f / ViewHeightAt8(), 0.01f) << "a billboard is as tall as its size";
+    renderer->renderMode = ParticleSystemRenderer::RenderMode::Stretch;
+    renderer->lengthScale = 2.0f;
+    renderer->velocityScale = 0.5f;  // 0.5 x 2 + 4 x 0.5 = 3 units long
+    Engine::Tick(1.0f / 60.0f);
+    const Box stretched = Lit();
+    EXPECT_NEAR(stretched.height, 3.0f / ViewHeightAt8(), 0.01f);
+    EXPECT_NEAR(stretched.width, square.width, 0.005f) << "as wide as its size";
+    EXPECT_GT(stretched.height, 4.0f * stretched.width * Screen::Width() / Screen::Height() / 2.0f)
+        << "the streak is longer than wide on screen";
+}
+
+TEST_F(SceneEffectsDrawing, ATrailedParticleLeavesItsTrailBehindIt) {
+    const Ref<ParticleSystem> system = Particles(Vector3(0, 90, 0), 3.0f, 0.3f);  // flying along +x
+    system->trails.enabled = true;
+    system->trails.lifetime = MinMaxCurve(0.5f);
+    system->GetComponent<ParticleSystemRenderer>()->trailMaterial =
+        Material::Create(Shader::Register({"Particles/Standard Unlit", 3000, {}}));
+    system->Emit(1);
+    for (int i = 0; i < 30; ++i) Engine::Tick(1.0f / 60.0f);  // half a second: 1.5 units of trail
+    const Box seen = Lit();
+    const float unitsAcross = ViewHeightAt8() * float(Screen::Width()) / float(Screen::Height());
+    EXPECT_NEAR(seen.right - 0.5f, (1.5f + 0.15f) / unitsAcross, 0.01f) << "the particle flew 1.5 units";
+    // The trail fades out towards its end, so its last stretch is too dark to count here.
+    EXPECT_GT(seen.left, 0.5f - 0.2f / unitsAcross);
+    EXPECT_LT(seen.left, 0.5f + 0.6f / unitsAcross) << "its trail reaches back towards where it was born";
+    for (int i = 0; i < 30; ++i) Engine::Tick(1.0f / 60.0f);
+    EXPECT_GT(Lit().left, 0.5f + 1.2f / unitsAcross) << "a trail keeps only its lifetime's places";
 }
 
 }  // namespace
