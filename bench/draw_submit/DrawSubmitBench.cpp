@@ -6,10 +6,12 @@
 // xvfb-run); without one they are skipped with a message.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Quaternion.h"
 #include "engine/platform/CanvasDrawer.h"
 #include "engine/platform/DesktopBackend.h"
 #include "engine/platform/DrawList.h"
@@ -196,6 +198,108 @@ void SceneSubmit(benchmark::State& state) {
     Engine::Reset();
 }
 BENCHMARK(SceneSubmit)->Unit(benchmark::kMicrosecond);
+
+// Budget: 200 skinned meshes (a 120-vertex arm on two bones each, the bones moving every frame)
+// cost at most twice what 200 static meshes of the same shape do, both in building the draw list
+// (which deforms the skins) and in submitting to GL (which uploads them). Arg 0 is the static
+// baseline, arg 1 the skinned case, in the same run.
+constexpr int Characters = 200;
+
+std::vector<Ref<Transform>> MakeCharacters(bool skinned) {
+    Engine::Reset();
+    GameObject::Create("Camera")->AddComponent<Camera>();
+    const Ref<Material> material = Material::Create(Shader::Register({"Bench/Lit", 2000, {}}));
+    // A strip of 60 rows, 2 wide, 1 unit high: the upper half on the bend bone.
+    const Ref<Mesh> mesh = Mesh::Create("Arm");
+    std::vector<Vector3> vertices;
+    std::vector<BoneWeight> weights;
+    std::vector<int> triangles;
+    for (int row = 0; row < 60; ++row)
+        for (int side = 0; side < 2; ++side) {
+            const float y = float(row) / 59.0f;
+            vertices.push_back({float(side) * 0.2f - 0.1f, y, 0.0f});
+            BoneWeight w;
+            w.boneIndex0 = 0, w.boneIndex1 = 1, w.weight1 = std::clamp(y * 2.0f - 0.5f, 0.0f, 1.0f);
+            w.weight0 = 1.0f - w.weight1;
+            weights.push_back(w);
+            if (row > 0 && side == 1)
+                for (int k : {-3, -1, 0, -3, 0, -2}) triangles.push_back(int(vertices.size()) + k);
+        }
+    mesh->SetVertices(vertices);
+    mesh->SetTriangles(triangles);
+    mesh->RecalculateNormals();
+    mesh->SetBoneWeights(weights);
+    mesh->SetBindposes({Matrix4x4::identity, Matrix4x4::Translate({0, -0.5f, 0})});
+    std::vector<Ref<Transform>> bends;
+    for (int i = 0; i < Characters; ++i) {
+        const Ref<GameObject> object = GameObject::Create("Character");
+        object->transform()->SetPosition(Vector3(float(i % 20) - 10.0f, float(i / 20) - 5.0f, 15.0f));
+        const Ref<GameObject> root = GameObject::Create("Root", object->transform());
+        const Ref<GameObject> bend = GameObject::Create("Bend", root->transform());
+        bend->transform()->SetLocalPosition({0, 0.5f, 0});
+        bends.push_back(bend->transform());
+        if (skinned) {
+            const Ref<SkinnedMeshRenderer> renderer = object->AddComponent<SkinnedMeshRenderer>();
+            renderer->sharedMesh = mesh;
+            renderer->bones = {root->transform(), bend->transform()};
+            renderer->SetSharedMaterial(material);
+        } else {
+            object->AddComponent<MeshFilter>()->sharedMesh = mesh;
+            object->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+        }
+    }
+    return bends;
+}
+
+// The bones move each frame, so every skin is deformed anew.
+void Wave(const std::vector<Ref<Transform>>& bends, int frame) {
+    for (std::size_t i = 0; i < bends.size(); ++i)
+        bends[i]->SetLocalRotation(Quaternion::Euler(0, 0, float((frame + int(i)) % 90)));
+}
+
+void CharactersDrawList(benchmark::State& state) {
+    const auto bends = MakeCharacters(state.range(0) == 1);
+    const Ref<Camera> camera = FindObjectOfType<Camera>();
+    DrawList list;
+    DrawList::Scene scene;
+    int frame = 0;
+    for (auto _ : state) {
+        Wave(bends, ++frame);
+        scene.Gather();
+        list.Build(*camera, scene);
+        benchmark::DoNotOptimize(list.items().data());
+    }
+    state.SetLabel(state.range(0) == 1 ? "skinned" : "static");
+    state.counters["ns_per_mesh"] = benchmark::Counter(
+        double(state.iterations()) * Characters, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    Engine::Reset();
+}
+BENCHMARK(CharactersDrawList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void CharactersSubmit(benchmark::State& state) {
+    const auto bends = MakeCharacters(state.range(0) == 1);
+    if (!OpenWindow(state)) return;
+    {
+        SceneDrawer drawer;
+        TextureCache textures;
+        drawer.Draw(320, 640, textures);
+        glFinish();
+        int frame = 0;
+        for (auto _ : state) {
+            Wave(bends, ++frame);
+            drawer.Draw(320, 640, textures);
+            state.PauseTiming();
+            glFinish();
+            state.ResumeTiming();
+        }
+    }
+    state.SetLabel(state.range(0) == 1 ? "skinned" : "static");
+    state.counters["ns_per_mesh"] = benchmark::Counter(
+        double(state.iterations()) * Characters, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    DesktopBackend::Stop();
+    Engine::Reset();
+}
+BENCHMARK(CharactersSubmit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,10 +1,10 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/Matrix4x4.h"
 #include "engine/scene/Ref.h"
 
 class Mesh;
@@ -28,13 +28,21 @@ public:
     void Prune();
 
 private:
+    // The bones that move one vertex, with their shares summing to 1.
+    struct Influence {
+        int count = 0;  // 0 or 1: moved by bone[0] alone
+        std::uint16_t bone[4] = {};
+        float share[4] = {};
+    };
     struct Entry {
         std::unique_ptr<Mesh> mesh;
         std::int32_t sourceId = 0;
         std::uint32_t sourceChange = 0;
+        std::vector<Influence> influences;  // per vertex of the source
         bool used = false;
     };
+    void ReadInfluences(const Mesh& source, Entry& entry) const;
     void CopyTopology(const Mesh& source, Mesh& target) const;
     std::unordered_map<std::int32_t, Entry> entries;  // by the renderer's id
-    std::vector<Matrix4x4> skin;                      // this renderer's bone matrices
+    std::vector<std::array<float, 12>> skin;  // this renderer's bone matrices (their first three rows)
 };
