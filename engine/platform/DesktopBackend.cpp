@@ -17,6 +17,7 @@
 #include "engine/platform/Gl.h"
 #include "engine/platform/GuiAreaDrawer.h"
 #include "engine/platform/PngFile.h"
+#include "engine/platform/PostProcessDrawer.h"
 #include "engine/platform/QuadBatch.h"
 #include "engine/platform/SceneBuffer.h"
 #include "engine/platform/SceneDrawer.h"
@@ -45,6 +46,7 @@ struct Backend {
     std::unique_ptr<QuadBatch> batch;
     std::unique_ptr<SceneDrawer> scene;
     std::unique_ptr<SceneBuffer> sceneBuffer;
+    std::unique_ptr<PostProcessDrawer> post;
     std::unique_ptr<FontAtlas> font;
     std::unique_ptr<AudioOutput> sound;
     FramePacer pacer;
@@ -125,6 +127,16 @@ void PollEvents() {
     }
 }
 
+// The window's cameras onto `screen`, through the post-processing when a camera asks for it.
+bool DrawCameras(Backend& backend, int width, int height, unsigned screen) {
+    if (!backend.post->Bind(width, height))
+        return backend.scene->Draw(width, height, *backend.textures, screen);
+    const bool drew = backend.scene->Draw(width, height, *backend.textures, backend.post->framebuffer());
+    if (drew) backend.post->Apply(screen, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen);
+    return drew;
+}
+
 // The window's cameras at the render scale: straight onto the window at 1, otherwise into the
 // scene buffer, stretched over the window afterwards.
 void DrawScene(Backend& backend, int width, int height) {
@@ -139,14 +151,13 @@ void DrawScene(Backend& backend, int width, int height) {
     if (scaledWidth == width && scaledHeight == height) {
         backend.sceneBuffer->Release();
     } else if (backend.sceneBuffer->Bind(scaledWidth, scaledHeight)) {
-        if (backend.scene->Draw(scaledWidth, scaledHeight, *backend.textures,
-                                backend.sceneBuffer->framebuffer()))
+        if (DrawCameras(backend, scaledWidth, scaledHeight, backend.sceneBuffer->framebuffer()))
             backend.sceneBuffer->StretchOnto(0, width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
         return;
     }
-    backend.scene->Draw(width, height, *backend.textures);
+    DrawCameras(backend, width, height, 0);
 }
 
 }  // namespace
@@ -191,6 +202,7 @@ bool DesktopBackend::Start(const Options& options) {
     backend->batch = std::make_unique<QuadBatch>();
     backend->scene = std::make_unique<SceneDrawer>();
     backend->sceneBuffer = std::make_unique<SceneBuffer>();
+    backend->post = std::make_unique<PostProcessDrawer>();
     backend->font = FontAtlas::Load(Settings::GetString("platform.font", DefaultFont));
     backend->options = options;
     float ddpi = 0.0f;
@@ -261,6 +273,7 @@ void DesktopBackend::Stop() {
     state->controllers.clear();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     state->font.reset();
+    state->post.reset();
     state->sceneBuffer.reset();
     state->scene.reset();
     state->batch.reset();

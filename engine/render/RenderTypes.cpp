@@ -45,6 +45,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     registry.Register<ParticleTrailModule>("ParticleSystem.TrailModule");
     registry.Register<ParticleCollisionModule>("ParticleSystem.CollisionModule");
     registry.Register<Bloom>("Bloom");
+    registry.Register<ColorAdjustments>("ColorAdjustments");
     // Assets.
     registry.Class<Shader>("Shader");
     registry.Class<Material>("Material");

@@ -14,6 +14,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/PostProcessVolume.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Shader.h"
 #include "engine/runtime/Engine.h"
@@ -235,6 +236,53 @@ TEST_F(SceneEffectsDrawing, ASkinnedQuadBendsWithItsBoneAsTheClipPlays) {
     EXPECT_EQ(at(0.0f, 1.8f), black) << "bent, the top has left its place";
     EXPECT_EQ(at(-0.8f, 1.0f), red) << "and lies to the left of the bend";
     EXPECT_EQ(at(0.0f, 0.5f), red) << "the part on the root bone stays";
+}
+
+// A small square twenty times brighter than white, 8 units ahead; the bloom's glow reaches the
+// dark around it, and only while the camera renders post-processing.
+TEST_F(SceneEffectsDrawing, BloomSpreadsABrightSpotIntoTheDarkAroundIt) {
+    const Ref<MeshRenderer> spot = Square({0, 0, 8}, Color(20, 20, 20, 1));
+    spot->transform()->SetLocalScale({0.05f, 0.05f, 1});
+    const Ref<PostProcessVolume> volume =
+        GameObject::Create("PostProcess")->AddComponent<PostProcessVolume>();
+    volume->bloom.intensity = 2.0f;
+    volume->bloom.threshold = 0.9f;
+    volume->bloom.scatter = 0.7f;
+    const float beside = 0.5f + 0.3f / (ViewHeightAt8() * float(Screen::Width()) / float(Screen::Height()));
+    struct Case {
+        bool post;
+        float intensity;
+        bool glows;
+        const char* why;
+    };
+    const Case cases[] = {
+        {false, 2.0f, false, "post-processing off: the spot alone"},
+        {true, 2.0f, true, "bloom on: the glow spreads beside the spot"},
+        {true, 0.0f, false, "no intensity, no glow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        camera->renderPostProcessing = c.post;
+        volume->bloom.intensity = c.intensity;
+        Engine::Tick(1.0f / 60.0f);
+        EXPECT_EQ(At(0.5f, 0.5f), (std::vector<int>{255, 255, 255}));
+        const std::vector<int> side = At(beside, 0.5f);
+        if (c.glows) {
+            EXPECT_GT(side[0], 10) << "0.3 units beside the 0.1-unit spot";
+            EXPECT_EQ(side[0], side[2]) << "the default tint is white";
+        } else {
+            EXPECT_EQ(side, (std::vector<int>{0, 0, 0}));
+        }
+    }
+    camera->renderPostProcessing = true;
+    volume->bloom.intensity = 0.0f;
+    volume->colorAdjustments.saturation = -100.0f;
+    spot->sharedMaterial()->SetColor("_Color", Color(1, 0, 0, 1));
+    Engine::Tick(1.0f / 60.0f);
+    const std::vector<int> grey = At(0.5f, 0.5f);
+    EXPECT_NEAR(grey[0], 54, 2) << "no saturation leaves red's luminance";
+    EXPECT_EQ(grey[0], grey[1]);
+    EXPECT_EQ(grey[1], grey[2]);
 }
 
 }  // namespace
