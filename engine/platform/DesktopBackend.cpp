@@ -26,6 +26,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/ReflectionProbe.h"
 #include "engine/runtime/Engine.h"
 #include "engine/store/Settings.h"
 #include "engine/ui/TextMetrics.h"
@@ -232,6 +233,11 @@ bool DesktopBackend::Start(const Options& options) {
         backend->scene->DrawOne(camera, backend->window->Width(), backend->window->Height(),
                                 *backend->textures);
     });
+    // RenderProbe captures the probe's views at once.
+    ReflectionProbe::SetRenderHandler([](ReflectionProbe& probe) {
+        if (Backend* backend = State().get())
+            backend->scene->probeReflections().Capture(probe, *backend->scene, *backend->textures);
+    });
     auto& hooks = State()->hooks;
     hooks.push_back(Engine::AddHook(EngineHook::FrameStart, [](float) { PollEvents(); }));
     hooks.push_back(Engine::AddHook(EngineHook::Drawing, [](float) { DrawFrame(); }));
@@ -268,6 +274,7 @@ void DesktopBackend::Stop() {
     Screen::ReportVisible(false);
     for (Engine::HookId id : state->hooks) Engine::RemoveHook(id);
     Camera::SetRenderHandler(nullptr);
+    ReflectionProbe::SetRenderHandler(nullptr);
     TextMetrics::SetFontAdvances(nullptr);
     state->sound.reset();
     state->controllers.clear();

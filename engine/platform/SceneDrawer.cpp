@@ -304,5 +304,6 @@ void SceneDrawer::DrawCamera(const Camera& camera, int x, int y, int w, int h, T
         glDrawElements(GL_TRIANGLES, GLsizei(sub.count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(std::uintptr_t(sub.first) * 4u));
     }
+    reflections.Draw(camera, drawList, meshCache);
     glDepthMask(GL_TRUE);
 }

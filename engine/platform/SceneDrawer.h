@@ -6,6 +6,7 @@
 #include "engine/platform/DrawList.h"
 #include "engine/platform/GlProgram.h"
 #include "engine/platform/MeshCache.h"
+#include "engine/platform/ProbeReflections.h"
 #include "engine/platform/RenderTargets.h"
 #include "engine/platform/SkyDrawer.h"
 
@@ -36,6 +37,7 @@ public:
     // `screen` of the given size. Renderers' visibility is left to the frame's pass.
     void DrawOne(Camera& camera, int width, int height, TextureCache& textures, unsigned screen = 0);
     const MeshCache& meshes() const { return meshCache; }
+    ProbeReflections& probeReflections() { return reflections; }
 
 private:
     void SetFrameUniforms();
@@ -55,6 +57,7 @@ private:
     DrawList drawList;
     DrawList::Scene renderers;  // this frame's
     SkyDrawer sky;
+    ProbeReflections reflections;
     unsigned samplers[3][4] = {};               // by filter mode and wrap mode
     unsigned stripVao = 0, stripVbo = 0;        // this camera's line and trail strips
     std::unordered_set<std::int32_t> reported;  // renderers drawn with the fallback

@@ -16,6 +16,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/ReflectionProbe.h"
 #include "engine/render/Shader.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -283,6 +284,42 @@ TEST_F(SceneEffectsDrawing, BloomSpreadsABrightSpotIntoTheDarkAroundIt) {
     EXPECT_NEAR(grey[0], 54, 2) << "no saturation leaves red's luminance";
     EXPECT_EQ(grey[0], grey[1]);
     EXPECT_EQ(grey[1], grey[2]);
+}
+
+// A grey mirror 5 units ahead faces the camera; behind the camera stands a red wall it cannot
+// see. Once the probe in front of the mirror has captured, the mirror shows the wall by its
+// metallic share.
+TEST_F(SceneEffectsDrawing, AProbeLetsAMetallicMirrorReflectARedWall) {
+    const Ref<MeshRenderer> mirror = Square({0, 0, 5}, Color(0.2f, 0.2f, 0.2f, 1));
+    const Ref<Material> look = mirror->sharedMaterial();
+    look->SetFloat("_Metallic", 1.0f);
+    const Ref<MeshRenderer> wall = Square({0, 0, -5}, Color(1, 0, 0, 1));
+    wall->transform()->SetLocalScale({20, 20, 1});
+    const Ref<GameObject> probeObject = GameObject::Create("Probe");
+    probeObject->transform()->SetPosition({0, 0, 4});
+    const Ref<ReflectionProbe> probe = probeObject->AddComponent<ReflectionProbe>();
+    probe->resolution = 64;
+    Engine::Tick(1.0f / 60.0f);
+    EXPECT_EQ(At(0.5f, 0.5f), (std::vector<int>{51, 51, 51})) << "nothing to reflect before a capture";
+    probe->RenderProbe();
+    struct Case {
+        float metallic;
+        std::vector<int> colour;
+        const char* why;
+    };
+    const Case cases[] = {
+        {1.0f, {255, 0, 0}, "a full mirror shows the wall"},
+        {0.5f, {153, 26, 26}, "half metallic is half its own grey"},
+        {0.0f, {51, 51, 51}, "not metallic, no reflection"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        look->SetFloat("_Metallic", c.metallic);
+        Engine::Tick(1.0f / 60.0f);
+        const std::vector<int> seen = At(0.5f, 0.5f);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(seen[std::size_t(k)], c.colour[std::size_t(k)], 2);
+    }
+    EXPECT_EQ(probe->RenderCount(), 1);
 }
 
 }  // namespace
