@@ -17,6 +17,7 @@
 #include "game/PlayerManager.h"
 #include "game/QualityAdaption.h"
 #include "game/SaveLoadManager.h"
+#include "game/ServicesManager.h"
 #include "game/SettingsMenuWindow.h"
 #include "game/TransitionController.h"
 #include "game/VehicleDataManager.h"
@@ -40,6 +41,7 @@ void RegisterGameFolderTypes(TypeRegistry& registry) {
     registry.Register<TransitionController>("Orvex.TransitionController");
     registry.Register<MusicManager>("Orvex.MusicManager");
     registry.Register<GameManager>("Orvex.GameManager");
+    registry.Register<ServicesManager>("Orvex.ServicesManager");
     registry.Register<LoadSettings>("Orvex.LoadSettings");
     registry.Register<QualityAdaption>("Orvex.QualityAdaption");
     registry.Register<SettingsMenuWindow>("Orvex.SettingsMenuWindow");
