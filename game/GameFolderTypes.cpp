@@ -16,6 +16,7 @@
 #include "game/Player.h"
 #include "game/PlayerManager.h"
 #include "game/QualityAdaption.h"
+#include "game/Rewards.h"
 #include "game/SaveLoadManager.h"
 #include "game/ServicesManager.h"
 #include "game/SettingsMenuWindow.h"
@@ -42,6 +43,7 @@ void RegisterGameFolderTypes(TypeRegistry& registry) {
     registry.Register<MusicManager>("Orvex.MusicManager");
     registry.Register<GameManager>("Orvex.GameManager");
     registry.Register<ServicesManager>("Orvex.ServicesManager");
+    registry.Register<Rewards>("Orvex.Rewards");
     registry.Register<LoadSettings>("Orvex.LoadSettings");
     registry.Register<QualityAdaption>("Orvex.QualityAdaption");
     registry.Register<SettingsMenuWindow>("Orvex.SettingsMenuWindow");
