@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
+#include "engine/services/ConsentForm.h"
 #include "engine/services/GamesSignIn.h"
 #include "foundation/EncryptedPrefs.h"
 #include "tests/game/ServicesFixtures.h"
@@ -252,6 +253,63 @@ TEST_F(ServicesGlueTest, EventsAreWrittenOnlyAfterTheCheckAndWithConsent) {
         if (!c.settle) {
             EXPECT_TRUE(log.AnyContains("has not finished checking"));
         }
+    }
+}
+
+TEST_F(ServicesGlueTest, ConsentIsAskedOncePerProcessAcrossSceneLoads) {
+    MakeScene("Start");
+    Settle();
+    ASSERT_TRUE(ServicesManager::consentInitialized);
+    ASSERT_TRUE(ServicesManager::consentDebugSettings.has_value());
+    EXPECT_EQ(ServicesManager::consentDebugSettings->debugGeography,
+              ConsentRequestParameters::DebugGeography::EEA);
+    EXPECT_TRUE(ServicesManager::ConsentGiven());
+    // Forget the answer: a second scene of the same process does not ask again.
+    std::filesystem::remove(folder / ConsentInformation::FileName);
+    Settings::SetOverride("services.consent.answer", "");
+    for (const char* scene : {"World", "Start"}) {
+        Object::DestroyImmediate(services->gameObject());
+        Object::DestroyImmediate(multiPlayer->gameObject());
+        MakeScene(scene);
+        Settle();
+        EXPECT_FALSE(ConsentForm::IsShown()) << scene;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / ConsentInformation::FileName));
+}
+
+TEST_F(ServicesGlueTest, TheFormsButtonsDecideWhatIsRecorded) {
+    struct Case {
+        const char* label;
+        const char* stored;  // nullptr: none
+        bool accept;
+        bool damagedLogged;
+    };
+    const Case cases[] = {
+        {"Accept", nullptr, true, false},
+        {"Decline", nullptr, false, false},
+        {"damaged stored answer, then Accept", "{\"answer\": \"acc", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Engine::Reset();
+        ServicesManager::ResetProcessState();
+        std::filesystem::remove(folder / ConsentInformation::FileName);
+        std::filesystem::remove(folder / Analytics::FileName);
+        if (c.stored) WriteFile(ConsentInformation::FileName, c.stored);
+        Settings::SetOverride("services.consent.answer", "");
+        LogRecorder log;
+        MakeScene("Start");
+        Settle();
+        ASSERT_TRUE(ConsentForm::IsShown());
+        EXPECT_EQ(log.AnyContains("damaged"), c.damagedLogged);
+        ServicesManager::LogAnalyticsEvent("playtime", "Time: 1", {AnalyticsParameter("time", 1)});
+        EXPECT_TRUE(AnalyticsLines().empty()) << "nothing is recorded before the answer";
+        ASSERT_TRUE(ConsentForm::Press(c.accept));
+        Settle();
+        EXPECT_FALSE(ConsentForm::IsShown());
+        EXPECT_EQ(ServicesManager::ConsentGiven(), c.accept);
+        ServicesManager::LogAnalyticsEvent("playtime", "Time: 1", {AnalyticsParameter("time", 1)});
+        EXPECT_EQ(AnalyticsLines().size(), c.accept ? 1u : 0u);
     }
 }
 
