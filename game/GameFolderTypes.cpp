@@ -12,6 +12,7 @@
 #include "game/Enums.h"
 #include "game/GameManager.h"
 #include "game/LoadSettings.h"
+#include "game/MainMenu.h"
 #include "game/MusicManager.h"
 #include "game/Player.h"
 #include "game/PlayerManager.h"
@@ -44,6 +45,7 @@ void RegisterGameFolderTypes(TypeRegistry& registry) {
     registry.Register<GameManager>("Orvex.GameManager");
     registry.Register<ServicesManager>("Orvex.ServicesManager");
     registry.Register<Rewards>("Orvex.Rewards");
+    registry.Register<MainMenu>("Orvex.MainMenu");
     registry.Register<LoadSettings>("Orvex.LoadSettings");
     registry.Register<QualityAdaption>("Orvex.QualityAdaption");
     registry.Register<SettingsMenuWindow>("Orvex.SettingsMenuWindow");
