@@ -45,7 +45,10 @@ void ServicesManager::ConsentStartUp() {
             return;
         }
         ConsentInformation::LoadAndShowConsentFormIfRequired([](std::optional<FormError> formError) {
+            const bool before = ConsentGiven();
             RefreshConsent();
+            // An acceptance lets the operating system's name in at once.
+            if (!before && ConsentGiven()) SignIn({});
             if (formError)
                 Log::Error(AdvertsTag, "consent form failed ({0}): {1}", formError->errorCode,
                            formError->message);
