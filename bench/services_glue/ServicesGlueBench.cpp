@@ -17,6 +17,7 @@
 #include "engine/store/PlayerPrefs.h"
 #include "engine/store/Settings.h"
 #include "foundation/EncryptedPrefs.h"
+#include "foundation/InternetStatus.h"
 #include "game/ServicesManager.h"
 
 namespace {
@@ -56,10 +57,12 @@ void StartGlue() {
 }
 
 std::vector<AnalyticsParameter> RunParameters() {
-    return {{"vehicle", "rt_legend"},        {"multiplayer", "false"},  {"players", "1"},
-            {"theme", "Countryside"},        {"time", "Day"},           {"weather", "Clear"},
-            {"duration", "0"},               {"traffic_amount", "24"},  {"traffic_skins", "true"},
-            {"traffic_collision", "true"},   {"camera", "ThirdPerson"}, {"orientation", "Portrait"}};
+    return {{"vehicle", "rt_legend"},  {"multiplayer", "false"},
+            {"players", "1"},          {"theme", "Countryside"},
+            {"time", "Day"},           {"weather", "Clear"},
+            {"duration", "0"},         {"traffic_amount", "24"},
+            {"traffic_skins", "true"}, {"traffic_collision", "true"},
+            {"camera", "ThirdPerson"}, {"orientation", "Portrait"}};
 }
 
 void LogAnalyticsEventGameStarted(benchmark::State& state) {
@@ -76,6 +79,15 @@ void LogAnalyticsEventGameStarted(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(LogAnalyticsEventGameStarted)->Unit(benchmark::kMicrosecond);
+
+// The analytics service's own cost of the same event, without the glue's checks in front of it.
+void AnalyticsLogEventAlone(benchmark::State& state) {
+    const auto folder = MakeDataFolder();
+    const auto parameters = RunParameters();
+    for (auto _ : state) Analytics::LogEvent("game_started", parameters);
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(AnalyticsLogEventAlone)->Unit(benchmark::kMicrosecond);
 
 void AppendLineOneWrite(benchmark::State& state) {
     const auto folder = MakeDataFolder();
@@ -111,6 +123,21 @@ void EmptyBehaviourFrames(benchmark::State& state) {
     Engine::Reset();
 }
 BENCHMARK(EmptyBehaviourFrames)->Unit(benchmark::kMillisecond);
+
+// The empty behaviour beside the connectivity watch the glue listens to: what of the glue's frame
+// cost is the watch's.
+void EmptyBehaviourWithConnectivityWatchFrames(benchmark::State& state) {
+    Engine::Reset();
+    Settings::SetOverride("services.reachability", "local");
+    SceneManager::SetActiveScene(SceneManager::CreateScene("Start"));
+    GameObject::Create("Empty")->AddComponent<EmptyBehaviour>();
+    Orvex::InternetStatus::Instance();
+    Engine::Tick(FrameSeconds);
+    for (auto _ : state)
+        for (int i = 0; i < Frames; ++i) Engine::Tick(FrameSeconds);
+    Engine::Reset();
+}
+BENCHMARK(EmptyBehaviourWithConnectivityWatchFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
