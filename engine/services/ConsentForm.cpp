@@ -9,6 +9,7 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -48,6 +49,7 @@ void AddConsentText(const Ref<GameObject>& parent, const char* name, const std::
     text->alignment = TextAnchor::MiddleCenter;
     text->supportRichText = false;
     text->raycastTarget = false;
+    text->resizeTextForBestFit = true;
 }
 
 void AnswerConsentForm(bool accept) {
@@ -80,11 +82,16 @@ bool ConsentForm::Show(std::function<void(bool accepted)> answered) {
     const Ref<Canvas> canvas = form->AddComponent<Canvas>();
     canvas->renderMode = RenderMode::ScreenSpaceOverlay;
     canvas->sortingOrder = SortingOrder;
+    // Laid out for a 1080 x 2340 portrait screen, as the game's canvases are.
+    const Ref<CanvasScaler> scaler = form->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1080.0f, 2340.0f};
+    scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
     form->AddComponent<GraphicRaycaster>();
     // A dimmed backdrop that also keeps presses from the game below.
     form->AddComponent<Image>()->color = Color(0.0f, 0.0f, 0.0f, 0.6f);
     const Ref<GameObject> panel = GameObject::Create("Panel", form->transform());
-    PlaceConsentRect(panel, {0.1f, 0.3f}, {0.9f, 0.7f});
+    PlaceConsentRect(panel, {0.06f, 0.32f}, {0.94f, 0.68f});
     panel->AddComponent<Image>()->color = Color(0.08f, 0.09f, 0.11f, 0.97f);
     AddConsentText(panel, "Title", "Your privacy", 56, {0.05f, 0.75f}, {0.95f, 0.95f});
     AddConsentText(panel, "Text",
