@@ -122,6 +122,15 @@ vec3 PointLights(vec3 n) {
     return sum;
 }
 
+// What a mirror-like paint reflects, turned by the global "_Rotation": the ambient ground below
+// and sky above, brighter in two bands around the horizon so a turn shows.
+vec3 Environment(vec3 direction) {
+    vec3 r = mat3(rotation) * direction;
+    vec3 sky = mix(groundColor, skyColor, smoothstep(-0.2, 0.2, r.y));
+    float bands = length(r.xz) > 1e-4 ? cos(2.0 * atan(r.z, r.x)) : 0.0;
+    return sky * (0.7 + 0.3 * bands);
+}
+
 void Project(sampler2D tex, int i, inout vec3 light, inout vec3 decal, inout float decalAlpha) {
     if ((projectorMask & (1 << i)) == 0) return;
     vec4 c = projectorMatrix[i] * vec4(worldPosition, 1.0);
@@ -155,8 +164,7 @@ void main() {
         float diffuse = max(dot(n, -lightDirection), 0.0) * Sunlit();
         rgb = base.rgb * (ambient + lightColor * diffuse + PointLights(n) + projected) + emission;
         if (reflectivity > 0.0) {
-            vec3 r = mat3(rotation) * reflect(normalize(worldPosition - cameraPosition), n);
-            rgb = mix(rgb, mix(groundColor, skyColor, r.y * 0.5 + 0.5), reflectivity * 0.5);
+            rgb = mix(rgb, Environment(reflect(normalize(worldPosition - cameraPosition), n)), reflectivity * 0.5);
         }
     } else {
         rgb += base.rgb * projected;

@@ -313,6 +313,7 @@ TEST_F(LightingDrawingTest, TheGameShadersValuesChangeThePicture) {
         Step prepare, change;
         int channel, direction;  // which channel must go up (+1) or down (-1)
         const char* why;
+        Vector3 where = Vector3(0, 0, 0);
     };
     const Case cases[] = {
         {"Orvex/Light", nothing, [](Material& m, MeshRenderer&) { m.SetFloat("LowBeamIntensity", 2.0f); }, 0,
@@ -338,9 +339,10 @@ TEST_F(LightingDrawingTest, TheGameShadersValuesChangeThePicture) {
          "rain on the road"},
         {"Orvex/Truck", [](Material& m, MeshRenderer&) { m.SetFloat("_Metallic", 1.0f); },
          [](Material&, MeshRenderer&) {
-             Shader::SetGlobalMatrix("_Rotation", Matrix4x4::Rotate(Quaternion::Euler(180, 0, 0)));
+             Shader::SetGlobalMatrix("_Rotation", Matrix4x4::Rotate(Quaternion::Euler(0, 90, 0)));
          },
-         1, +1, "the global rotation turns a metallic paint's reflection from the sky to the ground"},
+         2, +1, "the global rotation about the vertical turns a metallic paint's reflection",
+         Vector3(0, 0, 3)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -350,10 +352,10 @@ TEST_F(LightingDrawingTest, TheGameShadersValuesChangeThePicture) {
         ground->SetPropertyBlock(MaterialPropertyBlock());
         c.prepare(*material, *ground);
         Engine::Tick(1.0f / 60.0f);
-        const Rgb before = At(Vector3(0, 0, 0));
+        const Rgb before = At(c.where);
         c.change(*material, *ground);
         Engine::Tick(1.0f / 60.0f);
-        const Rgb after = At(Vector3(0, 0, 0));
+        const Rgb after = At(c.where);
         const int ch = c.channel;
         EXPECT_GT((after[std::size_t(ch)] - before[std::size_t(ch)]) * c.direction, 10)
             << "channel " << ch << " from " << before[std::size_t(ch)] << " to " << after[std::size_t(ch)];
