@@ -1,6 +1,7 @@
 #include "engine/platform/SceneDrawer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
@@ -109,7 +111,9 @@ float Sunlit() {
 
 vec3 PointLights(vec3 n) {
     vec3 sum = vec3(0.0);
-    for (int i = 0; i < lightCount; ++i) {
+    // A fixed bound lets the compiler unroll the loop.
+    for (int i = 0; i < 8; ++i) {
+        if (i >= lightCount) break;
         vec3 toLight = lightPositionRange[i].xyz - worldPosition;
         float range = lightPositionRange[i].w;
         float d2 = dot(toLight, toLight);
@@ -131,7 +135,7 @@ vec3 Environment(vec3 direction) {
     return sky * (0.7 + 0.3 * bands);
 }
 
-void Project(sampler2D tex, int i, inout vec3 light, inout vec3 decal, inout float decalAlpha) {
+void Project(sampler2D tex, int i, inout vec3 light, inout vec3 decal) {
     if ((projectorMask & (1 << i)) == 0) return;
     vec4 c = projectorMatrix[i] * vec4(worldPosition, 1.0);
     if (c.w <= 0.0) return;
@@ -139,8 +143,7 @@ void Project(sampler2D tex, int i, inout vec3 light, inout vec3 decal, inout flo
     if (any(greaterThan(abs(p), vec3(1.0)))) return;
     vec4 t = texture(tex, p.xy * 0.5 + 0.5) * projectorColor[i];
     if (projectorDecal[i] != 0) {
-        decal = mix(decal, t.rgb, t.a);
-        decalAlpha = max(decalAlpha, t.a);
+        decal *= mix(vec3(1.0), t.rgb, t.a);
     } else {
         light += t.rgb * t.a;
     }
@@ -152,11 +155,10 @@ void main() {
     base.rgb = mix(base.rgb, vec3(0.72, 0.64, 0.52), clamp(looks.z, 0.0, 1.0) * 0.5);
     base.rgb *= 1.0 - 0.45 * clamp(looks.w, 0.0, 1.0);
     vec3 projected = vec3(0.0), decal = base.rgb;
-    float decalAlpha = 0.0;  // kept for the shape of Project; the surface keeps its own alpha
-    if (projectorCount > 0) Project(projectorTex0, 0, projected, decal, decalAlpha);
-    if (projectorCount > 1) Project(projectorTex1, 1, projected, decal, decalAlpha);
-    if (projectorCount > 2) Project(projectorTex2, 2, projected, decal, decalAlpha);
-    if (projectorCount > 3) Project(projectorTex3, 3, projected, decal, decalAlpha);
+    if (projectorCount > 0) Project(projectorTex0, 0, projected, decal);
+    if (projectorCount > 1) Project(projectorTex1, 1, projected, decal);
+    if (projectorCount > 2) Project(projectorTex2, 2, projected, decal);
+    if (projectorCount > 3) Project(projectorTex3, 3, projected, decal);
     base.rgb = decal;
     vec3 rgb = base.rgb;
     if (lit != 0) {
@@ -425,33 +427,56 @@ void SceneDrawer::PrepareCamera(const Camera& camera, TextureCache& textures) {
 // count allows.
 void SceneDrawer::SetItemLights(const DrawList::Item& item) {
     int count = 0;
+    const std::vector<int>* chosen = nullptr;
     if (item.lit && !lights.sources().empty()) {
-        const Bounds box = item.renderer->bounds();
+        const ItemSphere sphere = SphereOf(item);
         const GameObject* object = item.renderer->gameObject().Get();
         const int limit = QualitySettings::Values().pixelLightCount;
-        const auto& chosen =
-            lights.For(box.center, box.extents.Magnitude(), object ? object->layer() : 0, limit);
-        float positions[4 * SceneLights::MaxPerObject], colors[4 * SceneLights::MaxPerObject],
-            spots[4 * SceneLights::MaxPerObject], inner[SceneLights::MaxPerObject];
-        for (int index : chosen) {
-            const SceneLights::Source& s = lights.sources()[std::size_t(index)];
-            float* p = positions + 4 * count;
-            p[0] = s.position.x, p[1] = s.position.y, p[2] = s.position.z, p[3] = s.range;
-            float* c = colors + 4 * count;
-            c[0] = s.color.r, c[1] = s.color.g, c[2] = s.color.b, c[3] = 1.0f;
-            float* d = spots + 4 * count;
-            d[0] = s.forward.x, d[1] = s.forward.y, d[2] = s.forward.z, d[3] = s.cosOuter;
-            inner[count] = s.cosInner;
-            ++count;
-        }
-        if (count > 0) {
-            glUniform4fv(uniforms.lightPositionRange, count, positions);
-            glUniform4fv(uniforms.lightColors, count, colors);
-            glUniform4fv(uniforms.lightSpot, count, spots);
-            glUniform1fv(uniforms.lightInner, count, inner);
-        }
+        chosen = &lights.For(sphere.centre, sphere.radius, object ? object->layer() : 0, limit);
+        count = int(chosen->size());
     }
-    glUniform1i(uniforms.lightCount, count);
+    // Neighbours mostly share their lights: the arrays are sent only when the set changes.
+    if (count == 0 || (chosen != nullptr && *chosen == sentLights)) {
+        if (count != sentCount) glUniform1i(uniforms.lightCount, count);
+        sentCount = count;
+        return;
+    }
+    float positions[4 * SceneLights::MaxPerObject], colors[4 * SceneLights::MaxPerObject],
+        spots[4 * SceneLights::MaxPerObject], inner[SceneLights::MaxPerObject];
+    int at = 0;
+    for (int index : *chosen) {
+        const SceneLights::Source& s = lights.sources()[std::size_t(index)];
+        float* p = positions + 4 * at;
+        p[0] = s.position.x, p[1] = s.position.y, p[2] = s.position.z, p[3] = s.range;
+        float* c = colors + 4 * at;
+        c[0] = s.color.r, c[1] = s.color.g, c[2] = s.color.b, c[3] = 1.0f;
+        float* d = spots + 4 * at;
+        d[0] = s.forward.x, d[1] = s.forward.y, d[2] = s.forward.z, d[3] = s.cosOuter;
+        inner[at] = s.cosInner;
+        ++at;
+    }
+    glUniform4fv(uniforms.lightPositionRange, count, positions);
+    glUniform4fv(uniforms.lightColors, count, colors);
+    glUniform4fv(uniforms.lightSpot, count, spots);
+    glUniform1fv(uniforms.lightInner, count, inner);
+    if (count != sentCount) glUniform1i(uniforms.lightCount, count);
+    sentCount = count;
+    sentLights = *chosen;
+}
+
+// The sphere around what the item draws: its mesh's box through its matrix, or its renderer's box.
+SceneDrawer::ItemSphere SceneDrawer::SphereOf(const DrawList::Item& item) {
+    if (item.mesh == nullptr) {
+        const Bounds box = item.renderer->bounds();
+        return {box.center, box.extents.Magnitude()};
+    }
+    const Bounds& box = item.mesh->bounds();
+    const float* m = item.model.m;
+    const float x = m[0] * m[0] + m[1] * m[1] + m[2] * m[2];
+    const float y = m[4] * m[4] + m[5] * m[5] + m[6] * m[6];
+    const float z = m[8] * m[8] + m[9] * m[9] + m[10] * m[10];
+    return {item.model.MultiplyPoint3x4(box.center),
+            box.extents.Magnitude() * std::sqrt(std::max({x, y, z}))};
 }
 
 void SceneDrawer::SetItemUniforms(const DrawList::Item& item) {
@@ -480,6 +505,8 @@ void SceneDrawer::DrawCamera(const Camera& camera, int x, int y, int w, int h, T
                              unsigned ownTarget) {
     if (w <= 0 || h <= 0) return;
     PrepareCamera(camera, textures);
+    sentCount = -1;
+    sentLights.clear();
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
     glDepthMask(GL_TRUE);

@@ -56,6 +56,11 @@ private:
     void PrepareCamera(const Camera& camera, TextureCache& textures);
     void SetItemUniforms(const DrawList::Item& item);
     void SetItemLights(const DrawList::Item& item);
+    struct ItemSphere {
+        Vector3 centre;
+        float radius;
+    };
+    static ItemSphere SphereOf(const DrawList::Item& item);
     unsigned TextureFor(const MaterialInputs& inputs, TextureCache& textures, unsigned ownTarget);
     unsigned TextureOf(const Texture* texture, TextureCache& textures, unsigned ownTarget);
     unsigned Sampler(const Texture* texture);
@@ -77,10 +82,12 @@ private:
     DrawList::Scene renderers;  // this frame's
     SkyDrawer sky;
     ItemUniforms uniforms;
-    SceneLights lights;                         // this frame's spot and point lights
-    ShadowMap shadows;                          // the first directional light's, for the camera being drawn
-    ProjectorSet projectors;                    // for the camera being drawn
-    Ref<Light> sun;                             // this frame's first directional light
+    SceneLights lights;           // this frame's spot and point lights
+    ShadowMap shadows;            // the first directional light's, for the camera being drawn
+    ProjectorSet projectors;      // for the camera being drawn
+    Ref<Light> sun;               // this frame's first directional light
+    std::vector<int> sentLights;  // the light set the program holds for this camera
+    int sentCount = -1;
     unsigned samplers[3][4] = {};               // by filter mode and wrap mode
     unsigned stripVao = 0, stripVbo = 0;        // this camera's line and trail strips
     std::unordered_set<std::int32_t> reported;  // renderers drawn with the fallback

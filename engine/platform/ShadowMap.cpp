@@ -1,6 +1,7 @@
 #include "engine/platform/ShadowMap.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/platform/Gl.h"
@@ -24,6 +25,15 @@ void main() { gl_Position = lightViewProjection * model * vec4(position, 1.0); }
 
 const char* const depthFragmentSource = R"(#version 330 core
 void main() {})";
+
+// The longest of the matrix's three axes: how much it can stretch a sphere.
+float CasterStretch(const Matrix4x4& model) {
+    const float* m = model.m;
+    const float x = m[0] * m[0] + m[1] * m[1] + m[2] * m[2];
+    const float y = m[4] * m[4] + m[5] * m[5] + m[6] * m[6];
+    const float z = m[8] * m[8] + m[9] * m[9] + m[10] * m[10];
+    return std::sqrt(std::max({x, y, z}));
+}
 
 }  // namespace
 
@@ -94,6 +104,7 @@ bool ShadowMap::Render(const Light& sun, const Camera& camera, const DrawList::S
     glUseProgram(program.handle());
     glUniformMatrix4fv(program.Uniform("lightViewProjection"), 1, GL_FALSE, lightViewProjection.m);
     const int modelAt = program.Uniform("model");
+    unsigned boundVao = 0;
     for (const DrawList::Scene::Meshed& m : scene.meshes) {
         const MeshRenderer* renderer = m.renderer.Get();
         const MeshFilter* filter = m.filter.Get();
@@ -105,9 +116,14 @@ bool ShadowMap::Render(const Light& sun, const Camera& camera, const DrawList::S
         const MeshCache::Gpu* gpu = mesh != nullptr ? meshes.Get(*mesh) : nullptr;
         if (gpu == nullptr) continue;
         const std::size_t slots = std::min(gpu->subMeshes.size(), renderer->sharedMaterials().size());
-        const Matrix4x4 model = renderer->transform()->localToWorldMatrix();
+        const Matrix4x4& model = renderer->transform()->localToWorldMatrix();
+        // Casters beside the map's square cast nowhere on it.
+        const Bounds& box = mesh->bounds();
+        const Vector3 at = lightViewProjection.MultiplyPoint(model.MultiplyPoint3x4(box.center));
+        const float reach = box.extents.Magnitude() * CasterStretch(model) / radius;
+        if (std::abs(at.x) > 1.0f + reach || std::abs(at.y) > 1.0f + reach) continue;
         glUniformMatrix4fv(modelAt, 1, GL_FALSE, model.m);
-        glBindVertexArray(gpu->vao);
+        if (gpu->vao != boundVao) glBindVertexArray(boundVao = gpu->vao);
         for (std::size_t s = 0; s < slots; ++s) {
             const MeshCache::SubMesh sub = gpu->subMeshes[s];
             if (sub.count == 0) continue;

@@ -11,8 +11,8 @@ class Material;
 // Casts its material's "_MainTex" times "_Color" along its forward axis through a frustum (a
 // perspective one of `fieldOfView` degrees, or an orthographic box of half height
 // `orthographicSize`) onto what lies between its near and far planes. A material whose shader name
-// contains "Multiply" lays the texture on surfaces as a decal (blended by its alpha); any other
-// adds it as light, a textured spot light. Objects on `ignoreLayers` receive nothing.
+// contains "Multiply" multiplies surfaces by the texture as a decal (by its alpha); any other adds
+// it as light, a textured spot light. Objects on `ignoreLayers` receive nothing.
 class Projector final : public Behaviour {
 public:
     Projector() { SetFrameSteps(FrameSteps::None); }
