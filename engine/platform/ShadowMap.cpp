@@ -19,7 +19,7 @@ namespace {
 
 const char* const depthVertexSource = R"(#version 330 core
 layout(location = 0) in vec3 position;
-uniform mat4 model;
+layout(location = 4) in mat4 model;  // per instance
 uniform mat4 lightViewProjection;
 void main() { gl_Position = lightViewProjection * model * vec4(position, 1.0); })";
 
@@ -40,6 +40,8 @@ float CasterStretch(const Matrix4x4& model) {
 ShadowMap::ShadowMap() : program("shadow depth", depthVertexSource, depthFragmentSource) {}
 
 ShadowMap::~ShadowMap() {
+    if (vao != 0) glDeleteVertexArrays(1, &vao);
+    if (instances != 0) glDeleteBuffers(1, &instances);
     if (fbo != 0) glDeleteFramebuffers(1, &fbo);
     if (depth != 0) glDeleteTextures(1, &depth);
 }
@@ -103,8 +105,7 @@ bool ShadowMap::Render(const Light& sun, const Camera& camera, const DrawList::S
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(program.handle());
     glUniformMatrix4fv(program.Uniform("lightViewProjection"), 1, GL_FALSE, lightViewProjection.m);
-    const int modelAt = program.Uniform("model");
-    unsigned boundVao = 0;
+    casters.clear();
     for (const DrawList::Scene::Meshed& m : scene.meshes) {
         const MeshRenderer* renderer = m.renderer.Get();
         const MeshFilter* filter = m.filter.Get();
@@ -116,22 +117,62 @@ bool ShadowMap::Render(const Light& sun, const Camera& camera, const DrawList::S
         const MeshCache::Gpu* gpu = mesh != nullptr ? meshes.Get(*mesh) : nullptr;
         if (gpu == nullptr) continue;
         const std::size_t slots = std::min(gpu->subMeshes.size(), renderer->sharedMaterials().size());
+        if (slots == 0) continue;
         const Matrix4x4& model = renderer->transform()->localToWorldMatrix();
         // Casters beside the map's square cast nowhere on it.
         const Bounds& box = mesh->bounds();
         const Vector3 at = lightViewProjection.MultiplyPoint(model.MultiplyPoint3x4(box.center));
         const float reach = box.extents.Magnitude() * CasterStretch(model) / radius;
         if (std::abs(at.x) > 1.0f + reach || std::abs(at.y) > 1.0f + reach) continue;
-        glUniformMatrix4fv(modelAt, 1, GL_FALSE, model.m);
-        if (gpu->vao != boundVao) glBindVertexArray(boundVao = gpu->vao);
-        for (std::size_t s = 0; s < slots; ++s) {
-            const MeshCache::SubMesh sub = gpu->subMeshes[s];
-            if (sub.count == 0) continue;
-            glDrawElements(GL_TRIANGLES, GLsizei(sub.count), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(std::uintptr_t(sub.first) * 4u));
-        }
+        casters.push_back({gpu, slots, model});
     }
+    DrawCasters();
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
     return true;
+}
+
+// Casters of one mesh (and as many material slots) draw in one instanced call per sub-mesh, their
+// matrices side by side in one buffer; the mesh's own buffers are bound afresh for each group.
+void ShadowMap::DrawCasters() {
+    std::stable_sort(casters.begin(), casters.end(), [](const Caster& a, const Caster& b) {
+        return a.gpu != b.gpu ? a.gpu < b.gpu : a.slots < b.slots;
+    });
+    matrices.resize(casters.size() * 16);
+    for (std::size_t i = 0; i < casters.size(); ++i)
+        std::copy(casters[i].model.m, casters[i].model.m + 16, matrices.begin() + std::ptrdiff_t(i * 16));
+    if (vao == 0) glGenVertexArrays(1, &vao);
+    if (instances == 0) glGenBuffers(1, &instances);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instances);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(matrices.size() * sizeof(float)), matrices.data(),
+                 GL_STREAM_DRAW);
+    for (GLuint column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(4 + column);
+        glVertexAttribDivisor(4 + column, 1);
+    }
+    glEnableVertexAttribArray(0);
+    const GLsizei vertexStride = 12 * sizeof(float);  // MeshCache's interleaved vertex
+    for (std::size_t first = 0; first < casters.size();) {
+        std::size_t end = first + 1;
+        while (end < casters.size() && casters[end].gpu == casters[first].gpu &&
+               casters[end].slots == casters[first].slots)
+            ++end;
+        const MeshCache::Gpu& gpu = *casters[first].gpu;
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vertexStride, nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
+        glBindBuffer(GL_ARRAY_BUFFER, instances);
+        for (GLuint column = 0; column < 4; ++column)
+            glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
+                                  reinterpret_cast<void*>((first * 16 + column * 4) * sizeof(float)));
+        for (std::size_t s = 0; s < casters[first].slots; ++s) {
+            const MeshCache::SubMesh sub = gpu.subMeshes[s];
+            if (sub.count == 0) continue;
+            glDrawElementsInstanced(GL_TRIANGLES, GLsizei(sub.count), GL_UNSIGNED_INT,
+                                    reinterpret_cast<void*>(std::uintptr_t(sub.first) * 4u),
+                                    GLsizei(end - first));
+        }
+        first = end;
+    }
 }

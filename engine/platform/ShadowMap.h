@@ -1,11 +1,14 @@
 #pragma once
+#include <cstddef>
+#include <vector>
+
 #include "engine/core/Matrix4x4.h"
 #include "engine/platform/DrawList.h"
 #include "engine/platform/GlProgram.h"
+#include "engine/platform/MeshCache.h"
 
 class Camera;
 class Light;
-class MeshCache;
 
 // The first directional light's shadow map for one camera: a depth texture of the quality
 // settings' resolution (clamped to 256 .. 4096) covering the sphere of the pipeline's shadow
@@ -30,8 +33,17 @@ public:
     unsigned texture() const { return depth; }
 
 private:
+    struct Caster {
+        const MeshCache::Gpu* gpu;
+        std::size_t slots;  // sub-meshes drawn
+        Matrix4x4 model;
+    };
     bool Ensure(int side);
+    void DrawCasters();
     GlProgram program;
+    std::vector<Caster> casters;  // this pass's
+    std::vector<float> matrices;  // their models, 16 floats each
+    unsigned vao = 0, instances = 0;
     unsigned fbo = 0, depth = 0;
     int size = 0;
     Matrix4x4 toShadow = Matrix4x4::identity;
