@@ -14,6 +14,32 @@ function(truckgame_add_folders)
   endforeach()
 endfunction()
 
+# Jumbo builds: the libraries and tests of these folders compile in batches of sources, one unit per
+# batch, which cuts the repeated parsing of the engine's headers (and GoogleTest's) that dominates a
+# from-scratch build. A folder listed in TRUCKGAME_UNITY_EXCLUDE keeps one unit per source.
+option(TRUCKGAME_UNITY "Compile the engine, foundation and multiplayer folders in batches" ON)
+set(TRUCKGAME_UNITY_FOLDERS engine foundation multiplayer tests/engine tests/foundation tests/multiplayer)
+# These define file-local helpers under the same names in several sources, or include a header-only
+# library whose implementation macros leak into the next source.
+set(TRUCKGAME_UNITY_EXCLUDE engine/audio engine/assets engine/net engine/platform engine/scene engine/services engine/store  engine/vehicle foundation  multiplayer/services multiplayer/transport  tests/engine/audio tests/engine/core  tests/engine/render tests/engine/runtime tests/engine/scene tests/engine/spline  tests/engine/vehicle tests/foundation tests/foundation/scenes  tests/multiplayer/transport )
+set(TRUCKGAME_UNITY_BATCH 8)
+
+function(truckgame_unity target)
+  if(NOT TRUCKGAME_UNITY)
+    return()
+  endif()
+  file(RELATIVE_PATH folder ${TRUCKGAME_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(folder IN_LIST TRUCKGAME_UNITY_EXCLUDE)
+    return()
+  endif()
+  foreach(top ${TRUCKGAME_UNITY_FOLDERS})
+    if(folder STREQUAL top OR folder MATCHES "^${top}/")
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TRUCKGAME_UNITY_BATCH})
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 function(truckgame_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
   # g++ 12 reports false -Wrestrict positives inside std::string at -O2 and above.
@@ -31,11 +57,28 @@ function(truckgame_library target)
   target_include_directories(${target} PUBLIC ${TRUCKGAME_ROOT})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   truckgame_warnings(${target})
+  truckgame_unity(${target})
   set_property(GLOBAL APPEND PROPERTY TRUCKGAME_LIBRARIES ${target})
 endfunction()
 
 # Builds every test program of threaded code (those declared THREADED), for the ThreadSanitizer run.
 add_custom_target(threaded_tests)
+
+# The compile settings every test program shares; the precompiled header below is built with them,
+# so a program that used others would be told (-Winvalid-pch) instead of silently parsing again.
+function(truckgame_test_flags target)
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock nlohmann_json::nlohmann_json)
+  target_include_directories(${target} PRIVATE ${TRUCKGAME_ROOT})
+  target_compile_definitions(${target} PRIVATE TRUCKGAME_SOURCE_DIR="${TRUCKGAME_ROOT}")
+  target_compile_options(${target} PRIVATE -Winvalid-pch)
+  truckgame_warnings(${target})
+  # Standard headers read from a precompiled header are no longer exempt from g++ 12's false
+  # bounds warnings inside std::string.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-stringop-overflow -Wno-array-bounds)
+  endif()
+endfunction()
+
 
 # truckgame_tests(<name> [THREADED] DEPS <targets...>)
 # One GoogleTest program from every .cpp in the calling folder, registered with ctest.
@@ -45,10 +88,10 @@ function(truckgame_tests name)
   cmake_parse_arguments(ARG "THREADED" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_include_directories(${name} PRIVATE ${TRUCKGAME_ROOT})
-  target_compile_definitions(${name} PRIVATE TRUCKGAME_SOURCE_DIR="${TRUCKGAME_ROOT}")
-  truckgame_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main)
+  truckgame_unity(${name})
+  truckgame_test_flags(${name})
+  target_precompile_headers(${name} REUSE_FROM truckgame_test_pch)
   # A hung test fails after five minutes instead of stalling the whole run.
   set(properties ENVIRONMENT "TRUCKGAME_SOURCE_DIR=${TRUCKGAME_ROOT}" TIMEOUT 300)
   if(ARG_THREADED)
@@ -101,6 +144,29 @@ if(TRUCKGAME_SANITIZE_THREAD)
   add_link_options(-fsanitize=thread)
 endif()
 if(TRUCKGAME_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # -O1 roughly halves the sanitizer tests' run time for a little more compile time; the checks
+  # themselves do not depend on the optimisation level.
+  add_compile_options(-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+# mold links the many test programs several times faster than the default linker; lld is the
+# fallback.
+find_program(TRUCKGAME_MOLD mold)
+find_program(TRUCKGAME_LLD ld.lld)
+if(TRUCKGAME_MOLD)
+  add_link_options(-fuse-ld=mold)
+elseif(TRUCKGAME_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# Every test source parses GoogleTest, GoogleMock and the JSON library: one precompiled header,
+# built once and reused by every test program, parses them once.
+# It comes last, so that it is built with every compile option set above.
+if(TRUCKGAME_TESTS)
+  file(WRITE ${CMAKE_BINARY_DIR}/truckgame_test_pch.cpp "// Holds the tests' precompiled header.\n")
+  add_library(truckgame_test_pch OBJECT ${CMAKE_BINARY_DIR}/truckgame_test_pch.cpp)
+  truckgame_test_flags(truckgame_test_pch)
+  target_precompile_headers(truckgame_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>
+    <nlohmann/json.hpp> <string> <vector> <memory> <functional> <map> <unordered_map> <algorithm>)
 endif()

@@ -17,6 +17,9 @@ namespace Orvex {
 // - Every SetResolution starts its own routine; overlapping runs each set the resolution.
 // - In the "World" scene the routine also refreshes the steering wheel's sensitivity and scales
 //   the touch-orbit camera speeds from the mouse-orbit ones by (1 - r) x 2 + 1.
+// - The handler applies the stored orientation when it starts (UpdateOrientation), as a scene's
+//   start does: the screen turns and the resolution follows, while windows keep the views of the
+//   scene data until the manager updates them or they are next enabled.
 // - The routines stop when the handler's object is deactivated or destroyed.
 class OrientationHandler : public Behaviour {
 public:
@@ -37,6 +40,7 @@ public:
 
 protected:
     void Awake() override { SetFrameSteps(FrameSteps::None); }
+    void Start() override { UpdateOrientation(); }
 
 private:
     void AfterFrame();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/device/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
 #include "engine/store/PlayerPrefs.h"
@@ -19,7 +20,8 @@ constexpr const char* ShownKey = "OrientationShown";
 void OrientationPopup::Start() {
     if (PlayerPrefs::GetInt(ShownKey) == 1) return;
     if (content) content->SetActive(true);
-    PlayerPrefs::SetInt(ShownKey, 1);
+    // A headless run draws nothing: the question was not seen, so it waits for a run with a window.
+    if (Screen::Visible()) PlayerPrefs::SetInt(ShownKey, 1);
 }
 
 void OrientationPopup::OrientationSelected(bool isPortrait) {

@@ -1,14 +1,12 @@
 #pragma once
 #include <string>
 
-#include "engine/scene/Behaviour.h"
-#include "engine/scene/SceneSingleton.h"
-
 namespace Orvex {
 
 // What the reward layer uses of the daily reward calendar; the garage's calendar implements it.
-class DailyRewardRole : public Behaviour, public SceneSingleton<DailyRewardRole> {
+class DailyRewardRole {
 public:
+    virtual ~DailyRewardRole() = default;
     // Claims the calendar day of this reward id after its advert.
     virtual void ReceiveDailyReward(const std::string& rewardID) = 0;
 };

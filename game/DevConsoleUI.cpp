@@ -21,23 +21,41 @@ void DevConsoleUI::Awake() {
     SetConsoleEnabled(false);
 }
 
+void DevConsoleUI::OnEnable() {
+    if (_consoleEnabled) Input::HoldKeyboard(GetInstanceID());
+}
+
+void DevConsoleUI::OnDisable() {
+    Input::ReleaseKeyboard(GetInstanceID());
+}
+
 void DevConsoleUI::SetConsoleEnabled(bool state) {
     _consoleEnabled = state;
+    // While open the console holds the keyboard, with or without its line focused: what is typed
+    // into it, and the Escape that closes it, reach nothing else (a truck, the back key).
+    if (state)
+        Input::HoldKeyboard(GetInstanceID());
+    else
+        Input::ReleaseKeyboard(GetInstanceID());
     if (content) content->SetActive(state);
     if (state && inputField) inputField->ActivateInputField();
 }
 
 void DevConsoleUI::Update() {
-    const bool backQuote = Input::GetKeyDown(KeyCode::BackQuote);
+    // Open, the console holds the keyboard and reads its keys as the holder.
+    const bool open = _consoleEnabled;
+    const auto pressed = [open](KeyCode key) {
+        return open ? Input::GetTypedKeyDown(key) : Input::GetKeyDown(key);
+    };
+    const bool backQuote = pressed(KeyCode::BackQuote);
     if (backQuote && !_consoleEnabled) {
         SetConsoleEnabled(true);
-    } else if ((backQuote || Input::GetKeyDown(KeyCode::Escape)) && _consoleEnabled) {
+    } else if ((backQuote || pressed(KeyCode::Escape)) && _consoleEnabled) {
         // The focused line has already taken this frame's typing, the back-quote with it.
         if (backQuote) DropTypedBackQuotes();
         SetConsoleEnabled(false);
     }
-    if (_consoleEnabled && (Input::GetKeyDown(KeyCode::KeypadEnter) || Input::GetKeyDown(KeyCode::Return)))
-        RunInputLine();
+    if (_consoleEnabled && (pressed(KeyCode::KeypadEnter) || pressed(KeyCode::Return))) RunInputLine();
 }
 
 void DevConsoleUI::DropTypedBackQuotes() {

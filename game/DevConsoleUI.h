@@ -16,7 +16,8 @@ namespace Orvex {
 // The developer console's panel, keyboard only: the back-quote key opens it, the back-quote or
 // Escape key closes it, and the keypad Enter key (or Return) runs the input line and appends the
 // coloured reply to the output text. The input line takes at most DevConsoleBackend::MaxLineLength
-// characters; the back-quote that opens or closes the panel never lands in it.
+// characters; the back-quote that opens or closes the panel never lands in it. While open it holds
+// the keyboard (Input::HoldKeyboard), so its keys reach nothing else.
 class DevConsoleUI : public Behaviour {
 public:
     Ref<GameObject> content;  // the panel, shown while open
@@ -32,6 +33,8 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:

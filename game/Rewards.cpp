@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Reflection.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/store/PlayerPrefs.h"
 #include "game/DailyRewardRole.h"
 #include "game/Player.h"
@@ -46,12 +47,12 @@ void Rewards::Start() {
 void Rewards::OnAdRewarded(const std::string& rewardID) {
     const std::string prefix = DailyRewardPrefix;
     if (rewardID.starts_with(prefix)) {
-        if (const Ref<DailyRewardRole> calendar = DailyRewardRole::Instance())
+        if (const Ref<DailyRewardRole> calendar = FindInstance<DailyRewardRole>())
             calendar->ReceiveDailyReward(rewardID.substr(prefix.size()));
         return;
     }
     if (rewardID == "SpinWheel") {
-        if (const Ref<SpinWheelRole> wheel = SpinWheelRole::Instance()) wheel->SpinAfterWatchAdvert();
+        if (const Ref<SpinWheelRole> wheel = FindInstance<SpinWheelRole>()) wheel->SpinAfterWatchAdvert();
     }
 }
 

@@ -35,7 +35,7 @@ namespace Orvex {
 // - A clock behind the first claim leaves the day number as it was, and a received day is never
 //   marked "isTaken_" 0.
 // - A first-claim time that does not read back is logged once and starts a new cycle.
-class DailyRewardSystem : public DailyRewardRole, public SceneSingleton<DailyRewardSystem> {
+class DailyRewardSystem : public Behaviour, public DailyRewardRole, public SceneSingleton<DailyRewardSystem> {
 public:
     using SceneSingleton<DailyRewardSystem>::Instance;
     struct DailyReward {

@@ -40,7 +40,7 @@ namespace Orvex {
 //   before the free spin cannot lock the wheel for good.
 // - A stop outside every slice (angles not adding up to 360) awards nothing, with one error.
 // - An unreadable "lastSpinTime" is logged once and read as absent: a new day.
-class SpinWheelSystem : public SpinWheelRole, public SceneSingleton<SpinWheelSystem> {
+class SpinWheelSystem : public Behaviour, public SpinWheelRole, public SceneSingleton<SpinWheelSystem> {
 public:
     using SceneSingleton<SpinWheelSystem>::Instance;
     struct SpinWheelReward {

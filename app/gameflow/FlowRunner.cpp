@@ -1,5 +1,7 @@
 #include "FlowRunner.h"
 
+#include "app/toolkit/NumberOption.h"
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -36,12 +38,10 @@ constexpr int MaxFramesToLoad = 600;  // a scene change that takes longer than 1
 
 std::optional<long long> Number(const std::string& word, bool signedOnly) {
     if (signedOnly && (word.empty() || (word[0] != '+' && word[0] != '-'))) return std::nullopt;
-    const char* first = word.data() + (!word.empty() && word[0] == '+' ? 1 : 0);
-    long long value = 0;
-    const auto [end, error] = std::from_chars(first, word.data() + word.size(), value);
-    if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
-    if (value < -2147483647LL || value > 2147483647LL) return std::nullopt;
-    return value;
+    const std::string_view digits = std::string_view(word).substr(!word.empty() && word[0] == '+' ? 1 : 0);
+    const auto value = NumberOption::Whole("", digits, -2147483647LL, 2147483647LL);
+    if (!value) return std::nullopt;
+    return value.Value();
 }
 
 // The scene's profile; in a scene without one (the menu), the profile objects of "World" are built

@@ -1,5 +1,7 @@
 #include "SettingsSteps.h"
 
+#include "app/toolkit/NumberOption.h"
+
 #include <array>
 
 #include "engine/audio/AudioMixer.h"
@@ -159,8 +161,9 @@ bool SettingsSteps::Toggle(const std::string& key) {
 }
 
 bool SettingsSteps::Slide(const std::string& key, const std::string& value) {
-    const std::optional<float> target = Invariant::ParseFloat(value);
-    if (!target) return Fail("\"slide\": not a number: " + value);
+    const auto parsed = NumberOption::Real("\"slide\"", value, -1e6, 1e6);
+    if (!parsed) return Fail(parsed.Error());
+    const std::optional<float> target = static_cast<float>(parsed.Value());
     SettingsMenuWindow* window = OpenWindowAt(key);
     if (!window) return false;
     const Ref<Slider> slider = window->ReferenceData()->Get<Slider>(key);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "app/toolkit/StandardOutput.h"
 
 #include "FlowRunner.h"
 #include "GameTypes.h"
@@ -59,7 +60,9 @@ constexpr const char* Usage =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunTool(int argc, char** argv) {
     std::vector<std::string> words;
     bool log = false;
     bool window = false;
@@ -115,4 +118,11 @@ int main(int argc, char** argv) {
     DesktopBackend::Stop();
     Engine::Reset();
     return ok ? 0 : 1;
+}
+
+}  // namespace
+
+// Results that could not be written are a failure of the run.
+int main(int argc, char** argv) {
+    return StandardOutput::Finish(RunTool(argc, argv), "gameflow");
 }

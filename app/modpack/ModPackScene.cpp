@@ -1,9 +1,11 @@
 #include "app/modpack/ModPackScene.h"
 
+#include "app/toolkit/NumberOption.h"
 #include "mods/ModFiles.h"
 #include "mods/ModSerialization.h"
 #include "mods/RegisterModsTypes.h"
 
+#include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
 #include "engine/physics/RegisterPhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
@@ -14,8 +16,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/store/AtomicFile.h"
+#include "engine/ui/TextMetrics.h"
 
-#include <charconv>
 #include <filesystem>
 #include <optional>
 
@@ -26,6 +28,10 @@ namespace {
 // Loads the scene file fresh and gives its mod serializer, or nothing after saying why.
 Ref<ModSerialization> LoadScene(const std::string& file, std::ostream& err) {
     Engine::Reset();
+    // Scenes name materials and textures of the resources by path: the asset layer resolves the
+    // references, the render loaders read ".mat" and image files.
+    AssetSystem::Install();
+    RegisterRenderAssetLoaders();
     TypeRegistry& registry = TypeRegistry::Global();
     registry.Use(RegisterSceneTypes);
     registry.Use(RegisterRenderTypes);
@@ -41,18 +47,19 @@ Ref<ModSerialization> LoadScene(const std::string& file, std::ostream& err) {
         err << "modpack: " << loaded.ErrorText(file) << "\n";
         return {};
     }
-    Engine::Tick(0.02f);
+    // One frame of no time: the components start, and no physics step moves a body before export.
+    Engine::Tick(0.0f);
     Ref<ModSerialization> serializer = ModSerialization::Instance();
     if (!serializer) err << "modpack: " << file << " has no Orvex.ModSerialization\n";
     return serializer;
 }
 
-// Prints the serializer's log lines while alive.
+// Prints the serializer's log lines while alive, as plain text (the game's log colours them).
 class LogEcho {
 public:
     LogEcho(std::ostream& out, std::ostream& err) {
         id = Debug::AddListener([&out, &err](const std::string& text, const std::string&, LogType type) {
-            (type == LogType::Log ? out : err) << text << "\n";
+            (type == LogType::Log ? out : err) << TextMetrics::StripRichText(text) << "\n";
         });
     }
     ~LogEcho() { Debug::RemoveListener(id); }
@@ -105,13 +112,12 @@ int ModPackScene::Import(const std::vector<std::string>& arguments, std::ostream
                 return 2;
             }
         } else if (option == "--times" && i + 1 < arguments.size()) {
-            const std::string& text = arguments[++i];
-            const auto parsed = std::from_chars(text.data(), text.data() + text.size(), times);
-            if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || times < 1 ||
-                times > 1000) {
-                err << "modpack: --times takes a number from 1 to 1000\n";
+            const auto parsed = NumberOption::Whole(option, arguments[++i], 1, 1000);
+            if (!parsed) {
+                err << "modpack: " << parsed.Error() << "\n";
                 return 2;
             }
+            times = static_cast<int>(parsed.Value());
         } else if (option == "--unload") {
             unload = true;
         } else if (option == "--save" && i + 1 < arguments.size()) {
@@ -120,6 +126,12 @@ int ModPackScene::Import(const std::vector<std::string>& arguments, std::ostream
             err << "modpack: unknown option " << option << "\n";
             return 2;
         }
+    }
+    std::error_code ignored;
+    const bool folder = std::filesystem::is_directory(arguments[1], ignored);
+    if (folder && ModFiles::FindAll(arguments[1]).empty()) {
+        err << "modpack: no mod file found in " << arguments[1] << "\n";
+        return 1;
     }
     Ref<ModSerialization> serializer = LoadScene(arguments[2], err);
     if (!serializer) return 1;
@@ -130,8 +142,6 @@ int ModPackScene::Import(const std::vector<std::string>& arguments, std::ostream
     int objects = 0, components = 0, meshes = 0;
     {
         LogEcho echo(out, err);
-        std::error_code ignored;
-        const bool folder = std::filesystem::is_directory(arguments[1], ignored);
         // What one imported file made: its objects and meshes, and the records it named.
         const auto tally = [&](std::size_t loadedBefore) {
             for (std::size_t i = loadedBefore; i < serializer->loadedObjects.size(); ++i) {

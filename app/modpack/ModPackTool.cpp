@@ -1,5 +1,7 @@
 #include "app/modpack/ModPackTool.h"
 
+#include "app/toolkit/NumberOption.h"
+
 #include "app/modpack/ModPackScene.h"
 
 #include "mods/GameKey.h"
@@ -45,11 +47,9 @@ struct Command {
 // The key text of a game name or number; nothing for anything else.
 std::optional<std::string> KeyTextOf(const std::string& game) {
     if (const auto key = ParseGameKey(game)) return GameKeyText(*key);
-    long long number = 0;
-    const auto result = std::from_chars(game.data(), game.data() + game.size(), number);
-    if (result.ec != std::errc() || result.ptr != game.data() + game.size()) return std::nullopt;
-    if (number < INT32_MIN || number > INT32_MAX) return std::nullopt;
-    return std::to_string(number);
+    const auto number = NumberOption::Whole("--game", game, INT32_MIN, INT32_MAX);
+    if (!number) return std::nullopt;
+    return std::to_string(number.Value());
 }
 
 std::optional<Command> Parse(const std::vector<std::string>& arguments, std::ostream& err) {

@@ -1,10 +1,20 @@
 #include "app/modpack/ModPackTool.h"
+#include "app/toolkit/StandardOutput.h"
 
 #include <iostream>
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunTool(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     return Orvex::ModPackTool::Run(arguments, std::cout, std::cerr);
+}
+
+}  // namespace
+
+// Results that could not be written are a failure of the run.
+int main(int argc, char** argv) {
+    return StandardOutput::Finish(RunTool(argc, argv), "modpack");
 }

@@ -7,13 +7,16 @@
 #include "app/mpdump/CaptureFile.h"
 #include "app/mpdump/HexRuns.h"
 #include "app/mpdump/PacketDump.h"
+#include "app/toolkit/StandardOutput.h"
 #include "engine/core/Log.h"
 
 #include <iostream>
 #include <iterator>
 #include <string>
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunTool(int argc, char** argv) {
     bool hex = false;
     bool all = false;
     std::string path;
@@ -61,4 +64,11 @@ int main(int argc, char** argv) {
     }
     dump.Finish();
     return dump.Errors() == 0 ? 0 : 3;
+}
+
+}  // namespace
+
+// Results that could not be written are a failure of the run.
+int main(int argc, char** argv) {
+    return StandardOutput::Finish(RunTool(argc, argv), "mpdump");
 }

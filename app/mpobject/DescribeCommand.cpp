@@ -1,5 +1,6 @@
 #include "DescribeCommand.h"
 
+#include "app/toolkit/NumberOption.h"
 #include "engine/core/Invariant.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -24,17 +25,6 @@ Ref<GameObject> AtPath(const SceneDataResult& scene, const std::string& path) {
     return {};
 }
 
-std::optional<Vector3> ParseVector(const std::string& text) {
-    const auto a = text.find(',');
-    const auto b = a == std::string::npos ? a : text.find(',', a + 1);
-    if (b == std::string::npos) return std::nullopt;
-    const auto x = Invariant::ParseFloat(text.substr(0, a));
-    const auto y = Invariant::ParseFloat(text.substr(a + 1, b - a - 1));
-    const auto z = Invariant::ParseFloat(text.substr(b + 1));
-    if (!x || !y || !z) return std::nullopt;
-    return Vector3(*x, *y, *z);
-}
-
 }  // namespace
 
 int RunDescribeCommand(const SceneDataResult& scene, const std::vector<std::string>& a, std::ostream& out) {
@@ -53,8 +43,9 @@ int RunDescribeCommand(const SceneDataResult& scene, const std::vector<std::stri
             parent = a[++i];
         } else if (a[i] == "--root") {
             parent = std::string();
-        } else if (a[i] == "--origin" && hasValue && ParseVector(a[i + 1])) {
-            context.floatingOriginClient = *ParseVector(a[++i]);
+        } else if (a[i] == "--origin" && hasValue && NumberOption::Vector(a[i], a[i + 1])) {
+            context.floatingOriginClient = NumberOption::Vector(a[i], a[i + 1]).Value();
+            ++i;
         } else {
             out << "describe: unknown or incomplete option " << a[i] << "\n";
             return 2;

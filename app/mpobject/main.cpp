@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "app/toolkit/StandardOutput.h"
 
 #include "DescribeCommand.h"
 #include "GameTypes.h"
@@ -11,6 +12,8 @@
 #include "MemberCommands.h"
 #include "ObjectTool.h"
 #include "SelectCommand.h"
+#include "app/toolkit/InputFile.h"
+#include "app/toolkit/NumberOption.h"
 #include "engine/core/Invariant.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Engine.h"
@@ -49,16 +52,13 @@ int Fail(const std::string& why) {
     return 1;
 }
 
-bool ParseVector(const std::string& text, Vector3& out) {
-    const auto a = text.find(',');
-    const auto b = a == std::string::npos ? a : text.find(',', a + 1);
-    if (b == std::string::npos) return false;
-    const auto x = Invariant::ParseFloat(text.substr(0, a));
-    const auto y = Invariant::ParseFloat(text.substr(a + 1, b - a - 1));
-    const auto z = Invariant::ParseFloat(text.substr(b + 1));
-    if (!x || !y || !z) return false;
-    out = Vector3(*x, *y, *z);
-    return true;
+// The scene file as JSON, or why it cannot be had (a folder, a missing file, not JSON).
+Result<nlohmann::json> ReadSceneFile(const std::string& path) {
+    const auto text = InputFile::Read(path);
+    if (!text) return Result<nlohmann::json>::Failure(text.Error());
+    nlohmann::json document = nlohmann::json::parse(text.Value(), nullptr, false);
+    if (document.is_discarded()) return Result<nlohmann::json>::Failure(path + " is not JSON");
+    return Result<nlohmann::json>::Success(std::move(document));
 }
 
 // "state", "set", "describe" and "select" take their words as they stand (a value may begin with "-").
@@ -73,11 +73,9 @@ int RunStateCommand(int argc, char** argv) {
     });
     RegisterGameTypes();
     Engine::Reset();
-    std::ifstream in(argv[2], std::ios::binary);
-    if (!in) return Fail(std::string("cannot read ") + argv[2]);
-    const nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
-    if (document.is_discarded()) return Fail(std::string(argv[2]) + " is not JSON");
-    const SceneDataResult scene = SceneData::LoadScene(document, argv[2]);
+    const auto document = ReadSceneFile(argv[2]);
+    if (!document) return Fail(document.Error());
+    const SceneDataResult scene = SceneData::LoadScene(document.Value(), argv[2]);
     if (!scene.Ok()) return Fail(scene.ErrorText());
     std::vector<std::string> arguments{argv[1]};
     for (int i = 3; i < argc; ++i) arguments.emplace_back(argv[i]);
@@ -91,7 +89,9 @@ int RunStateCommand(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunTool(int argc, char** argv) {
     if (argc < 2 || std::string(argv[1]) == "--help") {
         std::fputs(Usage, argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
@@ -105,6 +105,10 @@ int main(int argc, char** argv) {
         std::fputs(out.str().c_str(), status == 2 ? stderr : stdout);
         return status;
     }
+    if (command != "spec" && command != "stats" && command != "blend") {
+        std::fprintf(stderr, "mpobject: unknown command \"%s\"\n%s", command.c_str(), Usage);
+        return 2;
+    }
     std::vector<std::string> positional;
     MpObject::StatsOptions stats;
     MpObject::BlendOptions blend;
@@ -112,7 +116,6 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         const std::string word = argv[i];
         const bool hasValue = i + 1 < argc;
-        Vector3 v;
         if (word == "--log") {
             log = true;
         } else if ((word == "--assets" || word == "--data-dir") && hasValue) {
@@ -121,38 +124,42 @@ int main(int argc, char** argv) {
             stats.floatForm = true;
         } else if (word == "--no-camera") {
             stats.camera = false;
-        } else if (word == "--shift" && hasValue && ParseVector(argv[++i], v)) {
-            stats.shifts.push_back(v);
+        } else if (word == "--shift" && hasValue) {
+            const auto shift = NumberOption::Vector(word, argv[++i]);
+            if (!shift) return Fail(shift.Error());
+            stats.shifts.push_back(shift.Value());
         } else if (word == "--object" && hasValue) {
-            const auto id = Invariant::ParseInt(argv[++i]);
-            if (!id) return Fail("--object takes a server id");
-            stats.objectServerId = *id;
+            const auto id = NumberOption::Whole(word, argv[++i], INT32_MIN, INT32_MAX);
+            if (!id) return Fail(id.Error());
+            stats.objectServerId = static_cast<std::int32_t>(id.Value());
         } else if (word == "--ready" && hasValue) {
             const std::string text = argv[++i];
             const auto equals = text.rfind('=');
+            if (equals == std::string::npos || equals == 0) return Fail("--ready takes PATH=SERVERID");
             const auto id =
-                equals == std::string::npos ? std::nullopt : Invariant::ParseInt(text.substr(equals + 1));
-            if (!id || equals == 0) return Fail("--ready takes PATH=SERVERID");
-            stats.ready.push_back({text.substr(0, equals), *id});
+                NumberOption::Whole("--ready's SERVERID", text.substr(equals + 1), INT32_MIN, INT32_MAX);
+            if (!id) return Fail(id.Error());
+            stats.ready.push_back({text.substr(0, equals), static_cast<std::int32_t>(id.Value())});
         } else if (word == "--channel" && hasValue) {
             blend.channel = argv[++i];
         } else if (word == "--mode" && hasValue) {
             blend.mode = argv[++i];
         } else if (word == "--latency" && hasValue) {
-            const auto ms = Invariant::ParseInt(argv[++i]);
-            if (!ms) return Fail("--latency takes whole milliseconds");
-            blend.latencyMs = *ms;
+            const auto ms = NumberOption::Whole(word, argv[++i], 0, 60000);
+            if (!ms) return Fail(ms.Error());
+            blend.latencyMs = static_cast<int>(ms.Value());
         } else if (word == "--frame-time" && hasValue) {
-            const auto s = Invariant::ParseFloat(argv[++i]);
-            if (!s || !(*s >= 0.0f)) return Fail("--frame-time takes seconds");
-            blend.frameTime = *s;
+            const auto seconds = NumberOption::Real(word, argv[++i], 0.0, 1.0);
+            if (!seconds) return Fail(seconds.Error());
+            blend.frameTime = static_cast<float>(seconds.Value());
         } else if (word == "--frames" && hasValue) {
-            const auto n = Invariant::ParseInt(argv[++i]);
-            if (!n || *n < 0 || *n > 100000) return Fail("--frames takes 0 to 100000");
-            blend.frames = *n;
-        } else if ((word == "--from" || word == "--to" || word == "--origin") && hasValue &&
-                   ParseVector(argv[++i], v)) {
-            (word == "--from" ? blend.from : word == "--to" ? blend.to : blend.floatingOrigin) = v;
+            const auto n = NumberOption::Whole(word, argv[++i], 0, 100000);
+            if (!n) return Fail(n.Error());
+            blend.frames = static_cast<int>(n.Value());
+        } else if ((word == "--from" || word == "--to" || word == "--origin") && hasValue) {
+            const auto v = NumberOption::Vector(word, argv[++i]);
+            if (!v) return Fail(v.Error());
+            (word == "--from" ? blend.from : word == "--to" ? blend.to : blend.floatingOrigin) = v.Value();
         } else if (!word.empty() && word[0] != '-') {
             positional.push_back(word);
         } else {
@@ -166,7 +173,7 @@ int main(int argc, char** argv) {
     RegisterGameTypes();
     Engine::Reset();
 
-    Result<std::string> output = Result<std::string>::Failure("unknown command \"" + command + "\"");
+    Result<std::string> output = Result<std::string>::Failure("");
     if (command == "blend") {
         output = MpObject::Blend(blend);
     } else if (command == "spec" || command == "stats") {
@@ -175,13 +182,19 @@ int main(int argc, char** argv) {
             std::fputs(Usage, stderr);
             return 2;
         }
-        std::ifstream in(positional[0], std::ios::binary);
-        if (!in) return Fail("cannot read " + positional[0]);
-        const nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
-        if (scene.is_discarded()) return Fail(positional[0] + " is not JSON");
-        output = command == "spec" ? MpObject::Spec(scene, positional[1]) : MpObject::Stats(scene, stats);
+        const auto scene = ReadSceneFile(positional[0]);
+        if (!scene) return Fail(scene.Error());
+        output = command == "spec" ? MpObject::Spec(scene.Value(), positional[1])
+                                   : MpObject::Stats(scene.Value(), stats);
     }
     if (!output) return Fail(output.Error());
     std::fputs(output.Value().c_str(), stdout);
     return 0;
+}
+
+}  // namespace
+
+// Results that could not be written are a failure of the run.
+int main(int argc, char** argv) {
+    return StandardOutput::Finish(RunTool(argc, argv), "mpobject");
 }

@@ -1,5 +1,6 @@
 #include "app/mpservices/ServicesToolOptions.h"
 
+#include "app/toolkit/NumberOption.h"
 #include "engine/store/Folders.h"
 
 #include <map>
@@ -34,15 +35,20 @@ bool ServicesToolOptions::Parse(const std::vector<std::string>& args, ServicesTo
                 return false;
             }
             const std::string& value = args[++i];
-            try {
-                if (arg == "--seconds") {
-                    options.seconds = std::stod(value);
-                } else if (arg == "--max") {
-                    options.maxPlayer = std::stoi(value);
+            if (arg == "--seconds") {
+                const auto seconds = NumberOption::Real(arg, value, 0.0, 86400.0);
+                if (!seconds) {
+                    error = seconds.Error();
+                    return false;
                 }
-            } catch (...) {
-                error = arg + " needs a number";
-                return false;
+                options.seconds = seconds.Value();
+            } else if (arg == "--max") {
+                const auto players = NumberOption::Whole(arg, value, 1, 1000);
+                if (!players) {
+                    error = players.Error();
+                    return false;
+                }
+                options.maxPlayer = static_cast<std::int32_t>(players.Value());
             }
             if (arg == "--url") options.url = value;
             if (arg == "--store") options.store = value;

@@ -39,6 +39,12 @@ int ServicesToolRunner::Run() {
             if (!status) failed = true;
             ++statusEvents;
         });
+    // A session this player may resume: its server and the time it is kept; the reconnection hash
+    // lets anyone rejoin as this player, so it is never printed.
+    client->OnResumableSessionFound.AddListener([this](Session session) {
+        out << "resumable " << session.serverAddr.value_or("") << ":" << session.serverPort << " until "
+            << session.reConnectDeathTime << "\n";
+    });
     Engine::Tick(1.0f / 60.0f);
     if (!Start()) return 1;
     const double limit = options.seconds >= 0 ? options.seconds : DefaultSeconds();

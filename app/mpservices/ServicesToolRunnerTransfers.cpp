@@ -2,6 +2,7 @@
 #include "app/mpservices/ServicesToolRunner.h"
 
 #include "app/mpservices/ServicesToolText.h"
+#include "app/toolkit/InputFile.h"
 #include "engine/core/Invariant.h"
 #include "engine/net/HttpUrl.h"
 #include "engine/render/Texture2D.h"
@@ -23,9 +24,9 @@ using namespace Orvex::MP;
 using T = ServicesToolText;
 
 bool ServicesToolRunner::StartUpload() {
-    const auto bytes = T::ReadFile(options.arguments[0]);
+    const auto bytes = InputFile::Read(options.arguments[0]);
     if (!bytes) {
-        out << "upload cannot read " << options.arguments[0] << "\n";
+        out << "upload " << bytes.Error() << "\n";
         return false;
     }
     const auto complete = [this](bool ok, const std::string& url, float progress, std::int64_t length) {
@@ -38,11 +39,12 @@ bool ServicesToolRunner::StartUpload() {
         End(ok);
     };
     if (options.texture == ServicesToolOptions::Texture::None) {
-        store->UploadByte(*bytes, options.metadata, complete, options.fileName);
+        store->UploadByte(bytes.Value(), options.metadata, complete, options.fileName);
         return true;
     }
     Ref<Texture2D> texture = Texture2D::Create(1, 1, TextureFormat::RGBA32, false);
-    if (!texture->LoadImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()))) {
+    if (!texture->LoadImage(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.Value().data()), bytes.Value().size()))) {
         out << "upload " << options.arguments[0] << " is no PNG or JPEG image\n";
         return false;
     }
@@ -94,6 +96,8 @@ void ServicesToolRunner::StartWatch() {
         std::string latencyTable = "{}";
     };
     auto watch = std::make_shared<Watch>();
+    // The game looks for a session it may resume as its library component starts.
+    client->ResumableSessionCheck();
     watchStep = [this, watch](double elapsed) {
         const bool reachable = Reachability::Current() != NetworkReachability::NotReachable;
         if (!reachable) {

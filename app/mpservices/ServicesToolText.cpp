@@ -2,9 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
-
 std::string ServicesToolText::Quoted(const std::string& text) {
     // Server texts need not be UTF-8: bad bytes print as U+FFFD instead of throwing.
     return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -19,15 +16,7 @@ std::string ServicesToolText::Room(const Orvex::MP::SessionItem& room) {
     return room.sessionId + " " + Quoted(room.name) + " " + Quoted(room.type) + " " +
            std::to_string(room.currentPlayer) + "/" + std::to_string(room.maxPlayer) + " " + room.domain +
            " " + room.host + ":" + std::to_string(room.port) + " password=" + Bool(room.password) +
-           " hidden=" + Bool(room.hidden);
-}
-
-std::optional<std::string> ServicesToolText::ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+           " hidden=" + Bool(room.hidden) + " created=" + Quoted(room.createDate.ToString());
 }
 
 // One run: the component trio on a headless engine, the command's requests, and the frame loop

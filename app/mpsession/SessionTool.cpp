@@ -1,6 +1,8 @@
 #include "app/mpsession/SessionTool.h"
 
 #include "app/mpsession/SessionScene.h"
+#include "app/toolkit/InputFile.h"
+#include "app/toolkit/NumberOption.h"
 #include "app/truckgame/GameTypes.h"
 #include "engine/core/Invariant.h"
 #include "engine/core/Log.h"
@@ -11,6 +13,7 @@
 #include "engine/services/UrlOpener.h"
 #include "engine/store/Folders.h"
 #include "engine/store/Settings.h"
+#include "multiplayer/transport/DataStoreLimits.h"
 #include "multiplayer/transport/MultiPlayer.h"
 #include "multiplayer/transport/NetValueJson.h"
 
@@ -26,12 +29,18 @@ using namespace Orvex::MP;
 
 namespace {
 
+// The longest run and the latest timed step: a day.
+constexpr double MaxSeconds = 86400.0;
+// How long the tool waits after an unplanned disconnect before it connects again.
+constexpr double ReconnectDelaySeconds = 1.0;
+
 struct Options {
     SessionItem item;
     std::string password;
     double seconds = 10.0;
     bool udp = false;
     bool log = false;
+    bool reconnect = false;  // connect again after a disconnect the tool did not ask for
     std::optional<std::pair<std::string, std::string>> queue;  // command, file
     // Seconds after the start at which the tool pauses, resumes, disconnects and reconnects.
     std::optional<double> pauseAt, resumeAt, disconnectAt, reconnectAt;
@@ -73,6 +82,15 @@ const char* ReasonName(LeaveReason reason) {
     }
 }
 
+// Whether a logged error tells that COMMAND was refused (by the data store or the packet writer).
+bool IsRefusalOf(const std::string& text, const std::string& command) {
+    const std::string quoted = "\"" + command + "\"";
+    const auto at = text.find(quoted);
+    if (at == std::string::npos) return false;
+    const std::string rest = text.substr(at + quoted.size());
+    return rest.rfind(" refused", 0) == 0 || rest.find("not sent") != std::string::npos;
+}
+
 bool Parse(const std::vector<std::string>& args, Options& options, std::string& error) {
     std::vector<std::string> positional;
     bool syncSceneGiven = false;
@@ -85,20 +103,15 @@ bool Parse(const std::vector<std::string>& args, Options& options, std::string& 
         if (arg == "--pause-at" || arg == "--resume-at" || arg == "--disconnect-at" ||
             arg == "--reconnect-at") {
             const auto value = next();
-            double seconds = 0;
-            try {
-                seconds = value ? std::stod(*value) : -1.0;
-            } catch (...) {
-                seconds = -1.0;
-            }
-            if (seconds < 0) {
-                error = arg + " needs a number of seconds";
+            const auto seconds = NumberOption::Real(arg, value.value_or(""), 0.0, MaxSeconds);
+            if (!seconds) {
+                error = seconds.Error();
                 return false;
             }
             (arg == "--pause-at"        ? options.pauseAt
              : arg == "--resume-at"     ? options.resumeAt
              : arg == "--disconnect-at" ? options.disconnectAt
-                                        : options.reconnectAt) = seconds;
+                                        : options.reconnectAt) = seconds.Value();
         } else if (arg == "--scene") {
             const auto value = next();
             if (!value) {
@@ -108,12 +121,12 @@ bool Parse(const std::vector<std::string>& args, Options& options, std::string& 
             options.scene = *value;
         } else if (arg == "--sync-scene-ms") {
             const auto value = next();
-            const auto ms = value ? Invariant::ParseInt(*value) : std::nullopt;
-            if (!ms || *ms < 0 || *ms > 1000) {
-                error = "--sync-scene-ms needs 0 to 1000 milliseconds";
+            const auto ms = NumberOption::Whole(arg, value.value_or(""), 0, 1000);
+            if (!ms) {
+                error = ms.Error();
                 return false;
             }
-            options.syncSceneMs = *ms;
+            options.syncSceneMs = static_cast<std::int32_t>(ms.Value());
             syncSceneGiven = true;
         } else if (arg == "--ui-response") {
             const auto value = next();
@@ -129,12 +142,12 @@ bool Parse(const std::vector<std::string>& args, Options& options, std::string& 
                 return false;
             }
             if (arg == "--seconds") {
-                try {
-                    options.seconds = std::stod(*value);
-                } catch (...) {
-                    error = "--seconds needs a number";
+                const auto seconds = NumberOption::Real(arg, *value, 0.0, MaxSeconds);
+                if (!seconds) {
+                    error = seconds.Error();
                     return false;
                 }
+                options.seconds = seconds.Value();
             } else if (arg == "--assets") {
                 Folders::SetAssets(*value);
             } else {
@@ -148,6 +161,8 @@ bool Parse(const std::vector<std::string>& args, Options& options, std::string& 
                 return false;
             }
             options.queue = std::make_pair(*command, *file);
+        } else if (arg == "--reconnect") {
+            options.reconnect = true;
         } else if (arg == "--udp") {
             options.udp = true;
         } else if (arg == "--log") {
@@ -168,12 +183,12 @@ bool Parse(const std::vector<std::string>& args, Options& options, std::string& 
         return false;
     }
     options.item.host = positional[0];
-    try {
-        options.item.port = std::stoi(positional[1]);
-    } catch (...) {
-        error = "PORT must be a number";
+    const auto port = NumberOption::Port("PORT", positional[1]);
+    if (!port) {
+        error = port.Error();
         return false;
     }
+    options.item.port = port.Value();
     options.item.domain = positional[2];
     options.password = positional[3];
     return true;
@@ -184,7 +199,7 @@ bool Parse(const std::vector<std::string>& args, Options& options, std::string& 
 const char* SessionTool::Usage() {
     return "usage: mpsession HOST PORT DOMAIN PASSWORD [--seconds S] [--udp] [--queue COMMAND FILE]\n"
            "                 [--pause-at S] [--resume-at S] [--disconnect-at S] [--reconnect-at S]\n"
-           "                 [--ui-response VALUE] [--scene FILE [--sync-scene-ms MS]]\n"
+           "                 [--ui-response VALUE] [--reconnect] [--scene FILE [--sync-scene-ms MS]]\n"
            "                 [--assets DIR] [--data-dir DIR] [--log]\n"
            "Connects to a session server, runs the frame loop headless and prints each library event:\n"
            "  command NAME OBJECT-ID VALUE   a received command (value as JSON)\n"
@@ -204,6 +219,8 @@ const char* SessionTool::Usage() {
            "value of COMMAND (large texts take the data-store path). The --*-at options pause, resume,\n"
            "disconnect and connect again S seconds after the start; --ui-response answers every\n"
            "user-interface request with VALUE (true and false as booleans, anything else as text).\n"
+           "--reconnect connects again a second after a disconnect the tool did not ask for (printing\n"
+           "reconnect), as the game's error dialog offers; without it such a disconnect ends the run.\n"
            "--scene loads a scene file headless before connecting and attaches the object synchronisation\n"
            "with the selector list of the scene's MultiPlayerSyncLink or, without one, every object\n"
            "selector of the scene in hierarchy-path order (equal paths in creation order),\n"
@@ -213,8 +230,8 @@ const char* SessionTool::Usage() {
            "has waited more than 4 s gets a pass of its own, which drops a request left unanswered for\n"
            "10 s so the next pass makes it again. A scene file that is missing or not a scene exits 2\n"
            "without connecting.\n"
-           "After S seconds (default 10) it disconnects: exit 0 after its own disconnect, 1 after a\n"
-           "failure.\n";
+           "After S seconds (default 10, at most 86400) it disconnects: exit 0 after its own disconnect,\n"
+           "1 after a failure or when the queued command was refused. PORT is 1 to 65535.\n";
 }
 
 int SessionTool::Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -230,22 +247,24 @@ int SessionTool::Run(const std::vector<std::string>& arguments, std::ostream& ou
         err << "mpsession: " << error << "\n" << Usage();
         return 2;
     }
+    Settings::Load(Folders::Assets() / "config" / "settings.json");
+    bool queueRefused = false;  // the queued command was refused on its way out
     std::string queuedText;
     if (options.queue) {
-        std::ifstream in(options.queue->second, std::ios::binary);
-        if (!in) {
-            err << "mpsession: cannot read " << options.queue->second << "\n";
+        // The data store carries a value as JSON text of at least twice its bytes in its batch
+        // estimate; a file past half its limit would be read and encoded only to be refused.
+        const auto read = InputFile::Read(options.queue->second, DataStoreLimits::Read().maxBodyBytes / 2);
+        if (!read) {
+            err << "mpsession: " << read.Error() << "\n";
             return 1;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        queuedText = text.str();
+        queuedText = read.Value();
     }
-    Settings::Load(Folders::Assets() / "config" / "settings.json");
     const int logListener =
         Debug::AddListener([&](const std::string& text, const std::string&, LogType type) {
             if (type != LogType::Log) {
                 out << "error " << text << "\n";
+                if (options.queue && IsRefusalOf(text, options.queue->first)) queueRefused = true;
             } else if (options.log) {
                 err << text << "\n";
             }
@@ -300,10 +319,17 @@ int SessionTool::Run(const std::vector<std::string>& arguments, std::ostream& ou
     };
     mp->OnUiSystemError() +=
         [&](std::string code, std::string text) { out << "system-error " << code << " " << text << "\n"; };
-    bool planned = false;  // a disconnect of the tool's own that the run goes on after
+    bool planned = false;       // a disconnect of the tool's own that the run goes on after
+    bool reconnectDue = false;  // an unplanned disconnect with --reconnect: connect again soon
+    double reconnectAt = 0.0;
     mp->session().OnSessionDisconnect += [&](SessionInfo, LeaveReason reason) {
         out << "disconnect " << ReasonName(reason) << "\n";
-        if (!planned) ended = true;
+        if (planned) return;
+        if (options.reconnect) {
+            reconnectDue = true;
+        } else {
+            ended = true;
+        }
     };
     const auto ui = [&](const char* kind) {
         return [&, kind](std::string code, std::string message, nlohmann::json settings, std::int32_t id) {
@@ -377,6 +403,17 @@ int SessionTool::Run(const std::vector<std::string>& arguments, std::ostream& ou
             mp->Disconnect(false);
             break;
         }
+        if (reconnectDue) {
+            // Set from the disconnect event: wait a moment, as the game's error dialog does.
+            reconnectDue = false;
+            reconnectAt = elapsed + ReconnectDelaySeconds;
+        }
+        if (reconnectAt > 0.0 && elapsed >= reconnectAt) {
+            reconnectAt = 0.0;
+            out << "reconnect\n";
+            udpOpened = false;
+            mp->SessionConnect(options.item, options.password);
+        }
         for (Timed& t : timed) {
             if (!t.at || elapsed < *t.at) continue;
             t.at.reset();
@@ -411,5 +448,6 @@ int SessionTool::Run(const std::vector<std::string>& arguments, std::ostream& ou
     out.flush();
     Debug::RemoveListener(logListener);
     Engine::Reset();
-    return ownDisconnect ? 0 : 1;
+    if (queueRefused) err << "mpsession: the queued command " << options.queue->first << " was refused\n";
+    return ownDisconnect && !queueRefused ? 0 : 1;
 }

@@ -1,7 +1,6 @@
 #include "app/netcheck/NetCheckOptions.h"
 
-#include <charconv>
-#include <cmath>
+#include "app/toolkit/NumberOption.h"
 
 namespace {
 
@@ -10,16 +9,6 @@ struct CommandShape {
     std::size_t positional;  // how many positional arguments it takes
 };
 constexpr CommandShape Commands[] = {{"get", 1}, {"post", 1}, {"probe", 1}, {"ping", 1}, {"udp", 3}};
-
-bool ParseFloat(const std::string& text, float& value) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() && std::isfinite(value) && value >= 0.0f;
-}
-
-bool ParseSize(const std::string& text, std::size_t& value) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
-}
 
 // Splits "K<sep>V" with a non-empty K; false without the separator.
 bool SplitPair(const std::string& text, char separator, std::pair<std::string, std::string>& pair) {
@@ -68,15 +57,19 @@ std::optional<NetCheckOptions> NetCheckOptions::Parse(const std::vector<std::str
         } else if (argument == "--out") {
             options.outFile = arguments[++i];
         } else if (argument == "--timeout") {
-            if (!ParseFloat(arguments[++i], options.timeoutSeconds)) {
-                error = "--timeout takes a number of seconds";
+            const auto seconds = NumberOption::Real(argument, arguments[++i], 0.0, 3600.0);
+            if (!seconds) {
+                error = seconds.Error();
                 return std::nullopt;
             }
+            options.timeoutSeconds = static_cast<float>(seconds.Value());
         } else if (argument == "--max-bytes") {
-            if (!ParseSize(arguments[++i], options.maxBytes) || options.maxBytes == 0) {
-                error = "--max-bytes takes a positive number of bytes";
+            const auto bytes = NumberOption::Whole(argument, arguments[++i], 1, std::int64_t{1} << 40);
+            if (!bytes) {
+                error = bytes.Error();
                 return std::nullopt;
             }
+            options.maxBytes = static_cast<std::size_t>(bytes.Value());
         } else if (argument.rfind("--", 0) == 0) {
             error = "unknown option " + argument;
             return std::nullopt;
@@ -92,6 +85,13 @@ std::optional<NetCheckOptions> NetCheckOptions::Parse(const std::vector<std::str
             error = options.command + " takes " + std::to_string(shape.positional) + " argument" +
                     (shape.positional == 1 ? "" : "s");
             return std::nullopt;
+        }
+        if (options.command == "udp") {
+            const auto port = NumberOption::Port("PORT", options.arguments[1]);
+            if (!port) {
+                error = port.Error();
+                return std::nullopt;
+            }
         }
         if ((!options.bodyFile.empty() || !options.forms.empty()) && options.command != "post") {
             error = "--body and --form go with post only";

@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "app/netcheck/NetCheckOptions.h"
+#include "app/toolkit/InputFile.h"
+#include "app/toolkit/NumberOption.h"
 #include "engine/core/Log.h"
 #include "engine/net/CertificateInfo.h"
 #include "engine/net/Dns.h"
@@ -25,15 +27,6 @@ constexpr const char* Usage =
     "                [--max-bytes N] [--out FILE] [--log]\n"
     "       netcheck ping ADDRESS [--timeout S]\n"
     "       netcheck udp HOST PORT TEXT [--timeout S]\n";
-
-bool ReadFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    bytes = buffer.str();
-    return true;
-}
 
 std::string BareName(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -53,20 +46,20 @@ int Http(const NetCheckOptions& options, std::ostream& out, std::ostream& err) {
     HttpRequest request(post ? HttpRequest::Method::Post : HttpRequest::Method::Get, options.arguments[0]);
     for (const auto& [name, value] : options.headers) request.AddHeader(name, value);
     if (!options.bodyFile.empty()) {
-        std::string body;
-        if (!ReadFile(options.bodyFile, body)) {
-            err << "cannot read " << options.bodyFile << "\n";
+        auto body = InputFile::Read(options.bodyFile);
+        if (!body) {
+            err << body.Error() << "\n";
             return 1;
         }
-        request.SetBody(std::move(body));
+        request.SetBody(std::move(body).Value());
     }
     for (const auto& [field, file] : options.forms) {
-        std::string bytes;
-        if (!ReadFile(file, bytes)) {
-            err << "cannot read " << file << "\n";
+        auto bytes = InputFile::Read(file);
+        if (!bytes) {
+            err << bytes.Error() << "\n";
             return 1;
         }
-        request.AddFormPart({field, std::move(bytes), BareName(file), ""});
+        request.AddFormPart({field, std::move(bytes).Value(), BareName(file), ""});
     }
     if (options.timeoutSeconds > 0.0f) request.SetTimeLimitSeconds(options.timeoutSeconds);
     if (options.maxBytes > 0) request.SetMaxResponseBytes(options.maxBytes);
@@ -120,10 +113,7 @@ int PingCommand(const NetCheckOptions& options, std::ostream& out, std::ostream&
 }
 
 int Udp(const NetCheckOptions& options, std::ostream& out, std::ostream& err) {
-    int port = 0;
-    const std::string& portText = options.arguments[1];
-    const auto [end, failed] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
-    if (failed != std::errc() || end != portText.data() + portText.size()) port = 0;
+    const int port = NumberOption::Port("PORT", options.arguments[1]).ValueOr(0);  // checked when parsed
     NetResult result;
     const auto endpoints = Dns::Resolve(options.arguments[0], port, &result);  // a command line may block
     if (endpoints.empty()) {
@@ -147,6 +137,12 @@ int Udp(const NetCheckOptions& options, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int NetCheckTool::Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    for (const std::string& argument : arguments) {
+        if (argument == "--help" || argument == "-h") {
+            out << Usage;
+            return 0;
+        }
+    }
     std::string error;
     const auto options = NetCheckOptions::Parse(arguments, error);
     if (!options) {

@@ -1,10 +1,20 @@
 #include <iostream>
 #include <string>
 #include <vector>
+#include "app/toolkit/StandardOutput.h"
 
 #include "app/netcheck/NetCheckTool.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunTool(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     return NetCheckTool::Run(arguments, std::cout, std::cerr);
+}
+
+}  // namespace
+
+// Results that could not be written are a failure of the run.
+int main(int argc, char** argv) {
+    return StandardOutput::Finish(RunTool(argc, argv), "netcheck");
 }

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "DaytimeStandIn.h"
+#include "app/toolkit/NumberOption.h"
 #include "engine/core/Invariant.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/Engine.h"
@@ -30,12 +31,6 @@ using Orvex::SpinWheelSystem;
 namespace {
 
 constexpr const char* Ui = "Rewards UI";
-
-std::optional<double> Number(const std::string& text) {
-    const auto value = Invariant::ParseDouble(text);
-    if (!value) return std::nullopt;
-    return *value;
-}
 
 // By path from a root, inactive objects included.
 Ref<GameObject> FindAny(const std::string& path) {
@@ -88,18 +83,32 @@ std::optional<std::vector<RewardClock::Step>> RewardClock::Parse(const std::vect
                 error = "at: not a time: " + *text + " (e.g. 2031-03-10T09:00:00)";
                 return std::nullopt;
             }
+            // The time service writes a year in two digits, which the game reads as 20yy.
+            if (utc->Year() < 2000 || utc->Year() > 2099) {
+                error = "at: " + *text +
+                        " is outside the clock's range, 2000-01-01T00:00:00 to 2099-12-31T23:59:59";
+                return std::nullopt;
+            }
             step.utc = DateTime(utc->Ticks(), DateTimeKind::Utc);
             step.text = *text;
         } else if (step.name == "seconds" || step.name == "day") {
             const std::string* text = argument();
             if (!text) return std::nullopt;
-            const auto value = Number(*text);
-            if (!value || *value < 0 || *value > (step.name == "day" ? 366 : 31 * 86400.0) ||
-                (step.name == "day" && (*value < 1 || *value != double(long(*value))))) {
-                error = step.name + ": not a valid number: " + *text;
-                return std::nullopt;
+            if (step.name == "day") {
+                const auto day = NumberOption::Whole(step.name, *text, 1, 366);
+                if (!day) {
+                    error = day.Error();
+                    return std::nullopt;
+                }
+                step.number = static_cast<double>(day.Value());
+            } else {
+                const auto seconds = NumberOption::Real(step.name, *text, 0.0, 31 * 86400.0);
+                if (!seconds) {
+                    error = seconds.Error();
+                    return std::nullopt;
+                }
+                step.number = seconds.Value();
             }
-            step.number = *value;
         } else if (step.name == "paid-advert") {
             const std::string* text = argument();
             if (!text) return std::nullopt;

@@ -2,11 +2,13 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "app/toolkit/StandardOutput.h"
 
 #include "DaytimeStandIn.h"
 #include "GameTypes.h"
 #include "RewardClock.h"
 #include "StartupCheck.h"
+#include "app/toolkit/NumberOption.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Invariant.h"
 #include "engine/core/Log.h"
@@ -20,7 +22,8 @@ constexpr const char* Usage =
     "usage: rewardclock [--assets DIR] [--data-dir DIR] [--seed N] [--log] STEP...\n"
     "Loads \"Start\" headless (a loopback Daytime stand-in answers the game's time queries) and runs\n"
     "the steps on 1/60 s frames, clicking the real buttons:\n"
-    "  at UTC           the network clock reads UTC (e.g. 2031-03-10T09:00:00); waits for the answer;\n"
+    "  at UTC           the network clock reads UTC (e.g. 2031-03-10T09:00:00; 2000 to 2099, the\n"
+    "                   years the time service can name); waits for the answer;\n"
     "                   a first step \"at\" is also what the game finds when it starts\n"
     "  seconds S        run S seconds (the calendar notices a new date at its next minute)\n"
     "  open-calendar    press the menu's daily reward button\n"
@@ -37,7 +40,9 @@ constexpr const char* Usage =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunTool(int argc, char** argv) {
     std::vector<std::string> words;
     bool log = false;
     for (int i = 1; i < argc; ++i) {
@@ -52,12 +57,12 @@ int main(int argc, char** argv) {
             (word == "--assets" ? Folders::SetAssets : Folders::SetPersistentData)(argv[++i]);
         } else if (word == "--seed" && i + 1 < argc) {
             const std::string seed = argv[++i];
-            const auto value = Invariant::ParseDouble(seed);
-            if (!value || *value != double(int(*value)) || *value == 0) {
+            const auto value = NumberOption::Whole(word, seed, INT32_MIN, INT32_MAX);
+            if (!value || value.Value() == 0) {
                 std::fprintf(stderr, "rewardclock: --seed takes a whole number other than 0\n%s", Usage);
                 return 2;
             }
-            Settings::SetOverride("rewards.randomSeed", seed);
+            Settings::SetOverride("rewards.randomSeed", std::to_string(value.Value()));
         } else if (word.rfind("--", 0) == 0) {
             std::fprintf(stderr, "rewardclock: unknown option %s\n%s", word.c_str(), Usage);
             return 2;
@@ -89,4 +94,11 @@ int main(int argc, char** argv) {
     const bool ok = runner.Run(*steps);
     Engine::Reset();
     return ok ? 0 : 1;
+}
+
+}  // namespace
+
+// Results that could not be written are a failure of the run.
+int main(int argc, char** argv) {
+    return StandardOutput::Finish(RunTool(argc, argv), "rewardclock");
 }

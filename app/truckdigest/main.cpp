@@ -1,11 +1,12 @@
 // truckdigest: builds a truck template as the game does and prints a canonical digest of it.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include "app/toolkit/StandardOutput.h"
 
 #include "GameTypes.h"
 #include "TruckDigest.h"
+#include "app/toolkit/InputFile.h"
+#include "app/toolkit/NumberOption.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Invariant.h"
 #include "engine/core/Log.h"
@@ -25,7 +26,9 @@ constexpr const char* Usage =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunTool(int argc, char** argv) {
     TruckDigest::Options options;
     bool log = false;
     for (int i = 1; i < argc; ++i) {
@@ -41,12 +44,12 @@ int main(int argc, char** argv) {
         } else if (word == "--scene" && hasValue) {
             options.scene = argv[++i];
         } else if (word == "--seed" && hasValue) {
-            const auto seed = Invariant::ParseInt(argv[++i]);
+            const auto seed = NumberOption::Whole(word, argv[++i], INT32_MIN, INT32_MAX);
             if (!seed) {
-                std::fprintf(stderr, "truckdigest: --seed takes a whole number\n%s", Usage);
+                std::fprintf(stderr, "truckdigest: %s\n%s", seed.Error().c_str(), Usage);
                 return 2;
             }
-            options.seed = *seed;
+            options.seed = static_cast<int>(seed.Value());
         } else if (word == "--set" && hasValue) {
             const std::string assignment = argv[++i];
             const auto equals = assignment.find('=');
@@ -56,12 +59,12 @@ int main(int argc, char** argv) {
             }
             std::string text = assignment.substr(equals + 1);
             if (!text.empty() && text[0] == '@') {
-                std::ifstream in(text.substr(1), std::ios::binary);
-                if (!in) {
-                    std::fprintf(stderr, "truckdigest: cannot read %s\n", text.substr(1).c_str());
+                auto read = InputFile::Read(text.substr(1));
+                if (!read) {
+                    std::fprintf(stderr, "truckdigest: %s\n", read.Error().c_str());
                     return 1;
                 }
-                text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                text = std::move(read).Value();
             }
             options.fields.emplace_back(assignment.substr(0, equals), text);
         } else if ((word == "--data-dir" || word == "--assets") && hasValue) {
@@ -90,4 +93,11 @@ int main(int argc, char** argv) {
     }
     std::fputs(digest.Value().c_str(), stdout);
     return 0;
+}
+
+}  // namespace
+
+// Results that could not be written are a failure of the run.
+int main(int argc, char** argv) {
+    return StandardOutput::Finish(RunTool(argc, argv), "truckdigest");
 }

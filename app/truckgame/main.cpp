@@ -66,10 +66,11 @@ int main(int argc, char** argv) {
     RegisterGameTypes();
     InstallSignalHandlers();
 
+    bool windowless = false;  // a window was wanted and none opened
     if (!options->headless) {
         DesktopBackend::Options window;
         window.screenshot = options->screenshot;
-        DesktopBackend::Start(window);
+        windowless = !DesktopBackend::Start(window);
     } else if (options->screenshot) {
         std::fprintf(stderr, "truckgame: --screenshot needs a window; none with --headless\n");
     }
@@ -91,6 +92,11 @@ int main(int argc, char** argv) {
     };
     const int frameRate = int(Settings::GetInt("game.frameRate", 60));
     const std::int64_t frames = Engine::Run(stop, frameRate);
+    // Said whatever the log shows: a player who wanted a window learns why none came.
+    if (windowless)
+        std::fprintf(stderr, "truckgame: %s; the game ran headless for %lld frames%s\n",
+                     DesktopBackend::HeadlessReason().c_str(), static_cast<long long>(frames),
+                     options->screenshot ? " (no screenshot written)" : "");
     // Writes the screenshot (when asked) from the last frame's state, then closes the window.
     DesktopBackend::Stop();
     // Destroys every object and ends every routine, so nothing is left running at exit.

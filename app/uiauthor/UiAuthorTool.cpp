@@ -1,5 +1,7 @@
 #include "UiAuthorTool.h"
 
+#include "app/toolkit/NumberOption.h"
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -85,11 +87,7 @@ int CopySide(Context& c, const std::string& indexText, bool toRight) {
         c.err << c.path << ": no reference table\n";
         return 1;
     }
-    int index = -1;
-    try {
-        index = std::stoi(indexText);
-    } catch (...) {
-    }
+    const int index = static_cast<int>(NumberOption::Whole("N", indexText, 0, INT32_MAX).ValueOr(-1));
     const Json children = c.object.value("children", Json::array());
     if (index < 0 || index >= static_cast<int>(children.size())) {
         c.err << c.path << ": no child number " << indexText << "\n";

@@ -24,6 +24,7 @@ struct ScreenState {
     int height = 2340;
     float dpi = 440.0f;
     bool fullScreen = true;
+    bool visible = false;
     ScreenOrientation current = ScreenOrientation::Portrait;
     ScreenOrientation requested = ScreenOrientation::Portrait;
     bool allowPortrait = true;
@@ -102,6 +103,9 @@ float Screen::Dpi() {
 }
 bool Screen::FullScreen() {
     return State().fullScreen;
+}
+bool Screen::Visible() {
+    return State().visible;
 }
 ScreenOrientation Screen::Orientation() {
     return State().current;
@@ -207,6 +211,10 @@ void Screen::ReportSize(int width, int height, float dpi) {
     s.width = width;
     s.height = height;
     if (dpi > 0.0f && dpi < 10000.0f) s.dpi = dpi;
+}
+
+void Screen::ReportVisible(bool visible) {
+    State().visible = visible;
 }
 
 void Screen::ReportDeviceOrientation(ScreenOrientation orientation) {

@@ -15,6 +15,9 @@ public:
     static int Height();
     static float Dpi();
     static bool FullScreen();
+    // Whether a player sees the frames: false headless (and in a hidden window) until the window
+    // backend reports a shown window.
+    static bool Visible();
 
     // The direction the screen is turned to now (never AutoRotation).
     static ScreenOrientation Orientation();
@@ -42,6 +45,7 @@ public:
 
     // ---- Backend and tests
     static void ReportSize(int width, int height, float dpi);
+    static void ReportVisible(bool visible);
     // The device was physically turned; applied when the requested orientation is AutoRotation
     // and the direction is allowed.
     static void ReportDeviceOrientation(ScreenOrientation orientation);

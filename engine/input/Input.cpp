@@ -24,6 +24,12 @@ void ReportUnknownInputName(std::string_view what, std::string_view name) {
     Log::Error("Input", std::string(what) + " \"" + std::string(name) + "\" is not set up");
 }
 
+bool KeyVisible(const InputState& state, KeyCode key) {
+    const int index = static_cast<int>(key);
+    if (index >= static_cast<int>(KeyCode::Mouse0)) return true;
+    return state.keyboardHolders.empty() && !state.typed[index];
+}
+
 namespace {
 
 bool ValidKey(KeyCode key) {
@@ -54,11 +60,15 @@ Touch* FindTouch(std::vector<Touch>& touches, int fingerId) {
 void ApplyKeys(InputState& state) {
     state.down.reset();
     state.up.reset();
+    // A typed key stays hidden through the frame it is released in.
+    state.typed &= state.held;
+    const bool keyboardHeld = !state.keyboardHolders.empty();
     for (const auto& event : state.keyEvents) {
         const int index = static_cast<int>(event.key);
         if (event.down && !state.held[index]) {
             state.held[index] = true;
             state.down[index] = true;
+            if (keyboardHeld && index < static_cast<int>(KeyCode::Mouse0)) state.typed[index] = true;
         } else if (!event.down && state.held[index]) {
             state.held[index] = false;
             state.up[index] = true;
@@ -113,13 +123,34 @@ void ApplyTouches(InputState& state, float deltaSeconds) {
 }  // namespace
 
 bool Input::GetKey(KeyCode key) {
-    return ValidKey(key) && TheInputState().held[static_cast<int>(key)];
+    return GetTypedKey(key) && KeyVisible(TheInputState(), key);
 }
 bool Input::GetKeyDown(KeyCode key) {
-    return ValidKey(key) && TheInputState().down[static_cast<int>(key)];
+    return GetTypedKeyDown(key) && KeyVisible(TheInputState(), key);
 }
 bool Input::GetKeyUp(KeyCode key) {
+    return GetTypedKeyUp(key) && KeyVisible(TheInputState(), key);
+}
+
+bool Input::GetTypedKey(KeyCode key) {
+    return ValidKey(key) && TheInputState().held[static_cast<int>(key)];
+}
+bool Input::GetTypedKeyDown(KeyCode key) {
+    return ValidKey(key) && TheInputState().down[static_cast<int>(key)];
+}
+bool Input::GetTypedKeyUp(KeyCode key) {
     return ValidKey(key) && TheInputState().up[static_cast<int>(key)];
+}
+
+void Input::HoldKeyboard(int holderId) {
+    std::vector<int>& holders = TheInputState().keyboardHolders;
+    if (std::find(holders.begin(), holders.end(), holderId) == holders.end()) holders.push_back(holderId);
+}
+void Input::ReleaseKeyboard(int holderId) {
+    std::erase(TheInputState().keyboardHolders, holderId);
+}
+bool Input::KeyboardHeld() {
+    return !TheInputState().keyboardHolders.empty();
 }
 
 bool Input::GetKey(std::string_view name) {
@@ -137,11 +168,23 @@ bool Input::GetKeyUp(std::string_view name) {
     return key && GetKeyUp(*key);
 }
 
+namespace {
+// The keys other readers than the keyboard's holder see in `bits`.
+bool AnyVisible(const InputState& state, const std::bitset<KeyCodeCount>& bits) {
+    for (int i = 1; i < KeyCodeCount; ++i) {
+        if (bits[i] && KeyVisible(state, static_cast<KeyCode>(i))) return true;
+    }
+    return false;
+}
+}  // namespace
+
 bool Input::AnyKey() {
-    return TheInputState().held.any();
+    const InputState& state = TheInputState();
+    return AnyVisible(state, state.held);
 }
 bool Input::AnyKeyDown() {
-    return TheInputState().down.any();
+    const InputState& state = TheInputState();
+    return AnyVisible(state, state.down);
 }
 const std::string& Input::InputString() {
     return TheInputState().text;

@@ -35,6 +35,21 @@ public:
     // Text typed this frame (UTF-8).
     static const std::string& InputString();
 
+    // ---- Text fields
+    // While a holder (a focused text field, an open console) holds the keyboard, keyboard keys
+    // read as up through the functions above and the named axes and buttons, so typing steers
+    // nothing; mouse and gamepad buttons are not held. A key that went down while the keyboard was
+    // held stays hidden until it is released, so the key that ends the typing (Escape, Return)
+    // reaches nothing else either, in whatever order the readers run. The holder reads the keys
+    // through the Typed... functions. Holders are instance ids; holding twice or releasing a
+    // holder that does not hold is harmless.
+    static void HoldKeyboard(int holderId);
+    static void ReleaseKeyboard(int holderId);
+    static bool KeyboardHeld();
+    static bool GetTypedKey(KeyCode key);
+    static bool GetTypedKeyDown(KeyCode key);
+    static bool GetTypedKeyUp(KeyCode key);
+
     // ---- Named axes and buttons (see InputAxis::Defaults). An unknown name logs an error once
     // and reads 0 / false.
     static float GetAxis(std::string_view name);     // smoothed for keys

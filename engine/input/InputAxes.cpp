@@ -7,12 +7,13 @@
 
 namespace {
 
+// Axes and buttons read the keys as other readers than the keyboard's holder see them.
 bool Held(const InputState& state, KeyCode key) {
-    return key != KeyCode::None && state.held[static_cast<int>(key)];
+    return key != KeyCode::None && state.held[static_cast<int>(key)] && KeyVisible(state, key);
 }
 
-bool Went(const std::bitset<KeyCodeCount>& bits, KeyCode key) {
-    return key != KeyCode::None && bits[static_cast<int>(key)];
+bool Went(const InputState& state, const std::bitset<KeyCodeCount>& bits, KeyCode key) {
+    return key != KeyCode::None && bits[static_cast<int>(key)] && KeyVisible(state, key);
 }
 
 float KeyTarget(const InputState& state, const InputAxis& axis) {
@@ -136,12 +137,12 @@ bool Input::GetButton(std::string_view name) {
 
 bool Input::GetButtonDown(std::string_view name) {
     const InputState& state = TheInputState();
-    return AnyButton(name, [&](KeyCode key) { return Went(state.down, key); });
+    return AnyButton(name, [&](KeyCode key) { return Went(state, state.down, key); });
 }
 
 bool Input::GetButtonUp(std::string_view name) {
     const InputState& state = TheInputState();
-    return AnyButton(name, [&](KeyCode key) { return Went(state.up, key); });
+    return AnyButton(name, [&](KeyCode key) { return Went(state, state.up, key); });
 }
 
 const std::vector<InputAxis>& Input::Axes() {

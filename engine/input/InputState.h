@@ -20,6 +20,9 @@ struct InputState {
 
     // Current frame.
     std::bitset<KeyCodeCount> held, down, up;
+    // Keyboard keys pressed while the keyboard was held: hidden until released.
+    std::bitset<KeyCodeCount> typed;
+    std::vector<int> keyboardHolders;
     std::string text;
     Vector2 mousePosition, mouseDelta, scroll;
     std::vector<Touch> touches;
@@ -48,6 +51,8 @@ struct InputState {
 };
 
 InputState& TheInputState();
+// Whether other readers than the keyboard's holder see the key (always, for mouse and gamepad buttons).
+bool KeyVisible(const InputState& state, KeyCode key);
 // Logs "unknown ..." once per name.
 void ReportUnknownInputName(std::string_view what, std::string_view name);
 // Advances the smoothed named-axis values by one frame.

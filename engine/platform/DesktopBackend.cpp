@@ -57,6 +57,21 @@ struct Backend {
     bool badScaleReported = false;
 };
 
+std::string& LastHeadlessReason() {
+    static std::string reason;
+    return reason;
+}
+
+// Logs why there is no window, keeps it for HeadlessReason, and returns false for Start.
+bool Headless(bool warn, const std::string& reason) {
+    LastHeadlessReason() = reason;
+    if (warn)
+        Log::Warning("Platform", reason + "; running headless");
+    else
+        Log::Info("Platform", reason + "; running headless");
+    return false;
+}
+
 std::unique_ptr<Backend>& State() {
     static std::unique_ptr<Backend> state;
     return state;
@@ -138,29 +153,26 @@ void DrawScene(Backend& backend, int width, int height) {
 
 bool DesktopBackend::Start(const Options& options) {
     if (State()) return true;
+    LastHeadlessReason().clear();
     // SDL would fall back to an off-screen or console driver; without a desktop the game stays
     // headless instead.
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-        Log::Info("Platform", "no display; running headless");
-        return false;
-    }
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+        return Headless(false, "no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     // Without a Wayland session SDL would still probe for one first; X11 is the display then.
     if (std::getenv("WAYLAND_DISPLAY") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     std::string error;
     Window::Options windowOptions;
     windowOptions.hidden = options.hidden;
-    // The phone's portrait screen, halved until it fits the desktop.
+    // The phone's screen as the game holds it (portrait, or landscape when turned before the
+    // window opens), halved until it fits the desktop; turning it later fits it again.
     int width = Screen::Width(), height = Screen::Height();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
         if (driver != "x11" && driver != "wayland") {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            Log::Warning("Platform", "no desktop video driver (SDL has \"{0}\"); running headless", driver);
-            return false;
+            return Headless(true, "no desktop video driver was found (SDL has \"" + driver + "\")");
         }
-        SDL_Rect usable{};
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
-            while ((width > usable.w || height > usable.h) && width > 64) width /= 2, height /= 2;
+        Window::FitToDesktop(width, height);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     windowOptions.width = width;
@@ -172,10 +184,7 @@ bool DesktopBackend::Start(const Options& options) {
         SDL_Delay(100);
         window = Window::Open(windowOptions, error);
     }
-    if (!window) {
-        Log::Warning("Platform", "no window ({0}); running headless", error);
-        return false;
-    }
+    if (!window) return Headless(true, "no window opened on the display (" + error + ")");
     auto backend = std::make_unique<Backend>();
     backend->window = std::move(window);
     backend->textures = std::make_unique<TextureCache>();
@@ -198,11 +207,19 @@ bool DesktopBackend::Start(const Options& options) {
     const bool hasFont = backend->font != nullptr;
     State() = std::move(backend);
     ReportScreen(*State());
+    Screen::ReportVisible(!options.hidden);
     // Layouts measure with the font the window draws.
     if (hasFont) TextMetrics::SetFontAdvances(&FontAdvancePerEm);
     // The UI's frame step comes first among the drawing hooks, so canvases draw their laid-out state.
     UiFrame::EnsureInstalled();
     Input::AttachToEngine();
+    // Camera::Render draws the camera at once, into its texture or onto the window.
+    Camera::SetRenderHandler([](Camera& camera) {
+        Backend* backend = State().get();
+        if (!backend) return;
+        backend->scene->DrawOne(camera, backend->window->Width(), backend->window->Height(),
+                                *backend->textures);
+    });
     auto& hooks = State()->hooks;
     hooks.push_back(Engine::AddHook(EngineHook::FrameStart, [](float) { PollEvents(); }));
     hooks.push_back(Engine::AddHook(EngineHook::Drawing, [](float) { DrawFrame(); }));
@@ -224,6 +241,10 @@ bool DesktopBackend::Start(const Options& options) {
     return true;
 }
 
+const std::string& DesktopBackend::HeadlessReason() {
+    return LastHeadlessReason();
+}
+
 bool DesktopBackend::Running() {
     return State() != nullptr;
 }
@@ -232,7 +253,9 @@ void DesktopBackend::Stop() {
     auto& state = State();
     if (!state) return;
     if (state->options.screenshot) WriteScreenshot(*state->options.screenshot);
+    Screen::ReportVisible(false);
     for (Engine::HookId id : state->hooks) Engine::RemoveHook(id);
+    Camera::SetRenderHandler(nullptr);
     TextMetrics::SetFontAdvances(nullptr);
     state->sound.reset();
     state->controllers.clear();

@@ -31,6 +31,8 @@ public:
 
     // True when a window opened; false (logged once) when there is no display or no OpenGL 3.3.
     static bool Start(const Options& options);
+    // Why the last Start opened no window ("no display was found ..."); empty after one that did.
+    static const std::string& HeadlessReason();
     static bool Running();
     // Closes the window (writing the screenshot first, when asked) and removes the hooks.
     static void Stop();

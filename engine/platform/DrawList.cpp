@@ -73,8 +73,8 @@ DrawList::Item DrawList::MakeItem(const Renderer& renderer, const Material* mate
         return in;
     }();
     // World-space strips keep the identity; mesh items get their renderer's matrix from Build.
-    Item item{nullptr,  -1,    0,     Matrix4x4::identity,     &magenta, 2000,
-              distance, false, false, renderer.GetInstanceID()};
+    Item item{nullptr,  -1,    0,     Matrix4x4::identity,      &magenta, 2000,
+              distance, false, false, renderer.GetInstanceID(), &renderer};
     if (shader == nullptr) {
         if (missing.empty() || missing.back() != &renderer) missing.push_back(&renderer);
         return item;

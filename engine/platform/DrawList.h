@@ -48,6 +48,7 @@ public:
         bool lit;
         bool transparent;
         std::int32_t rendererId;
+        const Renderer* renderer;  // valid during the frame of the build
     };
 
     struct Strip {

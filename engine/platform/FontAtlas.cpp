@@ -4,6 +4,7 @@
 #define STBTT_STATIC
 #include <stb/stb_truetype.h>
 
+#include <array>
 #include <fstream>
 #include <system_error>
 #include <vector>
@@ -30,10 +31,24 @@ std::unique_ptr<FontAtlas> FontAtlas::Load(const std::filesystem::path& file) {
         return nullptr;
     }
     constexpr int side = 1024;
+    // Room between glyphs, so the smaller mipmap levels do not blend neighbours together.
+    constexpr int GlyphPadding = 4;
     std::vector<unsigned char> coverage(side * side);
-    std::vector<stbtt_bakedchar> baked(Count);
-    if (stbtt_BakeFontBitmap(data.data(), 0, BakedPixels, coverage.data(), side, side, First, Count,
-                             baked.data()) == 0) {
+    std::vector<stbtt_packedchar> baked(Count);
+    std::array<stbtt_pack_range, Runs.size()> ranges{};
+    for (std::size_t r = 0, offset = 0; r < Runs.size(); offset += std::size_t(Runs[r].count), ++r) {
+        ranges[r].font_size = BakedPixels;
+        ranges[r].first_unicode_codepoint_in_range = int(Runs[r].first);
+        ranges[r].num_chars = Runs[r].count;
+        ranges[r].chardata_for_range = baked.data() + offset;
+    }
+    stbtt_pack_context pack;
+    bool packed = false;
+    if (stbtt_PackBegin(&pack, coverage.data(), side, side, 0, GlyphPadding, nullptr) != 0) {
+        packed = stbtt_PackFontRanges(&pack, data.data(), 0, ranges.data(), int(ranges.size())) != 0;
+        stbtt_PackEnd(&pack);
+    }
+    if (!packed) {
         Log::Error("Platform", "font {0} could not be baked; texts are not drawn", file.string());
         return nullptr;
     }
@@ -42,11 +57,11 @@ std::unique_ptr<FontAtlas> FontAtlas::Load(const std::filesystem::path& file) {
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
     atlas->ascentPixels = float(ascent) * stbtt_ScaleForPixelHeight(&info, BakedPixels);
     for (int i = 0; i < Count; ++i) {
-        const stbtt_bakedchar& b = baked[std::size_t(i)];
+        const stbtt_packedchar& b = baked[std::size_t(i)];
         // Baked rows run from the top; the quad is stored y up from the baseline.
         atlas->glyphs[std::size_t(i)] = {b.xoff,
-                                         -(b.yoff + float(b.y1 - b.y0)),
-                                         b.xoff + float(b.x1 - b.x0),
+                                         -b.yoff2,
+                                         b.xoff2,
                                          -b.yoff,
                                          float(b.x0) / side,
                                          float(b.y1) / side,
@@ -58,13 +73,16 @@ std::unique_ptr<FontAtlas> FontAtlas::Load(const std::filesystem::path& file) {
     for (std::size_t i = 0; i < coverage.size(); ++i) rgba[i * 4 + 3] = coverage[i];
     glGenTextures(1, &atlas->id);
     glBindTexture(GL_TEXTURE_2D, atlas->id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    // Small texts sample the atlas far below its baked size: without mipmaps thin strokes (the
+    // stem of an "i") fall between the samples and vanish.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Row 0 of the upload is the atlas's top row; v coordinates above follow that.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
     return atlas;
 }
 
@@ -73,6 +91,11 @@ FontAtlas::~FontAtlas() {
 }
 
 const FontAtlas::Glyph& FontAtlas::Get(char32_t character) const {
-    if (character < char32_t(First) || character >= char32_t(First + Count)) character = U'?';
-    return glyphs[std::size_t(character - char32_t(First))];
+    std::size_t offset = 0;
+    for (const Run& run : Runs) {
+        if (character >= run.first && character < run.first + char32_t(run.count))
+            return glyphs[offset + std::size_t(character - run.first)];
+        offset += std::size_t(run.count);
+    }
+    return glyphs[std::size_t(U'?' - Runs[0].first)];
 }

@@ -5,7 +5,9 @@
 #include <string>
 
 // A TrueType font baked at one pixel size into a GL texture (white, coverage in alpha), for the
-// characters from space to U+00FF; others draw as "?". Quads for other sizes are scaled.
+// characters from space to U+00FF, the general punctuation (bullets, dashes, curly quotes,
+// ellipsis: U+2010 to U+205F) and the euro and trade mark signs; others draw as "?". Quads for
+// other sizes are scaled.
 class FontAtlas {
 public:
     static constexpr float BakedPixels = 48.0f;
@@ -30,7 +32,14 @@ public:
 
 private:
     FontAtlas() = default;
-    static constexpr int First = 32, Count = 224;
+    // The baked runs of characters, in the order of `glyphs`.
+    struct Run {
+        char32_t first;
+        int count;
+    };
+    static constexpr std::array<Run, 4> Runs = {
+        {{U' ', 224}, {U'\u2010', 80}, {U'\u20AC', 1}, {U'\u2122', 1}}};
+    static constexpr int Count = 224 + 80 + 1 + 1;
     unsigned id = 0;
     float ascentPixels = 0.0f;
     std::array<Glyph, Count> glyphs{};

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <utility>
 
 std::unique_ptr<Window> Window::Open(const Options& options, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -60,13 +61,39 @@ void Window::Present() {
 }
 
 void Window::SetFullScreen(bool value) {
-    if (SDL_SetWindowFullscreen(window, value ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullScreen = value;
+    if (value == fullScreen) return;
+    if (value) {
+        const int display = SDL_GetWindowDisplayIndex(window);
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0 || bounds.w <= 0) return;
+        SDL_GetWindowPosition(window, &windowedX, &windowedY);
+        SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
+    } else {
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+        SDL_SetWindowPosition(window, windowedX, windowedY);
+    }
+    fullScreen = value;
 }
 
 void Window::Turn() {
     int width = 0, height = 0;
     SDL_GetWindowSize(window, &width, &height);
-    if (width > 0 && height > 0) SDL_SetWindowSize(window, height, width);
+    if (width <= 0 || height <= 0) return;
+    std::swap(width, height);
+    FitToDesktop(width, height, this);
+    SDL_SetWindowSize(window, width, height);
+}
+
+void Window::FitToDesktop(int& width, int& height, const Window* on) {
+    const int display = on != nullptr ? SDL_GetWindowDisplayIndex(on->window) : 0;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        return;
+    while ((width > usable.w || height > usable.h) && width > 64) width /= 2, height /= 2;
 }
 
 std::vector<std::uint8_t> Window::ReadPixels() const {

@@ -28,10 +28,17 @@ public:
     int Width() const;
     int Height() const;
     void Present();
+    // Full screen is a borderless window over the whole display: the desktop's own full-screen
+    // state needs a window manager, and on a bare X server (Xvfb) SDL would report the display's
+    // size while the window kept its old one. Leaving it restores the window's place and size.
     void SetFullScreen(bool fullScreen);
     bool FullScreen() const { return fullScreen; }
-    // Swaps the window's width and height (the screen turned between portrait and landscape).
+    // Swaps the window's width and height (the screen turned between portrait and landscape),
+    // scaled down as a whole when the turned window would not fit the desktop.
     void Turn();
+    // The size halved until it fits the usable part of the desktop (the first display when
+    // there is no window yet), down to 64 pixels wide.
+    static void FitToDesktop(int& width, int& height, const Window* on = nullptr);
     // The current back buffer, RGBA rows from the top.
     std::vector<std::uint8_t> ReadPixels() const;
 
@@ -40,4 +47,5 @@ private:
     SDL_Window* window;
     void* context;
     bool fullScreen = false;
+    int windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
 };

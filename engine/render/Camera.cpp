@@ -148,6 +148,22 @@ std::vector<Ref<Camera>> Camera::allCameras() {
     return live;
 }
 
+namespace {
+Camera::RenderHandler& Handler() {
+    static Camera::RenderHandler handler;
+    return handler;
+}
+}  // namespace
+
+void Camera::Render() {
+    ++renderCount;
+    if (Handler()) Handler()(*this);
+}
+
+void Camera::SetRenderHandler(RenderHandler handler) {
+    Handler() = std::move(handler);
+}
+
 void Camera::Reflect(TypeBuilder<Camera>& type) {
     type.Base<Behaviour>()
         .Property("fieldOfView", &Camera::fieldOfView, &Camera::SetFieldOfView)

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -25,7 +26,8 @@ enum class CameraClearFlags : std::uint8_t { Skybox, SolidColor, Depth, Nothing 
 //   same in 0..1.
 // - With `usePhysicalProperties` the vertical field of view follows the sensor height and focal
 //   length (mm); setting the field of view then changes the focal length.
-// - `Render()` draws once on demand (headless it only counts: `RenderCount`).
+// - `Render()` draws the camera once, now, into its target texture (or the window), enabled or
+//   not, through the drawing backend's handler; headless it only counts (`RenderCount`).
 // - `main()` is the first enabled camera on an object tagged "MainCamera".
 class Camera final : public Behaviour {
 public:
@@ -79,8 +81,11 @@ public:
     Ray ScreenPointToRay(Vector3 position) const;
     Ray ViewportPointToRay(Vector3 position) const;
 
-    void Render() { ++renderCount; }
+    void Render();
     int RenderCount() const { return renderCount; }
+    // How a drawing backend draws one camera on demand (empty: nothing draws, Render only counts).
+    using RenderHandler = std::function<void(Camera&)>;
+    static void SetRenderHandler(RenderHandler handler);
 
     static Ref<Camera> main();
     static std::vector<Ref<Camera>> allCameras();

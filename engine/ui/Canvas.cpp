@@ -72,7 +72,13 @@ void Canvas::FitScreen() {
     if (!rect) return;
     const Vector2 screen = ScreenSize();
     const Vector2 size = screen / scale;
-    // Written only when different: every write dirties the world pose of the whole tree.
+    // Written only when different: every write dirties the world pose of the whole tree. The
+    // anchors meet in a point, so the size is the screen's whatever the parent's rectangle is
+    // (stretched anchors under a parent would add the parent's size to it).
+    if (rect->anchorMin() != rect->anchorMax()) {
+        rect->SetAnchorMin({0.5f, 0.5f});
+        rect->SetAnchorMax({0.5f, 0.5f});
+    }
     if (rect->pivot() != Vector2(0.5f, 0.5f)) rect->SetPivot({0.5f, 0.5f});
     if (rect->sizeDelta() != size) rect->SetSizeDelta(size);
     const Vector3 centre(screen.x * 0.5f, screen.y * 0.5f, 0.0f);

@@ -26,6 +26,16 @@ float ScaleWithScreenSize(float screenWidth, float screenHeight, float reference
     return 1.0f;
 }
 
+Sides TurnedToScreen(float screenWidth, float screenHeight, float referenceWidth, float referenceHeight) {
+    const bool screenWide = screenWidth > screenHeight;
+    const bool screenTall = screenHeight > screenWidth;
+    const bool referenceWide = referenceWidth > referenceHeight;
+    const bool referenceTall = referenceHeight > referenceWidth;
+    if ((screenWide && referenceTall) || (screenTall && referenceWide))
+        return {referenceHeight, referenceWidth};
+    return {referenceWidth, referenceHeight};
+}
+
 float ConstantPhysicalSize(float screenDpi, float fallbackDpi, PhysicalUnit unit) {
     const float dpi = screenDpi > 0.0f ? screenDpi : fallbackDpi;
     float perInch = 1.0f;

@@ -13,6 +13,14 @@ enum class PhysicalUnit { Centimeters, Millimeters, Inches, Points, Picas };
 float ScaleWithScreenSize(float screenWidth, float screenHeight, float referenceWidth, float referenceHeight,
                           ScreenMatchMode mode, float matchWidthOrHeight);
 
+// A reference size's sides, taken along the screen's: swapped when one of the two is wider than
+// tall and the other taller than wide, so a layout designed upright keeps its size when the screen
+// turns. A square screen or reference is left as it is.
+struct Sides {
+    float width, height;
+};
+Sides TurnedToScreen(float screenWidth, float screenHeight, float referenceWidth, float referenceHeight);
+
 // Scale that makes one canvas unit one physical unit: the screen's pixels per unit. A screen that
 // reports no DPI (0) uses fallbackDpi.
 float ConstantPhysicalSize(float screenDpi, float fallbackDpi, PhysicalUnit unit);

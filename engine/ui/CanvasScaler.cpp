@@ -9,10 +9,14 @@ float CanvasScaler::ComputeScaleFactor() const {
     switch (uiScaleMode) {
         case ScaleMode::ConstantPixelSize:
             return scaleFactor;
-        case ScaleMode::ScaleWithScreenSize:
-            return CanvasScaleMath::ScaleWithScreenSize(screen.x, screen.y, referenceResolution.x,
-                                                        referenceResolution.y, screenMatchMode,
-                                                        matchWidthOrHeight);
+        case ScaleMode::ScaleWithScreenSize: {
+            const CanvasScaleMath::Sides reference =
+                followOrientation ? CanvasScaleMath::TurnedToScreen(screen.x, screen.y, referenceResolution.x,
+                                                                    referenceResolution.y)
+                                  : CanvasScaleMath::Sides{referenceResolution.x, referenceResolution.y};
+            return CanvasScaleMath::ScaleWithScreenSize(screen.x, screen.y, reference.width, reference.height,
+                                                        screenMatchMode, matchWidthOrHeight);
+        }
         case ScaleMode::ConstantPhysicalSize:
             return CanvasScaleMath::ConstantPhysicalSize(Canvas::ScreenDpi(), fallbackScreenDPI,
                                                          physicalUnit);
@@ -32,6 +36,7 @@ void CanvasScaler::Reflect(TypeBuilder<CanvasScaler>& type) {
         .Field("uiScaleMode", &CanvasScaler::uiScaleMode)
         .Field("scaleFactor", &CanvasScaler::scaleFactor)
         .Field("referenceResolution", &CanvasScaler::referenceResolution)
+        .Field("followOrientation", &CanvasScaler::followOrientation)
         .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
         .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
         .Field("physicalUnit", &CanvasScaler::physicalUnit)

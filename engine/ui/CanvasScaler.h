@@ -17,6 +17,10 @@ public:
     ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
     float scaleFactor = 1.0f;  // ConstantPixelSize
     Vector2 referenceResolution{800.0f, 600.0f};
+    // ScaleWithScreenSize: the reference turns with the screen (its sides swapped when the screen
+    // is landscape and the reference portrait, or the other way round), for layouts that adapt to
+    // either orientation from one design size.
+    bool followOrientation = false;
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.0f;  // 0 width, 1 height
     Unit physicalUnit = Unit::Points;

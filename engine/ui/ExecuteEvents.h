@@ -2,6 +2,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/UiCallback.h"
 
 // Sends an event to the handlers on an object, or on the nearest ancestor that has one.
 // A handler counts when it is a component of the object and, for behaviours, active and enabled.
@@ -20,8 +21,9 @@ bool HasHandler(const GameObject& object) {
     return false;
 }
 
-// Calls `call(handler)` on every handler on the object; true when there was one. The object
-// may be destroyed by a handler: the loop stops then.
+// Calls `call(handler)` on every handler on the object; true when there was one. A handler that
+// throws is logged and the next one still runs. The object may be destroyed by a handler: the
+// loop stops then.
 template <class Handler, class Call>
 bool Execute(const Ref<GameObject>& target, Call&& call) {
     GameObject* object = target.Get();
@@ -34,7 +36,7 @@ bool Execute(const Ref<GameObject>& target, Call&& call) {
         if (auto* behaviour = dynamic_cast<Behaviour*>(component.Get());
             behaviour != nullptr && !behaviour->isActiveAndEnabled())
             continue;
-        call(*handler);
+        UiCallback::Run("An event handler", *component.Get(), [&] { call(*handler); });
         handled = true;
         if (!target) break;
     }

@@ -1,9 +1,7 @@
 #include "engine/ui/GUI.h"
 
-#include <exception>
-
-#include "engine/core/Log.h"
 #include "engine/ui/GuiBehaviour.h"
+#include "engine/ui/UiCallback.h"
 
 namespace {
 
@@ -33,10 +31,6 @@ void GUI::Step() {
     for (const Ref<GuiBehaviour>& drawer : drawers) {
         GuiBehaviour* behaviour = drawer.Get();
         if (behaviour == nullptr || !behaviour->isActiveAndEnabled()) continue;
-        try {
-            behaviour->OnGUI();
-        } catch (const std::exception& error) {
-            Log::Error("GUI", "OnGUI of {0} failed: {1}", behaviour->name(), std::string(error.what()));
-        }
+        UiCallback::Run("OnGUI", *behaviour, [&] { behaviour->OnGUI(); });
     }
 }

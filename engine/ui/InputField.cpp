@@ -108,6 +108,7 @@ void InputField::RefreshDisplay() {
 void InputField::ActivateInputField() {
     if (focused || readOnly || !isActiveAndEnabled() || !IsInteractable()) return;
     focused = true;
+    Input::HoldKeyboard(GetInstanceID());
     if (const Ref<EventSystem> system = EventSystem::current();
         system && system->currentSelectedGameObject() != gameObject())
         system->SetSelectedGameObject(gameObject());
@@ -116,6 +117,7 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
     if (!focused) return;
     focused = false;
+    Input::ReleaseKeyboard(GetInstanceID());
     onEndEdit.Invoke(content);
 }
 
@@ -157,8 +159,9 @@ void InputField::OnPointerClick(PointerEventData& eventData) {
 void InputField::OnUpdateSelected() {
     if (!focused) return;
     std::string typed = Input::InputString();
-    if (Input::GetKeyDown(KeyCode::Backspace)) typed.push_back('\b');
-    if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter)) typed.push_back('\n');
+    if (Input::GetTypedKeyDown(KeyCode::Backspace)) typed.push_back('\b');
+    if (Input::GetTypedKeyDown(KeyCode::Return) || Input::GetTypedKeyDown(KeyCode::KeypadEnter))
+        typed.push_back('\n');
     if (!typed.empty()) ProcessTypedText(typed);
 }
 

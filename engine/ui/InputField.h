@@ -13,7 +13,8 @@ class Text;
 
 // A text the player types into. Pressing it focuses it (it becomes the selected object); while
 // focused it takes the characters typed each frame, Backspace deletes, Return ends a single-line
-// edit (onSubmit, then onEndEdit) and losing the selection ends the edit (onEndEdit). Every
+// edit (onSubmit, then onEndEdit) and losing the selection ends the edit (onEndEdit). While
+// focused it holds the keyboard (Input::HoldKeyboard): its keys reach nothing else. Every
 // text, typed or set, is reduced to what the content type accepts and to the character limit.
 class InputField : public Selectable, public IPointerClickHandler, public IUpdateSelectedHandler {
 public:

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -13,28 +14,34 @@
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/OnScreenControls.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiCallback.h"
 
 namespace UiFrame {
 
 void Step() {
-    // Copies: the steps below may enable or disable components.
+    // Copies: the steps below may enable or disable components. Each component's step is run on
+    // its own, so one that throws costs only itself.
     const std::vector<Ref<Canvas>> canvases = Canvas::ActiveCanvases();
     for (const Ref<Canvas>& canvas : canvases) {
         if (!canvas) continue;
         if (const Ref<CanvasScaler> scaler = canvas->GetComponent<CanvasScaler>();
             scaler && scaler->isActiveAndEnabled())
-            scaler->Apply();
-        canvas->FitScreen();
+            UiCallback::Run("Canvas scaling", *scaler, [&] { scaler->Apply(); });
+        if (canvas) UiCallback::Run("Screen fitting", *canvas, [&] { canvas->FitScreen(); });
     }
     const std::vector<Ref<Selectable>> selectables = Selectable::AllSelectables();
     for (const Ref<Selectable>& s : selectables)
-        if (s) s->RefreshTransition();
+        if (s) UiCallback::Run("The selection state", *s, [&] { s->RefreshTransition(); });
     const std::vector<Ref<LayoutGroup>> groups = LayoutGroup::ActiveGroups();
     LayoutRebuilder::BeginMarkingBatch();
     for (const Ref<LayoutGroup>& g : groups)
-        if (g) g->CheckForChanges();
+        if (g) UiCallback::Run("The layout change check", *g, [&] { g->CheckForChanges(); });
     LayoutRebuilder::EndMarkingBatch();
-    LayoutRebuilder::RebuildPending();
+    try {
+        LayoutRebuilder::RebuildPending();
+    } catch (...) {
+        Log::Error("UI", "a layout rebuild threw");
+    }
     OnScreenControls::RaiseUpdate();
 }
 

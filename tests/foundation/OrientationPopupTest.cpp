@@ -58,11 +58,15 @@ protected:
         finger.ClickOn(*FindAny(path)->GetComponent<RectTransform>());
     }
     static Ref<NewConsentWindow> Dialog() { return FindObjectOfType<NewConsentWindow>(); }
+    // The dialog's shown view: portrait or landscape, as the manager's orientation is.
+    static std::string View() {
+        return Dialog()->transform()->Find("ConsentP")->gameObject()->activeSelf() ? "ConsentP" : "ConsentL";
+    }
     static std::string DialogText(const std::string& path) {
-        return Dialog()->transform()->Find("ConsentP/Panel/" + path)->GetComponent<Text>()->text();
+        return Dialog()->transform()->Find(View() + "/Panel/" + path)->GetComponent<Text>()->text();
     }
     void Answer(int button) {
-        ClickButton("Dialogs/" + Dialog()->name() + "/ConsentP/Panel/Buttons/Button" +
+        ClickButton("Dialogs/" + Dialog()->name() + "/" + View() + "/Panel/Buttons/Button" +
                     std::to_string(button));
     }
 
@@ -72,6 +76,7 @@ protected:
 }  // namespace
 
 TEST_F(OrientationPopupTest, ShowsOnTheFirstStartOnlyEvenWithoutAnAnswer) {
+    Screen::ReportVisible(true);
     Start();
     EXPECT_TRUE(Active("Popup/Panel"));
     EXPECT_EQ(PlayerPrefs::GetInt("OrientationShown"), 1);
@@ -81,27 +86,42 @@ TEST_F(OrientationPopupTest, ShowsOnTheFirstStartOnlyEvenWithoutAnAnswer) {
     EXPECT_FALSE(Active("Popup/Panel"));
 }
 
+TEST_F(OrientationPopupTest, AHeadlessStartDoesNotCountAsShown) {
+    ASSERT_FALSE(Screen::Visible());
+    Start();
+    EXPECT_TRUE(Active("Popup/Panel"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("OrientationShown")) << "nobody saw it";
+
+    Engine::Reset();
+    Screen::ReportVisible(true);  // the next run has a window
+    Start();
+    EXPECT_TRUE(Active("Popup/Panel"));
+    EXPECT_EQ(PlayerPrefs::GetInt("OrientationShown"), 1);
+}
+
 TEST_F(OrientationPopupTest, EachButtonAsksThenYesStoresAndLandscapeAlsoApplies) {
     struct Case {
         const char* button;
         const char* choice;
-        int answer;  // 0 "Yes", 1 "No"
+        int storedBefore;  // applied as the scene starts
+        int answer;        // 0 "Yes", 1 "No"
         int storedAfter;
         ScreenOrientation screenAfter;
         UIWindowOrientation managerAfter;
         bool panelAfter;
     };
     const Case cases[] = {
-        {"Landscape", "Landscape", 0, 2, ScreenOrientation::LandscapeLeft, UIWindowOrientation::Landscape,
+        {"Landscape", "Landscape", 1, 0, 2, ScreenOrientation::LandscapeLeft, UIWindowOrientation::Landscape,
          false},
-        // Portrait only stores: the screen and windows stay as they were until the next scene start.
-        {"Portrait", "Portrait", 0, 1, ScreenOrientation::Portrait, UIWindowOrientation::Portrait, false},
-        {"Landscape", "Landscape", 1, 2, ScreenOrientation::Portrait, UIWindowOrientation::Portrait, true},
+        // Portrait only stores: the screen and windows stay landscape until the next scene start.
+        {"Portrait", "Portrait", 2, 0, 1, ScreenOrientation::LandscapeLeft, UIWindowOrientation::Landscape,
+         false},
+        {"Landscape", "Landscape", 1, 1, 1, ScreenOrientation::Portrait, UIWindowOrientation::Portrait, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + (c.answer == 0 ? " yes" : " no"));
         SetUp();
-        Prefs::SetOrientation(2);  // the portrait case starts from a stored landscape
+        Prefs::SetOrientation(c.storedBefore);
         Start();
         ClickButton(std::string("Popup/Panel/") + c.button);
         ASSERT_TRUE(Dialog());

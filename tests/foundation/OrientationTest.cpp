@@ -4,6 +4,7 @@
 #include "WidgetFixture.h"
 #include "engine/core/Invariant.h"
 #include "engine/core/Time.h"
+#include "engine/scene/Behaviour.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/SceneManager.h"
 #include "foundation/OrientationHandler.h"
@@ -37,12 +38,12 @@ protected:
     }
 };
 
-class RecordingWheel : public SteeringWheelRole {
+class RecordingWheel : public Behaviour, public SteeringWheelRole {
 public:
     void SetSensitivity() override { Trace().push_back("wheel at " + Now()); }
 };
 
-class RecordingCamera : public VehicleCameraRole {
+class RecordingCamera : public Behaviour, public VehicleCameraRole {
 public:
     float MouseOrbitHorizontalSpeed() const override { return 4.0f; }
     float MouseOrbitVerticalSpeed() const override { return 2.0f; }
@@ -83,9 +84,19 @@ protected:
         WidgetTest::SetUp();
         Trace().clear();
     }
+    // The scene once the handler's own start-up apply (stored portrait) has run out; the screen
+    // and the native-size record are fresh again, so a test sees only what it asks for.
+    void LoadStarted() {
+        Load(WindowsScene);
+        RunFor(0.6f);
+        PlayerPrefs::DeleteKey("width");
+        PlayerPrefs::DeleteKey("height");
+        Screen::Reset();
+        Trace().clear();
+    }
     void LoadIn(const char* sceneName) {
         SceneManager::SetActiveScene(SceneManager::CreateScene(sceneName));
-        Load(WindowsScene);
+        LoadStarted();
         manager = UIManager::Instance();
         handler = OrientationHandler::Instance();
         ASSERT_TRUE(manager && handler);
@@ -134,13 +145,19 @@ TEST_F(OrientationTest, TheResolutionIsAFractionOfTheRecordedNativeSidesCutTowar
         {"full resolution", 1080, 2340, 0, UIWindowOrientation::Portrait, 1.0f, "1080 x 2340", 1080, 2340},
         {"products are cut toward zero", 1080, 2340, 0, UIWindowOrientation::Portrait, 0.33f, "356 x 772",
          1080, 2340},
+        // 0.7 x 2340 and 0.9 x 1080 fall just below a whole number in double precision but round
+        // up to it as 32-bit floats.
+        {"products are 32-bit floats (0.7)", 1080, 2340, 0, UIWindowOrientation::Landscape, 0.7f,
+         "1638 x 756", 1080, 2340},
+        {"products are 32-bit floats (0.9)", 1080, 2340, 0, UIWindowOrientation::Landscape, 0.9f,
+         "2106 x 972", 1080, 2340},
         {"an earlier record is kept", 1080, 2340, 720, UIWindowOrientation::Landscape, 0.5f, "640 x 360", 720,
          1280},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         SetUp();
-        Load(WindowsScene);
+        LoadStarted();
         handler = OrientationHandler::Instance();
         Screen::ReportSize(c.screenWidth, c.screenHeight, 440.0f);
         if (c.storedWidth != 0) {
@@ -239,15 +256,24 @@ TEST_F(OrientationTest, TwoQuickResolutionRequestsEachSetItHalfASecondAfterTheir
     EXPECT_EQ(Resolution(), "540 x 1170") << "the second routine set it again";
 }
 
-TEST_F(OrientationTest, AtSceneStartTheManagerTakesTheStoredOrientationAtTheEndOfTheFrame) {
-    LoadIn("Start");
-    Prefs::SetOrientation(2);
-    handler->UpdateOrientation();
-    EXPECT_EQ(manager->currentOrientation, UIWindowOrientation::Portrait);
+TEST_F(OrientationTest,
+       AtSceneStartTheStoredOrientationTurnsTheScreenAndTheManagerTakesItAtTheEndOfTheFrame) {
+    Prefs::SetOrientation(2);  // stored by an earlier run
+    SceneManager::SetActiveScene(SceneManager::CreateScene("Start"));
+    Load(WindowsScene);
+    manager = UIManager::Instance();
+    manager->AfterOrientationChange += [this] {
+        Trace().push_back("AfterOrientationChange " + std::to_string(int(manager->currentOrientation)) +
+                          " at " + Now());
+    };
+    EXPECT_EQ(manager->currentOrientation, UIWindowOrientation::Portrait) << "as the scene data has it";
     Frame();
+    EXPECT_EQ(Screen::Orientation(), ScreenOrientation::LandscapeLeft);
     EXPECT_EQ(manager->currentOrientation, UIWindowOrientation::Landscape);
     EXPECT_TRUE(Active("UI/Open/P")) << "views switch only when a window is next enabled";
     EXPECT_EQ(Trace(), (std::vector<std::string>{"AfterOrientationChange 2 at " + Now()}));
+    RunFor(0.5f);
+    EXPECT_EQ(Resolution(), "1755 x 810");
 }
 
 TEST_F(OrientationTest, BadStoredValuesReadAsDefaultsWithOneError) {

@@ -9,6 +9,19 @@
 namespace Orvex {
 namespace {
 
+// What the rest of the game sees of the keyboard: Escape presses (the back key) and the steering axis.
+class KeyWatcher : public Behaviour {
+public:
+    int escapes = 0;
+    float steering = 0.0f;
+
+protected:
+    void Update() override {
+        if (Input::GetKeyDown(KeyCode::Escape)) ++escapes;
+        if (Input::GetAxisRaw("Horizontal") != 0.0f) steering = Input::GetAxisRaw("Horizontal");
+    }
+};
+
 // The panel as the scene builds it: the console's object holds the component, its panel child the
 // input line and the output text; an event system routes the typing.
 class DevConsoleUITest : public ConsoleScene {
@@ -87,6 +100,32 @@ TEST_F(DevConsoleUITest, TheLineTakesAtMost256Characters) {
     EXPECT_EQ(input->text().size(), 256u);
     Press(KeyCode::KeypadEnter);
     EXPECT_EQ(output->text(), "Hello World!\n");
+}
+
+TEST_F(DevConsoleUITest, WhileOpenItsKeysReachNothingElse) {
+    // The watcher updates after the console, so it would see a key the console has just let go.
+    const Ref<KeyWatcher> after = GameObject::Create("After")->AddComponent<KeyWatcher>();
+    Press(KeyCode::BackQuote, "`");
+    ASSERT_TRUE(console->_consoleEnabled);
+    Press(KeyCode::D, "d");
+    Input::FeedKey(KeyCode::A, true);
+    Input::FeedText("a");
+    Frame();
+    EXPECT_EQ(input->text(), "da");
+    EXPECT_EQ(after->steering, 0.0f) << "the console's letters steer nothing";
+    input->DeactivateInputField();
+    Press(KeyCode::D, "d");
+    EXPECT_EQ(after->steering, 0.0f) << "not even with the line unfocused";
+    Press(KeyCode::Escape);
+    EXPECT_FALSE(console->_consoleEnabled);
+    EXPECT_EQ(after->escapes, 0) << "the Escape that closes the console is not a back press";
+    Input::FeedKey(KeyCode::A, false);
+    Frame();
+    EXPECT_EQ(after->steering, 0.0f) << "a letter held down in the console stays its own until let go";
+    Press(KeyCode::Escape);
+    EXPECT_EQ(after->escapes, 1) << "closed, Escape is the back key again";
+    Press(KeyCode::D);
+    EXPECT_EQ(after->steering, 1.0f);
 }
 
 }  // namespace

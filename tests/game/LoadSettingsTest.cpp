@@ -236,6 +236,7 @@ TEST_F(LoadSettingsTest, ReloadSetsTheResolutionAgainOnlyWhenTheOrientationIsUnc
         for (int i = 0; i < 40; ++i) Frame(0.02f);
         return wheel->calls - before;
     };
+    EXPECT_EQ(resolutionRuns(), 1) << "the handler applies the stored orientation as it starts";
     Prefs::SetOrientation(1);
     settings->Enabled();
     EXPECT_EQ(resolutionRuns(), 1);

@@ -12,13 +12,13 @@
 namespace Orvex {
 namespace {
 
-class FakeCalendar : public DailyRewardRole {
+class FakeCalendar : public Behaviour, public DailyRewardRole {
 public:
     std::vector<std::string> received;
     void ReceiveDailyReward(const std::string& rewardID) override { received.push_back(rewardID); }
 };
 
-class FakeWheel : public SpinWheelRole {
+class FakeWheel : public Behaviour, public SpinWheelRole {
 public:
     int spins = 0;
     void SpinAfterWatchAdvert() override { ++spins; }

@@ -1,3 +1,5 @@
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -6,10 +8,12 @@
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "game/Player.h"
 #include "game/PlayerManager.h"
+#include "engine/ui/Text.h"
 #include "garage/DailyRewardSystem.h"
 #include "garage/SpinWheelSystem.h"
 
@@ -123,6 +127,81 @@ TEST_F(StartSceneRewardsTest, TheCalendarAndTheWheelWorkThroughTheRealButtons) {
     EXPECT_TRUE(Paid(extra, before)) << extra;
     EXPECT_TRUE(PlayerPrefs::HasKey(SpinWheelSystem::WatchedAdKey));
     EXPECT_TRUE(OurErrors().empty()) << OurErrors().front();
+}
+
+// Degrees clockwise from straight up (the pointer's direction) of a direction on the canvas.
+float ClockwiseFromUp(Vector3 direction) {
+    const float degrees = std::atan2(direction.x, direction.y) * 180.0f / std::numbers::pi_v<float>;
+    return degrees < 0.0f ? degrees + 360.0f : degrees;
+}
+
+// Contrast ratio of two opaque colours by their relative luminance (1 same, 21 black on white).
+float Contrast(Color a, Color b) {
+    const auto linear = [](float c) {
+        return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    };
+    const auto luminance = [&](Color c) {
+        return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+    };
+    const float la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// Every slice, icon and name of the built wheel lies inside its reward's range as the pointer
+// reads it, so the slice under the pointer after a stop is the reward awarded.
+TEST_F(StartSceneRewardsTest, TheWheelsSlicesIconsAndNamesSitInTheirRewardsRange) {
+    LoadStart();
+    const Ref<SpinWheelSystem> wheel = SpinWheelSystem::Instance();
+    ASSERT_TRUE(wheel);
+    Click("Rewards UI/Menu Buttons/Spin Wheel Button");
+    const Ref<RectTransform> wheelRect = wheel->spinWheel->GetComponent<RectTransform>();
+    const Vector3 centre = wheelRect->position();
+    const auto corners = wheelRect->GetWorldCorners();
+    const float radius = (corners[2].x - corners[0].x) * 0.5f;
+    const auto inRange = [&](std::size_t i, float angle) {
+        return angle >= float(wheel->spinWheelAngleRange[i]) &&
+               angle < float(wheel->spinWheelAngleRange[i + 1]);
+    };
+    int slices = 0;
+    for (std::size_t i = 0; i < wheel->spinWheelRewards.size(); ++i) {
+        const auto& reward = wheel->spinWheelRewards[i];
+        SCOPED_TRACE(reward.name);
+        for (const Ref<Image>& effect : reward.effectPieces) {
+            const Ref<Transform> slice = effect->transform()->parent();
+            const Ref<Image> image = slice->GetComponent<Image>();
+            ASSERT_EQ(image->type, Image::Type::Filled);
+            ASSERT_EQ(image->fillMethod, Image::FillMethod::Radial90);
+            ASSERT_EQ(image->fillOrigin, 3) << "a fan about the bottom-right corner, starting along -x";
+            ASSERT_TRUE(image->fillClockwise);
+            EXPECT_LT((slice->position() - centre).Magnitude(), 1e-3f) << "the fan's corner at the centre";
+            // The fan's middle: -x turned clockwise by half its sweep.
+            const float half = image->fillAmount() * 45.0f * std::numbers::pi_v<float> / 180.0f;
+            const Vector3 middle = slice->TransformDirection({-std::cos(half), std::sin(half), 0.0f});
+            EXPECT_TRUE(inRange(i, ClockwiseFromUp(middle))) << ClockwiseFromUp(middle);
+            ++slices;
+        }
+        const Ref<Text> name = wheel->spinWheelRewardNames[i];
+        ASSERT_TRUE(name);
+        const Ref<Transform> label = name->transform()->parent();
+        const Ref<Image> icon = label->gameObject()->GetComponentInChildren<Image>(true);
+        ASSERT_TRUE(icon && icon->sprite);
+        for (const Vector3 point : {icon->transform()->position(), name->transform()->position()}) {
+            EXPECT_TRUE(inRange(i, ClockwiseFromUp(point - centre))) << ClockwiseFromUp(point - centre);
+            EXPECT_LT((point - centre).Magnitude(), radius) << "inside the wheel";
+        }
+    }
+    EXPECT_EQ(slices, 36) << "the authored angles are whole slices";
+}
+
+TEST_F(StartSceneRewardsTest, TodaysRewardNameReadsOnItsCard) {
+    SetUtc(DateTime(2031, 3, 10, 9, 0, 0));
+    LoadStart();
+    const Ref<DailyRewardSystem> calendar = DailyRewardSystem::Instance();
+    ASSERT_TRUE(calendar);
+    Click("Rewards UI/Menu Buttons/Daily Reward Button");
+    const auto& today = calendar->dailyRewardButtons[0];
+    const Color card = today.button->GetComponent<Image>()->color;
+    EXPECT_GE(Contrast(today.nameText->color, card), 4.5f);
 }
 
 }  // namespace

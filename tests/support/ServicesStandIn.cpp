@@ -4,6 +4,7 @@
 #include "tests/support/ServicesStandInStore.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <mutex>
@@ -164,6 +165,12 @@ ServicesStandIn::ServicesStandIn(const std::string& certificateFile, const std::
     server.set_keep_alive_max_count(1);
     server.set_tcp_nodelay(true);
     server.set_payload_max_length(64u << 20);
+    // Address reuse lets a restarted stand-in take its port back from connections still closing;
+    // port sharing (the library's default) would let a second server listen beside a running one.
+    server.set_socket_options([](socket_t socket) {
+        const int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
         impl->Handle(request, response);
     };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -57,11 +58,17 @@ TEST_F(ModPackSceneTest, AModdersFlowExportImportCheckUnload) {
               0)
         << err.str();
     EXPECT_NE(out.str().find("objects 4, components 10"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("<color"), std::string::npos) << "the lines are plain text: " << out.str();
     std::ifstream saved(Path("two.json"));
     std::stringstream text;
     text << saved.rdbuf();
     EXPECT_NE(text.str().find("\"Cab\""), std::string::npos);
     EXPECT_NE(text.str().find("7500"), std::string::npos) << "the rigid body's mass came back";
+    // The chassis is exported where the scene puts it: no physics step runs before the export.
+    const nlohmann::json scene = nlohmann::json::parse(text.str());
+    const nlohmann::json& chassis = scene["objects"][0]["children"][0]["children"][0];
+    ASSERT_EQ(chassis["name"], "Chassis") << chassis.dump();
+    EXPECT_EQ(chassis["components"][0]["fields"]["localPosition"]["y"], 0.5) << chassis.dump();
 
     ASSERT_EQ(Run({"import", Path("truck.qmod"), (example / "ImportScene.json").string(), "--unload",
                    "--save", Path("none.json")}),
@@ -71,6 +78,16 @@ TEST_F(ModPackSceneTest, AModdersFlowExportImportCheckUnload) {
     std::stringstream afterText;
     afterText << after.rdbuf();
     EXPECT_EQ(afterText.str().find("\"Cab\""), std::string::npos) << "unloading removed the imported tree";
+}
+
+// A folder with no mod file in it is a failure with the reason, not an import of nothing.
+TEST_F(ModPackSceneTest, AFolderWithoutAModFileExitsOne) {
+    fs::create_directories(folder / "empty");
+    std::ofstream(folder / "empty" / "notes.txt") << "no mod here\n";
+    EXPECT_EQ(Run({"import", Path("empty"), (example / "ImportScene.json").string()}), 1);
+    EXPECT_NE(err.str().find("modpack: no mod file found in " + Path("empty")), std::string::npos)
+        << err.str();
+    EXPECT_EQ(out.str().find("objects 0"), std::string::npos) << out.str();
 }
 
 // A folder of mods: the summary counts what every file made, not only the last file's records.

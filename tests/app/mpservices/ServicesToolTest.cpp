@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/device/Application.h"
+#include "engine/store/Folders.h"
+#include "engine/store/PlayerPrefs.h"
+
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -40,6 +45,9 @@ TEST(ServicesTool, AWrongCommandLineExitsTwoWithTheUsage) {
         {"create", "Room", "--manager-data", "[1]"},
         {"upload", "file", "--metadata"},
         {"status", "--colour"},
+        {"status", "--seconds", "nan"},
+        {"status", "--seconds", "-1"},
+        {"create", "Room", "--max", "0"},
     };
     for (const auto& line : lines) {
         std::ostringstream out;
@@ -73,12 +81,22 @@ TEST(ServicesTool, FailureCallbacksPrintTheirLineAndExitOne) {
     EXPECT_NE(run.out.find("upload false - -1 12\n"), std::string::npos) << run.out;
     run = RunTool(server, {"upload", file + ".missing"});
     EXPECT_EQ(run.code, 1);
+    // A folder would be sent as zero bytes and answered as a success.
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    run = RunTool(server, {"upload", folder});
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_NE(run.out.find("upload " + folder + " is a folder, not a file\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("progress"), std::string::npos) << "nothing was sent";
 }
 
 TEST(ServicesTool, RoomPasswordsAreNeverPrinted) {
     ServicesStandIn server;
     const ToolRun created = RunTool(server, {"create", "Quiet Room", "--password", "s3cret-pw"});
     ASSERT_EQ(created.code, 0) << created.out;
+    // The room's line carries the server's createDate, read (not the empty date's 01/01/0001).
+    const auto date = created.out.find(" created=\"");
+    ASSERT_NE(date, std::string::npos) << created.out;
+    EXPECT_EQ(created.out.find("01/01/0001", date), std::string::npos) << created.out;
     const ToolRun checked = RunTool(server, {"check", "100001", "s3cret-pw", "--log"});
     EXPECT_EQ(checked.code, 0) << checked.out;
     for (const ToolRun* run : {&created, &checked}) {
@@ -99,6 +117,23 @@ TEST(ServicesTool, WatchProbesThenRunsTheLatencyTestAndTheStatus) {
     EXPECT_NE(run.out.find("\"http\":"), std::string::npos) << run.out;
     EXPECT_FALSE(server.LatencyReports().empty()) << "the watch's latency check reports";
     EXPECT_LT(run.out.find("probe"), run.out.find("status true"));
+
+    // A session of this version left moments ago is resumable; its reconnection hash stays unprinted.
+    Folders::SetPersistentData(std::filesystem::temp_directory_path() / "mpservices-test-data");
+    PlayerPrefs::Reopen();
+    ASSERT_TRUE(PlayerPrefs::SetString("MultiPlayer-LastConnection",
+                                       Application::Version() + "~127.0.0.1~4500~secret-hash"));
+    const auto now = static_cast<int>(std::time(nullptr));
+    ASSERT_TRUE(PlayerPrefs::SetInt("MultiPlayer-LastCommunicationTime", now));
+    ASSERT_TRUE(PlayerPrefs::SetInt("MultiPlayer-RemovePlayerAfterLeavingSeconds", 60));
+    ASSERT_TRUE(PlayerPrefs::Save());
+    run = RunTool(server, {"watch", "--url", url, "--seconds", "1"});
+    PlayerPrefs::DeleteAll();
+    PlayerPrefs::Save();
+    EXPECT_NE(run.out.find("resumable 127.0.0.1:4500 until " + std::to_string(now + 60) + "\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("secret-hash"), std::string::npos) << run.out;
 
     run = RunTool(server, {"watch", "--seconds", "2"});  // 127.0.0.1: no DNS name matches
     EXPECT_EQ(run.code, 1) << run.out;

@@ -65,7 +65,7 @@ def main():
         code, out = run("create", room_name, "--type", "race", "--password", password, "--max", "6",
                         "--manager-data", '{"map": "coast"}')
         match = re.search(r'^create true (\d+) "Night Run & Co = 1" "race" 0/6 localhost 127\.0\.0\.1:0 '
-                          r'password=true hidden=false "" ""$', out, re.M)
+                          r'password=true hidden=false created="\d\d/\d\d/\d{4} \d\d:\d\d:\d\d" "" ""$', out, re.M)
         expect(code == 0 and match, "create makes the room with its name intact", out)
         room = match.group(1) if match else "100002"
 

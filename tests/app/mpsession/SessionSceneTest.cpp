@@ -75,10 +75,11 @@ TEST(SessionScene, WrongSceneOptionsAreUsageErrors) {
     } cases[] = {
         {{"h", "1", "d", "p", "--scene"}, "--scene needs a file"},
         {{"h", "1", "d", "p", "--scene", "s.json", "--sync-scene-ms", "1001"},
-         "needs 0 to 1000 milliseconds"},
-        {{"h", "1", "d", "p", "--scene", "s.json", "--sync-scene-ms", "-1"}, "needs 0 to 1000 milliseconds"},
+         "--sync-scene-ms takes a number from 0 to 1000"},
+        {{"h", "1", "d", "p", "--scene", "s.json", "--sync-scene-ms", "-1"},
+         "--sync-scene-ms takes a number from 0 to 1000"},
         {{"h", "1", "d", "p", "--scene", "s.json", "--sync-scene-ms", "fast"},
-         "needs 0 to 1000 milliseconds"},
+         "--sync-scene-ms takes a number from 0 to 1000"},
         {{"h", "1", "d", "p", "--sync-scene-ms", "500"}, "--sync-scene-ms needs --scene"},
     };
     for (const auto& c : cases) {

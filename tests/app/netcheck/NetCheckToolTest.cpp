@@ -110,6 +110,27 @@ TEST_F(NetCheck, PostSendsTheBodyFileOrTheFormParts) {
     EXPECT_NE(requests[1].find(std::string("\x89PNG\0\1", 6)), std::string::npos);
 }
 
+// A folder read as a stream gives zero bytes and no error: it is refused before anything is sent.
+TEST_F(NetCheck, PostRefusesAFolderAsTheBodyOrAFormPart) {
+    RawTestListener listener(RawTestListener::Mode::RecordHttp, "{\"status\":true}");
+    const std::string url = "http://127.0.0.1:" + std::to_string(listener.Port()) + "/upload";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"post", url, "--body", folder.string()},
+          std::vector<std::string>{"post", url, "--form", "f=" + folder.string()}}) {
+        const auto result = RunTool(arguments);
+        EXPECT_EQ(result.code, 1) << arguments[2];
+        EXPECT_NE(result.err.find(folder.string() + " is a folder, not a file"), std::string::npos)
+            << result.err;
+    }
+    EXPECT_TRUE(listener.Requests().empty());
+}
+
+TEST_F(NetCheck, HelpPrintsTheUsageAndExitsZero) {
+    const auto result = RunTool({"--help"});
+    EXPECT_EQ(result.code, 0);
+    EXPECT_NE(result.out.find("usage: netcheck"), std::string::npos);
+}
+
 TEST_F(NetCheck, ProbePrintsTheCertificatesNamesAndEndOfValidity) {
     TestHttpServer server(Leaf::Localhost);
     server.Set("/", TestHttpServer::Route{});
@@ -152,6 +173,10 @@ TEST_F(NetCheck, RefusesBadCommandLinesWithUsage) {
         {"get", "https://a", "--body", "file"},
         {"post", "https://a", "--form", "field"},
         {"udp", "127.0.0.1", "7777"},
+        {"udp", "127.0.0.1", "99999", "hello"},
+        {"get", "https://a", "--timeout", "nan"},
+        {"get", "https://a", "--timeout", "-1"},
+        {"get", "https://a", "--max-bytes", "0"},
         {"get", "https://a", "--fly"},
     };
     for (const auto& arguments : cases) {

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -32,12 +33,19 @@ struct Outcome {
     std::string output;  // stdout and stderr together
 };
 
-// Runs the game with the arguments and extra environment entries ("NAME=value").
+// Runs the game with the arguments and extra environment entries ("NAME=value"; a bare "NAME"
+// removes that variable).
 Outcome RunGame(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
     std::vector<std::string> args = {TRUCKGAME_EXE};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> env(environment);
-    for (char** entry = environ; *entry; ++entry) env.emplace_back(*entry);
+    std::vector<std::string> env, removed;
+    for (const std::string& entry : environment)
+        (entry.find('=') == std::string::npos ? removed : env).push_back(entry);
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('='));
+        if (std::find(removed.begin(), removed.end(), name) == removed.end()) env.push_back(text);
+    }
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     for (auto& e : env) envp.push_back(e.data());
@@ -146,6 +154,23 @@ TEST_F(StartupTest, ProblemsItCannotGoOnWithAreNamedAndExitOne) {
     }
     EXPECT_EQ(RunGame({"--frames", "2", "--assets", assets, "--data-dir", data}).exitCode, 0)
         << "the shipped settings start";
+}
+
+TEST_F(StartupTest, WithoutADisplayItSaysSoAndHowManyFramesRanHeadless) {
+    const std::string data = (root / "data").string();
+    const std::vector<std::string> base = {"--frames",   "3", "--assets", SourceAssets.string(),
+                                           "--data-dir", data};
+    const Outcome windowless = RunGame(base, {"DISPLAY", "WAYLAND_DISPLAY"});
+    EXPECT_EQ(windowless.exitCode, 0) << windowless.output;
+    EXPECT_NE(windowless.output.find("truckgame: no display was found"), std::string::npos)
+        << windowless.output;
+    EXPECT_NE(windowless.output.find("the game ran headless for 3 frames"), std::string::npos)
+        << windowless.output;
+    std::vector<std::string> asked = base;
+    asked.push_back("--headless");
+    const Outcome headless = RunGame(asked, {"DISPLAY", "WAYLAND_DISPLAY"});
+    EXPECT_EQ(headless.exitCode, 0);
+    EXPECT_EQ(headless.output.find("ran headless"), std::string::npos) << "asked for: nothing to explain";
 }
 
 // A preferences file that exists but cannot be read is no damaged save: the start stops naming the

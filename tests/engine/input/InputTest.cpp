@@ -161,6 +161,57 @@ TEST_F(InputTest, NamedButtonsMouseAxesAndUnknownNames) {
     EXPECT_TRUE(Input::TryGetAxisRaw("GamePad10").has_value());
 }
 
+TEST_F(InputTest, AHeldKeyboardReachesOnlyItsHolder) {
+    constexpr int Field = 7;
+    Input::FeedKey(KeyCode::W, true);  // down before the hold: seen again once it ends
+    Frame();
+    Input::HoldKeyboard(Field);
+    Input::FeedKey(KeyCode::D, true);
+    Input::FeedKey(KeyCode::Escape, true);
+    Frame();
+    EXPECT_TRUE(Input::KeyboardHeld());
+    struct Case {
+        const char* why;
+        bool (*othersSee)();
+    };
+    const Case hidden[] = {
+        {"the key", [] { return Input::GetKey(KeyCode::D) || Input::GetKeyDown(KeyCode::D); }},
+        {"by name", [] { return Input::GetKey("d"); }},
+        {"a key held from before", [] { return Input::GetKey(KeyCode::W); }},
+        {"any key", [] { return Input::AnyKeyDown(); }},
+        {"a key axis", [] { return Input::GetAxisRaw("Vertical") != 0.0f; }},
+        {"a key button", [] { return Input::GetButtonDown("Cancel"); }},
+    };
+    for (const Case& c : hidden) {
+        SCOPED_TRACE(c.why);
+        EXPECT_FALSE(c.othersSee());
+    }
+    EXPECT_TRUE(Input::GetTypedKeyDown(KeyCode::D)) << "the holder reads the typing";
+    EXPECT_TRUE(Input::GetTypedKey(KeyCode::W));
+    Input::FeedMouseButton(0, true);
+    Input::FeedJoystickAxis(0, 1.0f);
+    Frame();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0)) << "the mouse is not held";
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), 1.0f) << "the stick is not held: D adds nothing";
+
+    Input::ReleaseKeyboard(Field);
+    Input::ReleaseKeyboard(Field);  // twice is harmless
+    EXPECT_FALSE(Input::GetKey(KeyCode::D)) << "typed while held: hidden even after the holder lets go";
+    EXPECT_TRUE(Input::GetKey(KeyCode::W)) << "held from before: seen again";
+    Input::FeedJoystickAxis(0, 0.0f);
+    Frame();
+    EXPECT_FALSE(Input::GetKey(KeyCode::D));
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), 0.0f);
+    Input::FeedKey(KeyCode::D, false);
+    Frame();
+    EXPECT_FALSE(Input::GetKeyUp(KeyCode::D)) << "its release belongs to the holder too";
+    EXPECT_TRUE(Input::GetTypedKeyUp(KeyCode::D));
+    Input::FeedKey(KeyCode::D, true);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::D)) << "a press after the hold reaches everyone";
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), 1.0f);
+}
+
 TEST_F(InputTest, TouchesGoThroughTheirPhases) {
     Input::FeedTouchDown(7, {10, 20});
     Frame();

@@ -2,7 +2,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Color32.h"
@@ -39,17 +43,65 @@ TEST_F(DesktopBackendTest, ScreenFollowsTheWindowAndTheCameraClears) {
 
 TEST_F(DesktopBackendTest, TheWindowTurnsWithTheScreen) {
     Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
-    for (int i = 0; i < 10 && Screen::Width() <= Screen::Height(); ++i) {
+    // The size arrives with the window's size event; a loaded machine may take a while.
+    for (int i = 0; i < 200 && Screen::Width() <= Screen::Height(); ++i) {
         Frame();
-        SDL_Delay(20);
+        SDL_Delay(10);
     }
-    Frame();
+    for (int i = 0; i < 5; ++i) {
+        Frame();
+        SDL_Delay(10);
+    }
     std::vector<unsigned char> rgba;
     int w = 0, h = 0;
     ASSERT_TRUE(DesktopBackend::ReadFrame(rgba, w, h));
     EXPECT_GT(w, h);
     EXPECT_EQ(Screen::Width(), w);
     EXPECT_EQ(Screen::Height(), h);
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    EXPECT_LE(w, usable.w) << "the turned window fits the desktop";
+    EXPECT_LE(h, usable.h);
+}
+
+// F11 in a shown window (full screen means nothing to a hidden one): the whole display is drawn,
+// and a second F11 gives the window back its size.
+TEST_F(DesktopBackendTest, FullScreenDrawsTheWholeDisplay) {
+    DesktopBackend::Stop();
+    DesktopBackend::Options shown;
+    shown.sound = false;
+    ASSERT_TRUE(DesktopBackend::Start(shown));
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+    // The window's size arrives with its size event; a loaded machine may take a while.
+    const auto pressF11Until = [](const std::function<bool()>& settled) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = SDLK_F11;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        for (int i = 0; i < 200 && !settled(); ++i) {
+            Frame();
+            SDL_Delay(10);
+        }
+        Frame();
+    };
+    Frame();
+    const int windowedWidth = Screen::Width(), windowedHeight = Screen::Height();
+    pressF11Until([&] { return Screen::Width() == display.w && Screen::Height() == display.h; });
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(DesktopBackend::ReadFrame(rgba, w, h));
+    EXPECT_EQ(w, display.w);
+    EXPECT_EQ(h, display.h);
+    EXPECT_EQ(Screen::Width(), display.w);
+    for (const auto& [x, y] :
+         {std::pair{1, 1}, std::pair{w - 2, h - 2}, std::pair{w - 2, 1}, std::pair{w / 2, h / 2}}) {
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+        ExpectNear(At(x, y), 0, 0, 255);
+    }
+    pressF11Until([&] { return Screen::Width() == windowedWidth; });
+    EXPECT_EQ(Screen::Width(), windowedWidth);
+    EXPECT_EQ(Screen::Height(), windowedHeight);
 }
 
 TEST_F(DesktopBackendTest, ImagesDrawTintedAndFadedByTheirGroup) {
@@ -125,6 +177,36 @@ TEST_F(DesktopBackendTest, TextDrawsItsGlyphsInsideItsRect) {
         }
     EXPECT_GT(inside, 50);
     EXPECT_EQ(outside, 0);
+}
+
+// Bullets, dashes, ellipses and the euro sign have glyphs of their own, not the "?" of a
+// character the font lacks.
+TEST_F(DesktopBackendTest, PunctuationBeyondLatinDrawsItsOwnGlyph) {
+    const Ref<Image> box = MakeImage(Vector2(60, 60), Vector2(80, 80), Color(1, 1, 1, 0));
+    const Ref<Text> text = box->gameObject()->AddComponent<Text>();
+    text->color = Color(1, 1, 1, 1);
+    text->fontSize = 60;
+    text->alignment = TextAnchor::MiddleCenter;
+    const auto inkOf = [&](const char* character) {
+        text->SetText(character);
+        Frame();
+        std::vector<unsigned char> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(DesktopBackend::ReadFrame(rgba, w, h));
+        std::vector<bool> ink;
+        for (int y = 20; y < 100 && y < h; ++y)
+            for (int x = 20; x < 100 && x < w; ++x)
+                ink.push_back(rgba[(std::size_t(h - 1 - y) * std::size_t(w) + std::size_t(x)) * 4u] > 128);
+        return ink;
+    };
+    const std::vector<bool> unknown = inkOf("?");
+    ASSERT_GT(std::count(unknown.begin(), unknown.end(), true), 20);
+    for (const char* character : {"\u2022", "\u2013", "\u2026", "\u20AC"}) {
+        SCOPED_TRACE(character);
+        const std::vector<bool> ink = inkOf(character);
+        EXPECT_GT(std::count(ink.begin(), ink.end(), true), 5) << "it draws";
+        EXPECT_NE(ink, unknown) << "and not as the question mark";
+    }
 }
 
 TEST_F(DesktopBackendTest, TextsMeasureWithTheFontWhileTheWindowIsOpen) {

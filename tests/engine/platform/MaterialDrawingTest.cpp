@@ -221,6 +221,39 @@ TEST_F(MaterialDrawingTest, ACameraIntoARenderTextureIsSeenThroughAMaterial) {
     ExpectNear(At(0.05f, 0.5f), {0, 0, 255}, "a resized texture is drawn again");
 }
 
+// A disabled camera draws its texture only when told to, once per Render.
+TEST_F(MaterialDrawingTest, RenderDrawsADisabledCameraIntoItsTextureOnce) {
+    const Ref<RenderTexture> target = RenderTexture::CreateAsset(64, 64);
+    const Ref<Camera> snapshot = GameObject::Create("Snapshot")->AddComponent<Camera>();
+    snapshot->transform()->SetPosition(Vector3(100, 0, 0));
+    snapshot->targetTexture = target;
+    snapshot->clearFlags = CameraClearFlags::SolidColor;
+    snapshot->backgroundColor = Color(0, 1, 0, 1);
+    snapshot->orthographic = true;
+    snapshot->orthographicSize = 1.0f;
+    snapshot->cullingMask = 1u << 8;
+    snapshot->SetEnabled(false);
+    camera->cullingMask = 1u;
+    const Ref<Material> red = Material::Create(Shader::Register({"Unlit/Color", 2000, {}}));
+    red->SetColor("_Color", Color(1, 0, 0, 1));
+    Place(Quad(0.5f), Vector3(100, 0, 5), red, 8);
+    const Ref<Material> screen = Material::Create(unlitTexture);
+    screen->SetMainTexture(target);
+    Place(Quad(camera->aspect()), Vector3(0, 0, 5), screen);
+    Engine::Tick(1.0f / 60.0f);
+    snapshot->Render();
+    Engine::Tick(1.0f / 60.0f);
+    ExpectNear(At(0.5f, 0.5f), {255, 0, 0}, "the red quad the snapshot saw");
+    ExpectNear(At(0.05f, 0.5f), {0, 255, 0}, "its clear colour at the side");
+    snapshot->backgroundColor = Color(0, 0, 1, 1);
+    Engine::Tick(1.0f / 60.0f);
+    ExpectNear(At(0.05f, 0.5f), {0, 255, 0}, "a disabled camera does not draw by itself");
+    snapshot->Render();
+    Engine::Tick(1.0f / 60.0f);
+    ExpectNear(At(0.05f, 0.5f), {0, 0, 255}, "each Render draws again");
+    EXPECT_EQ(snapshot->RenderCount(), 2);
+}
+
 TEST_F(MaterialDrawingTest, MeshesUploadOnceAndAgainWhenChanged) {
     MeshCache cache;
     const Ref<Mesh> mesh = Quad(1.0f);

@@ -125,6 +125,40 @@ TEST_F(SceneDrawingTest, TheCullingMaskHidesOtherLayers) {
     EXPECT_EQ(At(0.5f, 0.5f), (std::vector<int>{0, 0, 0}));
 }
 
+TEST_F(SceneDrawingTest, RenderersAreVisibleWhileACameraDrawsThem) {
+    const Ref<MeshRenderer> renderer = MakeMesh(Vector3(0, 0, 8), "Unlit/Color", Color(1, 1, 1, 1), true);
+    Engine::Tick(1.0f / 60.0f);
+    EXPECT_TRUE(renderer->isVisible()) << "in front of the camera";
+    struct Case {
+        const char* why;
+        void (*hide)(Ref<MeshRenderer>, Ref<Camera>);
+        void (*show)(Ref<MeshRenderer>, Ref<Camera>);
+    };
+    const Case cases[] = {
+        {"beyond the far plane", [](Ref<MeshRenderer>, Ref<Camera> c) { c->farClipPlane = 2.0f; },
+         [](Ref<MeshRenderer>, Ref<Camera> c) { c->farClipPlane = 1000.0f; }},
+        {"on a layer the camera does not see",
+         [](Ref<MeshRenderer> r, Ref<Camera> c) {
+             r->gameObject()->SetLayer(5);
+             c->cullingMask = ~(1u << 5);
+         },
+         [](Ref<MeshRenderer> r, Ref<Camera>) { r->gameObject()->SetLayer(0); }},
+        {"disabled", [](Ref<MeshRenderer> r, Ref<Camera>) { r->SetEnabled(false); },
+         [](Ref<MeshRenderer> r, Ref<Camera>) { r->SetEnabled(true); }},
+        {"no camera draws", [](Ref<MeshRenderer>, Ref<Camera> c) { c->SetEnabled(false); },
+         [](Ref<MeshRenderer>, Ref<Camera> c) { c->SetEnabled(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        c.hide(renderer, camera);
+        Engine::Tick(1.0f / 60.0f);
+        EXPECT_FALSE(renderer->isVisible());
+        c.show(renderer, camera);
+        Engine::Tick(1.0f / 60.0f);
+        EXPECT_TRUE(renderer->isVisible());
+    }
+}
+
 TEST_F(SceneDrawingTest, ARendererWithoutAShaderDrawsMagentaAndLogsOnce) {
     const Ref<MeshRenderer> renderer = MakeMesh(Vector3(0, 0, 8), "Unlit/Color", Color(1, 1, 1, 1), true);
     renderer->sharedMaterial()->SetShader(Ref<Shader>());

@@ -40,3 +40,25 @@ TEST(CanvasScaleMath, PhysicalSizeUsesPixelsPerUnitAndFallsBackWithoutDpi) {
     EXPECT_FLOAT_EQ(CanvasScaleMath::ConstantPhysicalSize(0, 96, CanvasScaleMath::PhysicalUnit::Inches),
                     96.0f);
 }
+
+TEST(CanvasScaleMath, TheReferenceTurnsWithTheScreen) {
+    struct Case {
+        const char* why;
+        float screenW, screenH, refW, refH;
+        float expectedW, expectedH;
+    };
+    const Case cases[] = {
+        {"an upright design on a landscape screen", 2340, 1080, 1080, 2340, 2340, 1080},
+        {"a landscape design on an upright screen", 1080, 2340, 1920, 1080, 1080, 1920},
+        {"same orientation stays", 1080, 2340, 1080, 1920, 1080, 1920},
+        {"a square screen turns nothing", 1000, 1000, 1080, 2340, 1080, 2340},
+        {"a square design turns nothing", 2340, 1080, 800, 800, 800, 800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const CanvasScaleMath::Sides sides =
+            CanvasScaleMath::TurnedToScreen(c.screenW, c.screenH, c.refW, c.refH);
+        EXPECT_EQ(sides.width, c.expectedW);
+        EXPECT_EQ(sides.height, c.expectedH);
+    }
+}

@@ -11,9 +11,11 @@ namespace {
 class AreaMaker : public GuiBehaviour {
 public:
     bool fail = false;
+    bool failOddly = false;  // throws something that is not a standard exception
     int enables = 0;
     void OnGUI() override {
         if (fail) throw std::runtime_error("broken drawer");
+        if (failOddly) throw 42;
         GUI::TextArea(Rect(1, 2, 3, 4), name());
     }
 
@@ -72,12 +74,26 @@ TEST_F(ImmediateGuiTest, EachFrameRecordsTheAreasOfTheActiveDrawersInEnableOrder
 }
 
 TEST_F(ImmediateGuiTest, ADrawerThatThrowsIsLoggedAndTheOthersStillDraw) {
-    LogRecorder log;
-    GameObject::Create("Broken")->AddComponent<AreaMaker>()->fail = true;
-    GameObject::Create("Fine")->AddComponent<AreaMaker>();
-    Frame();
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"Fine"}));
-    EXPECT_TRUE(log.AnyContains("broken drawer"));
+    struct Case {
+        const char* why;
+        void (*breakIt)(AreaMaker&);
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a standard exception", [](AreaMaker& m) { m.fail = true; }, "broken drawer"},
+        {"any other value", [](AreaMaker& m) { m.failOddly = true; }, "OnGUI of \"Broken\" threw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Engine::Reset();
+        LogRecorder log;
+        GameObject::Create("Fine before")->AddComponent<AreaMaker>();
+        c.breakIt(*GameObject::Create("Broken")->AddComponent<AreaMaker>());
+        GameObject::Create("Fine")->AddComponent<AreaMaker>();
+        Frame();
+        EXPECT_EQ(Texts(), (std::vector<std::string>{"Fine before", "Fine"}));
+        EXPECT_TRUE(log.AnyContains(c.logged));
+    }
 }
 
 TEST_F(ImmediateGuiTest, AnEngineResetForgetsTheAreas) {

@@ -1,9 +1,12 @@
+#include <stdexcept>
+
 #include "UiFixture.h"
 #include "engine/input/Input.h"
 #include "engine/ui/DragArea.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/PointerEventData.h"
+#include "tests/support/LogRecorder.h"
 
 namespace {
 
@@ -46,6 +49,12 @@ public:
     void OnPointerDown(PointerEventData&) override { events.push_back("down"); }
     void OnPointerUp(PointerEventData&) override { events.push_back("up"); }
     void OnPointerClick(PointerEventData&) override { events.push_back("click"); }
+};
+
+// A click handler that throws, as a broken game component would.
+class ThrowingClick : public Behaviour, public IPointerClickHandler {
+public:
+    void OnPointerClick(PointerEventData&) override { throw std::runtime_error("broken click"); }
 };
 
 using Events = std::vector<std::string>;
@@ -155,4 +164,23 @@ TEST_F(UiTest, TwoFingersPressTwoWidgetsAtOnce) {
     Input::FeedTouchUp(0);
     Frame();
     EXPECT_EQ(pedalProbe->events, (Events{"enter", "down", "up", "click", "exit"}));
+}
+
+TEST_F(UiTest, AHandlerThatThrowsIsLoggedAndTheOtherHandlersAndPointersGoOn) {
+    LogRecorder log;
+    const Ref<RectTransform> button = MakeImage("Button", {300, 300}, {100, 100});
+    button->gameObject()->AddComponent<ThrowingClick>();
+    const Ref<ClickProbe> beside = button->gameObject()->AddComponent<ClickProbe>();
+    const Ref<RectTransform> other = MakeImage("Other", {800, 800}, {100, 100});
+    const Ref<ClickProbe> second = other->gameObject()->AddComponent<ClickProbe>();
+    PointerSimulator first{0, true, false}, otherFinger{1, true, false};
+    first.Press({300, 300});
+    otherFinger.Press({800, 800});
+    Frame();
+    first.Release();
+    otherFinger.Release();
+    Frame();
+    EXPECT_EQ(beside->events, (Events{"down", "up", "click"})) << "the handler beside the broken one";
+    EXPECT_EQ(second->events, (Events{"down", "up", "click"})) << "the next pointer in the same frame";
+    EXPECT_TRUE(log.AnyContains("broken click"));
 }

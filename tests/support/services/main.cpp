@@ -1,4 +1,5 @@
 // services-standin: the loopback game-services server and data store as a program.
+#include "app/toolkit/NumberOption.h"
 #include "tests/support/ServicesStandIn.h"
 #include "tests/support/TestCertificates.h"
 
@@ -48,6 +49,13 @@ nlohmann::json ParseObject(const std::string& option, const std::string& text) {
     return json;
 }
 
+// The value of a number option, or the parse's reason thrown as the command line's error.
+template <typename T>
+T Number(const Result<T>& parsed) {
+    if (!parsed) throw std::invalid_argument(parsed.Error());
+    return parsed.Value();
+}
+
 Options Parse(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
@@ -57,15 +65,15 @@ Options Parse(int argc, char** argv) {
             return argv[++i];
         };
         if (arg == "--port") {
-            options.port = std::stoi(next());
+            options.port = Number(NumberOption::Whole(arg, next(), 0, 65535));
         } else if (arg == "--cert") {
             options.certificateFile = next();
         } else if (arg == "--key") {
             options.keyFile = next();
         } else if (arg == "--seconds") {
-            options.seconds = std::stod(next());
+            options.seconds = Number(NumberOption::Real(arg, next(), 0.0, 86400.0));
         } else if (arg == "--find-at-poll") {
-            options.findAtPoll = std::stoi(next());
+            options.findAtPoll = Number(NumberOption::Whole(arg, next(), 1, 1000));
         } else if (arg == "--status") {
             options.status = ParseObject(arg, next());
         } else if (arg == "--latency-list") {
@@ -74,7 +82,6 @@ Options Parse(int argc, char** argv) {
             throw std::invalid_argument("unknown option " + arg);
         }
     }
-    if (options.port < 0 || options.port > 65535) throw std::invalid_argument("--port needs 0 to 65535");
     if (options.certificateFile.empty() != options.keyFile.empty())
         throw std::invalid_argument("--cert and --key go together");
     return options;
@@ -104,7 +111,12 @@ int main(int argc, char** argv) {
     }
     ServicesStandIn server(options.certificateFile, options.keyFile, options.port);
     if (!server.Running()) {
-        std::fprintf(stderr, "services-standin: cannot serve (port taken or certificate unreadable)\n");
+        if (options.port > 0)
+            std::fprintf(stderr,
+                         "services-standin: cannot serve on port %d (taken, or the certificate unreadable)\n",
+                         options.port);
+        else
+            std::fprintf(stderr, "services-standin: cannot serve (the certificate unreadable)\n");
         return 1;
     }
     server.SetFindAnswersAtPoll(options.findAtPoll);

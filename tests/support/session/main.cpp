@@ -1,8 +1,10 @@
 // session-standin: the loopback session server as a program, for hand runs of mpsession.
+#include "app/toolkit/NumberOption.h"
 #include "tests/support/session/SessionStandin.h"
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -58,7 +60,9 @@ int main(int argc, char** argv) {
                 options.answers.errorKey = next();
                 options.answers.errorText = next();
             } else if (arg == "--seconds") {
-                seconds = std::stod(next());
+                const auto parsed = NumberOption::Real(arg, next(), 0.0, 86400.0);
+                if (!parsed) throw std::invalid_argument(parsed.Error());
+                seconds = parsed.Value();
             } else if (arg == "--script") {
                 std::ifstream in(next());
                 if (!in) throw std::invalid_argument("cannot read the script");
@@ -74,6 +78,17 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "session-standin: %s\n", e.what());
         return Usage(2);
+    }
+    if (!options.captureFolder.empty()) {
+        // The captures are files inside this folder: a file of that name cannot hold them.
+        std::error_code error;
+        std::filesystem::create_directories(options.captureFolder, error);
+        if (error || !std::filesystem::is_directory(options.captureFolder)) {
+            std::fprintf(stderr, "session-standin: --capture %s is not a folder%s%s\n",
+                         options.captureFolder.string().c_str(), error ? ": " : "",
+                         error ? error.message().c_str() : "");
+            return 1;
+        }
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

@@ -1,0 +1,12 @@
+#pragma once
+#include <string_view>
+
+// The last step of every tool that prints results: a run whose standard output could not be
+// written (a full disk, a closed pipe, /dev/full) has not done its job, whatever it computed.
+class StandardOutput {
+public:
+    // Flushes std::cout and C's stdout and closes stdout. When a write, the flush or the close
+    // failed, prints "TOOL: cannot write standard output: REASON" on stderr and returns 1 (or
+    // `code` when it already tells of a failure); otherwise returns `code`.
+    static int Finish(int code, std::string_view tool);
+};
