@@ -263,10 +263,11 @@ bool DesktopBackend::Running() {
     return State() != nullptr;
 }
 
-void DesktopBackend::Stop() {
+std::string DesktopBackend::Stop() {
     auto& state = State();
-    if (!state) return;
-    if (state->options.screenshot) WriteScreenshot(*state->options.screenshot);
+    if (!state) return {};
+    std::string screenshotError;
+    if (state->options.screenshot) WriteScreenshot(*state->options.screenshot, &screenshotError);
     Screen::ReportVisible(false);
     for (Engine::HookId id : state->hooks) Engine::RemoveHook(id);
     Camera::SetRenderHandler(nullptr);
@@ -281,6 +282,7 @@ void DesktopBackend::Stop() {
     state->batch.reset();
     state->textures.reset();
     state.reset();
+    return screenshotError;
 }
 
 void DesktopBackend::DrawFrame() {
@@ -344,13 +346,18 @@ bool DesktopBackend::ReadSceneBuffer(std::vector<unsigned char>& rgba, int& widt
     return !rgba.empty();
 }
 
-bool DesktopBackend::WriteScreenshot(const std::filesystem::path& file) {
+bool DesktopBackend::WriteScreenshot(const std::filesystem::path& file, std::string* error) {
     // The shown buffer is gone after the swap: ReadFrame draws the current state again.
     std::vector<unsigned char> rgba;
     int width = 0, height = 0;
-    if (!ReadFrame(rgba, width, height)) {
-        Log::Error("Platform", "no frame to write to {0}", file.string());
-        return false;
-    }
-    return PngFile::Write(file, rgba, width, height);
+    std::string reason;
+    if (!ReadFrame(rgba, width, height))
+        reason = "there is no frame to write";
+    else if (PngFile::Write(file, rgba, width, height, reason))
+        return true;
+    if (error != nullptr)
+        *error = reason;
+    else
+        Log::Error("Platform", "could not write {0}: {1}", file.string(), reason);
+    return false;
 }

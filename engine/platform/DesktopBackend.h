@@ -34,8 +34,10 @@ public:
     // Why the last Start opened no window ("no display was found ..."); empty after one that did.
     static const std::string& HeadlessReason();
     static bool Running();
-    // Closes the window (writing the screenshot first, when asked) and removes the hooks.
-    static void Stop();
+    // Closes the window (writing the screenshot first, when asked) and removes the hooks. Returns
+    // why the screenshot asked for could not be written (not logged: the caller tells); empty when
+    // it was written or none was asked for.
+    static std::string Stop();
     // Draws the current frame now (the Drawing hook calls it).
     static void DrawFrame();
     // Draws the current state into the back buffer and reads it, RGBA rows from the top; false
@@ -45,6 +47,7 @@ public:
     // window, RGBA rows from the top, with the size GL gives it. At render scale 1 the scene draws
     // on the window itself, and this reads the window. False when not running.
     static bool ReadSceneBuffer(std::vector<unsigned char>& rgba, int& width, int& height);
-    // Draws the current state and writes it as PNG; false (logged) when not running or the file fails.
-    static bool WriteScreenshot(const std::filesystem::path& file);
+    // Draws the current state and writes it as PNG; false when not running or the file fails, with
+    // the reason in `error` when given, otherwise in the log.
+    static bool WriteScreenshot(const std::filesystem::path& file, std::string* error = nullptr);
 };
