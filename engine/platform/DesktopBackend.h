@@ -10,9 +10,11 @@
 // The desktop backend: opens the game window, and from then on each frame reads the window's
 // events into Input and Screen (before the input step), draws the scene and the canvases (after
 // the UI's frame step), and at the end of the frame queues the next stretch of the audio mix and
-// shows the frame. The quality settings it follows: the render pipeline's render scale (the
-// window's cameras draw at the window's size times the scale, stretched over it; canvases stay at
-// the window's size), vertical sync, the frame-rate cap without it, and the global texture
+// shows the frame. The frame is drawn at Screen's size (the resolution the game set, otherwise the
+// window's) and stretched over the window with its aspect kept; pointer and touch positions are
+// mapped back into it. The quality settings it follows: the render pipeline's render scale (the
+// window's cameras draw at the frame's size times the scale, stretched over it; canvases stay at
+// the frame's size), vertical sync, the frame-rate cap without it, and the global texture
 // mipmap limit; cameras follow their far plane and per-layer cull distances. The window's close button quits
 // the engine. Without a display it stays closed, and the game runs headless and silent; without a sound
 // device it runs silent.
