@@ -130,9 +130,9 @@ void TextDrawer::Add(QuadBatch& batch, const FontAtlas& font, const Text& text,
             const FontAtlas::Glyph& g = font.Get(c.code);
             if (g.x1 > g.x0 && c.color.a > 0.0f) {
                 const float left = pen + g.x0 * scale, right = pen + g.x1 * scale;
-                const float bottom = baseline + g.y0 * scale, top = baseline + g.y1 * scale;
-                const std::array<Vector2, 4> quad = {place(left, bottom), place(left, top), place(right, top),
-                                                     place(right, bottom)};
+                const float low = baseline + g.y0 * scale, high = baseline + g.y1 * scale;
+                const std::array<Vector2, 4> quad = {place(left, low), place(left, high), place(right, high),
+                                                     place(right, low)};
                 const std::array<Vector2, 4> uvs = {Vector2(g.u0, g.v0), Vector2(g.u0, g.v1),
                                                     Vector2(g.u1, g.v1), Vector2(g.u1, g.v0)};
                 bool visible = true;
