@@ -67,13 +67,22 @@ protected:
         object->AddComponent<Image>()->color = color;
     }
 
-    // Frames until the window has the shape asked for (its size arrives with an event).
+    // Frames until the window has the shape asked for (its size arrives with an event; a loaded
+    // machine may take a while), then until its size has held for a few frames.
     static void FramesUntil(const std::function<bool()>& settled) {
-        for (int i = 0; i < 200 && !settled(); ++i) {
+        for (int i = 0; i < 500 && !settled(); ++i) {
             Frame();
             SDL_Delay(10);
         }
-        Frame();
+        int lastWidth = -1, lastHeight = -1;
+        for (int held = 0, i = 0; held < 5 && i < 200; ++i) {
+            Frame();
+            SDL_Delay(10);
+            int w = 0, h = 0;
+            WindowSize(w, h);
+            held = w == lastWidth && h == lastHeight ? held + 1 : 0;
+            lastWidth = w, lastHeight = h;
+        }
     }
 
     static void WindowSize(int& w, int& h) {
@@ -83,6 +92,11 @@ protected:
 
     // The four corners of the window show the four corner squares.
     void ExpectCornersAtTheWindowsCorners(const Letterbox& view) {
+        SCOPED_TRACE("picture " + std::to_string(view.pictureWidth) + " x " +
+                     std::to_string(view.pictureHeight) + " at " + std::to_string(view.x) + ", " +
+                     std::to_string(view.y) + " size " + std::to_string(view.width) + " x " +
+                     std::to_string(view.height) + " on " + std::to_string(view.targetWidth) + " x " +
+                     std::to_string(view.targetHeight));
         const int left = view.x + 2, right = view.x + view.width - 3;
         const int bottom = view.y + 2, top = view.y + view.height - 3;
         ExpectNear(At(left, bottom), 255, 0, 0);
