@@ -103,8 +103,9 @@ protected:
         ExpectNear(At(right, bottom), 0, 255, 0);
         ExpectNear(At(left, top), 255, 255, 0);
         ExpectNear(At(right, top), 255, 255, 255);
-        // 20 drawn pixels stretch over more of the window: 24 window pixels in is still the square.
-        ExpectNear(At(view.x + 24, view.y + 24), 255, 0, 0);
+        // 20 drawn pixels stretch over more of the window: 19 of them in is still the square.
+        const int in = int(19.0f * float(view.width) / float(view.pictureWidth));
+        ExpectNear(At(view.x + in, view.y + in), 255, 0, 0);
         ExpectNear(At(view.x + view.width / 2, view.y + view.height / 2), 0, 0, 255);
     }
 
@@ -135,13 +136,20 @@ TEST_F(SetResolutionDrawingTest, ThePictureCoversTheWindowThroughATurnAndAResize
     int clicks = 0;
     button->onClick.AddListener([&] { ++clicks; });
 
-    const auto resolution = [](int side) { return int(std::lround(0.75 * side)); };
-    ASSERT_TRUE(Screen::SetResolution(resolution(width), resolution(height), true));
-    Frame();
-    EXPECT_EQ(Screen::Width(), resolution(width)) << "the set resolution is what the game draws at";
+    // The window's size may arrive with its first size event.
     int w = 0, h = 0;
+    FramesUntil([&] {
+        WindowSize(w, h);
+        return Screen::Width() == w && Screen::Height() == h;
+    });
     WindowSize(w, h);
-    EXPECT_EQ(w, width) << "the window keeps its size";
+    const int windowWidth = w;
+    const auto resolution = [](int side) { return int(std::lround(0.75 * side)); };
+    ASSERT_TRUE(Screen::SetResolution(resolution(w), resolution(h), true));
+    Frame();
+    EXPECT_EQ(Screen::Width(), resolution(w)) << "the set resolution is what the game draws at";
+    WindowSize(w, h);
+    EXPECT_EQ(w, windowWidth) << "the window keeps its size";
     Letterbox view = Letterbox::Fit(Screen::Width(), Screen::Height(), w, h);
     EXPECT_EQ(view.width, w);
     EXPECT_EQ(view.height, h);
