@@ -1,12 +1,12 @@
 #pragma once
-#include "engine/scene/Behaviour.h"
 
 namespace Orvex {
 
 // What the orientation's resolution step uses of the on-screen steering wheel; the driving
 // controls implement it on the wheel's object ("UI/Controller" / "Left/SteeringWheel/Wheel").
-class SteeringWheelRole : public Behaviour {
+class SteeringWheelRole {
 public:
+    virtual ~SteeringWheelRole() = default;
     // Re-reads the stored steering sensitivity and the steering angle that follows from it.
     virtual void SetSensitivity() = 0;
 };

@@ -1,12 +1,12 @@
 #pragma once
-#include "engine/scene/Behaviour.h"
 
 namespace Orvex {
 
 // What the orientation's resolution step uses of the player's camera controller (one in the world
 // scene, found by type); the camera controller implements it. Speeds are the orbit modes' own.
-class VehicleCameraRole : public Behaviour {
+class VehicleCameraRole {
 public:
+    virtual ~VehicleCameraRole() = default;
     // The mouse-orbit mode's reference speeds.
     virtual float MouseOrbitHorizontalSpeed() const = 0;
     virtual float MouseOrbitVerticalSpeed() const = 0;

@@ -1,6 +1,7 @@
 #include "game/AddCommand.h"
 
 #include "engine/core/Invariant.h"
+#include "engine/scene/SceneSingleton.h"
 #include "game/CardCatalogue.h"
 #include "game/ConsoleWorld.h"
 #include "game/DevConsoleBackend.h"
@@ -36,7 +37,7 @@ std::string AddCommand::Execute(const Tokens& tokens) {
     const std::size_t arguments = tokens.size() - 2;
     if (item == "card") {
         if (arguments == 0) return MissingArgumentException();
-        const Ref<CardCatalogue> catalogue = CardCatalogue::Instance();
+        const Ref<CardCatalogue> catalogue = FindInstance<CardCatalogue>();
         const CatalogueCard* card = catalogue ? catalogue->GetCardByID(tokens[2]) : nullptr;
         if (card == nullptr) return Error("Card " + tokens[2] + " not found!");
         int amount = 1;

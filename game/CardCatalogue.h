@@ -3,9 +3,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/Behaviour.h"
-#include "engine/scene/SceneSingleton.h"
-
 namespace Orvex {
 
 // What the profile reads of one card of the card catalogue.
@@ -20,8 +17,9 @@ public:
 
 // The card catalogue as the profile sees it; the garage's card manager implements it. Absent until
 // then: the profile then has no cards to load.
-class CardCatalogue : public Behaviour, public SceneSingleton<CardCatalogue> {
+class CardCatalogue {
 public:
+    virtual ~CardCatalogue() = default;
     // The catalogue in order; the pointers are valid for the current call only.
     virtual std::vector<const CatalogueCard*> cards() const = 0;
     // The first card with the id, or null.

@@ -51,7 +51,7 @@ std::string EventCommand::Execute(const Tokens& tokens) {
             Log::Warning("DevConsole", "no layer is named \"Medium Objects\"; events stay on Default");
         warned = true;
     }
-    event->transform()->SetPosition(truck->transform()->position());
+    event->transform()->SetPosition(RefCast<Component>(truck)->transform()->position());
     // The event reads its trigger when it is created, so the trigger comes first.
     const Ref<Physics::BoxCollider> trigger = event->AddComponent<Physics::BoxCollider>();
     trigger->SetIsTrigger(true);

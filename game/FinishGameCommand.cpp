@@ -21,7 +21,7 @@ std::string FinishGameCommand::Execute(const Tokens&) {
     const Ref<GameObject> trigger = GameObject::Find("GameEndTrigger");
     if (!trigger) return Error("There is no GameEndTrigger!");
     // The end trigger finishes the run when the truck is inside it.
-    trigger->transform()->SetPosition(truck->transform()->position());
+    trigger->transform()->SetPosition(RefCast<Component>(truck)->transform()->position());
     return "Game finished!";
 }
 

@@ -1,5 +1,8 @@
 #include "game/GameManager.h"
 
+#include "foundation/UIManager.h"
+#include "game/ServicesManager.h"
+
 #include <algorithm>
 #include <exception>
 
@@ -13,6 +16,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/store/Settings.h"
 #include "engine/ui/Button.h"
@@ -54,13 +58,21 @@ void GameManager::Awake() {
 void GameManager::Start() {
     if (frameRate) frameRate->SetActive(developerMode && showFrameRate);
     ConnectToStoredRoom();
+    // Advert requests load nothing here; they are kept for the services' call log.
+    if (const Ref<UIManager> ui = UIManager::Instance()) {
+        uiManagerWatched = ui;
+        orientationListener = ui->OnOrientationChange += [] {
+            ServicesManager::RequestInterstitial();
+            ServicesManager::RequestRewardedVideo();
+        };
+    }
 }
 
 void GameManager::ConnectToStoredRoom() {
     const std::string sessionId = EncryptedPrefs::GetString("Multiplayer Session", "");
     if (sessionId.empty()) return;
     const std::string password = EncryptedPrefs::GetString("Multiplayer Password", "");
-    const Ref<RoomRole> room = RoomRole::Instance();
+    const Ref<RoomRole> room = FindInstance<RoomRole>();
     if (!room) {
         Log::Warning(Tag, "a room is stored but this game has no multiplayer; playing alone");
         return;
@@ -72,7 +84,7 @@ void GameManager::ConnectToStoredRoom() {
         [self, password](bool ok, const RoomRole::FoundSession& session, const std::string& errorCode) {
             if (!self) return;
             if (ok) {
-                if (const Ref<RoomRole> found = RoomRole::Instance())
+                if (const Ref<RoomRole> found = FindInstance<RoomRole>())
                     found->SessionConnect(session, password);
                 return;
             }
@@ -94,17 +106,18 @@ void GameManager::FrameStep() {
 
 void GameManager::PassNightState(bool isDay) {
     const bool night = !isDay;
-    if (const Ref<WorldBuilderRole> world = WorldBuilderRole::Instance()) world->SetEnableNightMode(night);
-    const Ref<RoomRole> room = RoomRole::Instance();
+    if (const Ref<WorldBuilderRole> world = FindInstance<WorldBuilderRole>())
+        world->SetEnableNightMode(night);
+    const Ref<RoomRole> room = FindInstance<RoomRole>();
     if (room && room->IsMultiplayerGame() && room->isGameManager()) {
         if (!room->ManagerDataCheck("IsNight") || room->ManagerDataGetBool("IsNight") != night)
             room->ManagerDataSet("IsNight", night);
     }
-    if (const Ref<TrafficRole> traffic = TrafficRole::Instance()) traffic->SetEnableNightMode(night);
+    if (const Ref<TrafficRole> traffic = FindInstance<TrafficRole>()) traffic->SetEnableNightMode(night);
 }
 
 void GameManager::PassManagingSpeed() {
-    const Ref<TrafficRole> traffic = TrafficRole::Instance();
+    const Ref<TrafficRole> traffic = FindInstance<TrafficRole>();
     if (!traffic) return;
     // Entries whose marker or driving layer went with their truck are dropped.
     std::erase_if(playerControllers, [](const auto& entry) { return !entry.first || !entry.second; });
@@ -117,7 +130,7 @@ void GameManager::PassManagingSpeed() {
         return;
     }
     // The speed is copied from the next step on.
-    if (const Ref<TruckRole> truck = managing->GetComponent<TruckRole>())
+    if (const Ref<TruckRole> truck = RefCast<Component>(managing)->GetComponent<TruckRole>())
         playerControllers.emplace_back(managing, truck);
 }
 
@@ -125,7 +138,7 @@ void GameManager::PauseAllSystems() {
     if (gamePaused) return;
     if (currentPlayer) currentPlayer->SetVehiclePhysicsPaused(true);
     scriptMode.emplace();
-    if (const Ref<TrafficRole> traffic = TrafficRole::Instance()) traffic->SetEnablePause(true);
+    if (const Ref<TrafficRole> traffic = FindInstance<TrafficRole>()) traffic->SetEnablePause(true);
     if (const Ref<MusicManager> music = MusicManager::Instance()) {
         music->SetEngineVolume(0.0f);
         music->SetTrailerVolume(0.0f);
@@ -138,7 +151,7 @@ void GameManager::ResumeAllSystems() {
     if (!gamePaused) return;
     if (currentPlayer) currentPlayer->SetVehiclePhysicsPaused(false);
     scriptMode.reset();
-    if (const Ref<TrafficRole> traffic = TrafficRole::Instance()) traffic->SetEnablePause(false);
+    if (const Ref<TrafficRole> traffic = FindInstance<TrafficRole>()) traffic->SetEnablePause(false);
     if (const Ref<MusicManager> music = MusicManager::Instance()) {
         music->SetEngineVolume(Prefs::EngineVolume());
         music->SetTrailerVolume(Prefs::TrailerVolume());
@@ -149,10 +162,13 @@ void GameManager::ResumeAllSystems() {
 
 void GameManager::OnDestroy() {
     ResumeAllSystems();
+    if (uiManagerWatched && orientationListener != 0)
+        uiManagerWatched->OnOrientationChange -= orientationListener;
+    ServicesManager::onAdRewarded.RemoveAllListeners();
 }
 
 void GameManager::LoadMainMenu() {
-    if (const Ref<RoomRole> room = RoomRole::Instance()) {
+    if (const Ref<RoomRole> room = FindInstance<RoomRole>()) {
         try {
             room->Disconnect();
         } catch (const std::exception&) {
@@ -184,7 +200,7 @@ std::string GameManager::ChassisName(const std::string& brand, const std::string
 
 void GameManager::Shake() {
     if (!currentPlayer || !isActiveAndEnabled()) return;
-    const Ref<Transform> head = currentPlayer->transform()->Find("Cabin/Container");
+    const Ref<Transform> head = RefCast<Component>(currentPlayer)->transform()->Find("Cabin/Container");
     if (!head) return;
     if (shakeRoutine) {
         StopCoroutine(shakeRoutine);  // the first shake's rest pose stays the one to restore
@@ -198,7 +214,7 @@ Coroutine GameManager::ShakeRoutine(Ref<TruckRole> truck, Quaternion headRest) {
     constexpr float duration = 1.5f;
     constexpr float magnitude = 0.05f;
     float elapsed = 0.0f;
-    const Ref<Transform> root = truck->transform();
+    const Ref<Transform> root = RefCast<Component>(truck)->transform();
     const Ref<Transform> head = root->Find("Cabin/Container");
     const Ref<Transform> parts = root->Find("Chassis/Parts");
     const Ref<Transform> chassis =

@@ -257,7 +257,8 @@ void LoadSettings::SetController() {
         input->SetSensitivity(Prefs::Sensitivity());
         return;
     }
-    const Ref<Transform> wheelObject = input->gameObject()->transform()->Find("Left/SteeringWheel/Wheel");
+    const Ref<Transform> wheelObject =
+        RefCast<Component>(input)->transform()->Find("Left/SteeringWheel/Wheel");
     const Ref<SteeringWheelRole> wheel =
         wheelObject ? wheelObject->gameObject()->GetComponent<SteeringWheelRole>() : Ref<SteeringWheelRole>();
     if (wheel)
@@ -335,7 +336,7 @@ void LoadSettings::SetDynamicLights(int isOn) {
     const Ref<GameManager> manager = GameManager::Instance();
     const Ref<TruckRole> truck = manager ? manager->currentPlayer : Ref<TruckRole>();
     if (truck) {
-        const Ref<Transform> root = truck->gameObject()->transform();
+        const Ref<Transform> root = RefCast<Component>(truck)->transform();
         const Ref<Transform> light = root->Find("Lights/Headlight/Light");
         if (const Ref<Light> headlight = light ? light->gameObject()->GetComponent<Light>() : Ref<Light>())
             headlight->Behaviour::SetEnabled(on);

@@ -6,6 +6,7 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Reflection.h"
+#include "engine/scene/SceneSingleton.h"
 #include "foundation/EncryptedPrefs.h"
 #include "foundation/TimeManager.h"
 #include "game/CardCatalogue.h"
@@ -229,7 +230,7 @@ void Player::CheckRemainCurrentEnergies() {
 // Cards
 
 void Player::LoadCardAmounts() {
-    const Ref<CardCatalogue> catalogue = CardCatalogue::Instance();
+    const Ref<CardCatalogue> catalogue = FindInstance<CardCatalogue>();
     if (!catalogue) return;
     for (const CatalogueCard* card : catalogue->cards())
         cardAmounts.Set(card->cardID(), std::max(0, EncryptedPrefs::GetInt(CardKey(card->cardID()),
@@ -241,7 +242,7 @@ void Player::SaveCardAmount(const CatalogueCard& card) {
 }
 
 void Player::SaveCardAmounts() {
-    const Ref<CardCatalogue> catalogue = CardCatalogue::Instance();
+    const Ref<CardCatalogue> catalogue = FindInstance<CardCatalogue>();
     if (!catalogue) return;
     for (const CatalogueCard* card : catalogue->cards()) SaveCardAmount(*card);
 }

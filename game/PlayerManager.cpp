@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/Reflection.h"
+#include "engine/scene/SceneSingleton.h"
 #include "game/CardCatalogue.h"
 
 namespace Orvex {
@@ -16,7 +17,7 @@ Ref<PlayerManager> PlayerManager::Instance() {
 }
 
 void PlayerManager::AddCardToCurrentPlayer(std::string_view cardID) {
-    const Ref<CardCatalogue> catalogue = CardCatalogue::Instance();
+    const Ref<CardCatalogue> catalogue = FindInstance<CardCatalogue>();
     const CatalogueCard* card = catalogue ? catalogue->GetCardByID(cardID) : nullptr;
     if (card == nullptr || !player) {
         Log::Error("PlayerManager", "{0}: no such card, or no player", std::string(cardID));

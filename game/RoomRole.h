@@ -4,15 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "engine/scene/Behaviour.h"
-#include "engine/scene/SceneSingleton.h"
-
 namespace Orvex {
 
 // What the run core uses of a multiplayer room; the multiplayer glue implements it. Absent: not a
 // room game.
-class RoomRole : public Behaviour, public SceneSingleton<RoomRole> {
+class RoomRole {
 public:
+    virtual ~RoomRole() = default;
     // A found session; `session` is the multiplayer library's own record, passed back to connect.
     struct FoundSession {
         std::string sessionId;

@@ -1,11 +1,11 @@
 #pragma once
-#include "engine/scene/Behaviour.h"
 
 namespace Orvex {
 
 // The traffic's marker on a player truck, as the run core sees it; traffic implements it.
-class TrafficPlayerRole : public Behaviour {
+class TrafficPlayerRole {
 public:
+    virtual ~TrafficPlayerRole() = default;
     virtual void SetSpeedInKph(float speed) = 0;
 };
 

@@ -1,13 +1,12 @@
 #pragma once
 #include <string>
 
-#include "engine/scene/Behaviour.h"
-
 namespace Orvex {
 
 // What the run core uses of the player's truck; the truck's driving layer implements it.
-class TruckRole : public Behaviour {
+class TruckRole {
 public:
+    virtual ~TruckRole() = default;
     virtual float speedInKph() const = 0;
     // Pauses or resumes the truck's vehicle-physics controller.
     virtual void SetVehiclePhysicsPaused(bool paused) = 0;

@@ -1,14 +1,13 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/scene/Behaviour.h"
-
 namespace Orvex {
 
 // What the settings appliers use of the truck input on "UI/Controller"; the driving folder's input
 // component implements it.
-class VehicleInputSettingsRole : public Behaviour {
+class VehicleInputSettingsRole {
 public:
+    virtual ~VehicleInputSettingsRole() = default;
     enum class SteeringMode : std::uint8_t { Button, Tilt, SteeringWheel, GamePad };
 
     // The right-hand control is a progressive pedal.

@@ -1,12 +1,12 @@
 #pragma once
-#include "engine/scene/Behaviour.h"
 
 namespace Orvex {
 
 // What the settings appliers write to the world builder; the world implements it. Found in the
 // loaded scenes by type.
-class WorldDetailRole : public Behaviour {
+class WorldDetailRole {
 public:
+    virtual ~WorldDetailRole() = default;
     // Detail (vegetation) level: Low 0, Medium 1, High 2.
     virtual void SetDetailQuality(int quality) = 0;
     // Whether the world's lamps are real-time lights.

@@ -1,12 +1,12 @@
 #pragma once
-#include "engine/scene/Behaviour.h"
 
 namespace Orvex {
 
 // What the truck assembly writes on the cab control panel (the component on "UI/Controller"); the
 // driving controls implement it. Absent until then: the assembly's panel step writes nothing.
-class CabPanelRole : public Behaviour {
+class CabPanelRole {
 public:
+    virtual ~CabPanelRole() = default;
     float truckHp = 0.0f;     // engine power the panel shows
     bool hasRetarder = true;  // cleared for a gearbox without retarder
 };

@@ -1,17 +1,18 @@
 #pragma once
 #include <vector>
 
-#include "game/SkyRole.h"
+#include "engine/scene/Ref.h"
 
 class Material;
 
 namespace Orvex {
 
 // What the truck assembly hands to the sky (GameManager.skyValues): the player truck's lamp
-// materials, the headlight colours of bar lamps and the beacon materials. The world's sky
-// implements it; until then the assembly's sky steps write nothing.
-class SkyLightsRole : public SkyRole {
+// materials, the headlight colours of bar lamps and the beacon materials. The world's sky values
+// implement it beside SkyRole; until then the assembly's sky steps write nothing.
+class SkyLightsRole {
 public:
+    virtual ~SkyLightsRole() = default;
     Ref<Material> headlightLow;
     Ref<Material> headlightHigh;
     Ref<Material> headlightFlare;

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Behaviour.h"
 #include "game/TruckRole.h"
 #include "truck/Vehicle.h"
 #include "truck/VehicleDetails.h"
@@ -23,7 +24,7 @@ class VehicleAudio;
 
 // The driving layer on the root of every drivable truck: the game manager's current truck. So far
 // the members the truck assembly writes and reads; driving, lights and condition come later.
-class VehicleController : public TruckRole {
+class VehicleController : public Behaviour, public TruckRole {
 public:
     // Identity (template) and the records the assembly parsed.
     std::string vehicleID;

@@ -4,12 +4,16 @@
 // PlainLoop is the baseline in the same run: the least any drawing of the same renderers does
 // (read each one's matrix and colour). The canvas and submit cases need a display (run under
 // xvfb-run); without one they are skipped with a message.
+// LitSubmit/1 draws 500 lit meshes with 8 point lights and the sun's shadow map; LitSubmit/0 is
+// its baseline in the same run, the same meshes under one directional light without shadows.
+// Budget: within 2.5 times the baseline.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Quaternion.h"
 #include "engine/platform/CanvasDrawer.h"
 #include "engine/platform/DesktopBackend.h"
 #include "engine/platform/DrawList.h"
@@ -19,11 +23,13 @@
 #include "engine/platform/SceneDrawer.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -196,6 +202,77 @@ void SceneSubmit(benchmark::State& state) {
     Engine::Reset();
 }
 BENCHMARK(SceneSubmit)->Unit(benchmark::kMicrosecond);
+
+constexpr int LitMeshes = 500;
+constexpr int PointLights = 8;
+
+// 500 lit cubes on a 25 x 20 grid under a camera looking down at them; with `lights`, 8 point
+// lights of range 6 spread over the grid and the sun casting shadows.
+Ref<Camera> MakeLitScene(bool lights) {
+    Engine::Reset();
+    const Ref<Camera> camera = GameObject::Create("Camera")->AddComponent<Camera>();
+    camera->transform()->SetPositionAndRotation(Vector3(0, 30, -20), Quaternion::Euler(50, 0, 0));
+    const Ref<Light> sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    sun->transform()->SetRotation(Quaternion::Euler(50, 30, 0));
+    sun->shadows = lights ? LightShadows::Hard : LightShadows::None;
+    QualitySettings::Values().pixelLightCount = PointLights;
+    QualitySettings::Pipeline().shadowDistance = 70.0f;
+    QualitySettings::Pipeline().mainLightShadowmapResolution = 1024;
+    if (lights)
+        for (int i = 0; i < PointLights; ++i) {
+            const Ref<Light> light = GameObject::Create("Lamp")->AddComponent<Light>();
+            light->type = LightType::Point;
+            light->range = 6.0f;
+            light->transform()->SetPosition(
+                Vector3(float(i % 4) * 10.0f - 15.0f, 2.0f, float(i / 4) * 10.0f - 5.0f));
+        }
+    const Ref<Mesh> cube = Mesh::Create("Cube");
+    std::vector<Vector3> vertices;
+    std::vector<int> triangles;
+    const Vector3 axes[3] = {Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1)};
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-0.4f, 0.4f}) {
+            const Vector3 n = axes[axis] * side, u = axes[(axis + 1) % 3] * 0.4f,
+                          v = axes[(axis + 2) % 3] * 0.4f;
+            const int base = int(vertices.size());
+            for (Vector3 corner : {n - u - v, n - u + v, n + u + v, n + u - v}) vertices.push_back(corner);
+            for (int k : {0, 1, 2, 0, 2, 3}) triangles.push_back(base + k);
+        }
+    cube->SetVertices(vertices);
+    cube->SetTriangles(triangles);
+    cube->RecalculateNormals();
+    const Ref<Material> material = Material::Create(Shader::Register({"Bench/Lit", 2000, {}}));
+    for (int i = 0; i < LitMeshes; ++i) {
+        const Ref<GameObject> object = GameObject::Create("Box");
+        object->transform()->SetPosition(Vector3(float(i % 25) - 12.0f, 0.5f, float(i / 25) - 10.0f));
+        object->AddComponent<MeshFilter>()->sharedMesh = cube;
+        object->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+    }
+    return camera;
+}
+
+void LitSubmit(benchmark::State& state) {
+    MakeLitScene(state.range(0) != 0);
+    if (!OpenWindow(state)) return;
+    {
+        SceneDrawer drawer;
+        TextureCache textures;
+        drawer.Draw(320, 640, textures);
+        glFinish();
+        for (auto _ : state) {
+            drawer.Draw(320, 640, textures);
+            state.PauseTiming();
+            glFinish();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["ns_per_mesh"] = benchmark::Counter(
+        double(state.iterations()) * LitMeshes, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    DesktopBackend::Stop();
+    Engine::Reset();
+}
+BENCHMARK(LitSubmit)->Arg(0)->Arg(1)->ArgNames({"lights_and_shadows"})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

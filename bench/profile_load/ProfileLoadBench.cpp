@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/runtime/Engine.h"
+#include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/store/Folders.h"
 #include "engine/store/PlayerPrefs.h"
@@ -29,7 +30,7 @@ private:
     std::string id;
 };
 
-class BenchCards : public CardCatalogue {
+class BenchCards : public Behaviour, public CardCatalogue {
 public:
     std::vector<BenchCard> list;
     std::vector<const CatalogueCard*> cards() const override {

@@ -12,6 +12,7 @@
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
@@ -49,14 +50,14 @@ private:
 };
 
 // The sky and world builder as the world folder will provide them: they take the values.
-class BenchSky final : public SkySettingsRole {
+class BenchSky final : public Behaviour, public SkySettingsRole {
 public:
     int quality = 0;
     void SetCloudQuality(int q, float) override { quality = q; }
     void SetPostProcess(bool) override {}
     void SetRainDrops(std::string_view) override {}
 };
-class BenchWorld final : public WorldDetailRole {
+class BenchWorld final : public Behaviour, public WorldDetailRole {
 public:
     bool lights = false;
     void SetDetailQuality(int) override {}

@@ -39,7 +39,6 @@ struct HttpClient::Worker {
     std::deque<Job> waiting;
     std::unordered_map<CURL*, Job> running;
     std::thread thread;
-    std::chrono::steady_clock::time_point lastCompletion;
 
     void Wake() {
         if (multi) curl_multi_wakeup(multi.get());
@@ -53,16 +52,10 @@ struct HttpClient::Worker {
             curl_multi_perform(multi.get(), &active);
             const bool progressed = CollectFinished();
             // A finished transfer may have freed a slot or set up a redirect: go round again at once.
-            if (progressed) {
-                lastCompletion = std::chrono::steady_clock::now();
-                continue;
-            }
-            // Shortly after a completion the main thread often sends the next request: poll without
-            // sleeping for 300 us, so that hand-over (and a quick answer) costs no thread wake-up. The
-            // price is at most 300 us of one core per completion.
-            const bool recent =
-                std::chrono::steady_clock::now() - lastCompletion < std::chrono::microseconds(300);
-            curl_multi_poll(multi.get(), nullptr, 0, recent ? 0 : 1000, nullptr);
+            if (progressed) continue;
+            // Sleep until a socket is ready or another thread hands over work (Wake); the timeout
+            // only bounds how late libcurl's own timers (retries, time-outs) are looked at.
+            curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr);
         }
         for (auto& [easy, job] : running) curl_multi_remove_handle(multi.get(), easy);
         running.clear();

@@ -8,7 +8,8 @@
 
 // Lookups over every loaded scene (the keep-alive scene last), in load order: roots in order, each
 // depth-first in child order, components in order. Without includeInactive only objects active in
-// the hierarchy count (a disabled behaviour on an active object is found).
+// the hierarchy count (a disabled behaviour on an active object is found). T is a component class
+// or an interface that components implement (a role).
 namespace FindDetail {
 // Calls visit(context, object) for each object in that order until it returns false.
 void VisitAll(bool includeInactive, bool (*visit)(void* context, GameObject& object), void* context);
@@ -54,7 +55,7 @@ std::vector<Ref<T>> FindObjectsByType(FindObjectsInactive inactive, FindObjectsS
     std::vector<Ref<T>> found = FindObjectsOfType<T>(inactive == FindObjectsInactive::Include);
     if (sort == FindObjectsSortMode::InstanceID) {
         std::stable_sort(found.begin(), found.end(), [](const Ref<T>& a, const Ref<T>& b) {
-            return a->GetInstanceID() < b->GetInstanceID();
+            return a.GetObject()->GetInstanceID() < b.GetObject()->GetInstanceID();
         });
     }
     return found;

@@ -86,6 +86,11 @@ Ref<GameObject> GameObject::Create(std::string name, Ref<Transform> parent) {
     return Ref<GameObject>(&g);
 }
 
+void GameObject::SetName(std::string newName) {
+    Object::SetName(std::move(newName));
+    if (transformPtr != nullptr) transformPtr->NoteHierarchyChange();
+}
+
 Ref<Transform> GameObject::transform() const {
     return Ref<Transform>(transformPtr);
 }
@@ -144,6 +149,7 @@ Ref<Component> GameObject::AddComponent(std::unique_ptr<Component> component) {
     SceneInternals::OwnerOf(added) = this;
     HandleTable::Adopt(added);
     components.push_back(std::move(component));
+    transformPtr->NoteHierarchyChange();
     SceneInternals::OnComponentAdded(added);
     return added.IsAlive() ? Ref<Component>(&added) : Ref<Component>();
 }

@@ -21,10 +21,15 @@ class Transform;
 // - `AddComponent<T>()` attaches a new T; awake and enable run inside it when the object is active
 //   in the hierarchy and no ConstructionScope is open. Adding a Transform subclass (RectTransform)
 //   replaces the object's Transform in place, keeping pose, parent, children and handles.
-// - `GetComponent<T>()` matches T or a subclass, first in component order.
+// - `GetComponent<T>()` matches T or a subclass, first in component order. T may be an interface
+//   (a role): the lookups then find the components implementing it, and so do FindObjectOfType and
+//   its kin (Find.h) and FindInstance (SceneSingleton.h).
 class GameObject final : public Object {
 public:
     static Ref<GameObject> Create(std::string name = "New Game Object", Ref<Transform> parent = {});
+
+    // Renaming also stamps the object's hierarchy change (Transform::HierarchyStamp).
+    void SetName(std::string newName) override;
 
     Ref<Transform> transform() const;
     // For the length of one call; never null on an object the engine owns.
@@ -56,16 +61,16 @@ public:
     template <class T>
     Ref<T> GetComponent() const {
         for (const auto& c : components)
-            if (auto* match = dynamic_cast<T*>(c.get()); match != nullptr && c->IsAlive())
-                return Ref<T>(match);
+            if (Implements<T>(c.get()) && c->IsAlive())
+                return Ref<T>::FromSlot(c->HandleIndex(), c->HandleGeneration());
         return {};
     }
     template <class T>
     std::vector<Ref<T>> GetComponents() const {
         std::vector<Ref<T>> found;
         for (const auto& c : components)
-            if (auto* match = dynamic_cast<T*>(c.get()); match != nullptr && c->IsAlive())
-                found.emplace_back(match);
+            if (Implements<T>(c.get()) && c->IsAlive())
+                found.push_back(Ref<T>::FromSlot(c->HandleIndex(), c->HandleGeneration()));
         return found;
     }
     // This object first, then its descendants depth-first in child order. Inactive objects are
@@ -114,6 +119,15 @@ public:
 
 private:
     friend struct SceneInternals;
+    // The component is a T: a T or a subclass, or, for an interface T, a class implementing it.
+    template <class T>
+    static bool Implements(Component* component) {
+        if constexpr (RefDetail::IsInterface<T>) {
+            return RefDetail::InterfaceOf<T>(component) != nullptr;
+        } else {
+            return dynamic_cast<T*>(component) != nullptr;
+        }
+    }
     const GameObject* ParentObject() const;
     // Calls visit(object) on this object and its descendants while it returns true.
     template <class F>

@@ -51,6 +51,10 @@ void RefDetail::ReportEmptyHandle(const std::type_info& type) {
     ReportOnce(type, "the type has no stand-in, so the step that made the call ends here");
 }
 
+void RefDetail::ReportInterfaceStandIn(const std::type_info& type) {
+    ReportOnce(type, "the call went to a stand-in");
+}
+
 Object* RefDetail::StandIn(const std::type_info& type, Object* (*make)()) {
     ReportOnce(type, "the call went to a stand-in");
     auto& slot = Stand().objects[std::type_index(type)];

@@ -1,6 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/scene/Ref.h"
 
@@ -58,7 +61,56 @@ private:
 template <class T>
 void Ref<T>::Assign(T* object) {
     if (object == nullptr) return;
-    const Object* base = object;
+    const Object* base = nullptr;
+    if constexpr (RefDetail::IsInterface<T>) {
+        static_assert(std::is_polymorphic_v<T>, "an interface held by a handle needs a virtual destructor");
+        base = dynamic_cast<const Object*>(object);  // null for an object the engine does not own
+        if (base == nullptr) return;
+    } else {
+        base = object;
+    }
     index = base->HandleIndex();
     generation = base->HandleGeneration();
 }
+
+namespace RefDetail {
+// Where interface I sits inside each concrete class asked for it: a small open-addressed table
+// from the class's type_info to the offset of I from the class's Object base (or NotImplemented),
+// filled by one dynamic_cast per class, so a lookup by interface costs about a pointer compare
+// per component. The offset is fixed for a concrete class. Main thread only, as are handles.
+struct InterfaceOffset {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t offset = 0;
+};
+inline constexpr std::ptrdiff_t NotImplemented = PTRDIFF_MIN;
+template <class I>
+struct InterfaceOffsets {
+    static constexpr std::size_t Size = 64;  // a power of two; emptied when three quarters full
+    static inline InterfaceOffset table[Size];
+    static inline std::size_t used = 0;
+};
+
+template <class I>
+I* InterfaceOf(Object* object) {
+    if (object == nullptr) return nullptr;
+    using Offsets = InterfaceOffsets<I>;
+    const std::type_info* type = &typeid(*object);
+    char* base = reinterpret_cast<char*>(object);
+    std::size_t at = (reinterpret_cast<std::uintptr_t>(type) >> 4) & (Offsets::Size - 1);
+    for (;; at = (at + 1) & (Offsets::Size - 1)) {
+        const InterfaceOffset& entry = Offsets::table[at];
+        if (entry.type == type)
+            return entry.offset == NotImplemented ? nullptr : reinterpret_cast<I*>(base + entry.offset);
+        if (entry.type == nullptr) break;
+    }
+    I* found = dynamic_cast<I*>(object);
+    if (Offsets::used >= Offsets::Size * 3 / 4) {
+        for (InterfaceOffset& entry : Offsets::table) entry = {};
+        Offsets::used = 0;
+        at = (reinterpret_cast<std::uintptr_t>(type) >> 4) & (Offsets::Size - 1);
+    }
+    Offsets::table[at] = {type, found ? reinterpret_cast<char*>(found) - base : NotImplemented};
+    ++Offsets::used;
+    return found;
+}
+}  // namespace RefDetail

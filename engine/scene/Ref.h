@@ -27,6 +27,12 @@ class Object;
 //   `if (ref)` before calling.
 // - Comparison and hashing use identity (index and generation); `ref == nullptr` is true for an
 //   empty handle and for one whose object was destroyed.
+// - T may also be a plain interface (a role) that a component implements besides its engine base:
+//   `Ref<TrafficRole>` holds the component's slot like any handle, reads empty once the component
+//   is destroyed, and `Get()` finds the interface inside the component through a per-class cache
+//   (see RefDetail::InterfaceOf). An interface with pure members has no stand-in; one of plain
+//   fields gets a shared default-made one, as component types do. `GetObject()` gives the
+//   component itself.
 namespace RefDetail {
 struct Slot {
     Object* object = nullptr;
@@ -46,6 +52,15 @@ inline Object* Resolve(std::uint32_t index, std::uint32_t generation) {
 Object* StandIn(const std::type_info& type, Object* (*make)());
 // Logs the empty-handle call of a type without a stand-in (once per type and frame).
 void ReportEmptyHandle(const std::type_info& type);
+// Logs the empty-handle call of an interface type whose call goes to its stand-in.
+void ReportInterfaceStandIn(const std::type_info& type);
+
+// A handle type that is not an engine object: an interface implemented by components.
+template <class T>
+constexpr bool IsInterface = !std::is_base_of_v<Object, T>;
+// The interface inside the object, or null when its class does not implement it (Object.h).
+template <class I>
+I* InterfaceOf(Object* object);
 
 // Ends a call through an empty handle of a type without a stand-in (see above).
 class EmptyHandle : public std::exception {
@@ -93,12 +108,25 @@ public:
         : index(other.SlotIndex()), generation(other.SlotGeneration()) {}
 
     // The object, or null when the handle is empty or its object is destroyed.
-    T* Get() const { return static_cast<T*>(RefDetail::Resolve(index, generation)); }
+    T* Get() const {
+        if constexpr (RefDetail::IsInterface<T>) {
+            return RefDetail::InterfaceOf<T>(GetObject());
+        } else {
+            return static_cast<T*>(GetObject());
+        }
+    }
+    // The engine object the handle points to (for an interface handle, the implementing component),
+    // or null; for the length of one call.
+    Object* GetObject() const { return RefDetail::Resolve(index, generation); }
     explicit operator bool() const { return RefDetail::Resolve(index, generation) != nullptr; }
     // The object, or the type's stand-in (after logging) when the handle is empty.
     T* operator->() const {
         if (T* object = Get()) return object;
-        if constexpr (RefDetail::HasStandIn<T>) {
+        if constexpr (RefDetail::IsInterface<T> && RefDetail::PublicStandIn<T>) {
+            RefDetail::ReportInterfaceStandIn(typeid(T));
+            static T standIn;
+            return &standIn;
+        } else if constexpr (!RefDetail::IsInterface<T> && RefDetail::HasStandIn<T>) {
             return static_cast<T*>(RefDetail::StandIn(typeid(T), &RefDetail::MakeStandIn<T>));
         } else {
             RefDetail::ReportEmptyHandle(typeid(T));
@@ -130,10 +158,13 @@ private:
     std::uint32_t generation = 0;
 };
 
-// The handle as a handle of a derived type, empty when the object is not a Derived.
-template <class Derived, class Base>
-Ref<Derived> RefCast(const Ref<Base>& ref) {
-    return Ref<Derived>(dynamic_cast<Derived*>(ref.Get()));
+// The handle as a handle of another type its object has (a derived class, or an interface the
+// component implements, or back from an interface to the component), empty when it has not.
+template <class Target, class Source>
+Ref<Target> RefCast(const Ref<Source>& ref) {
+    Object* object = ref.GetObject();
+    if (object == nullptr || dynamic_cast<Target*>(object) == nullptr) return {};
+    return Ref<Target>::FromSlot(ref.SlotIndex(), ref.SlotGeneration());
 }
 
 template <class T>
@@ -142,3 +173,6 @@ struct std::hash<Ref<T>> {
         return std::hash<std::uint64_t>()((std::uint64_t(ref.SlotGeneration()) << 32) | ref.SlotIndex());
     }
 };
+
+// Ref's members that need a complete Object (Assign, InterfaceOf) are defined there.
+#include "engine/scene/Object.h"

@@ -19,11 +19,10 @@ class GameObject;
 //   {"$live": [slot, generation]}                        only inside Instantiate's own copy: an
 //                                                        object outside the copied tree
 // Only the tree being loaded (the context's resolver) can turn these into objects; without one
-// a stored reference is an error and the handle stays empty.
+// a stored reference is an error and the handle stays empty. T may be an interface (a role): the
+// reference then names a component implementing it.
 template <class T>
 struct ValueTraits<Ref<T>> {
-    static_assert(std::is_base_of_v<Object, T>, "handles point to engine objects");
-
     static bool Matches(Object& object) {
         if constexpr (std::is_same_v<T, Object>) {
             return true;
@@ -42,7 +41,7 @@ struct ValueTraits<Ref<T>> {
         return "Ref<" + (info ? info->FullName() : std::string("Object")) + ">";
     }
     static Json Write(Ref<T>& value, JsonWriteContext& context) {
-        T* target = value.Get();
+        Object* target = value.GetObject();
         if (!target || !context.references) return nullptr;
         return context.references->Write(*target);
     }
@@ -65,12 +64,11 @@ struct ValueTraits<Ref<T>> {
             value.Reset();
             return true;
         }
-        T* typed = dynamic_cast<T*>(found);
-        if (!typed) {
+        if (!Matches(*found)) {
             context.Fail("the referenced object is not a " + Name());
             return false;
         }
-        value = Ref<T>(typed);
+        value = Ref<T>::FromSlot(found->HandleIndex(), found->HandleGeneration());
         return true;
     }
 };

@@ -150,6 +150,7 @@ void SceneInternals::SetActiveSceneHandle(std::int32_t handle) {
 void SceneInternals::RemoveRoot(GameObject& object) {
     if (Record* r = FindRecord(SceneHandleOf(object)))
         SiblingSlots::Remove(r->roots, r->rootHoles, object, RootSlotOf);
+    Transform::NoteRootsChange();
 }
 
 void SceneInternals::AddRoot(GameObject& object, std::int32_t sceneHandle, int index) {
@@ -161,6 +162,7 @@ void SceneInternals::AddRoot(GameObject& object, std::int32_t sceneHandle, int i
         r->roots.insert(r->roots.begin() + index, &object);
         SiblingSlots::Renumber(r->roots, RootSlotOf);
     }
+    Transform::NoteRootsChange();
     SetSceneOfTree(object, r->handle);
 }
 

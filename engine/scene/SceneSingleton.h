@@ -2,7 +2,10 @@
 #include "engine/scene/Find.h"
 
 // The one component of a kind in the loaded scenes: the cached handle while its component lives,
-// else the first active T (or subclass) found, which is then cached. Empty when there is none.
+// else the first active T (or subclass, or for an interface T the first component implementing
+// it) found, which is then cached. Empty when there is none. A role is reached this way, as
+// FindInstance<TrafficRole>(), rather than through a SceneSingleton base, so that a component
+// implementing several roles never inherits two `Instance()`.
 template <class T>
 Ref<T> FindInstance() {
     static Ref<T> cached;

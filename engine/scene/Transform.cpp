@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Invariant.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
@@ -39,6 +40,38 @@ void MoveTo(std::vector<T*>& list, T& item, int index, SlotOf&& slotOf) {
     SiblingSlots::Renumber(list, slotOf);
 }
 }  // namespace
+
+// ----- hierarchy stamps -----
+
+namespace {
+std::uint64_t hierarchyClock = 0;
+std::uint64_t rootsChange = 0;
+}  // namespace
+
+Transform::Transform() : hierarchyChange(++hierarchyClock) {}
+
+std::uint64_t Transform::HierarchyClock() {
+    return hierarchyClock;
+}
+
+std::uint64_t Transform::RootsStamp() {
+    return rootsChange;
+}
+
+void Transform::NoteHierarchyChange() {
+    hierarchyChange = ++hierarchyClock;
+}
+
+void Transform::NoteRootsChange() {
+    rootsChange = ++hierarchyClock;
+}
+
+std::uint64_t Transform::PlaceStamp() const {
+    std::uint64_t latest = parentPtr != nullptr ? parentPtr->childrenChange : rootsChange;
+    for (const Transform* t = this; t != nullptr; t = t->parentPtr)
+        latest = std::max(latest, t->hierarchyChange);
+    return latest;
+}
 
 // ----- hierarchy -----
 
@@ -82,8 +115,10 @@ void Transform::SetSiblingIndex(int index) {
     if (parentPtr != nullptr) {
         parentPtr->CompactChildren();
         MoveTo(parentPtr->children, *this, index, SlotOf);
+        parentPtr->childrenChange = ++hierarchyClock;
     } else if (auto* scene = SceneInternals::FindScene(SceneInternals::SceneHandleOf(*g))) {
         MoveTo(scene->roots, *g, index, RootSlotOf);
+        NoteRootsChange();
     }
     changed = true;
 }
@@ -130,10 +165,12 @@ void Transform::DetachChildren() {
 void Transform::AppendChild(Transform& child) {
     CompactChildren();
     SiblingSlots::Append(children, child, SlotOf);
+    childrenChange = ++hierarchyClock;
 }
 
 void Transform::RemoveChild(Transform& child) {
     SiblingSlots::Remove(children, childHoles, child, SlotOf);
+    childrenChange = ++hierarchyClock;
 }
 
 void Transform::CompactChildren() const {
@@ -185,6 +222,7 @@ void Transform::SetParent(Ref<Transform> newParent, bool worldPositionStays) {
             localScaleValue = worldScale;
         }
     }
+    NoteHierarchyChange();
     ParentChanged();
     MarkDirty();
     SceneInternals::RefreshActive(*g);
@@ -194,6 +232,27 @@ void Transform::SetParent(Ref<Transform> newParent, bool worldPositionStays) {
 
 namespace {
 std::uint64_t changeClock = 0;  // orders changes against hasChanged clears
+
+std::string NumberText(float value) {
+    return std::isfinite(value) ? Invariant::ToString(value)
+                                : std::string(std::isnan(value) ? "NaN" : "infinite");
+}
+
+// A pose value that is not finite would poison every world pose below it (and a body that follows
+// it) for good, so the setters refuse it with one logged error and change nothing.
+bool Finite(const Transform& t, Vector3 value, std::string_view what) {
+    if (std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z)) return true;
+    Log::Error("Transform", "{0} of \"{1}\" refused: ({2}, {3}, {4}) is not finite", std::string(what),
+               t.name(), NumberText(value.x), NumberText(value.y), NumberText(value.z));
+    return false;
+}
+bool Finite(const Transform& t, Quaternion value, std::string_view what) {
+    const float length = value.x * value.x + value.y * value.y + value.z * value.z + value.w * value.w;
+    if (std::isfinite(length) && length > 1e-12f) return true;
+    Log::Error("Transform", "{0} of \"{1}\" refused: the rotation is not finite or has no length",
+               std::string(what), t.name());
+    return false;
+}
 }  // namespace
 
 std::uint64_t Transform::ChangeClock() {
@@ -244,21 +303,25 @@ void Transform::UpdateWorld() const {
 }
 
 void Transform::SetLocalPosition(Vector3 value) {
+    if (!Finite(*this, value, "localPosition")) return;
     localPositionValue = value;
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(Quaternion value) {
+    if (!Finite(*this, value, "localRotation")) return;
     localRotationValue = value.Normalized();
     MarkDirty();
 }
 
 void Transform::SetLocalScale(Vector3 value) {
+    if (!Finite(*this, value, "localScale")) return;
     localScaleValue = value;
     MarkDirty();
 }
 
 void Transform::SetLocalPositionAndRotation(Vector3 position, Quaternion rotation) {
+    if (!Finite(*this, position, "localPosition") || !Finite(*this, rotation, "localRotation")) return;
     localPositionValue = position;
     localRotationValue = rotation.Normalized();
     MarkDirty();
@@ -270,6 +333,7 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vector3 value) {
+    if (!Finite(*this, value, "position")) return;
     localPositionValue = parentPtr != nullptr ? parentPtr->InverseTransformPoint(value) : value;
     MarkDirty();
 }
@@ -280,6 +344,7 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::SetRotation(Quaternion value) {
+    if (!Finite(*this, value, "rotation")) return;
     const Quaternion q = value.Normalized();
     localRotationValue =
         parentPtr != nullptr ? (Quaternion::Inverse(parentPtr->rotation()) * q).Normalized() : q;
@@ -287,6 +352,7 @@ void Transform::SetRotation(Quaternion value) {
 }
 
 void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
+    if (!Finite(*this, position, "position") || !Finite(*this, rotation, "rotation")) return;
     const Quaternion q = rotation.Normalized();
     if (parentPtr != nullptr) {
         localPositionValue = parentPtr->InverseTransformPoint(position);
@@ -385,8 +451,10 @@ void SceneInternals::ReplaceTransform(GameObject& g, std::unique_ptr<Component> 
     old->childHoles = {};
     for (Transform* child : fresh->children)
         if (child != nullptr) child->parentPtr = fresh;
-    if (fresh->parentPtr != nullptr)
+    if (fresh->parentPtr != nullptr) {
         std::replace(fresh->parentPtr->children.begin(), fresh->parentPtr->children.end(), old, fresh);
+        fresh->parentPtr->childrenChange = ++hierarchyClock;
+    }
     // The new Transform takes over the old one's handle slot and id, so existing handles follow it.
     auto& slot = RefDetail::slots[old->slotIndex];
     slot.object = fresh;

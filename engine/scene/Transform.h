@@ -26,7 +26,7 @@ enum class Space { World, Self };
 // - `hasChanged` turns true on any change of the pose or parent; game code clears it.
 class Transform : public Component {
 public:
-    Transform() = default;
+    Transform();
 
     // Hierarchy.
     Ref<Transform> parent() const;
@@ -113,7 +113,28 @@ public:
     std::uint64_t ChangeStamp() const { return lastChange; }
     std::uint64_t ChildChangeStamp() const { return childChange; }
 
+    // Hierarchy stamps for caches built from names, parents, sibling order and components (the
+    // synchronisation's object descriptions, the layout scans), the way the change stamps serve
+    // caches of poses: the hierarchy clock advances at every such change anywhere; an object's
+    // stamp is the clock at its creation or the last change of its own name, parent or component
+    // list; its children stamp the clock at the last change of its list of children (added,
+    // removed, reordered); RootsStamp the same for the scenes' lists of roots. Poses and activity
+    // do not count. Nothing clears them.
+    static std::uint64_t HierarchyClock();
+    static std::uint64_t RootsStamp();
+    std::uint64_t HierarchyStamp() const { return hierarchyChange; }
+    std::uint64_t ChildrenStamp() const { return childrenChange; }
+    // The latest of the stamps that the object's path, its ancestors and its sibling index depend
+    // on: the names and parents from its root down to it and the list it sits in. A cache of them
+    // is current while this is not above the clock the cache was taken at.
+    std::uint64_t PlaceStamp() const;
+    // Called by the engine when the object's name or components change, and when a root list
+    // changes; game code has no reason to.
+    void NoteHierarchyChange();
+    static void NoteRootsChange();
+
     static void Reflect(TypeBuilder<Transform>& type);
+
 protected:
     // Runs after this transform got another parent, or its parent's Transform was replaced.
     virtual void ParentChanged() {}
@@ -155,5 +176,7 @@ private:
     bool changed = true;
     std::uint64_t lastChange = 0;
     std::uint64_t childChange = 0;
+    std::uint64_t hierarchyChange = 0;
+    std::uint64_t childrenChange = 0;
     std::uint64_t clearedAt = 0;
 };

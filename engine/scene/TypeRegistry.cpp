@@ -9,7 +9,7 @@
 // ---- MemberInfo -------------------------------------------------------------------------------
 
 std::type_index MemberInfo::Type() const {
-    return codec->Type();
+    return type;
 }
 
 Json MemberInfo::Write(void* object, JsonWriteContext& context) const {

@@ -46,6 +46,7 @@
 
 #include "engine/scene/ReflectionContext.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -91,8 +92,25 @@ public:
     std::optional<V> Get(void* object) const {
         if (Type() != typeid(V)) return std::nullopt;
         V value{};
-        getRaw(object, &value);
+        ReadRaw(object, &value);
         return value;
+    }
+    // The direct read path for callers that checked Type() once (when they cached the member) and
+    // read it every frame: no type test and no std::function on the way, one plain call of the
+    // accessor kept in the member itself. V must be exactly the member's type.
+    template <class V>
+    V GetUnchecked(void* object) const {
+        V value{};
+        ReadRaw(object, &value);
+        return value;
+    }
+    // Copies the value into *out, an object of exactly the member's type.
+    void ReadRaw(void* object, void* out) const {
+        if (directRead != nullptr) {
+            directRead(accessor, object, out);
+        } else {
+            getRaw(object, out);
+        }
     }
     template <class V>
     bool Set(void* object, const V& value) const {
@@ -105,15 +123,23 @@ private:
     template <class T>
     friend class TypeBuilder;
 
+    // The reader of a field (its member pointer) or of a property (its getter) when it is a small
+    // trivially copyable callable, kept inline and called through a plain function pointer.
+    static constexpr std::size_t AccessorSize = 4 * sizeof(void*);
+    using DirectRead = void (*)(const unsigned char* accessor, void* object, void* out);
+
     std::string name;
     bool isProperty = false;
     const ValueCodec* codec = nullptr;
+    std::type_index type = typeid(void);
     Allow allow = Allow::None;
+    DirectRead directRead = nullptr;
+    alignas(std::max_align_t) unsigned char accessor[AccessorSize] = {};
     std::function<Json(void*, JsonWriteContext&)> writeJson;
     std::function<bool(void*, const Json&, JsonReadContext&)> readJson;
     std::function<std::string(void*)> getText;
     std::function<bool(void*, std::string_view, JsonReadContext&)> setText;
-    std::function<void(void*, void*)> getRaw;        // copies the value into *out
+    std::function<void(void*, void*)> getRaw;        // the reader when it does not fit inline
     std::function<void(void*, const void*)> setRaw;  // copies *in into the member
 };
 

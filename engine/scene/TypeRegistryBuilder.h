@@ -5,8 +5,10 @@
 #include "engine/scene/ReflectionComponents.h"
 #include "engine/scene/TypeRegistry.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -123,7 +125,7 @@ public:
         added.setText = [access](void* object, std::string_view text, JsonReadContext& context) {
             return CodecOf<V>().FromText(&access(object), text, context);
         };
-        added.getRaw = [access](void* object, void* out) { *static_cast<V*>(out) = access(object); };
+        SetReader<V>(added, access);
         added.setRaw = [access](void* object, const void* in) {
             access(object) = *static_cast<const V*>(in);
         };
@@ -206,12 +208,29 @@ public:
     TypeInfo& Info() { return info; }
 
 private:
+    // The member's typed reader: inline with a plain function when small and trivially copyable
+    // (member pointers, getters, lambdas over them), else through std::function.
+    template <class V, class Read>
+    static void SetReader(MemberInfo& member, const Read& read) {
+        if constexpr (std::is_trivially_copyable_v<Read> && sizeof(Read) <= MemberInfo::AccessorSize &&
+                      alignof(Read) <= alignof(std::max_align_t)) {
+            ::new (static_cast<void*>(member.accessor)) Read(read);
+            member.directRead = [](const unsigned char* accessor, void* object, void* out) {
+                const Read& stored = *std::launder(reinterpret_cast<const Read*>(accessor));
+                *static_cast<V*>(out) = stored(object);
+            };
+        } else {
+            member.getRaw = [read](void* object, void* out) { *static_cast<V*>(out) = read(object); };
+        }
+    }
+
     template <class V>
     MemberInfo& AddMember(std::string name, bool isProperty, ::Allow allow) {
         MemberInfo& added = info.members.emplace_back();
         added.name = std::move(name);
         added.isProperty = isProperty;
         added.codec = &CodecOf<V>();
+        added.type = typeid(V);
         added.allow = allow;
         return added;
     }
@@ -227,7 +246,7 @@ private:
             V value = get(object);
             return CodecOf<V>().ToText(&value);
         };
-        added.getRaw = [get](void* object, void* out) { *static_cast<V*>(out) = get(object); };
+        SetReader<V>(added, get);
         return added;
     }
 

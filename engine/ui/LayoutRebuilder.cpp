@@ -44,10 +44,12 @@ RectTransform* LayoutRootOf(RectTransform& rect) {
             }
             batch.path.push_back(root);
         }
-        auto* parent = dynamic_cast<RectTransform*>(root->parent().Get());
-        if (parent == nullptr || parent->Owner() == nullptr || !LayoutCache::Of(*parent->Owner()).hasGroup)
-            break;
-        root = parent;
+        const Transform* parent = root->parent().Get();
+        const GameObject* parentObject = parent != nullptr ? parent->Owner() : nullptr;
+        if (parentObject == nullptr) break;
+        const LayoutComponents& above = LayoutCache::Of(*parentObject);
+        if (above.rect == nullptr || !above.hasGroup) break;
+        root = above.rect;
     }
     for (const RectTransform* visited : batch.path) batch.rootOf[visited] = root;
     return root;
@@ -82,12 +84,10 @@ void Control(RectTransform& rect, Call&& call) {
 }
 
 void Rebuild(RectTransform& rect) {
-    LayoutCache::BeginRebuild();
     Calculate(rect, [](ILayoutElement& e) { e.CalculateLayoutInputHorizontal(); });
     Control(rect, [](ILayoutController& c) { c.SetLayoutHorizontal(); });
     Calculate(rect, [](ILayoutElement& e) { e.CalculateLayoutInputVertical(); });
     Control(rect, [](ILayoutController& c) { c.SetLayoutVertical(); });
-    LayoutCache::EndRebuild();
 }
 
 int Depth(const Transform& t) {

@@ -81,10 +81,11 @@ const MemberAccess::Slot* MemberAccess::Resolve(KeyMap& keys, const TypeInfo& in
     std::string key = known != keys.end() ? known->second.key : std::string();
     if (key.empty()) key.append(keyPrefix).append(1, '.').append(name);
     SlotMap& cache = want == Want::Field ? fieldCache : propertyCache;
-    const Slot& slot = cache
-                           .try_emplace(key, Slot{member, owner, MemberValue::Classify(*member),
-                                                  MemberValue::ReferenceReader(*member)})
-                           .first->second;
+    const Slot& slot =
+        cache
+            .try_emplace(key, Slot{member, owner, MemberValue::Classify(*member),
+                                   MemberValue::ReferenceReader(*member), MemberValue::HasherOf(*member)})
+            .first->second;
     KeyEntry& entry = known != keys.end() ? known->second : keys.try_emplace(std::string(memo)).first->second;
     entry.key = std::move(key);
     (want == Want::Field ? entry.field : entry.property) = &slot;
@@ -93,24 +94,34 @@ const MemberAccess::Slot* MemberAccess::Resolve(KeyMap& keys, const TypeInfo& in
 
 namespace {
 
-// Equal texts, compared eight bytes at a time (member names are short).
+std::uint64_t Load8(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    return word;
+}
+std::uint32_t Load4(const char* at) {
+    std::uint32_t word;
+    std::memcpy(&word, at, 4);
+    return word;
+}
+
+// Equal texts. Member names are short, so up to 32 bytes they are compared with a few overlapping
+// loads and one branch on the length's class instead of a library call.
 bool SameText(const std::string& memo, std::string_view name) {
     const std::size_t size = name.size();
     if (memo.size() != size) return false;
     const char* a = memo.data();
     const char* b = name.data();
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t x;
-        std::uint64_t y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        if (x != y) return false;
+    if (size >= 8 && size <= 16)
+        return ((Load8(a) ^ Load8(b)) | (Load8(a + size - 8) ^ Load8(b + size - 8))) == 0;
+    if (size > 16 && size <= 32) {
+        return ((Load8(a) ^ Load8(b)) | (Load8(a + 8) ^ Load8(b + 8)) |
+                (Load8(a + size - 16) ^ Load8(b + size - 16)) |
+                (Load8(a + size - 8) ^ Load8(b + size - 8))) == 0;
     }
-    for (; i < size; ++i) {
-        if (a[i] != b[i]) return false;
-    }
-    return true;
+    if (size >= 4 && size < 8)
+        return ((Load4(a) ^ Load4(b)) | (Load4(a + size - 4) ^ Load4(b + size - 4))) == 0;
+    return std::memcmp(a, b, size) == 0;
 }
 
 }  // namespace
@@ -131,19 +142,21 @@ const MemberAccess::Front* MemberAccess::FrontOf(const TypeEntry& entry, std::st
     return nullptr;
 }
 
+const MemberAccess::Hit* MemberAccess::FrontHit(const TypeEntry& entry, std::string_view name, Want want,
+                                                Use use) const {
+    const Front* front = FrontOf(entry, name);
+    if (!front) return nullptr;
+    const Hit& hit = front->hits[static_cast<std::size_t>(want)];
+    if (!hit.slot || (use == Use::Change && !hit.networkWritable)) return nullptr;
+    return &hit;
+}
+
 MemberAccess::Found MemberAccess::Member(Component& component, TypeEntry*& entry, std::string_view name,
                                          Want want, Use use) {
     entry = EntryOf(component);
     if (!entry) return {};
     char* const base = reinterpret_cast<char*>(&component);
-    if (const Front* front = FrontOf(*entry, name)) {
-        const KeyEntry& known = *front->entry;
-        const Slot* slot = want == Want::Field ? known.field : known.property;
-        if (slot && (use == Use::Read ||
-                     (slot->member->CanWrite() && HasAllow(slot->member->AllowFlags(), Allow::Network)))) {
-            return {slot, base + (want == Want::Field ? known.fieldOffset : known.propertyOffset)};
-        }
-    }
+    if (const Hit* hit = FrontHit(*entry, name, want, use)) return {hit->slot, base + hit->offset};
     const Slot* slot = Resolve(entry->keys, *entry->info, name, entry->info->FullName(), name, want, use);
     if (!slot) {
         if (!entry->info->FindMember(name)) LogUnknown(*entry->info, name);
@@ -152,22 +165,30 @@ MemberAccess::Found MemberAccess::Member(Component& component, TypeEntry*& entry
     void* object = ObjectOf(component, *entry, *slot);
     if (!object) return {};
     const auto known = entry->keys.find(name);  // Resolve memoised it
-    (want == Want::Field ? known->second.fieldOffset : known->second.propertyOffset) =
-        static_cast<char*>(object) - base;
+    const std::ptrdiff_t offset = static_cast<char*>(object) - base;
+    (want == Want::Field ? known->second.fieldOffset : known->second.propertyOffset) = offset;
     // The first of its two slots that is free or already holds this text, else the first.
     const std::size_t index = FrontIndex(name);
     Front* place = &entry->front[index];
     Front& second = entry->front[(index + 1) % FrontSize];
     if (place->data && place->data != name.data() && (!second.data || second.data == name.data()))
         place = &second;
-    *place = Front{name.data(), name.size(), &known->first, &known->second};
+    if (place->data != name.data() || place->size != name.size() || place->memo != &known->first)
+        *place = Front{name.data(), name.size(), &known->first, {}};
+    const MemberInfo& member = *slot->member;
+    place->hits[static_cast<std::size_t>(want)] =
+        Hit{slot, &member, slot->hash, offset,
+            member.CanWrite() && HasAllow(member.AllowFlags(), Allow::Network)};
     return {slot, object};
 }
 
 bool MemberAccess::Nested(Component& component, std::string_view outer, std::string_view name, Want want,
                           Use use, Held& held, const Slot*& slot) {
     TypeEntry* entry = nullptr;
-    const Found outerField = Member(component, entry, outer, Want::Field, Use::Read);
+    // The outer record may be registered as a field or as a property (a getter handing out the
+    // shared record, as NetworkObject.specs is).
+    Found outerField = Member(component, entry, outer, Want::Field, Use::Read);
+    if (!outerField.slot && entry) outerField = Member(component, entry, outer, Want::Property, Use::Read);
     if (!outerField.slot) return false;
     const auto holder = holders.find(outerField.slot->member->Type());
     if (holder == holders.end()) return false;
@@ -206,17 +227,25 @@ std::optional<NetValue> MemberAccess::ReadProperty(Component& component, std::st
 }
 
 std::int32_t MemberAccess::ReadFieldHashCode(Component& component, std::string_view fieldName) {
+    if (const TypeEntry* known = EntryOf(component)) {
+        if (const Hit* hit = FrontHit(*known, fieldName, Want::Field, Use::Read))
+            return hit->hash(*hit->member, reinterpret_cast<char*>(&component) + hit->offset);
+    }
     TypeEntry* entry = nullptr;
     const Found found = Member(component, entry, fieldName, Want::Field, Use::Read);
     if (!found.slot) return 0;
-    return MemberValue::Hash(*found.slot->member, found.slot->kind, found.object, found.slot->reference);
+    return found.slot->hash(*found.slot->member, found.object);
 }
 
 std::int32_t MemberAccess::ReadPropertyHashCode(Component& component, std::string_view propertyName) {
+    if (const TypeEntry* known = EntryOf(component)) {
+        if (const Hit* hit = FrontHit(*known, propertyName, Want::Property, Use::Read))
+            return hit->hash(*hit->member, reinterpret_cast<char*>(&component) + hit->offset);
+    }
     TypeEntry* entry = nullptr;
     const Found found = Member(component, entry, propertyName, Want::Property, Use::Read);
     if (!found.slot) return 0;
-    return MemberValue::Hash(*found.slot->member, found.slot->kind, found.object, found.slot->reference);
+    return found.slot->hash(*found.slot->member, found.object);
 }
 
 Result<void> MemberAccess::ChangeField(Component& component, std::string_view fieldName,
@@ -260,7 +289,7 @@ std::int32_t MemberAccess::ReadFieldHashCode(Component& component, std::string_v
     Held held;
     const Slot* slot = nullptr;
     if (!Nested(component, classFieldName, nestedFieldName, Want::Field, Use::Read, held, slot)) return 0;
-    return MemberValue::Hash(*slot->member, slot->kind, held.info->CastTo(held.object, *slot->owner));
+    return slot->hash(*slot->member, held.info->CastTo(held.object, *slot->owner));
 }
 
 std::int32_t MemberAccess::ReadPropertyHashCode(Component& component, std::string_view className,
@@ -268,7 +297,7 @@ std::int32_t MemberAccess::ReadPropertyHashCode(Component& component, std::strin
     Held held;
     const Slot* slot = nullptr;
     if (!Nested(component, className, propertyName, Want::Property, Use::Read, held, slot)) return 0;
-    return MemberValue::Hash(*slot->member, slot->kind, held.info->CastTo(held.object, *slot->owner));
+    return slot->hash(*slot->member, held.info->CastTo(held.object, *slot->owner));
 }
 
 Result<void> MemberAccess::ChangeField(Component& component, std::string_view classFieldName,

@@ -38,9 +38,9 @@ namespace Orvex::MP {
 //   network (Allow::Network); anything else is refused.
 // - A change that fails (refused, read-only, a value that does not convert) is a result the caller
 //   tests; it is logged once per type and member. A name no member carries is logged once per type.
-// - Nested operations: the outer name is a field of the component holding a record shared by
-//   reference (std::shared_ptr of a type made reachable with AllowNested), the inner name a member of
-//   that record; the change works in place on the shared record.
+// - Nested operations: the outer name is a field or a readable property of the component holding a
+//   record shared by reference (std::shared_ptr of a type made reachable with AllowNested), the
+//   inner name a member of that record; the change works in place on the shared record.
 // - Main thread, as the components are.
 class MemberAccess {
 public:
@@ -91,6 +91,7 @@ private:
         const TypeInfo* owner = nullptr;
         MemberValue::Kind kind = MemberValue::Kind::Other;
         MemberValue::ReferenceRead reference = nullptr;
+        MemberValue::Hasher hash = nullptr;
     };
     struct StringHash {
         using is_transparent = void;
@@ -109,11 +110,20 @@ private:
     using KeyMap = std::unordered_map<std::string, KeyEntry, StringHash, std::equal_to<>>;
     // A small front of the memo by where the caller's name text lies (the member tables are static
     // texts), checked against the memo's own text on every hit, so a reused buffer never misleads it.
+    // It holds what a hit needs by itself (member, hasher, offset for each kind of member), so a
+    // repeated read costs the probe, the text check and the member's own reader.
+    struct Hit {
+        const Slot* slot = nullptr;
+        const MemberInfo* member = nullptr;
+        MemberValue::Hasher hash = nullptr;
+        std::ptrdiff_t offset = 0;
+        bool networkWritable = false;
+    };
     struct Front {
         const char* data = nullptr;
         std::size_t size = 0;
         const std::string* memo = nullptr;
-        KeyEntry* entry = nullptr;
+        std::array<Hit, 2> hits{};  // by Want
     };
     static constexpr std::size_t FrontSize = 128;  // direct-mapped by the text's address, two probes
     struct TypeEntry {
@@ -126,6 +136,8 @@ private:
         const Slot* slot = nullptr;
         void* object = nullptr;  // the object declaring the member
     };
+    // The front's entry for a read or change of `name` on the component's type, or null.
+    const Hit* FrontHit(const TypeEntry& entry, std::string_view name, Want want, Use use) const;
     // A record held by a shared field: kept alive for the call, with its registered type.
     struct Held {
         std::shared_ptr<void> keep;

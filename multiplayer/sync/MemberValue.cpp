@@ -45,14 +45,16 @@ const GameObject* ReferencedObject(const MemberInfo& member, void* object) {
     return nullptr;
 }
 
+// Chosen by the member's exact type (ReferenceReader), so the read takes the direct path.
 template <class T>
 const GameObject* TypedReference(const MemberInfo& member, void* object) {
-    const auto handle = member.Get<Ref<T>>(object);
-    if (!handle || !*handle) return nullptr;
+    const Ref<T> handle = member.GetUnchecked<Ref<T>>(object);
+    const T* target = handle.Get();
+    if (target == nullptr) return nullptr;
     if constexpr (std::is_same_v<T, GameObject>) {
-        return handle->Get();
+        return target;
     } else {
-        return (*handle)->gameObject().Get();
+        return target->gameObject().Get();
     }
 }
 
@@ -75,9 +77,11 @@ std::int32_t TextHash(std::string_view text) {
     return static_cast<std::int32_t>(hash);
 }
 
+// The kinds that read a value of one exact type are told apart by that type (Classify), so their
+// reads take the registry's direct path without a type test.
 template <class V>
 V Get(const MemberInfo& member, void* object) {
-    return member.Get<V>(object).value_or(V{});
+    return member.GetUnchecked<V>(object);
 }
 
 // Standard conversions of a scalar command value into the JSON scalar a member of `kind` reads.
@@ -269,6 +273,64 @@ std::int32_t MemberValue::Hash(const MemberInfo& member, Kind kind, void* object
     if (const auto* f = std::get_if<float>(&*value)) return SyncHash::Float(*f);
     if (const auto* i = std::get_if<std::int32_t>(&*value)) return *i;
     return 0;
+}
+
+namespace {
+template <MemberValue::Kind K>
+std::int32_t HashAs(const MemberInfo& member, void* object) {
+    return MemberValue::Hash(member, K, object, nullptr);
+}
+template <class T>
+std::int32_t HashReference(const MemberInfo& member, void* object) {
+    const GameObject* target = TypedReference<T>(member, object);
+    return target ? target->GetInstanceID() : 0;
+}
+std::int32_t HashAnyReference(const MemberInfo& member, void* object) {
+    const GameObject* target = ReferencedObject(member, object);
+    return target ? target->GetInstanceID() : 0;
+}
+}  // namespace
+
+MemberValue::Hasher MemberValue::HasherOf(const MemberInfo& member) {
+    using enum Kind;
+    switch (Classify(member)) {
+        case Float:
+            return [](const MemberInfo& m, void* o) { return SyncHash::Float(Get<float>(m, o)); };
+        case Int:
+            return [](const MemberInfo& m, void* o) { return Get<std::int32_t>(m, o); };
+        case Bool:
+            return [](const MemberInfo& m, void* o) { return SyncHash::Bool(Get<bool>(m, o)); };
+        case Vector3:
+            return [](const MemberInfo& m, void* o) { return SyncHash::Member(Get<::Vector3>(m, o)); };
+        case Quaternion:
+            return [](const MemberInfo& m, void* o) { return SyncHash::Member(Get<::Quaternion>(m, o)); };
+        case Reference: {
+            const ReferenceRead reader = ReferenceReader(member);
+            if (reader == &TypedReference<Splines::Spline>) return &HashReference<Splines::Spline>;
+            if (reader == &TypedReference<GameObject>) return &HashReference<GameObject>;
+            if (reader == &TypedReference<Transform>) return &HashReference<Transform>;
+            return &HashAnyReference;
+        }
+        case OtherFloat:
+            return &HashAs<OtherFloat>;
+        case OtherInt:
+            return &HashAs<OtherInt>;
+        case Text:
+            return &HashAs<Text>;
+        case Vector2:
+            return &HashAs<Vector2>;
+        case Vector4:
+            return &HashAs<Vector4>;
+        case Color:
+            return &HashAs<Color>;
+        case Layers:
+            return &HashAs<Layers>;
+        case Enum:
+            return &HashAs<Enum>;
+        case Other:
+            break;
+    }
+    return [](const MemberInfo&, void*) { return std::int32_t{0}; };
 }
 
 Result<void> MemberValue::Set(const MemberInfo& member, Kind kind, void* object, const NetValue& value) {

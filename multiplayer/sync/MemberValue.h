@@ -17,7 +17,8 @@ namespace Orvex::MP {
 // hashed for change detection, set from a received value. `object` points to an object of the type
 // that declares the member (TypeInfo::CastTo).
 //
-// - Kinds are told apart once per member (Classify) so that the hot path does no type search.
+// - Kinds are told apart once per member (Classify) so that the hot path does no type search; the
+//   `kind` passed in must be Classify(member) (and a reference reader ReferenceReader(member)).
 // - Setting converts as the receiving side expects: an enumeration from an exact member name (a
 //   flags value also from names joined by ", "); a value of the member's own type unchanged; numbers,
 //   flags and texts into one another with the standard conversions; anything else fails.
@@ -54,6 +55,10 @@ public:
     // The member hash; 0 for a kind without one.
     static std::int32_t Hash(const MemberInfo& member, Kind kind, void* object,
                              ReferenceRead reference = nullptr);
+    // The same hash by a function picked once for the member (by its kind and exact type), for
+    // callers that cache the member and hash it every step: no dispatch on the kind per call.
+    using Hasher = std::int32_t (*)(const MemberInfo& member, void* object);
+    static Hasher HasherOf(const MemberInfo& member);
     // Converts and stores; the member's own setter may still refuse a value it deems absurd.
     static Result<void> Set(const MemberInfo& member, Kind kind, void* object, const NetValue& value);
 

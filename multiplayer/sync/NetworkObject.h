@@ -3,6 +3,7 @@
 #include "engine/core/Vector3.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
+#include "multiplayer/sync/DescriptionInputs.h"
 #include "multiplayer/sync/NetworkObjectSpecs.h"
 #include "multiplayer/sync/TypeConverter.h"
 #include "multiplayer/transport/NetValue.h"
@@ -84,6 +85,8 @@ public:
     std::vector<InspectorCallback> InspectorCallbacks() const;
 
     OrderedJson sendPrevGameObjectData = OrderedJson::object();
+    // What sendPrevGameObjectData's always-present part was last built from (the change pass).
+    DescriptionInputs sendPrevInputs;
     std::shared_ptr<PlayerInfo> playerInfoReference;
 
     // Blending, one set per channel; Prev/Next positions in the session's shared frame, rotations

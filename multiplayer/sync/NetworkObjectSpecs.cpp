@@ -79,6 +79,18 @@ void NetworkObjectSpecs::connectedSpecs(std::shared_ptr<NetworkObjectSpecs> valu
     Write(_connectedSpecs, value);
 }
 
+namespace {
+std::uint64_t specsClock = 0;  // main thread only, as the records are
+}  // namespace
+
+std::uint64_t NetworkObjectSpecs::Clock() {
+    return specsClock;
+}
+
+std::uint64_t NetworkObjectSpecs::NextStamp() {
+    return ++specsClock;
+}
+
 void NetworkObjectSpecs::ChangeSpecs() {
     if (onChange) onChange->Invoke();
 }

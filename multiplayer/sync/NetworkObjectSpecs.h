@@ -89,6 +89,15 @@ public:
     // Raises onChange whether or not anything changed.
     void ChangeSpecs();
 
+    // The latest write that changed the effective settings: a setting or the connection written
+    // here or, while connected, a setting written in the connected record; on one clock shared by
+    // every record (Clock). Axis records changed in place are not writes and do not count.
+    std::uint64_t ChangeStamp() const {
+        return _connectedSpecs && _connectedSpecs->changedAt > changedAt ? _connectedSpecs->changedAt
+                                                                         : changedAt;
+    }
+    static std::uint64_t Clock();
+
     // One setting of the table: its name, copy rank and whether the description carries it.
     struct Setting {
         const char* name;
@@ -117,8 +126,12 @@ private:
     void Write(T& field, const T& value) {
         if (field == value) return;
         field = value;
+        changedAt = NextStamp();
         if (onChange) onChange->Invoke();
     }
+    static std::uint64_t NextStamp();
+
+    std::uint64_t changedAt = 0;
 
     std::shared_ptr<NetworkObjectSpecs> _connectedSpecs;
 #define ORVEX_SPEC_FIELD(Type, name, init, rank, described) Type _##name = init;

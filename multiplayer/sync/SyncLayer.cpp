@@ -14,6 +14,7 @@
 namespace Orvex::MP {
 
 SyncLayer::SyncLayer(Ref<MultiPlayer> owner) : owner(std::move(owner)) {
+    access.AllowNested<NetworkObjectSpecs>();  // received settings changes: ChangeProperty(o, "specs", ...)
     if (MultiPlayer* mp = this->owner.Get()) objectDataDelivery = ObjectDataDelivery::Attach(*mp, *this);
 }
 

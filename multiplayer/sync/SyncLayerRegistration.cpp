@@ -274,6 +274,7 @@ void SyncLayer::CreationRequest(NetworkObject& component, std::int32_t id, std::
     TakeSent(sent.splineControllerMembers, hashCode_instanceList_SyncSplineController_,
              instanceList_SyncSplineController, id);
     component.sendPrevGameObjectData = description;  // taken before the two statistics keys
+    component.sendPrevInputs.Clear();
     // The description carries the whole shared data: what was kept pending is on its way, and a
     // pending clear sent after it would wipe the values it carried.
     component.gameObjectDataPending.clear();
@@ -297,8 +298,11 @@ void SyncLayer::ChangePass() {
         const Ref<NetworkObject> componentRef = object->GetComponent<NetworkObject>();
         NetworkObject* component = componentRef.Get();
         if (component == nullptr || !component->ready || !SendsState(*component)) continue;
+        // Nothing the description reads changed since it was last compared: it would come out the same.
+        if (component->sendPrevInputs.Unchanged(*component)) continue;
         const OrderedJson current = BuildObjectChangeDescription(*component, context);
         const OrderedJson changed = StoreChanges(current, component->sendPrevGameObjectData);
+        component->sendPrevInputs.Take(*component);
         if (!changed.empty())
             mp->tcpNetworkPackage->CommandAdd("GameObject-Change", id, NetValue(JObject{changed}));
     }

@@ -4,6 +4,7 @@
 #include "WidgetFixture.h"
 #include "engine/core/Invariant.h"
 #include "engine/core/Time.h"
+#include "engine/scene/Behaviour.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/SceneManager.h"
 #include "foundation/OrientationHandler.h"
@@ -37,12 +38,12 @@ protected:
     }
 };
 
-class RecordingWheel : public SteeringWheelRole {
+class RecordingWheel : public Behaviour, public SteeringWheelRole {
 public:
     void SetSensitivity() override { Trace().push_back("wheel at " + Now()); }
 };
 
-class RecordingCamera : public VehicleCameraRole {
+class RecordingCamera : public Behaviour, public VehicleCameraRole {
 public:
     float MouseOrbitHorizontalSpeed() const override { return 4.0f; }
     float MouseOrbitVerticalSpeed() const override { return 2.0f; }

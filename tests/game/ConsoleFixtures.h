@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "foundation/UIWindow.h"
 #include "foundation/UIWindowManager.h"
@@ -26,7 +27,7 @@ private:
     std::string shown;
 };
 
-class NamedCardCatalogue : public CardCatalogue {
+class NamedCardCatalogue : public Behaviour, public CardCatalogue {
 public:
     std::vector<NamedCard> list;
     std::vector<const CatalogueCard*> cards() const override {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/store/Folders.h"
 #include "engine/store/PlayerPrefs.h"
@@ -29,7 +30,7 @@ private:
 };
 
 // A card catalogue standing in for the garage's.
-class FixtureCardCatalogue : public CardCatalogue {
+class FixtureCardCatalogue : public Behaviour, public CardCatalogue {
 public:
     std::vector<FixtureCard> list;
     std::vector<const CatalogueCard*> cards() const override {

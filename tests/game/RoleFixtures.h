@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Behaviour.h"
 #include "game/RoomRole.h"
 #include "game/SkyRole.h"
 #include "game/TrafficRole.h"
@@ -13,7 +14,7 @@
 namespace Orvex {
 
 // Recording stand-ins of the neighbours the run core calls.
-class RecordingTruck : public TruckRole {
+class RecordingTruck : public Behaviour, public TruckRole {
 public:
     float speed = 0.0f;
     std::vector<bool> pauses;
@@ -26,19 +27,19 @@ public:
     int Year() const override { return yearNumber; }
 };
 
-class RecordingSky : public SkyRole {
+class RecordingSky : public Behaviour, public SkyRole {
 public:
     bool day = true;
     bool isDay() const override { return day; }
 };
 
-class RecordingWorld : public WorldBuilderRole {
+class RecordingWorld : public Behaviour, public WorldBuilderRole {
 public:
     std::vector<bool> nightModes;
     void SetEnableNightMode(bool on) override { nightModes.push_back(on); }
 };
 
-class RecordingTrafficPlayer : public TrafficPlayerRole {
+class RecordingTrafficPlayer : public Behaviour, public TrafficPlayerRole {
 public:
     float speed = -1.0f;
     int writes = 0;
@@ -48,7 +49,7 @@ public:
     }
 };
 
-class RecordingTraffic : public TrafficRole {
+class RecordingTraffic : public Behaviour, public TrafficRole {
 public:
     std::vector<bool> nightModes, pauses;
     Ref<TrafficPlayerRole> managing;
@@ -57,7 +58,7 @@ public:
     Ref<TrafficPlayerRole> managingPlayer() const override { return managing; }
 };
 
-class RecordingRoom : public RoomRole {
+class RecordingRoom : public Behaviour, public RoomRole {
 public:
     bool inRoom = true, manager = true, throwOnDisconnect = false;
     std::map<std::string, bool, std::less<>> data;

@@ -7,6 +7,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/PerLayerCameraCulling.h"
 #include "engine/render/PostProcessVolume.h"
+#include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
@@ -25,7 +26,7 @@
 namespace Orvex {
 
 // Recording stand-ins of the neighbours the settings appliers write to.
-class SettingsSky : public SkySettingsRole {
+class SettingsSky : public Behaviour, public SkySettingsRole {
 public:
     std::vector<std::pair<int, float>> clouds;
     std::vector<bool> postProcess;
@@ -35,7 +36,7 @@ public:
     void SetRainDrops(std::string_view quality) override { rainDrops.emplace_back(quality); }
 };
 
-class SettingsWorldDetail : public WorldDetailRole {
+class SettingsWorldDetail : public Behaviour, public WorldDetailRole {
 public:
     std::vector<int> detail;
     std::vector<bool> realLights;
@@ -43,7 +44,7 @@ public:
     void SetEnableRealLights(bool on) override { realLights.push_back(on); }
 };
 
-class SettingsInput : public VehicleInputSettingsRole {
+class SettingsInput : public Behaviour, public VehicleInputSettingsRole {
 public:
     SteeringMode mode = SteeringMode::Button;
     std::vector<bool> progressive;
@@ -53,19 +54,19 @@ public:
     void SetSensitivity(float sensitivity) override { sensitivities.push_back(sensitivity); }
 };
 
-class SettingsWheel : public SteeringWheelRole {
+class SettingsWheel : public Behaviour, public SteeringWheelRole {
 public:
     int calls = 0;
     void SetSensitivity() override { ++calls; }
 };
 
-class SettingsCameraMode : public CameraModeRole {
+class SettingsCameraMode : public Behaviour, public CameraModeRole {
 public:
     int current = 0;
     int mode() const override { return current; }
 };
 
-class SettingsTruck : public TruckRole, public DriverHandsRole {
+class SettingsTruck : public Behaviour, public TruckRole, public DriverHandsRole {
 public:
     std::vector<bool> hands;
     float speedInKph() const override { return 0.0f; }

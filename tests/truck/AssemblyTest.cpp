@@ -4,6 +4,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
+#include "engine/scene/Behaviour.h"
 #include "engine/scene/Transform.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/ui/Button.h"
@@ -12,6 +13,7 @@
 #include "engine/vehicle/StandardInput.h"
 #include "engine/vehicle/Vehicle.h"
 #include "game/GameManager.h"
+#include "game/SkyRole.h"
 #include "tests/truck/TruckFixture.h"
 #include "truck/CabPanelRole.h"
 #include "truck/SkyLightsRole.h"
@@ -19,8 +21,9 @@
 namespace Orvex {
 namespace {
 
-class FixturePanel : public CabPanelRole {};
-class FixtureSky : public SkyLightsRole {
+class FixturePanel : public Behaviour, public CabPanelRole {};
+// The world's sky values as the assembly meets them: both sky roles on one component.
+class FixtureSky : public Behaviour, public SkyRole, public SkyLightsRole {
 public:
     bool isDay() const override { return true; }
 };

@@ -47,6 +47,7 @@ void SceneInternals::DestroyComponent(Component& c) {
         if (it->get() == &c) {
             graveyard.push_back(std::move(*it));
             list.erase(it);
+            if (owner->transformPtr != nullptr) owner->transformPtr->NoteHierarchyChange();
             break;
         }
     }

@@ -231,6 +231,23 @@ TEST_F(BodyTest, OutsideValuesThatMakeNoSenseAreRefusedAndChangeNothing) {
     }
 }
 
+TEST_F(BodyTest, ANonFiniteTransformPoseNeverReachesTheBody) {
+    auto crate = Box("Crate", {0, 5, 0}, {1, 1, 1}, Kind::Dynamic);
+    const auto body = crate->GetComponent<Rigidbody>();
+    errors.clear();
+    crate->transform()->SetPosition({std::nanf(""), 0, 0});
+    crate->transform()->SetRotation({0, INFINITY, 0, 1});
+    EXPECT_EQ(errors.size(), 2u) << "one logged error per refused value";
+    Steps(5);
+    const Vector3 p = body->position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_NEAR(p.x, 0.0f, 1e-4f);
+    EXPECT_LT(p.y, 5.0f) << "the body still falls";
+    crate->transform()->SetPosition({3, 5, 0});
+    Steps(1);
+    EXPECT_NEAR(body->position().x, 3.0f, 1e-3f) << "a finite position still moves it";
+}
+
 TEST_F(BodyTest, MovePositionSweepsAKinematicBodyAndPlacesADynamicOne) {
     Ground();
     auto pusher = Box("Pusher", {-2, 0.5f, 0}, {1, 1, 1}, Kind::Kinematic);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
 #include "tests/support/EngineTestSupport.h"
 
 namespace {
@@ -186,4 +190,144 @@ TEST_F(Transforms, HasChangedSeesEveryAncestorChangeAfterItWasCleared) {
     leaf->SetLocalScale({1, 1, 1});
     EXPECT_TRUE(leaf->hasChanged());
     EXPECT_FALSE(root->hasChanged()) << "a child's change does not mark its parent";
+}
+
+TEST_F(Transforms, NonFinitePoseValuesAreRefusedWithOneErrorAndChangeNothing) {
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    struct Case {
+        const char* why;
+        void (*set)(Transform&, float);
+        float value;
+    };
+    const Case cases[] = {
+        {"NaN position",
+         [](Transform& t, float v) {
+             t.SetPosition({v, 0, 0});
+         },
+         nan},
+        {"infinite position",
+         [](Transform& t, float v) {
+             t.SetPosition({0, 0, v});
+         },
+         inf},
+        {"NaN local position",
+         [](Transform& t, float v) {
+             t.SetLocalPosition({0, v, 0});
+         },
+         nan},
+        {"NaN rotation",
+         [](Transform& t, float v) {
+             t.SetRotation({v, 0, 0, 1});
+         },
+         nan},
+        {"infinite local rotation",
+         [](Transform& t, float v) {
+             t.SetLocalRotation({0, 0, 0, v});
+         },
+         inf},
+        {"NaN Euler angles",
+         [](Transform& t, float v) {
+             t.SetEulerAngles({0, v, 0});
+         },
+         nan},
+        {"NaN local scale",
+         [](Transform& t, float v) {
+             t.SetLocalScale({1, 1, v});
+         },
+         nan},
+        {"NaN position with a rotation",
+         [](Transform& t, float v) {
+             t.SetPositionAndRotation({v, 0, 0}, Quaternion::identity);
+         },
+         nan},
+        {"a position with a NaN local rotation",
+         [](Transform& t, float v) {
+             t.SetLocalPositionAndRotation({5, 5, 5}, {0, v, 0, 1});
+         },
+         nan},
+        {"NaN translation",
+         [](Transform& t, float v) {
+             t.Translate({v, 0, 0});
+         },
+         nan},
+    };
+    auto parent = GameObject::Create("Parent")->transform();
+    parent->SetPosition({1, 2, 3});
+    auto child = GameObject::Create("Child", parent)->transform();
+    child->SetLocalPosition({0, 1, 0});
+    child->SetLocalRotation(Quaternion::Euler(0, 30, 0));
+    child->SetLocalScale({2, 2, 2});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        errors.clear();
+        c.set(*child, c.value);
+        EXPECT_EQ(errors.size(), 1u) << "one logged error";
+        ExpectNear(child->position(), {1, 3, 3}, "the world position is kept");
+        ExpectNear(child->localScale(), {2, 2, 2}, "the scale is kept");
+        ExpectNear(child->localEulerAngles(), {0, 30, 0}, "the rotation is kept");
+    }
+}
+
+TEST_F(Transforms, ThePlaceStampRisesWithWhatAPathOrSiblingIndexDependsOnAndOnlyThat) {
+    auto root = GameObject::Create("Root")->transform();
+    auto middle = GameObject::Create("Middle", root)->transform();
+    auto object = GameObject::Create("Object", middle)->transform();
+    auto sibling = GameObject::Create("Sibling", middle)->transform();
+    auto elsewhere = GameObject::Create("Elsewhere")->transform();
+    struct Case {
+        const char* why;
+        std::function<void()> change;
+        bool raises;
+    };
+    const Case cases[] = {
+        {"its own name", [&] { object->gameObject()->SetName("Renamed"); }, true},
+        {"an ancestor's name", [&] { root->gameObject()->SetName("Top"); }, true},
+        {"an ancestor's parent", [&] { middle->SetParent(elsewhere); }, true},
+        {"a sibling added", [&] { GameObject::Create("New", object->parent()); }, true},
+        {"a sibling moved before it", [&] { sibling->SetAsFirstSibling(); }, true},
+        {"a sibling destroyed", [&] { GameObject::DestroyImmediate(sibling->gameObject()); }, true},
+        {"its own parent", [&] { object->SetParent(root); }, true},
+        {"a root moved", [&] { elsewhere->SetAsLastSibling(); }, false},
+        {"its pose",
+         [&] {
+             object->SetPosition({1, 2, 3});
+         },
+         false},
+        {"an ancestor's pose",
+         [&] {
+             root->SetLocalScale({2, 2, 2});
+         },
+         false},
+        {"its activity", [&] { object->gameObject()->SetActive(false); }, false},
+        {"a child of it added", [&] { GameObject::Create("Child", object); }, false},
+        {"an unrelated object renamed", [&] { elsewhere->gameObject()->SetName("Other"); }, false},
+        {"a component added", [&] { object->gameObject()->AddComponent<Probe>(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::uint64_t taken = Transform::HierarchyClock();
+        ASSERT_LE(object->PlaceStamp(), taken);
+        c.change();
+        EXPECT_EQ(object->PlaceStamp() > taken, c.raises);
+    }
+    const std::uint64_t taken = Transform::HierarchyClock();
+    object->SetParent({});
+    EXPECT_GT(object->PlaceStamp(), taken) << "it became a root";
+    const std::uint64_t asRoot = Transform::HierarchyClock();
+    GameObject::Create("Another root");
+    EXPECT_GT(object->PlaceStamp(), asRoot) << "a root's sibling index follows the roots list";
+}
+
+TEST_F(Transforms, TheHierarchyStampRisesWhenComponentsComeAndGo) {
+    auto object = GameObject::Create("Object");
+    std::uint64_t taken = Transform::HierarchyClock();
+    auto probe = object->AddComponent<Probe>();
+    EXPECT_GT(object->TransformPtr()->HierarchyStamp(), taken) << "added";
+    taken = Transform::HierarchyClock();
+    probe->SetEnabled(false);
+    EXPECT_EQ(object->TransformPtr()->HierarchyStamp() > taken, false)
+        << "disabling is not a change of the list";
+    Object::DestroyImmediate(probe);
+    EXPECT_GT(object->TransformPtr()->HierarchyStamp(), taken) << "destroyed";
 }

@@ -176,6 +176,11 @@ void RegisterTestTypes(TypeRegistry& registry) {
         .Property("value", &Gauge::Value, &Gauge::SetValue, Allow::Network)
         .Field("mode", &Gauge::mode)
         .ReadOnlyProperty("calls", &Gauge::Calls)
+        // A getter that keeps state of its own: too big to be kept inline in the member.
+        .ReadOnlyProperty("display",
+                          [suffix = std::string(" in the gauge's own unit")](Gauge& gauge) {
+                              return std::to_string(static_cast<int>(gauge.Value())) + suffix;
+                          })
         .Method("Reset", &Gauge::Reset, Allow::Network)
         .Method("Add", &Gauge::Add)
         .Method("SetMode", &Gauge::SetMode)
@@ -229,7 +234,8 @@ TEST_F(TypeRegistryTest, FindsTypesByFullNameAndCppTypeWithTheirBase) {
 TEST_F(TypeRegistryTest, ListsMembersBaseFirstInDeclaredOrder) {
     std::vector<std::string> names;
     for (const MemberInfo* member : Type("Test.DualGauge").Members()) names.push_back(member->Name());
-    EXPECT_EQ(names, (std::vector<std::string>{"unit", "secret", "value", "mode", "calls", "second"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"unit", "secret", "value", "mode", "calls", "display", "second"}));
 }
 
 TEST_F(TypeRegistryTest, ReadsAndWritesEveryValueKindAsJson) {
@@ -421,6 +427,30 @@ TEST_F(TypeRegistryTest, PropertiesGoThroughTheirAccessorsAndReadOnlyOnesAreNotS
     EXPECT_FALSE(type.FindMember("calls")->Get<float>(&gauge).has_value()) << "typed access checks the type";
     EXPECT_TRUE(type.FindMember("value")->Set<float>(&gauge, 7.0f));
     EXPECT_EQ(gauge.Value(), 7.0f);
+}
+
+TEST_F(TypeRegistryTest, TheDirectReadGivesWhatTheCheckedReadGivesForEveryKindOfReader) {
+    const TypeInfo& dual = Type("Test.DualGauge");
+    DualGauge gauge;
+    gauge.SetValue(12.0f);
+    gauge.unit = "mph";
+    gauge.second = 3.5f;
+    gauge.mode = Mode::Fast;
+    void* base = dual.CastTo(&gauge, Type("Test.Gauge"));
+    const MemberInfo& value = *dual.FindMember("value");
+    const MemberInfo& unit = *dual.FindMember("unit");
+    const MemberInfo& display = *dual.FindMember("display");
+    EXPECT_EQ(value.GetUnchecked<float>(base), 12.0f) << "a getter member function";
+    EXPECT_EQ(value.Get<float>(base), 12.0f);
+    EXPECT_EQ(unit.GetUnchecked<std::string>(base), "mph") << "a field of the base";
+    EXPECT_EQ(dual.FindMember("second")->GetUnchecked<float>(&gauge), 3.5f) << "a field of the class";
+    EXPECT_EQ(dual.FindMember("mode")->GetUnchecked<Mode>(base), Mode::Fast);
+    EXPECT_EQ(display.GetUnchecked<std::string>(base), "12 in the gauge's own unit")
+        << "a getter with state of its own";
+    EXPECT_EQ(display.Get<std::string>(base), "12 in the gauge's own unit");
+    EXPECT_EQ(display.Type(), std::type_index(typeid(std::string)));
+    gauge.SetValue(4.0f);
+    EXPECT_EQ(value.GetUnchecked<float>(base), 4.0f) << "reads the live value, not a copy";
 }
 
 TEST_F(TypeRegistryTest, MembersOfABaseAreReachedThroughADerivedObject) {

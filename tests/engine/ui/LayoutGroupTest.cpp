@@ -4,8 +4,11 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/LayoutUtility.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+
+#include <functional>
 
 namespace {
 
@@ -166,4 +169,60 @@ TEST_F(LayoutTest, SettingChangesInsideSeveralNestedLayoutsOfOneFrameAreAllFollo
     Frame();
     EXPECT_EQ(first.leaf->rect().Size(), Vector2(286, 586)) << "the innermost group of the first chain";
     EXPECT_EQ(second.leaf->rect().Size(), Vector2(290, 590)) << "the middle group of the second chain";
+}
+
+// The scans of the objects' layout components outlive a rebuild; each later change of the
+// components must still reach the next one.
+TEST_F(LayoutTest, KeptScansFollowEveryChangeOfTheComponents) {
+    const Ref<RectTransform> group = Group({600, 100});
+    const Ref<HorizontalLayoutGroup> layout = group->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    layout->childForceExpandWidth = false;
+    const Ref<RectTransform> a = Child(group, "A", 100, 20);
+    const Ref<RectTransform> b = MakeRect("B", group, {0, 0}, {10, 10});
+    struct Case {
+        const char* why;
+        std::function<void()> change;
+        float preferredWidth;
+    };
+    const Case cases[] = {
+        {"an element added", [&] { b->gameObject()->AddComponent<LayoutElement>()->SetPreferredWidth(50); },
+         150},
+        {"an element disabled", [&] { b->GetComponent<LayoutElement>()->SetEnabled(false); }, 100},
+        {"an element enabled again", [&] { b->GetComponent<LayoutElement>()->SetEnabled(true); }, 150},
+        {"an object deactivated", [&] { a->gameObject()->SetActive(false); }, 50},
+        {"an object activated again", [&] { a->gameObject()->SetActive(true); }, 150},
+        {"an element told to ignore layout", [&] { a->GetComponent<LayoutElement>()->SetIgnoreLayout(true); },
+         50},
+        {"an element counted again", [&] { a->GetComponent<LayoutElement>()->SetIgnoreLayout(false); }, 150},
+        {"an element destroyed", [&] { Object::DestroyImmediate(b->GetComponent<LayoutElement>()); }, 100},
+        {"the group disabled", [&] { layout->SetEnabled(false); }, -1},
+    };
+    LayoutRebuilder::ForceRebuildLayoutImmediate(group);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        c.change();
+        LayoutRebuilder::ForceRebuildLayoutImmediate(group);
+        if (c.preferredWidth < 0) {
+            EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredSize(*group, 0), 0.0f)
+                << "a disabled group asks for nothing";
+        } else {
+            EXPECT_FLOAT_EQ(layout->preferredWidth(), c.preferredWidth);
+            EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredSize(*group, 0), c.preferredWidth);
+        }
+    }
+}
+
+TEST_F(LayoutTest, AnObjectMadeWhereADestroyedOneWasIsScannedAfresh) {
+    const Ref<RectTransform> group = Group({600, 100});
+    group->gameObject()->AddComponent<HorizontalLayoutGroup>()->childForceExpandWidth = false;
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        const Ref<RectTransform> child = Child(group, "Child", 40.0f + float(round), 20);
+        LayoutRebuilder::ForceRebuildLayoutImmediate(group);
+        EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredSize(*child, 0), 40.0f + float(round));
+        GameObject::DestroyImmediate(child->gameObject());
+        const Ref<RectTransform> plain = MakeRect("Plain", group, {0, 0}, {10, 10});
+        EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredSize(*plain, 0), 0.0f) << "no element on the new object";
+        GameObject::DestroyImmediate(plain->gameObject());
+    }
 }

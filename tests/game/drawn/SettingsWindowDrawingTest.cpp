@@ -14,6 +14,7 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
+#include "engine/store/Settings.h"
 #include "foundation/UIWindowManager.h"
 #include "game/GameManager.h"
 #include "game/SettingsMenuWindow.h"
@@ -41,6 +42,7 @@ protected:
         RegisterGameTypes();
         AssetSystem::Install();
         GameManager::SetLogSwitchOverridden(true);
+        Settings::SetOverride("services.consent.answer", "decline");  // no consent form over the menu
         SceneManager::LoadScene("Start");
         for (int i = 0; i < 5; ++i) Frame();
         ASSERT_EQ(SceneManager::GetActiveScene().name(), "Start");

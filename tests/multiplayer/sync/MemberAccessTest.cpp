@@ -30,6 +30,10 @@ public:
     bool parked = false;
     std::int32_t gear = 0;
     std::shared_ptr<MoverSpecs> specs = std::make_shared<MoverSpecs>();
+    // A record handed out by a getter, registered as a property.
+    std::shared_ptr<MoverSpecs> tuning() const { return tuningRecord; }
+    void SetTuning(const std::shared_ptr<MoverSpecs>& value) { tuningRecord = value; }
+    std::shared_ptr<MoverSpecs> tuningRecord = std::make_shared<MoverSpecs>();
 
     Vector3 velocity() const { return v; }
     void SetVelocity(Vector3 value) { v = value; }
@@ -49,7 +53,8 @@ public:
             .Field("specs", &Mover::specs)
             .Property("velocity", &Mover::velocity, &Mover::SetVelocity, net)
             .Property("ratio", &Mover::ratio, &Mover::SetRatio, net)
-            .ReadOnlyProperty("wheels", &Mover::wheels);
+            .ReadOnlyProperty("wheels", &Mover::wheels)
+            .Property("tuning", &Mover::tuning, &Mover::SetTuning);
     }
 
 private:
@@ -246,6 +251,20 @@ TEST_F(MemberAccessTest, NestedMembersChangeTheSharedRecordInPlace) {
     EXPECT_FALSE(access.ReadField(*mover, "specs", "period").has_value()) << "the outer field holds nothing";
     EXPECT_EQ(access.ReadFieldHashCode(*mover, "specs", "period"), 0);
     EXPECT_FALSE(access.ChangeField(*mover, "specs", "period", std::int32_t{1}).Ok());
+}
+
+TEST_F(MemberAccessTest, NestedMembersAreReachedThroughARecordHeldByAProperty) {
+    const std::shared_ptr<MoverSpecs> shared = mover->tuningRecord;
+    ASSERT_TRUE(access.ChangeField(*mover, "tuning", "period", std::int32_t{40}).Ok());
+    EXPECT_EQ(shared->period, 40) << "changed in place through the getter's record";
+    EXPECT_EQ(std::get<std::int32_t>(*access.ReadField(*mover, "tuning", "period")), 40);
+    EXPECT_EQ(access.ReadFieldHashCode(*mover, "tuning", "period"), 40);
+    EXPECT_EQ(access.GetPropertyAndFieldKey(*mover, "tuning", "period"), "Ns.Mover.tuning.period");
+    EXPECT_FALSE(access.ChangeField(*mover, "tuning", "hidden", 2.0f).Ok()) << "not marked for the network";
+    EXPECT_EQ(shared->hidden, 1.0f);
+    mover->tuningRecord.reset();
+    EXPECT_FALSE(access.ReadField(*mover, "tuning", "period").has_value()) << "the getter hands out nothing";
+    EXPECT_FALSE(access.ChangeField(*mover, "tuning", "period", std::int32_t{1}).Ok());
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "multiplayer/sync/MemberAccess.h"
 #include "multiplayer/sync/NetworkObjectConfig.h"
 #include "multiplayer/sync/NetworkObjectSpecs.h"
 
@@ -219,6 +220,42 @@ TEST_F(SpecsConfigTest, OwnSettingsChangeRevalidates) {
     object->processGameObject = true;
     object->specs->syncScale(true);
     EXPECT_FALSE(object->processGameObject);
+}
+
+}  // namespace
+}  // namespace Orvex::MP
+
+namespace Orvex::MP {
+namespace {
+
+using SpecsByName = Testing::SyncTest;
+
+// The receiving side changes an object's settings by name through its "specs" property.
+TEST_F(SpecsByName, TheLayersMemberAccessReachesAndChangesTheSettingsOfSpecs) {
+    const Ref<NetworkObject> object = MakeObject("Crate");
+    MemberAccess& access = layer->access;
+    const std::shared_ptr<NetworkObjectSpecs> own = object->specs;
+
+    ASSERT_TRUE(access.ChangeProperty(*object, "specs", "syncPosition", true).Ok());
+    EXPECT_TRUE(own->syncPosition()) << "changed in place on the component's own record";
+    ASSERT_TRUE(access.ChangeProperty(*object, "specs", "whoIsTheOwner", std::string("Shared")).Ok());
+    EXPECT_EQ(own->whoIsTheOwner(), WhoIsTheOwner::Shared) << "an enumeration from its member name";
+    ASSERT_TRUE(access.ChangeProperty(*object, "specs", "sendFullData", 3.0f).Ok());
+    EXPECT_EQ(own->sendFullData(), 3);
+
+    const auto position = access.ReadProperty(*object, "specs", "syncPosition");
+    ASSERT_TRUE(position.has_value());
+    EXPECT_TRUE(std::get<bool>(*position));
+    EXPECT_EQ(access.ReadPropertyHashCode(*object, "specs", "sendFullData"), 3);
+    EXPECT_EQ(access.GetPropertyAndFieldKey(*object, "specs", "syncPosition"),
+              "Orvex.MP.NetworkObject.specs.syncPosition");
+
+    EXPECT_FALSE(access.ChangeProperty(*object, "specs", "whoIsTheOwner", std::string("Nobody")).Ok())
+        << "no member of that name";
+    EXPECT_EQ(own->whoIsTheOwner(), WhoIsTheOwner::Shared);
+    EXPECT_FALSE(access.ChangeProperty(*object, "specs", NetValue(std::int32_t{1})).Ok())
+        << "the record itself is not writable from the network";
+    EXPECT_EQ(object->specs, own);
 }
 
 }  // namespace

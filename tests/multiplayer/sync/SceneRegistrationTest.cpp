@@ -1,10 +1,14 @@
+#include "multiplayer/sync/NetworkObjectConfig.h"
 #include "multiplayer/sync/ObjectSelector.h"
+#include "multiplayer/transport/TriggerCollider.h"
 #include "multiplayer/transport/UtcClock.h"
 #include "tests/multiplayer/sync/SyncTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <ranges>
 #include <string>
 #include <vector>
@@ -334,6 +338,7 @@ TEST_F(SceneRegistrationTest, ChangeAgainstReorderedOrIncompleteCopyLastSent) {
             if (key != c.missing) copy[key] = original[key];
         copy["siblingIndex"] = 99;
         component->sendPrevGameObjectData = copy;
+        component->sendPrevInputs.Clear();  // whoever replaces the copy forgets what it was built from
 
         layer->SyncScene({});
         const auto queued = TakeTcp();
@@ -353,6 +358,74 @@ TEST_F(SceneRegistrationTest, ChangeAgainstReorderedOrIncompleteCopyLastSent) {
         layer->SyncScene({});
         EXPECT_TRUE(TakeTcp().empty()) << c.missing;
     }
+}
+
+// A confirmed object that did not change is not described again; every change its description
+// reads must still reach the server on the next pass, each with exactly its keys.
+TEST_F(SceneRegistrationTest, EveryChangeTheDescriptionReadsIsSentAfterQuietPasses) {
+    const Ref<NetworkObject> component = seat->AddComponent<NetworkObject>();
+    component->specs->whoIsTheOwner(WhoIsTheOwner::Shared);
+    const Ref<GameObject> configHolder = GameObject::Create("Config");
+    const Ref<NetworkObjectConfig> config = configHolder->AddComponent<NetworkObjectConfig>();
+    config->specs->whoIsTheOwner(WhoIsTheOwner::Shared);  // still sent by this device once connected
+    layer->SyncScene({});
+    TakeTcp();
+    component->ready = true;
+    struct Case {
+        const char* why;
+        std::function<void()> change;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"its name", [&] { seat->SetName("Driver"); }, {"hierarchy", "name"}},
+        {"a grandparent's name", [&] { truck->SetName("Lorry"); }, {"parent", "hierarchy"}},
+        {"a sibling put before it",
+         [&] { GameObject::Create("Belt", cab->transform())->transform()->SetAsFirstSibling(); },
+         {"siblingIndex"}},
+        {"its parent",
+         [&] { seat->transform()->SetParent(wheel->transform()); },
+         {"parent", "hierarchy", "parents", "siblingIndex"}},
+        {"a setting", [&] { component->specs->syncScale(true); }, {"syncScale"}},
+        {"an axis record changed in place",
+         [&] { component->specs->syncPositionXYZ()->Y = false; },
+         {"syncPositionXYZ"}},
+        {"the config, whose settings it now reads",
+         [&] {
+             config->specs->sendFullData(4);
+             component->config(config);
+         },
+         {"config", "sendFullData", "syncPositionXYZ", "syncScale"}},
+        {"a setting of the connected config", [&] { config->specs->sendFullData(6); }, {"sendFullData"}},
+        {"the config's name", [&] { configHolder->SetName("Heavy"); }, {"config"}},
+        {"the selector status", [&] { component->objectSelectorStatus = true; }, {"objectSelectorStatus"}},
+        {"a volume entered",
+         [&] {
+             auto volume = std::make_shared<TriggerCollider>();
+             volume->name = "Toll";
+             mp->triggerColliders.push_back(volume);  // a volume of the session, or the pass drops it
+             component->detectTriggerColliderList.push_back(volume);
+         },
+         {"triggerColliders"}},
+        {"a volume renamed",
+         [&] { component->detectTriggerColliderList[0]->name = "Border"; },
+         {"triggerColliders"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        layer->SyncScene({});
+        const auto quiet = TakeTcp();
+        ASSERT_TRUE(quiet.empty()) << "a quiet pass sends nothing: " << quiet[0].command;
+        c.change();
+        layer->SyncScene({});
+        const auto queued = TakeTcp();
+        ASSERT_EQ(Commands(queued), std::vector<std::string>{"GameObject-Change"});
+        std::vector<std::string> keys;
+        const auto& changed = std::get<JObject>(queued[0].value).value;
+        for (auto item = changed.begin(); item != changed.end(); ++item) keys.push_back(item.key());
+        EXPECT_EQ(keys, c.keys) << changed.dump();
+    }
+    layer->SyncScene({});
+    EXPECT_TRUE(TakeTcp().empty());
 }
 
 TEST_F(SceneRegistrationTest, ActiveFlipBetweenPassesMarksStoredHashes) {
