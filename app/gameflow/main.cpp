@@ -115,8 +115,13 @@ int RunTool(int argc, char** argv) {
     }
     FlowRunner runner(stdout);
     const bool ok = runner.Run(*steps);
-    DesktopBackend::Stop();
+    const std::string screenshotError = DesktopBackend::Stop();
     Engine::Reset();
+    if (!screenshotError.empty()) {
+        std::fprintf(stderr, "gameflow: cannot write the screenshot %s: %s\n", screenshot->c_str(),
+                     screenshotError.c_str());
+        return 1;
+    }
     return ok ? 0 : 1;
 }
 
