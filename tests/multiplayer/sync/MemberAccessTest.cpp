@@ -253,8 +253,6 @@ TEST_F(MemberAccessTest, NestedMembersChangeTheSharedRecordInPlace) {
     EXPECT_FALSE(access.ChangeField(*mover, "specs", "period", std::int32_t{1}).Ok());
 }
 
-}  // namespace
-
 TEST_F(MemberAccessTest, NestedMembersAreReachedThroughARecordHeldByAProperty) {
     const std::shared_ptr<MoverSpecs> shared = mover->tuningRecord;
     ASSERT_TRUE(access.ChangeField(*mover, "tuning", "period", std::int32_t{40}).Ok());
@@ -268,3 +266,5 @@ TEST_F(MemberAccessTest, NestedMembersAreReachedThroughARecordHeldByAProperty) {
     EXPECT_FALSE(access.ReadField(*mover, "tuning", "period").has_value()) << "the getter hands out nothing";
     EXPECT_FALSE(access.ChangeField(*mover, "tuning", "period", std::int32_t{1}).Ok());
 }
+
+}  // namespace
