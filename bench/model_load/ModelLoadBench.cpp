@@ -192,6 +192,31 @@ void BM_LoadAndInstantiateTruckModel(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAndInstantiateTruckModel)->Unit(benchmark::kMicrosecond);
 
+// The two halves of the case above: the load alone, and the node tree's instantiation alone.
+void BM_LoadTruckModel(benchmark::State& state) {
+    Folder();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Resources::Load<Model>("Models/Trucks/Largest").Get());
+        state.PauseTiming();
+        Resources::UnloadAll();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadTruckModel)->Unit(benchmark::kMicrosecond);
+
+void BM_InstantiateTruckModel(benchmark::State& state) {
+    Folder();
+    const Ref<Model> model = Resources::Load<Model>("Models/Trucks/Largest");
+    for (auto _ : state) {
+        const Ref<GameObject> truck = Instantiate(model);
+        benchmark::DoNotOptimize(truck.Get());
+        state.PauseTiming();
+        Object::DestroyImmediate(truck);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_InstantiateTruckModel)->Unit(benchmark::kMicrosecond);
+
 // The baseline: tinygltf's own parse of the same bytes, and a plain copy of each mesh's positions,
 // normals, UVs and indices into Mesh objects.
 void BM_TinyGltfParseAndCopyIntoMeshes(benchmark::State& state) {

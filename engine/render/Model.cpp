@@ -84,7 +84,7 @@ std::unique_ptr<Mesh> MakeModelMesh(ModelData::MeshData& source) {
         indices.assign(sub.begin(), sub.end());
         (void)mesh->SetTriangles(indices, int(s));  // the reader checked every index
     }
-    mesh->RecalculateBounds();
+    if (source.subMeshes.empty()) mesh->RecalculateBounds();  // SetTriangles does it otherwise
     if (!hasNormals) mesh->RecalculateNormals();
     mesh->isReadable = false;  // a game asset, not geometry built at run time
     return mesh;
@@ -177,10 +177,17 @@ std::unique_ptr<Model> Model::FromData(ModelData data, std::string id, std::stri
         }
     }
 
-    model->tree = Json{{"name", model->name()}, {"children", Json::array()}};
-    for (int r : model->roots) model->tree["children"].push_back(model->NodeTree(r));
     ModelsById().emplace(model->id, model.get());
     return model;
+}
+
+const Json& Model::Tree() const {
+    if (tree.is_null()) {
+        Json children = Json::array();
+        for (int r : roots) children.push_back(NodeTree(r));
+        tree = Json{{"name", name()}, {"children", std::move(children)}};
+    }
+    return tree;
 }
 
 Json Model::NodeTree(int index) const {

@@ -66,7 +66,7 @@ public:
 
     // The node tree as scene data: {"name": model name, "children": [the root nodes]}; each node
     // with a mesh has a MeshFilter naming it ({"$asset": id, "mesh": index}) and a MeshRenderer.
-    const Json& Tree() const { return tree; }
+    const Json& Tree() const;
 
     // The model holding a mesh (and the mesh's index there); null for other meshes.
     static const Model* OwnerOf(const Mesh& mesh, int* meshIndex = nullptr);
@@ -87,7 +87,7 @@ private:
     std::vector<Ref<Material>> materialRefs;
     std::vector<Ref<Texture2D>> textureRefs;
     std::vector<std::vector<Ref<Material>>> subMeshMaterials;  // per mesh
-    Json tree;
+    mutable Json tree;                                         // a cache, made by the first Tree()
 };
 
 // Builds the model's node tree as scene objects under one root named "Name(Clone)", as a template

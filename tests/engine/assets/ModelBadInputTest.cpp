@@ -229,15 +229,21 @@ TEST_F(ModelBadInputTest, AMissingTextureDrawsTheMaterialColourAndIsLoggedOnce) 
     const Ref<Model> model = Resources::Load<Model>("Models/Skinned");
     ASSERT_TRUE(model);
     EXPECT_TRUE(log.errors.empty());
-    ASSERT_EQ(log.warnings.size(), 2u) << "one line per missing image";
-    EXPECT_NE(log.warnings[0].find("Skinned.gltf"), std::string::npos) << log.warnings[0];
-    EXPECT_NE(log.warnings[0].find("Skin"), std::string::npos) << log.warnings[0];
+    // The model's own lines (the first shader lookup of a process may add one about the catalogue).
+    const auto modelLines = [&log] {
+        std::vector<std::string> lines;
+        for (const std::string& line : log.warnings)
+            if (line.find("Skinned.gltf") != std::string::npos) lines.push_back(line);
+        return lines;
+    };
+    ASSERT_EQ(modelLines().size(), 2u) << "one line per missing image";
+    EXPECT_NE(modelLines()[0].find("\"Skin\""), std::string::npos) << modelLines()[0];
     const Material& material = *model->MaterialsOf(0).at(0).Get();
     EXPECT_FALSE(material.GetTexture("_MainTex"));
     EXPECT_EQ(material.GetColor("_Color"), Color(0, 0, 1, 1));
     const Ref<GameObject> first = Instantiate(model), second = Instantiate(model);
     EXPECT_TRUE(first && second);
-    EXPECT_EQ(log.warnings.size(), 2u) << "instantiating does not log it again";
+    EXPECT_EQ(modelLines().size(), 2u) << "instantiating does not log it again";
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ std::filesystem::path WriteGroundModel() {
     f.Node({{"name", "Road"}, {"children", {1}}});
     f.Node({{"name", "Surface"}, {"mesh", mesh}});
     f.Scene({0});
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("truckgame-ground-" + std::to_string(::getpid()) + ".glb");
+    const auto file =
+        std::filesystem::temp_directory_path() / ("truckgame-ground-" + std::to_string(::getpid()) + ".glb");
     f.WriteGlb(file);
     return file;
 }
