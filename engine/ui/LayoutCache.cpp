@@ -20,16 +20,17 @@ struct Found {
     ILayoutElement* element = nullptr;
     ILayoutController* controller = nullptr;
     const ILayoutIgnorer* ignorer = nullptr;
-    bool self = false;   // a self controller
-    bool group = false;  // a layout group
+    bool self = false;     // a self controller
+    bool group = false;    // a layout group
+    bool counted = false;  // active and enabled when the entry's `result` was made
 };
 
 struct Entry {
     Ref<GameObject> object;       // tells a new object at a freed address from the scanned one
     std::uint64_t scannedAt = 0;  // Transform::HierarchyClock() when scanned
     std::vector<Found> found;
-    std::vector<bool> counted;  // which of `found` were active and enabled when `result` was made
     bool filtered = false;
+    bool hasIgnorer = false;  // one of `found` is a layout ignorer
     LayoutComponents result;
 };
 
@@ -73,14 +74,18 @@ struct State {
     }
 };
 
+// At namespace scope: a lookup is on every layout mark and rebuild step, and a function-local
+// static would test its guard on each.
+State scans;
+
 State& Get() {
-    static State state;
-    return state;
+    return scans;
 }
 
 void Scan(const GameObject& object, Entry& entry) {
     entry.found.clear();
     entry.filtered = false;
+    entry.hasIgnorer = false;
     for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
         Component* component = object.GetComponentAt(i).Get();
         auto* behaviour = dynamic_cast<Behaviour*>(component);
@@ -95,8 +100,8 @@ void Scan(const GameObject& object, Entry& entry) {
         }
         f.ignorer = dynamic_cast<ILayoutIgnorer*>(component);
         if (f.element != nullptr || f.controller != nullptr || f.ignorer != nullptr) entry.found.push_back(f);
+        entry.hasIgnorer = entry.hasIgnorer || f.ignorer != nullptr;
     }
-    entry.counted.assign(entry.found.size(), false);
     // A replaced transform is a new one with a later stamp, so the cast stays right until a rescan.
     entry.result.rect = dynamic_cast<RectTransform*>(object.TransformPtr());
     entry.scannedAt = Transform::HierarchyClock();
@@ -108,10 +113,9 @@ void Filter(Entry& entry) {
     out.selfControllers.clear();
     out.groupControllers.clear();
     out.hasGroup = out.hasController = false;
-    for (std::size_t i = 0; i < entry.found.size(); ++i) {
-        const Found& f = entry.found[i];
-        entry.counted[i] = f.behaviour->isActiveAndEnabled();
-        if (!entry.counted[i]) continue;
+    for (Found& f : entry.found) {
+        f.counted = f.behaviour->isActiveAndEnabled();
+        if (!f.counted) continue;
         if (f.element != nullptr) out.elements.push_back(f.element);
         if (f.controller == nullptr) continue;
         out.hasController = true;
@@ -122,8 +126,8 @@ void Filter(Entry& entry) {
 }
 
 bool Counts(const Entry& entry) {
-    for (std::size_t i = 0; i < entry.found.size(); ++i)
-        if (entry.found[i].behaviour->isActiveAndEnabled() != entry.counted[i]) return false;
+    for (const Found& f : entry.found)
+        if (f.behaviour->isActiveAndEnabled() != f.counted) return false;
     return true;
 }
 
@@ -154,10 +158,11 @@ const LayoutComponents& Of(const GameObject& object) {
     if (!entry.filtered || !Counts(entry)) Filter(entry);
     // Read on every call: an ignorer may change its answer at any time.
     entry.result.ignoresLayout = false;
-    for (std::size_t i = 0; i < entry.found.size(); ++i) {
-        const Found& f = entry.found[i];
-        if (f.ignorer != nullptr && entry.counted[i] && f.ignorer->ignoreLayout())
-            entry.result.ignoresLayout = true;
+    if (entry.hasIgnorer) {
+        for (const Found& f : entry.found) {
+            if (f.ignorer != nullptr && f.counted && f.ignorer->ignoreLayout())
+                entry.result.ignoresLayout = true;
+        }
     }
     return entry.result;
 }

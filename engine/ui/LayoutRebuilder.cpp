@@ -105,6 +105,8 @@ void MarkLayoutForRebuild(Ref<RectTransform> rect) {
     if (root == start && !LayoutCache::Of(*root->Owner()).hasController) return;
     auto& pending = Pending();
     const Ref<RectTransform> handle(root);
+    // The children of one layout are marked one after another: the last mark is checked first.
+    if (!pending.empty() && pending.back() == handle) return;
     if (std::find(pending.begin(), pending.end(), handle) == pending.end()) pending.push_back(handle);
 }
 
