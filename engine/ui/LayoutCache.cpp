@@ -82,7 +82,7 @@ State& Get() {
     return scans;
 }
 
-void Scan(const GameObject& object, Entry& entry) {
+[[gnu::noinline]] void Scan(const GameObject& object, Entry& entry) {
     entry.found.clear();
     entry.filtered = false;
     entry.hasIgnorer = false;
@@ -107,7 +107,7 @@ void Scan(const GameObject& object, Entry& entry) {
     entry.scannedAt = Transform::HierarchyClock();
 }
 
-void Filter(Entry& entry) {
+[[gnu::noinline]] void Filter(Entry& entry) {
     LayoutComponents& out = entry.result;
     out.elements.clear();
     out.selfControllers.clear();
@@ -131,40 +131,63 @@ bool Counts(const Entry& entry) {
     return true;
 }
 
-}  // namespace
-
-const LayoutComponents& Of(const GameObject& object) {
+// The entry of an object not in the table yet (or not any more), made empty.
+[[gnu::noinline]] Entry& Insert(const GameObject& object) {
     State& state = Get();
-    State::Slot* slot = &state.Probe(&object);
-    const bool inserted = slot->key == nullptr;
-    if (inserted) {
-        if ((state.used + 1) * 2 > state.slots.size()) {
-            state.Rebuild();  // drops destroyed objects' entries, grows when live ones fill half
-            slot = &state.Probe(&object);
-        }
-        slot->key = &object;
-        slot->entry = std::make_unique<Entry>();
-        ++state.used;
+    if ((state.used + 1) * 2 > state.slots.size())
+        state.Rebuild();  // drops destroyed objects' entries, grows when live ones fill half
+    State::Slot& slot = state.Probe(&object);
+    slot.key = &object;
+    slot.entry = std::make_unique<Entry>();
+    ++state.used;
+    return *slot.entry;
+}
+
+[[gnu::noinline]] void Rescan(const GameObject& object, Entry& entry) {
+    entry.object = Ref<GameObject>(const_cast<GameObject*>(&object));
+    Scan(object, entry);
+}
+
+[[gnu::noinline]] void ReadIgnorers(Entry& entry) {
+    entry.result.ignoresLayout = false;
+    for (const Found& f : entry.found) {
+        if (f.ignorer != nullptr && f.counted && f.ignorer->ignoreLayout()) entry.result.ignoresLayout = true;
     }
-    Entry& entry = *slot->entry;
+}
+
+// The object's entry with a current scan.
+Entry& Scanned(const GameObject& object) {
+    State::Slot& slot = Get().Probe(&object);
+    const bool inserted = slot.key == nullptr;
+    Entry& entry = inserted ? Insert(object) : *slot.entry;
     const Transform* transform = object.TransformPtr();
     const bool stale = inserted || entry.object.Get() != &object ||
                        (transform != nullptr && transform->HierarchyStamp() > entry.scannedAt);
-    if (stale) {
-        entry.object = Ref<GameObject>(const_cast<GameObject*>(&object));
-        Scan(object, entry);
-    }
+    if (stale) Rescan(object, entry);
+    return entry;
+}
+
+}  // namespace
+
+// The common call finds a current scan whose counts still hold; the rest is kept out of line.
+const LayoutComponents& Of(const GameObject& object) {
+    Entry& entry = Scanned(object);
     // The found behaviours are alive here: removing one stamps the object, and the scan is redone.
     if (!entry.filtered || !Counts(entry)) Filter(entry);
     // Read on every call: an ignorer may change its answer at any time.
-    entry.result.ignoresLayout = false;
     if (entry.hasIgnorer) {
-        for (const Found& f : entry.found) {
-            if (f.ignorer != nullptr && f.counted && f.ignorer->ignoreLayout())
-                entry.result.ignoresLayout = true;
-        }
+        ReadIgnorers(entry);
+    } else {
+        entry.result.ignoresLayout = false;
     }
     return entry.result;
+}
+
+bool HasController(const GameObject& object) {
+    const Entry& entry = Scanned(object);
+    for (const Found& f : entry.found)
+        if (f.controller != nullptr && f.behaviour->isActiveAndEnabled()) return true;
+    return false;
 }
 
 void Clear() {

@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/Reflection.h"
+#include "engine/ui/LayoutCache.h"
 #include "engine/ui/LayoutMath.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/LayoutUtility.h"
@@ -88,7 +89,7 @@ void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float positi
 }
 
 void LayoutGroup::SetDirty() {
-    if (const Ref<RectTransform> own = rectTransform()) LayoutRebuilder::MarkLayoutForRebuild(own);
+    if (const GameObject* object = Owner()) LayoutRebuilder::MarkLayoutForRebuild(*object);
 }
 
 void LayoutGroup::AppendSettings(std::vector<float>& out) const {
@@ -153,11 +154,12 @@ void LayoutGroup::OnDisable() {
     }
     activeIndex = -1;
     rectChildren.clear();
-    // The parent's layout no longer sees this group's sizes.
-    if (const Ref<RectTransform> own = rectTransform()) {
-        if (auto parent = RefCast<RectTransform>(own->parent()))
-            LayoutRebuilder::MarkLayoutForRebuild(parent);
-    }
+    // The parent's layout no longer sees this group's sizes (when both are rects).
+    const GameObject* object = Owner();
+    if (object == nullptr || LayoutCache::Of(*object).rect == nullptr) return;
+    const Transform* parent = object->TransformPtr()->parent().Get();
+    if (parent != nullptr && parent->Owner() != nullptr)
+        LayoutRebuilder::MarkLayoutForRebuild(*parent->Owner());
 }
 
 void LayoutGroup::Reflect(TypeBuilder<LayoutGroup>& type) {

@@ -32,6 +32,11 @@ bool WalkComponents(GameObject& g, bool active, MayRun mayRun, Step step) {
     std::size_t first = 0;
     while (first < list.size() && !mayRun(list[first].get())) ++first;
     if (first == list.size()) return true;
+    if (first + 1 == list.size()) {
+        // The last component: a snapshot of one would hold just it.
+        step(*SceneInternals::AsBehaviour(list[first].get()));
+        return true;
+    }
     SnapshotFrame<Component> frame(componentSnapshots);
     for (std::size_t i = first; i < list.size(); ++i) componentSnapshots.emplace_back(list[i].get());
     const std::size_t end = componentSnapshots.size();
