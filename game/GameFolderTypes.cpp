@@ -12,11 +12,14 @@
 #include "game/Enums.h"
 #include "game/GameManager.h"
 #include "game/LoadSettings.h"
+#include "game/MainMenu.h"
 #include "game/MusicManager.h"
 #include "game/Player.h"
 #include "game/PlayerManager.h"
 #include "game/QualityAdaption.h"
+#include "game/Rewards.h"
 #include "game/SaveLoadManager.h"
+#include "game/ServicesManager.h"
 #include "game/SettingsMenuWindow.h"
 #include "game/TransitionController.h"
 #include "game/VehicleDataManager.h"
@@ -40,6 +43,9 @@ void RegisterGameFolderTypes(TypeRegistry& registry) {
     registry.Register<TransitionController>("Orvex.TransitionController");
     registry.Register<MusicManager>("Orvex.MusicManager");
     registry.Register<GameManager>("Orvex.GameManager");
+    registry.Register<ServicesManager>("Orvex.ServicesManager");
+    registry.Register<Rewards>("Orvex.Rewards");
+    registry.Register<MainMenu>("Orvex.MainMenu");
     registry.Register<LoadSettings>("Orvex.LoadSettings");
     registry.Register<QualityAdaption>("Orvex.QualityAdaption");
     registry.Register<SettingsMenuWindow>("Orvex.SettingsMenuWindow");

@@ -1,5 +1,8 @@
 #include "game/GameManager.h"
 
+#include "foundation/UIManager.h"
+#include "game/ServicesManager.h"
+
 #include <algorithm>
 #include <exception>
 
@@ -55,6 +58,14 @@ void GameManager::Awake() {
 void GameManager::Start() {
     if (frameRate) frameRate->SetActive(developerMode && showFrameRate);
     ConnectToStoredRoom();
+    // Advert requests load nothing here; they are kept for the services' call log.
+    if (const Ref<UIManager> ui = UIManager::Instance()) {
+        uiManagerWatched = ui;
+        orientationListener = ui->OnOrientationChange += [] {
+            ServicesManager::RequestInterstitial();
+            ServicesManager::RequestRewardedVideo();
+        };
+    }
 }
 
 void GameManager::ConnectToStoredRoom() {
@@ -151,6 +162,9 @@ void GameManager::ResumeAllSystems() {
 
 void GameManager::OnDestroy() {
     ResumeAllSystems();
+    if (uiManagerWatched && orientationListener != 0)
+        uiManagerWatched->OnOrientationChange -= orientationListener;
+    ServicesManager::onAdRewarded.RemoveAllListeners();
 }
 
 void GameManager::LoadMainMenu() {

@@ -27,6 +27,7 @@ class Text;
 namespace Orvex {
 
 class SkyRole;
+class UIManager;
 
 // The central component of the "World" scene: the run's shared references, the player truck's
 // spawn events, a 0.03 s step feeding night state and speed to the world and the traffic, pause and
@@ -101,6 +102,8 @@ private:
     std::optional<Physics::ScriptModeGuard> scriptMode;  // held while paused
     CoroutineHandle shakeRoutine;
     Quaternion shakeHeadRest;
+    Ref<UIManager> uiManagerWatched;
+    std::uint64_t orientationListener = 0;
 };
 
 }  // namespace Orvex

@@ -1,4 +1,8 @@
 #pragma once
+#include <vector>
+
+#include "engine/scene/Ref.h"
+#include "game/TrafficVehicleRole.h"
 
 namespace Orvex {
 
@@ -7,6 +11,8 @@ class TrafficPlayerRole {
 public:
     virtual ~TrafficPlayerRole() = default;
     virtual void SetSpeedInKph(float speed) = 0;
+    // The traffic vehicles just ahead of the truck.
+    virtual std::vector<Ref<TrafficVehicleRole>> vehiclesInFront() const { return {}; }
 };
 
 }  // namespace Orvex

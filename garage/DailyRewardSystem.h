@@ -8,6 +8,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/SceneSingleton.h"
+#include "game/DailyRewardRole.h"
 
 template <class T>
 class TypeBuilder;
@@ -34,8 +35,9 @@ namespace Orvex {
 // - A clock behind the first claim leaves the day number as it was, and a received day is never
 //   marked "isTaken_" 0.
 // - A first-claim time that does not read back is logged once and starts a new cycle.
-class DailyRewardSystem : public Behaviour, public SceneSingleton<DailyRewardSystem> {
+class DailyRewardSystem : public Behaviour, public DailyRewardRole, public SceneSingleton<DailyRewardSystem> {
 public:
+    using SceneSingleton<DailyRewardSystem>::Instance;
     struct DailyReward {
         std::string id;
         std::string name;
@@ -95,7 +97,7 @@ public:
     static std::string WatchedKey(int day) { return "isWatchedAd_" + std::to_string(day); }
 
     // Claims the first day carrying this id that is today or missed and not yet received.
-    void ReceiveDailyReward(const std::string& rewardID);
+    void ReceiveDailyReward(const std::string& rewardID) override;
     void OpenDailyRewardPanel();
     void CloseDailyRewardPanel();
     void OpenRewardTakenPanel();

@@ -11,7 +11,6 @@
 #include "foundation/WindowTypes.h"
 #include "garage/DailyRewardReceivedAnim.h"
 #include "garage/DailyRewardSystem.h"
-#include "garage/DemoRewards.h"
 #include "garage/RewardPanelButtonIcons.h"
 #include "garage/SpinWheelSystem.h"
 
@@ -34,7 +33,6 @@ void RegisterGarageTypes(TypeRegistry& registry) {
     registry.Register<RewardPanelButtonIcons>("Orvex.RewardPanelButtonIcons");
     registry.Register<SpinWheelSystem::SpinWheelReward>("Orvex.SpinWheelSystem.SpinWheelReward");
     registry.Register<SpinWheelSystem>("Orvex.SpinWheelSystem");
-    registry.Register<DemoRewards>("Orvex.DemoRewards");
 }
 
 }  // namespace Orvex

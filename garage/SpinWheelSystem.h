@@ -11,6 +11,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/SceneSingleton.h"
+#include "game/SpinWheelRole.h"
 
 template <class T>
 class TypeBuilder;
@@ -39,8 +40,9 @@ namespace Orvex {
 //   before the free spin cannot lock the wheel for good.
 // - A stop outside every slice (angles not adding up to 360) awards nothing, with one error.
 // - An unreadable "lastSpinTime" is logged once and read as absent: a new day.
-class SpinWheelSystem : public Behaviour, public SceneSingleton<SpinWheelSystem> {
+class SpinWheelSystem : public Behaviour, public SpinWheelRole, public SceneSingleton<SpinWheelSystem> {
 public:
+    using SceneSingleton<SpinWheelSystem>::Instance;
     struct SpinWheelReward {
         std::string id;
         std::string name;
@@ -119,7 +121,7 @@ public:
     // Builds the slices and labels from the rewards and drops both templates (the start step does).
     void BuildWheel();
     void Spin();
-    void SpinAfterWatchAdvert();
+    void SpinAfterWatchAdvert() override;
     void StopSpinWheel();
     void OpenSpinWheelPanel();
     void CloseSpinWheelPanel();

@@ -67,6 +67,7 @@ bool LoadVehicle::IsCurrentTruck() const {
 }
 
 void LoadVehicle::Load() {
+    hasLoaded = true;
     // 1-2: the records.
     if (!vehicleController) vehicleController = GetComponent<VehicleController>();
     sceneName = TruckScene::ActiveSceneName();

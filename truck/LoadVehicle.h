@@ -64,6 +64,8 @@ public:
     std::vector<Color> lightColors;
 
     void Load();
+    // True once Load has run on this copy (the driving layer's start loads it only then).
+    bool loaded() const { return hasLoaded; }
     void SelectModel();
     void SelectCabin();
     void SelectInterior();
@@ -111,6 +113,7 @@ private:
     Coroutine ShadowRoutine();
     void MakeShadowCasters();
 
+    bool hasLoaded = false;
     bool shadowsStarted = false;
     bool shadowsFinished = false;
     std::set<std::string> reportedWheelColours;  // colour errors already logged in this load of the wheels

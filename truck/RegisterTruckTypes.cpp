@@ -4,10 +4,13 @@
 #include "engine/scene/ReflectionSceneTypes.h"
 #include "engine/scene/TypeRegistryBuilder.h"
 #include "truck/BarLightAnimation.h"
+#include "truck/FloatingOriginController.h"
 #include "truck/Interior.h"
 #include "truck/LoadVehicle.h"
 #include "truck/RTLegendAO.h"
+#include "truck/ResetVehicleLegacy.h"
 #include "truck/ScaniaAO.h"
+#include "truck/TrailerController.h"
 #include "truck/TruckLayers.h"
 #include "truck/VehicleAudio.h"
 #include "truck/VehicleController.h"
@@ -22,6 +25,16 @@ void RegisterTruckTypes(TypeRegistry& registry) {
         .Value("BeaconLight", BarLightAnimation::AnimationType::BeaconLight)
         .Value("BeaconLight2", BarLightAnimation::AnimationType::BeaconLight2)
         .Value("LedStrobe", BarLightAnimation::AnimationType::LedStrobe);
+    registry.Enum<VehicleController::VehicleType>("Orvex.VehicleController.VehicleType")
+        .Value("CAR", VehicleController::VehicleType::CAR)
+        .Value("BUS", VehicleController::VehicleType::BUS)
+        .Value("TRUCK", VehicleController::VehicleType::TRUCK);
+    registry.Enum<VehicleController::TruckType>("Orvex.VehicleController.TruckType")
+        .Value("EUROPEAN", VehicleController::TruckType::EUROPEAN)
+        .Value("AMERICAN", VehicleController::TruckType::AMERICAN);
+    registry.Register<TrailerController>("Orvex.TrailerController");
+    registry.Register<FloatingOriginController>("Orvex.FloatingOriginController");
+    registry.Register<ResetVehicleLegacy>("Orvex.ResetVehicleLegacy");
     registry.Register<WheelInfo::SpringSetting>("Orvex.WheelInfo.SpringSetting");
     registry.Register<VehicleAudio::Extras>("Orvex.VehicleAudio.Extras");
     registry.Register<VehicleController>("Orvex.VehicleController");

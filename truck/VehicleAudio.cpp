@@ -23,13 +23,15 @@ void VehicleAudio::SetAirHorn() {
 }
 
 void VehicleAudio::Extras::Reflect(TypeBuilder<Extras>& type) {
-    type.Field("horn", &Extras::horn).Field("hornEnd", &Extras::hornEnd);
+    type.Field("horn", &Extras::horn).Field("hornEnd", &Extras::hornEnd).Field("reverse", &Extras::reverse);
 }
 
 void VehicleAudio::Reflect(TypeBuilder<VehicleAudio>& type) {
     type.Base<Behaviour>()
         .Field("extras", &VehicleAudio::extras)
         .Field("hasHornEnd", &VehicleAudio::hasHornEnd)
+        .Field("minBumpVolume", &VehicleAudio::minBumpVolume)
+        .Field("maxBumpVolume", &VehicleAudio::maxBumpVolume)
         .Field("AirHornLoop", &VehicleAudio::AirHornLoop)
         .Field("AirHornEnd", &VehicleAudio::AirHornEnd);
 }

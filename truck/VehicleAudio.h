@@ -15,11 +15,15 @@ public:
     struct Extras {
         Ref<AudioSource> horn;
         Ref<AudioSource> hornEnd;
+        Ref<AudioSource> reverse;  // the reverse beeper
         static void Reflect(TypeBuilder<Extras>& type);
     };
 
     Extras extras;
     bool hasHornEnd = false;
+    // Volume range of the wheel-bump sounds; silent at the truck's start until the wheels settle.
+    float minBumpVolume = 0.2f;
+    float maxBumpVolume = 0.7f;
     Ref<AudioClip> AirHornLoop;
     Ref<AudioClip> AirHornEnd;
 

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ServicesSteps.h"
 #include "SettingsSteps.h"
 #include "ToolCard.h"
 #include "engine/core/Invariant.h"
@@ -72,6 +73,11 @@ std::optional<std::vector<FlowRunner::Step>> FlowRunner::Parse(const std::vector
         };
         if (step.name == "world" || step.name == "menu" || step.name == "pause" || step.name == "resume" ||
             step.name == "profile" || step.name == "overlay") {
+        } else if (const int count =
+                       ServicesSteps::Arguments(step.name, i + 1 < words.size() ? &words[i + 1] : nullptr);
+                   count >= 0) {
+            if (count > 0 && !need(1)) return std::nullopt;
+            if (count > 0) step.id = words[++i];
         } else if (const int arguments = SettingsSteps::Arguments(step.name); arguments >= 0) {
             if (arguments > 0 && !need(static_cast<std::size_t>(arguments))) return std::nullopt;
             if (arguments > 0) step.id = words[++i];
@@ -119,7 +125,9 @@ void FlowRunner::WatchFade() {
 
 void FlowRunner::Tick() {
     ++frame;
+    services.BeforeFrame();
     Engine::Tick(FrameSeconds);
+    services.AfterFrame();
     WatchFade();
 }
 
@@ -135,10 +143,11 @@ bool FlowRunner::TickUntilScene(const std::string& scene) {
 bool FlowRunner::Run(const std::vector<Step>& steps) {
     const auto listener = SceneManager::sceneLoaded +=
         [this](Scene scene, LoadSceneMode) { Print("scene " + scene.name() + " loaded"); };
-    // The first-run orientation question covers the menu's settings window: a run that opens the
-    // window counts it as answered.
-    const bool opensSettings =
-        std::any_of(steps.begin(), steps.end(), [](const Step& step) { return step.name == "settings"; });
+    // The first-run orientation question covers the menu's settings window and buttons: a run that
+    // opens the window or presses a menu button counts it as answered.
+    const bool opensSettings = std::any_of(steps.begin(), steps.end(), [](const Step& step) {
+        return step.name == "settings" || step.name == "press";
+    });
     if (opensSettings && !PlayerPrefs::HasKey("OrientationShown")) PlayerPrefs::SetInt("OrientationShown", 1);
     SceneManager::LoadScene("Start");
     bool ok = TickUntilScene("Start");
@@ -231,6 +240,7 @@ bool FlowRunner::RunStep(const Step& step) {
         return RunDeveloperStep(step);
     if (SettingsSteps::Arguments(step.name) >= 0)
         return SettingsSteps(out, [this] { Tick(); }).Run(step.name, step.id, step.value);
+    if (ServicesSteps::Arguments(step.name, nullptr) >= 0) return services.Run(step.name, step.id);
     const Ref<GameManager> manager = GameManager::Instance();
     if (step.name == "menu" || step.name == "pause" || step.name == "resume") {
         if (!manager) {

@@ -5,12 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "ServicesSteps.h"
 #include "engine/input/KeyCode.h"
 
 // Runs the steps of a gameflow command line on the engine's virtual clock (frames of 1/60 s) and
 // prints what happens: scene loads, fade ends, pauses and resumes, each with its frame number.
 // Steps: world, menu, pause, resume, frames N, money ±N, energy ID ±N, card ID ±N, profile,
-// console LINE, log TEXT, exception TEXT, overlay, and the settings steps (SettingsSteps.h).
+// console LINE, log TEXT, exception TEXT, overlay, the settings steps (SettingsSteps.h) and the
+// main menu and services steps (ServicesSteps.h).
 class FlowRunner {
 public:
     struct Step {
@@ -23,7 +25,7 @@ public:
     // The steps, or nothing with `error` set.
     static std::optional<std::vector<Step>> Parse(const std::vector<std::string>& words, std::string& error);
 
-    explicit FlowRunner(std::FILE* out) : out(out) {}
+    explicit FlowRunner(std::FILE* out) : out(out), services(out, [this] { Tick(); }) {}
     // Loads "Start", then runs the steps; false (after printing why) when one cannot run.
     bool Run(const std::vector<Step>& steps);
 
@@ -40,4 +42,5 @@ private:
     std::FILE* out;
     long long frame = 0;
     bool fadeWasPlaying = false;
+    ServicesSteps services;
 };

@@ -42,6 +42,19 @@ constexpr const char* Usage =
     "  render          print the render and quality state, the roles (absent or present) and the\n"
     "                  mixer's decibels as name=value lines\n"
     "  prefs           print every stored setting as name=value\n"
+    "  main            print the main menu window's state, multiplayerGameAdsStatus, the link and\n"
+    "                  the last server status as JSON\n"
+    "  press NAME      click a main menu button by its label; print the window it opened or the\n"
+    "                  address it asked to open (recorded when headless)\n"
+    "  consent [accept|decline]\n"
+    "                  print whether the consent form is shown and the stored answer; with an\n"
+    "                  answer, click the form's button first\n"
+    "  advert ID       ask for a rewarded advert as a reward button would\n"
+    "  rewards         print the reward ids paid since the last rewards, the advert call log, money\n"
+    "                  and cards\n"
+    "  analytics       print the analytics lines written since the last analytics\n"
+    "  identity        print the multiplayer id, name and avatar and the sign-in state\n"
+    "  network on|off  switch the reachability, as a lost or regained connection does\n"
     "--window draws each frame in a window (under Xvfb too); --screenshot writes the last one.\n"
     "Prints each scene load, fade end, pause and resume with its frame, then the step count.\n";
 
@@ -102,8 +115,13 @@ int RunTool(int argc, char** argv) {
     }
     FlowRunner runner(stdout);
     const bool ok = runner.Run(*steps);
-    DesktopBackend::Stop();
+    const std::string screenshotError = DesktopBackend::Stop();
     Engine::Reset();
+    if (!screenshotError.empty()) {
+        std::fprintf(stderr, "gameflow: cannot write the screenshot %s: %s\n", screenshot->c_str(),
+                     screenshotError.c_str());
+        return 1;
+    }
     return ok ? 0 : 1;
 }
 

@@ -129,6 +129,9 @@ bool RewardClock::Run(const std::vector<Step>& steps) {
     Settings::SetOverride("timeSource.port", std::to_string(clock.Port()));
     // A leading "at" is the time the game finds when it starts: its own queries get that answer.
     if (!steps.empty() && steps.front().name == "at") clock.Answer(steps.front().utc);
+    // The consent form covers the menu too: unless the settings answer it, the tool declines.
+    if (Settings::GetString("services.consent.answer").empty())
+        Settings::SetOverride("services.consent.answer", "decline");
     // The first-run orientation question covers the menu; the tool counts it as answered.
     if (!PlayerPrefs::HasKey("OrientationShown")) PlayerPrefs::SetInt("OrientationShown", 1);
     SceneManager::LoadScene("Start");

@@ -4,6 +4,7 @@
 #include "GameOptions.h"
 #include "GameTypes.h"
 #include "StartupCheck.h"
+#include "app/toolkit/StandardOutput.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -37,9 +38,7 @@ void InstallSignalHandlers() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunGame(int argc, char** argv) {
     std::string error;
     const auto options = GameOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
@@ -98,14 +97,27 @@ int main(int argc, char** argv) {
                      DesktopBackend::HeadlessReason().c_str(), static_cast<long long>(frames),
                      options->screenshot ? " (no screenshot written)" : "");
     // Writes the screenshot (when asked) from the last frame's state, then closes the window.
-    DesktopBackend::Stop();
+    const std::string screenshotError = DesktopBackend::Stop();
     // Destroys every object and ends every routine, so nothing is left running at exit.
     Engine::Reset();
+    int code = 0;
+    if (!screenshotError.empty()) {
+        std::fprintf(stderr, "truckgame: cannot write the screenshot %s: %s\n", options->screenshot->c_str(),
+                     screenshotError.c_str());
+        code = 1;
+    }
     if (startMissing) {
         Log::Error("Game",
                    "the scene \"Start\" did not load from " + (Folders::Assets() / "scenes").string());
         return 1;
     }
-    Log::Info("Game", "stopped after " + std::to_string(frames) + " frames");
-    return 0;
+    if (code == 0) Log::Info("Game", "stopped after " + std::to_string(frames) + " frames");
+    return code;
+}
+
+}  // namespace
+
+// A run whose screenshot or standard output could not be written has failed.
+int main(int argc, char** argv) {
+    return StandardOutput::Finish(RunGame(argc, argv), "truckgame");
 }

@@ -6,10 +6,12 @@
 // xvfb-run); without one they are skipped with a message.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Quaternion.h"
 #include "engine/platform/CanvasDrawer.h"
 #include "engine/platform/DesktopBackend.h"
 #include "engine/platform/DrawList.h"
@@ -19,11 +21,13 @@
 #include "engine/platform/SceneDrawer.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -196,6 +200,179 @@ void SceneSubmit(benchmark::State& state) {
     Engine::Reset();
 }
 BENCHMARK(SceneSubmit)->Unit(benchmark::kMicrosecond);
+
+// Budget: 200 skinned meshes (a 120-vertex arm on two bones each, the bones moving every frame)
+// cost at most twice what 200 static meshes of the same shape do, both in building the draw list
+// (which deforms the skins) and in submitting to GL (which uploads them). Arg 0 is the static
+// baseline, arg 1 the skinned case, in the same run.
+constexpr int Characters = 200;
+
+std::vector<Ref<Transform>> MakeCharacters(bool skinned) {
+    Engine::Reset();
+    GameObject::Create("Camera")->AddComponent<Camera>();
+    const Ref<Material> material = Material::Create(Shader::Register({"Bench/Lit", 2000, {}}));
+    // A strip of 60 rows, 2 wide, 1 unit high: the upper half on the bend bone.
+    const Ref<Mesh> mesh = Mesh::Create("Arm");
+    std::vector<Vector3> vertices;
+    std::vector<BoneWeight> weights;
+    std::vector<int> triangles;
+    for (int row = 0; row < 60; ++row)
+        for (int side = 0; side < 2; ++side) {
+            const float y = float(row) / 59.0f;
+            vertices.push_back({float(side) * 0.2f - 0.1f, y, 0.0f});
+            BoneWeight w;
+            w.boneIndex0 = 0, w.boneIndex1 = 1, w.weight1 = std::clamp(y * 2.0f - 0.5f, 0.0f, 1.0f);
+            w.weight0 = 1.0f - w.weight1;
+            weights.push_back(w);
+            if (row > 0 && side == 1)
+                for (int k : {-3, -1, 0, -3, 0, -2}) triangles.push_back(int(vertices.size()) + k);
+        }
+    mesh->SetVertices(vertices);
+    mesh->SetTriangles(triangles);
+    mesh->RecalculateNormals();
+    mesh->SetBoneWeights(weights);
+    mesh->SetBindposes({Matrix4x4::identity, Matrix4x4::Translate({0, -0.5f, 0})});
+    std::vector<Ref<Transform>> bends;
+    for (int i = 0; i < Characters; ++i) {
+        const Ref<GameObject> object = GameObject::Create("Character");
+        object->transform()->SetPosition(Vector3(float(i % 20) - 10.0f, float(i / 20) - 5.0f, 15.0f));
+        const Ref<GameObject> root = GameObject::Create("Root", object->transform());
+        const Ref<GameObject> bend = GameObject::Create("Bend", root->transform());
+        bend->transform()->SetLocalPosition({0, 0.5f, 0});
+        bends.push_back(bend->transform());
+        if (skinned) {
+            const Ref<SkinnedMeshRenderer> renderer = object->AddComponent<SkinnedMeshRenderer>();
+            renderer->sharedMesh = mesh;
+            renderer->bones = {root->transform(), bend->transform()};
+            renderer->SetSharedMaterial(material);
+        } else {
+            object->AddComponent<MeshFilter>()->sharedMesh = mesh;
+            object->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+        }
+    }
+    return bends;
+}
+
+// The bones move each frame, so every skin is deformed anew.
+void Wave(const std::vector<Ref<Transform>>& bends, int frame) {
+    for (std::size_t i = 0; i < bends.size(); ++i)
+        bends[i]->SetLocalRotation(Quaternion::Euler(0, 0, float((frame + int(i)) % 90)));
+}
+
+void CharactersDrawList(benchmark::State& state) {
+    const auto bends = MakeCharacters(state.range(0) == 1);
+    const Ref<Camera> camera = FindObjectOfType<Camera>();
+    DrawList list;
+    DrawList::Scene scene;
+    int frame = 0;
+    for (auto _ : state) {
+        Wave(bends, ++frame);
+        scene.Gather();
+        list.Build(*camera, scene);
+        benchmark::DoNotOptimize(list.items().data());
+    }
+    state.SetLabel(state.range(0) == 1 ? "skinned" : "static");
+    state.counters["ns_per_mesh"] = benchmark::Counter(
+        double(state.iterations()) * Characters, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    Engine::Reset();
+}
+BENCHMARK(CharactersDrawList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void CharactersSubmit(benchmark::State& state) {
+    const auto bends = MakeCharacters(state.range(0) == 1);
+    if (!OpenWindow(state)) return;
+    {
+        SceneDrawer drawer;
+        TextureCache textures;
+        drawer.Draw(320, 640, textures);
+        glFinish();
+        int frame = 0;
+        for (auto _ : state) {
+            Wave(bends, ++frame);
+            drawer.Draw(320, 640, textures);
+            state.PauseTiming();
+            glFinish();
+            state.ResumeTiming();
+        }
+    }
+    state.SetLabel(state.range(0) == 1 ? "skinned" : "static");
+    state.counters["ns_per_mesh"] = benchmark::Counter(
+        double(state.iterations()) * Characters, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    DesktopBackend::Stop();
+    Engine::Reset();
+}
+BENCHMARK(CharactersSubmit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+constexpr int LitMeshes = 500;
+constexpr int PointLights = 8;
+
+// 500 lit cubes on a 25 x 20 grid under a camera looking down at them; with `lights`, 8 point
+// lights of range 6 spread over the grid and the sun casting shadows.
+Ref<Camera> MakeLitScene(bool lights) {
+    Engine::Reset();
+    const Ref<Camera> camera = GameObject::Create("Camera")->AddComponent<Camera>();
+    camera->transform()->SetPositionAndRotation(Vector3(0, 30, -20), Quaternion::Euler(50, 0, 0));
+    const Ref<Light> sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    sun->transform()->SetRotation(Quaternion::Euler(50, 30, 0));
+    sun->shadows = lights ? LightShadows::Hard : LightShadows::None;
+    QualitySettings::Values().pixelLightCount = PointLights;
+    QualitySettings::Pipeline().shadowDistance = 70.0f;
+    QualitySettings::Pipeline().mainLightShadowmapResolution = 1024;
+    if (lights)
+        for (int i = 0; i < PointLights; ++i) {
+            const Ref<Light> light = GameObject::Create("Lamp")->AddComponent<Light>();
+            light->type = LightType::Point;
+            light->range = 6.0f;
+            light->transform()->SetPosition(
+                Vector3(float(i % 4) * 10.0f - 15.0f, 2.0f, float(i / 4) * 10.0f - 5.0f));
+        }
+    const Ref<Mesh> cube = Mesh::Create("Cube");
+    std::vector<Vector3> vertices;
+    std::vector<int> triangles;
+    const Vector3 axes[3] = {Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1)};
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-0.4f, 0.4f}) {
+            const Vector3 n = axes[axis] * side, u = axes[(axis + 1) % 3] * 0.4f,
+                          v = axes[(axis + 2) % 3] * 0.4f;
+            const int base = int(vertices.size());
+            for (Vector3 corner : {n - u - v, n - u + v, n + u + v, n + u - v}) vertices.push_back(corner);
+            for (int k : {0, 1, 2, 0, 2, 3}) triangles.push_back(base + k);
+        }
+    cube->SetVertices(vertices);
+    cube->SetTriangles(triangles);
+    cube->RecalculateNormals();
+    const Ref<Material> material = Material::Create(Shader::Register({"Bench/Lit", 2000, {}}));
+    for (int i = 0; i < LitMeshes; ++i) {
+        const Ref<GameObject> object = GameObject::Create("Box");
+        object->transform()->SetPosition(Vector3(float(i % 25) - 12.0f, 0.5f, float(i / 25) - 10.0f));
+        object->AddComponent<MeshFilter>()->sharedMesh = cube;
+        object->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+    }
+    return camera;
+}
+
+void LitSubmit(benchmark::State& state) {
+    MakeLitScene(state.range(0) != 0);
+    if (!OpenWindow(state)) return;
+    {
+        SceneDrawer drawer;
+        TextureCache textures;
+        drawer.Draw(320, 640, textures);
+        glFinish();
+        for (auto _ : state) {
+            drawer.Draw(320, 640, textures);
+            state.PauseTiming();
+            glFinish();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["ns_per_mesh"] = benchmark::Counter(
+        double(state.iterations()) * LitMeshes, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    DesktopBackend::Stop();
+    Engine::Reset();
+}
+BENCHMARK(LitSubmit)->Arg(0)->Arg(1)->ArgNames({"lights_and_shadows"})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -27,6 +27,39 @@ void FrameAt(const AudioClip& clip, long long frame, float& left, float& right) 
 
 AudioRenderer::AudioRenderer(int outputRate) : rate(std::max(outputRate, 1)) {}
 
+double AudioRenderer::DopplerFactor(Vector3 source, Vector3 sourceVelocity, Vector3 listener,
+                                    Vector3 listenerVelocity, float dopplerLevel) {
+    const Vector3 offset = source - listener;
+    const float distance = offset.Magnitude();
+    const double level = std::max(double(Finite(dopplerLevel, 0.0f)), 0.0);
+    if (distance < 1e-4f || level <= 0.0) return 1.0;
+    const Vector3 away = offset / distance;
+    // Held below the speed of sound: at it the formula divides by zero, past it it reverses.
+    const double limit = 0.95 * SpeedOfSound;
+    const double towards = std::clamp(level * double(Vector3::Dot(listenerVelocity, away)), -limit, limit);
+    const double receding = std::clamp(level * double(Vector3::Dot(sourceVelocity, away)), -limit, limit);
+    return (SpeedOfSound + towards) / (SpeedOfSound + receding);
+}
+
+Vector3 AudioRenderer::SourceVelocity(const AudioSource& source) {
+    const Vector3 now = source.transform()->position();
+    Place& place = places[source.GetInstanceID()];
+    const bool known = place.renderPass + 1 == pass && lastBlockSeconds > 0.0;
+    const Vector3 velocity = known ? (now - place.position) / float(lastBlockSeconds) : Vector3{};
+    place.position = now;
+    place.renderPass = pass;
+    return velocity;
+}
+
+double AudioRenderer::DopplerOf(const AudioSource& source, Vector3 velocity) const {
+    const float blend = std::clamp(Finite(source.spatialBlend, 0.0f), 0.0f, 1.0f);
+    const AudioListener* ear = listener.Get();
+    if (blend <= 0.0f || ear == nullptr) return 1.0;
+    const double factor = DopplerFactor(source.transform()->position(), velocity, listenerPosition,
+                                        listenerVelocity, source.dopplerLevel);
+    return 1.0 + (factor - 1.0) * double(blend);
+}
+
 AudioRenderer::Gains AudioRenderer::SourceGains(const AudioSource& source, float scale) const {
     if (source.mute) return {};
     float gain = std::max(Finite(source.volume, 0.0f), 0.0f) * scale * AudioListener::volume();
@@ -92,11 +125,27 @@ void AudioRenderer::MixVoice(Voice& voice, const AudioClip& clip, double pitch, 
     }
 }
 
+void AudioRenderer::MeasureListener() {
+    const AudioListener* ear = listener.Get();
+    if (ear == nullptr) {
+        listenerPlaced = false;
+        listenerVelocity = {};
+        return;
+    }
+    const Vector3 now = ear->transform()->position();
+    listenerVelocity = listenerPlaced && lastBlockSeconds > 0.0
+                           ? (now - listenerPosition) / float(lastBlockSeconds)
+                           : Vector3{};
+    listenerPosition = now;
+    listenerPlaced = true;
+}
+
 void AudioRenderer::Render(std::span<float> out) {
     std::fill(out.begin(), out.end(), 0.0f);
     ++pass;
     const double seconds = double(out.size() / 2) / double(rate);
     if (!listener || !listener->isActiveAndEnabled()) listener = FindObjectOfType<AudioListener>();
+    MeasureListener();
     std::unordered_set<AudioMixer*> mixers;
     const bool heard = !AudioListener::pause();
     for (const Ref<AudioSource>& handle : AudioSource::Enabled()) {
@@ -104,7 +153,7 @@ void AudioRenderer::Render(std::span<float> out) {
         if (source == nullptr) continue;
         if (const AudioMixerGroup* group = source->outputAudioMixerGroup.Get())
             if (AudioMixer* mixer = group->audioMixer.Get()) mixers.insert(mixer);
-        const double pitch = Finite(source->pitch, 1.0f);
+        const double pitch = Finite(source->pitch, 1.0f) * DopplerOf(*source, SourceVelocity(*source));
         Voice& main = mainVoices[source->GetInstanceID()];
         main.renderPass = pass;
         if (main.generation != source->generation || main.fresh) {
@@ -127,6 +176,8 @@ void AudioRenderer::Render(std::span<float> out) {
     // Voices of sources that are gone, stopped or disabled go with them.
     std::erase_if(mainVoices, [this](const auto& v) { return v.second.renderPass != pass; });
     std::erase_if(shotVoices, [this](const auto& v) { return v.second.renderPass != pass; });
+    std::erase_if(places, [this](const auto& p) { return p.second.renderPass != pass; });
+    lastBlockSeconds = seconds;
     for (AudioMixer* mixer : mixers) mixer->AdvanceTransition(float(seconds));
     for (float& sample : out) sample = std::clamp(sample, -1.0f, 1.0f);
 }

@@ -20,8 +20,13 @@ bool IsFixed(ScreenOrientation o) {
 }
 
 struct ScreenState {
+    // What the game draws at: the device's size, or the resolution the game set.
     int width = 1080;
     int height = 2340;
+    // The device's (or window's) own size; it turns with the screen like the drawing size.
+    int nativeWidth = 1080;
+    int nativeHeight = 2340;
+    bool resolutionSet = false;
     float dpi = 440.0f;
     bool fullScreen = true;
     bool visible = false;
@@ -43,6 +48,8 @@ ScreenState Configured() {
     ScreenState state;
     state.width = SettingSide("device.screenWidth", 1080);
     state.height = SettingSide("device.screenHeight", 2340);
+    state.nativeWidth = state.width;
+    state.nativeHeight = state.height;
     const double dpi = Settings::GetDouble("device.dpi", 440.0);
     state.dpi = dpi > 0.0 && dpi < 10000.0 ? static_cast<float>(dpi) : 440.0f;
     state.current =
@@ -73,7 +80,10 @@ bool Allowed(const ScreenState& s, ScreenOrientation o) {
 
 void TurnTo(ScreenState& s, ScreenOrientation o) {
     if (!IsFixed(o) || o == s.current) return;
-    if (IsPortraitFamily(o) != IsPortraitFamily(s.current)) std::swap(s.width, s.height);
+    if (IsPortraitFamily(o) != IsPortraitFamily(s.current)) {
+        std::swap(s.width, s.height);
+        std::swap(s.nativeWidth, s.nativeHeight);
+    }
     s.current = o;
 }
 
@@ -167,6 +177,7 @@ bool Screen::SetResolution(int width, int height, bool fullScreen) {
     ScreenState& s = State();
     s.width = width;
     s.height = height;
+    s.resolutionSet = true;
     s.fullScreen = fullScreen;
     return true;
 }
@@ -189,6 +200,14 @@ Rect Screen::SafeArea() {
         default:
             break;
     }
+    // Insets are device pixels; a set resolution draws with fewer (or more) of them.
+    if (s.nativeWidth != s.width || s.nativeHeight != s.height) {
+        const auto scaled = [](int inset, int drawn, int native) {
+            return static_cast<int>(static_cast<long long>(inset) * drawn / native);
+        };
+        left = scaled(left, s.width, s.nativeWidth), right = scaled(right, s.width, s.nativeWidth);
+        top = scaled(top, s.height, s.nativeHeight), bottom = scaled(bottom, s.height, s.nativeHeight);
+    }
     const float width = static_cast<float>(s.width - left - right);
     const float height = static_cast<float>(s.height - top - bottom);
     if (width <= 0.0f || height <= 0.0f)
@@ -208,8 +227,9 @@ void Screen::ReportSafeInsets(int left, int right, int top, int bottom) {
 void Screen::ReportSize(int width, int height, float dpi) {
     if (width < 1 || height < 1 || width > MaxSide || height > MaxSide) return;
     ScreenState& s = State();
-    s.width = width;
-    s.height = height;
+    s.nativeWidth = width;
+    s.nativeHeight = height;
+    if (!s.resolutionSet) s.width = width, s.height = height;
     if (dpi > 0.0f && dpi < 10000.0f) s.dpi = dpi;
 }
 

@@ -34,21 +34,26 @@ public:
     static void SetAutorotateToLandscapeLeft(bool allowed);
     static void SetAutorotateToLandscapeRight(bool allowed);
 
-    // Sets the render resolution; sizes outside 1 .. 16384 are refused with a logged error.
+    // Sets the render resolution: from then on Width and Height report it (the size the game draws
+    // at, which a window backend stretches over its window) and the device's own size reported later
+    // does not replace it; turning the screen turns it too. Sizes outside 1 .. 16384 are refused
+    // with a logged error.
     static bool SetResolution(int width, int height, bool fullScreen);
 
     // The part of the screen not covered by notches and rounded corners, in pixels of the current
-    // size and orientation.
+    // size (the set resolution's, when there is one) and orientation.
     static Rect SafeArea();
     // Device insets in pixels with the device upright (backend, tests); they turn with the screen.
     static void ReportSafeInsets(int left, int right, int top, int bottom);
 
     // ---- Backend and tests
+    // The device's (or window's) own size; it is what Width and Height report until the game sets a
+    // resolution.
     static void ReportSize(int width, int height, float dpi);
     static void ReportVisible(bool visible);
     // The device was physically turned; applied when the requested orientation is AutoRotation
     // and the direction is allowed.
     static void ReportDeviceOrientation(ScreenOrientation orientation);
-    // Back to the configured headless screen.
+    // Back to the configured headless screen, with no resolution set.
     static void Reset();
 };

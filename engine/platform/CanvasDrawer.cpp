@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -207,10 +208,12 @@ void CanvasDrawer::AddGraphic(const Graphic& graphic, Kind kind, const RectTrans
         return AddImage(static_cast<const Image&>(graphic), rect, &canvas, corners, clip, color);
     if (kind == Kind::Text) {
         const auto* text = static_cast<const Text*>(&graphic);
+        // Laid out in the rect's own frame, so a turned rect turns its text at its own size.
         const float localWidth = rect.rect().width;
-        const Rect area = Bounds(corners);
+        const Vector2 across = corners[3] - corners[0];
+        const float screenWidth = std::sqrt(across.x * across.x + across.y * across.y);
         if (font && localWidth > 0.0f)
-            TextDrawer::Add(batch, *font, *text, area, area.width / localWidth, color, clip);
+            TextDrawer::Add(batch, *font, *text, corners, screenWidth / localWidth, color, clip);
         return;
     }
     std::array<Vector2, 4> uvs = {Vector2(0, 0), Vector2(0, 1), Vector2(1, 1), Vector2(1, 0)};

@@ -16,7 +16,9 @@
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/Gl.h"
 #include "engine/platform/GuiAreaDrawer.h"
+#include "engine/platform/Letterbox.h"
 #include "engine/platform/PngFile.h"
+#include "engine/platform/PostProcessDrawer.h"
 #include "engine/platform/QuadBatch.h"
 #include "engine/platform/SceneBuffer.h"
 #include "engine/platform/SceneDrawer.h"
@@ -25,6 +27,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/ReflectionProbe.h"
 #include "engine/runtime/Engine.h"
 #include "engine/store/Settings.h"
 #include "engine/ui/TextMetrics.h"
@@ -45,6 +48,10 @@ struct Backend {
     std::unique_ptr<QuadBatch> batch;
     std::unique_ptr<SceneDrawer> scene;
     std::unique_ptr<SceneBuffer> sceneBuffer;
+    std::unique_ptr<PostProcessDrawer> post;
+    // The whole frame at the resolution the game set, when that is not the window's size; it is
+    // stretched over the window afterwards.
+    std::unique_ptr<SceneBuffer> frameBuffer;
     std::unique_ptr<FontAtlas> font;
     std::unique_ptr<AudioOutput> sound;
     FramePacer pacer;
@@ -87,25 +94,33 @@ void ReportScreen(const Backend& backend) {
     Screen::ReportSize(backend.window->Width(), backend.window->Height(), backend.dpi);
 }
 
+// Where the picture the game draws (Screen's size) shows on the window.
+Letterbox PictureOnWindow(const Backend& backend) {
+    return Letterbox::Fit(Screen::Width(), Screen::Height(), backend.window->Width(),
+                          backend.window->Height());
+}
+
 // Window events for the engine; runs before the input step so they count this frame.
 void PollEvents() {
     Backend& backend = *State();
     int windowWidth = 0, windowHeight = 0;
+    backend.window->SizeInPoints(windowWidth, windowHeight);
+    Letterbox view = PictureOnWindow(backend);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
             Engine::Quit();
         } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             ReportScreen(backend);
+            backend.window->SizeInPoints(windowWidth, windowHeight);
+            view = PictureOnWindow(backend);
         } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0) {
             backend.window->SetFullScreen(!backend.window->FullScreen());
         } else if (event.type == SDL_CONTROLLERDEVICEADDED) {
             if (SDL_GameController* c = SDL_GameControllerOpen(event.cdevice.which))
                 backend.controllers.emplace_back(c);
         }
-        SDL_GetWindowSize(SDL_GetWindowFromID(event.window.windowID), &windowWidth, &windowHeight);
-        if (windowWidth <= 0) windowWidth = backend.window->Width(), windowHeight = backend.window->Height();
-        SdlInput::Feed(event, backend.window->Width(), backend.window->Height(), windowWidth, windowHeight);
+        SdlInput::Feed(event, view, windowWidth, windowHeight);
     }
     // The game turned the screen between portrait and landscape: the window turns with it once
     // (the size arrives with the window's size event); the user may still resize it freely.
@@ -125,9 +140,19 @@ void PollEvents() {
     }
 }
 
-// The window's cameras at the render scale: straight onto the window at 1, otherwise into the
-// scene buffer, stretched over the window afterwards.
-void DrawScene(Backend& backend, int width, int height) {
+// The window's cameras onto `screen`, through the post-processing when a camera asks for it.
+bool DrawCameras(Backend& backend, int width, int height, unsigned screen) {
+    if (!backend.post->Bind(width, height))
+        return backend.scene->Draw(width, height, *backend.textures, screen);
+    const bool drew = backend.scene->Draw(width, height, *backend.textures, backend.post->framebuffer());
+    if (drew) backend.post->Apply(screen, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen);
+    return drew;
+}
+
+// The window's cameras at the render scale: straight onto `target` (the window, or the frame at the
+// set resolution) at 1, otherwise into the scene buffer, stretched over the target afterwards.
+void DrawScene(Backend& backend, int width, int height, unsigned target) {
     bool valid = true;
     const float stored = QualitySettings::Pipeline().renderScale;
     const float scale = SceneBuffer::UsableScale(stored, valid);
@@ -139,14 +164,13 @@ void DrawScene(Backend& backend, int width, int height) {
     if (scaledWidth == width && scaledHeight == height) {
         backend.sceneBuffer->Release();
     } else if (backend.sceneBuffer->Bind(scaledWidth, scaledHeight)) {
-        if (backend.scene->Draw(scaledWidth, scaledHeight, *backend.textures,
-                                backend.sceneBuffer->framebuffer()))
-            backend.sceneBuffer->StretchOnto(0, width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (DrawCameras(backend, scaledWidth, scaledHeight, backend.sceneBuffer->framebuffer()))
+            backend.sceneBuffer->StretchOnto(target, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, width, height);
         return;
     }
-    backend.scene->Draw(width, height, *backend.textures);
+    DrawCameras(backend, width, height, target);
 }
 
 }  // namespace
@@ -191,6 +215,8 @@ bool DesktopBackend::Start(const Options& options) {
     backend->batch = std::make_unique<QuadBatch>();
     backend->scene = std::make_unique<SceneDrawer>();
     backend->sceneBuffer = std::make_unique<SceneBuffer>();
+    backend->post = std::make_unique<PostProcessDrawer>();
+    backend->frameBuffer = std::make_unique<SceneBuffer>();
     backend->font = FontAtlas::Load(Settings::GetString("platform.font", DefaultFont));
     backend->options = options;
     float ddpi = 0.0f;
@@ -217,8 +243,14 @@ bool DesktopBackend::Start(const Options& options) {
     Camera::SetRenderHandler([](Camera& camera) {
         Backend* backend = State().get();
         if (!backend) return;
-        backend->scene->DrawOne(camera, backend->window->Width(), backend->window->Height(),
-                                *backend->textures);
+        // At the size the game draws at, into the frame when it is drawn off the window.
+        const unsigned frame = backend->frameBuffer->exists() ? backend->frameBuffer->framebuffer() : 0;
+        backend->scene->DrawOne(camera, Screen::Width(), Screen::Height(), *backend->textures, frame);
+    });
+    // RenderProbe captures the probe's views at once.
+    ReflectionProbe::SetRenderHandler([](ReflectionProbe& probe) {
+        if (Backend* backend = State().get())
+            backend->scene->probeReflections().Capture(probe, *backend->scene, *backend->textures);
     });
     auto& hooks = State()->hooks;
     hooks.push_back(Engine::AddHook(EngineHook::FrameStart, [](float) { PollEvents(); }));
@@ -249,38 +281,63 @@ bool DesktopBackend::Running() {
     return State() != nullptr;
 }
 
-void DesktopBackend::Stop() {
+std::string DesktopBackend::Stop() {
     auto& state = State();
-    if (!state) return;
-    if (state->options.screenshot) WriteScreenshot(*state->options.screenshot);
+    if (!state) return {};
+    std::string screenshotError;
+    if (state->options.screenshot) WriteScreenshot(*state->options.screenshot, &screenshotError);
     Screen::ReportVisible(false);
     for (Engine::HookId id : state->hooks) Engine::RemoveHook(id);
     Camera::SetRenderHandler(nullptr);
+    ReflectionProbe::SetRenderHandler(nullptr);
     TextMetrics::SetFontAdvances(nullptr);
     state->sound.reset();
     state->controllers.clear();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     state->font.reset();
+    state->post.reset();
     state->sceneBuffer.reset();
+    state->frameBuffer.reset();
     state->scene.reset();
     state->batch.reset();
     state->textures.reset();
     state.reset();
+    return screenshotError;
 }
 
 void DesktopBackend::DrawFrame() {
     Backend* backend = State().get();
     if (!backend) return;
-    const int width = backend->window->Width(), height = backend->window->Height();
+    const int windowWidth = backend->window->Width(), windowHeight = backend->window->Height();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, windowWidth, windowHeight);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    DrawScene(*backend, width, height);
+    // The game draws at Screen's size: the set resolution, or the window's own. Another size than
+    // the window's draws into the frame buffer, stretched over the window with its aspect kept.
+    const Letterbox view = PictureOnWindow(*backend);
+    int width = windowWidth, height = windowHeight;
+    unsigned target = 0;
+    if (view.Exact()) {
+        backend->frameBuffer->Release();
+    } else if (backend->frameBuffer->Bind(view.pictureWidth, view.pictureHeight)) {
+        width = view.pictureWidth, height = view.pictureHeight;
+        target = backend->frameBuffer->framebuffer();
+        glViewport(0, 0, width, height);
+    }
+    DrawScene(*backend, width, height, target);
     CanvasDrawer(*backend->batch, *backend->textures, backend->font.get()).Build();
     GuiAreaDrawer(*backend->batch, *backend->textures, backend->font.get()).Build(height);
     backend->batch->Flush(width, height);
     backend->textures->Prune();
+    if (target != 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, view.x, view.y, view.x + view.width, view.y + view.height,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, windowWidth, windowHeight);
+    }
 }
 
 bool DesktopBackend::ReadFrame(std::vector<unsigned char>& rgba, int& width, int& height) {
@@ -299,6 +356,8 @@ bool DesktopBackend::ReadSceneBuffer(std::vector<unsigned char>& rgba, int& widt
     DrawFrame();
     if (backend->sceneBuffer->exists()) {
         rgba = backend->sceneBuffer->Read(width, height);
+    } else if (backend->frameBuffer->exists()) {
+        rgba = backend->frameBuffer->Read(width, height);
     } else {
         width = backend->window->Width();
         height = backend->window->Height();
@@ -307,13 +366,18 @@ bool DesktopBackend::ReadSceneBuffer(std::vector<unsigned char>& rgba, int& widt
     return !rgba.empty();
 }
 
-bool DesktopBackend::WriteScreenshot(const std::filesystem::path& file) {
+bool DesktopBackend::WriteScreenshot(const std::filesystem::path& file, std::string* error) {
     // The shown buffer is gone after the swap: ReadFrame draws the current state again.
     std::vector<unsigned char> rgba;
     int width = 0, height = 0;
-    if (!ReadFrame(rgba, width, height)) {
-        Log::Error("Platform", "no frame to write to {0}", file.string());
-        return false;
-    }
-    return PngFile::Write(file, rgba, width, height);
+    std::string reason;
+    if (!ReadFrame(rgba, width, height))
+        reason = "there is no frame to write";
+    else if (PngFile::Write(file, rgba, width, height, reason))
+        return true;
+    if (error != nullptr)
+        *error = reason;
+    else
+        Log::Error("Platform", "could not write {0}: {1}", file.string(), reason);
+    return false;
 }

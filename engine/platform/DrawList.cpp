@@ -7,8 +7,10 @@
 #include <typeinfo>
 
 #include "engine/platform/CameraCull.h"
+#include "engine/platform/ParticleStrips.h"
 #include "engine/platform/StripBuilder.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LODGroup.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
@@ -118,17 +120,18 @@ void DrawList::AddStrips(const Camera& camera, const CameraCull& cull, const std
             vertices.resize(std::size_t(first) * StripBuilder::Floats);
             continue;
         }
-        AddStrip(*renderer, first, count, (renderer->bounds().center - view.eye).Magnitude());
+        AddStrip(*renderer, renderer->sharedMaterial().Get(), first, count,
+                 (renderer->bounds().center - view.eye).Magnitude());
     }
 }
 
-void DrawList::AddStrip(const Renderer& renderer, int first, int count, float distance) {
+void DrawList::AddStrip(const Renderer& renderer, const Material* material, int first, int count,
+                        float distance) {
     MaterialPropertyBlock block;
     const bool blocks = renderer.HasPropertyBlock();
     if (blocks) renderer.GetPropertyBlock(block);
     // Strip vertices are in world space: the item keeps the identity matrix.
-    Item item =
-        MakeItem(renderer, renderer.sharedMaterial().Get(), blocks ? &block : nullptr, nullptr, distance);
+    Item item = MakeItem(renderer, material, blocks ? &block : nullptr, nullptr, distance);
     item.strip = int(stripRanges.size());
     stripRanges.push_back({first, count});
     list.push_back(std::move(item));
@@ -142,14 +145,22 @@ void DrawList::AddParticles(const Camera& camera, const CameraCull& cull,
         const ParticleSystemRenderer* renderer = p.renderer.Get();
         const ParticleSystem* system = p.system.Get();
         if (renderer == nullptr || system == nullptr || !Seen(camera, *renderer)) continue;
-        const int first = int(vertices.size()) / StripBuilder::Floats;
-        const int count = StripBuilder::Billboards(*system, view, vertices);
-        if (count == 0) continue;
-        if (StripHidden(cull, *renderer, first)) {
-            vertices.resize(std::size_t(first) * StripBuilder::Floats);
-            continue;
+        const float distance = (system->transform()->position() - view.eye).Magnitude();
+        // The particles with the renderer's material, their trails with its trail material.
+        for (const bool trails : {false, true}) {
+            if (trails && !system->trails.enabled) break;
+            const int first = int(vertices.size()) / StripBuilder::Floats;
+            const int count = trails ? ParticleStrips::Trails(*system, view, vertices)
+                                     : ParticleStrips::Quads(*system, *renderer, view, vertices);
+            if (count == 0) continue;
+            if (StripHidden(cull, *renderer, first)) {
+                vertices.resize(std::size_t(first) * StripBuilder::Floats);
+                continue;
+            }
+            const Material* material =
+                trails ? renderer->trailMaterial.Get() : renderer->sharedMaterial().Get();
+            AddStrip(*renderer, material, first, count, distance);
         }
-        AddStrip(*renderer, first, count, (system->transform()->position() - view.eye).Magnitude());
     }
 }
 
@@ -170,6 +181,10 @@ DrawList::Scene::Kind DrawList::Scene::KindOf(const std::type_info& type) {
         kind = Kind::ParticleRenderer;
     else if (type == typeid(ParticleSystem))
         kind = Kind::ParticleSystem;
+    else if (type == typeid(LODGroup))
+        kind = Kind::LODGroup;
+    else if (type == typeid(SkinnedMeshRenderer))
+        kind = Kind::Skinned;
     kinds.emplace(&type, kind);
     return kind;
 }
@@ -179,6 +194,9 @@ void DrawList::Scene::Gather() {
     lines.clear();
     trails.clear();
     particles.clear();
+    lodGroups.clear();
+    skinned.clear();
+    deformer.Prune();
     // The renderer and filter types are final, so their exact type finds them; a general lookup
     // by type costs more than building the item.
     FindDetail::VisitAll(false, [this](GameObject& object) {
@@ -208,6 +226,13 @@ void DrawList::Scene::Gather() {
                 case Kind::ParticleSystem:
                     system = Ref<ParticleSystem>(static_cast<ParticleSystem*>(c));
                     break;
+                case Kind::Skinned:
+                    skinned.push_back(
+                        {Ref<SkinnedMeshRenderer>(static_cast<SkinnedMeshRenderer*>(c)), nullptr});
+                    break;
+                case Kind::LODGroup:
+                    lodGroups.emplace_back(static_cast<LODGroup*>(c));
+                    break;
                 case Kind::Other:
                     break;
             }
@@ -216,6 +241,26 @@ void DrawList::Scene::Gather() {
         if (particleRenderer && system) particles.push_back({particleRenderer, system});
         return true;
     });
+    for (Skinned& s : skinned)
+        if (const SkinnedMeshRenderer* r = s.renderer.Get(); r != nullptr && r->isActiveAndEnabled())
+            s.mesh = deformer.Deform(*r);
+}
+
+void DrawList::AddMesh(const Renderer& renderer, const std::vector<Ref<Material>>& slots, const Mesh& mesh,
+                       const Matrix4x4& model, float distance) {
+    const bool blocks = renderer.HasPropertyBlock();
+    if (blocks) renderer.GetPropertyBlock(rendererBlock);
+    const int count = std::min(mesh.subMeshCount(), std::max(int(slots.size()), 1));
+    for (int s = 0; s < count; ++s) {
+        const Material* material = std::size_t(s) < slots.size() ? slots[std::size_t(s)].Get() : nullptr;
+        if (blocks) renderer.GetPropertyBlock(slotBlock, s);
+        Item item = MakeItem(renderer, material, blocks ? &rendererBlock : nullptr,
+                             blocks ? &slotBlock : nullptr, distance);
+        item.mesh = &mesh;
+        item.subMesh = s;
+        item.model = model;
+        list.push_back(std::move(item));
+    }
 }
 
 void DrawList::Build(const Camera& camera, const Scene& scene) {
@@ -227,34 +272,31 @@ void DrawList::Build(const Camera& camera, const Scene& scene) {
     blockInputs.clear();
     const Vector3 eye = camera.transform()->position();
     const CameraCull cull(camera);
-    MaterialPropertyBlock rendererBlock, slotBlock;
+    lodCulling.Choose(camera, scene.lodGroups);
     for (const Scene::Meshed& meshed : scene.meshes) {
         const MeshRenderer* renderer = meshed.renderer.Get();
         if (renderer == nullptr || !Seen(camera, *renderer)) continue;
+        if (lodCulling.Hides(renderer->GetInstanceID())) continue;
         const MeshFilter* filter = meshed.filter.Get();
         const Mesh* mesh = filter != nullptr ? filter->sharedMesh.Get() : nullptr;
         if (mesh == nullptr || mesh->vertices().empty()) continue;
-        const bool blocks = renderer->HasPropertyBlock();
-        if (blocks) renderer->GetPropertyBlock(rendererBlock);
         // The mesh's centre placed by the renderer's matrix: as far as its bounds' centre, without
         // building the world box.
         const Matrix4x4 model = renderer->transform()->localToWorldMatrix();
         const Vector3 centre = model.MultiplyPoint3x4(mesh->bounds().center);
         if (cull.Hides(LayerOf(*renderer), centre, mesh->bounds().extents.Magnitude() * LargestScale(model)))
             continue;
-        const float distance = (centre - eye).Magnitude();
-        const auto& slots = renderer->sharedMaterials();
-        const int count = std::min(mesh->subMeshCount(), std::max(int(slots.size()), 1));
-        for (int s = 0; s < count; ++s) {
-            const Material* material = std::size_t(s) < slots.size() ? slots[std::size_t(s)].Get() : nullptr;
-            if (blocks) renderer->GetPropertyBlock(slotBlock, s);
-            Item item = MakeItem(*renderer, material, blocks ? &rendererBlock : nullptr,
-                                 blocks ? &slotBlock : nullptr, distance);
-            item.mesh = mesh;
-            item.subMesh = s;
-            item.model = model;
-            list.push_back(std::move(item));
-        }
+        AddMesh(*renderer, renderer->sharedMaterials(), *mesh, model, (centre - eye).Magnitude());
+    }
+    for (const Scene::Skinned& skin : scene.skinned) {
+        const SkinnedMeshRenderer* renderer = skin.renderer.Get();
+        if (renderer == nullptr || skin.mesh == nullptr || !Seen(camera, *renderer)) continue;
+        if (lodCulling.Hides(renderer->GetInstanceID())) continue;
+        const Bounds& box = skin.mesh->bounds();
+        if (cull.Hides(LayerOf(*renderer), box.center, box.extents.Magnitude())) continue;
+        // Skinned vertices are in world space already.
+        AddMesh(*renderer, renderer->sharedMaterials(), *skin.mesh, Matrix4x4::identity,
+                (box.center - eye).Magnitude());
     }
     AddStrips(camera, cull, scene.lines);
     AddStrips(camera, cull, scene.trails);

@@ -7,19 +7,23 @@
 #include <vector>
 
 #include "engine/core/Matrix4x4.h"
+#include "engine/platform/LodCulling.h"
 #include "engine/platform/MaterialInputs.h"
+#include "engine/platform/SkinDeformer.h"
+#include "engine/render/MaterialPropertyBlock.h"
 #include "engine/scene/Ref.h"
 
 class Camera;
 class CameraCull;
 class Material;
-class MaterialPropertyBlock;
 class LineRenderer;
+class LODGroup;
 class Mesh;
 class MeshFilter;
 class ParticleSystem;
 class ParticleSystemRenderer;
 class MeshRenderer;
+class SkinnedMeshRenderer;
 class Renderer;
 class TrailRenderer;
 
@@ -30,8 +34,12 @@ class TrailRenderer;
 //   draw nothing either).
 // - A slot without a material or shader draws magenta; `Build` reports each such renderer once
 //   to `onFallback`.
-// - Line renderers, trails and particle systems on layers it sees draw as strips (StripBuilder)
-//   with their first material, or magenta.
+// - Line renderers, trails and particle systems on layers it sees draw as strips (StripBuilder,
+//   ParticleStrips) with their first material, or magenta; particle trails with the particle
+//   renderer's trail material.
+// - Skinned mesh renderers as their bones hold them this frame (SkinDeformer), each sub-mesh with
+//   its slot as a mesh renderer's.
+// - Renderers their LOD group does not show to this camera are left out (LodCulling).
 // - Objects beyond the far plane or their layer's cull distance are left out (CameraCull): a mesh
 //   by the sphere around its bounds, a strip by the sphere around its vertices.
 // - Order: render queue, then opaque (queue < 2500) front to back and transparent back to front.
@@ -70,12 +78,31 @@ public:
             Ref<ParticleSystem> system;
         };
         std::vector<Particles> particles;
+        std::vector<Ref<LODGroup>> lodGroups;
+        // Skinned renderers with their meshes as the bones hold them this frame (world space).
+        struct Skinned {
+            Ref<SkinnedMeshRenderer> renderer;
+            const Mesh* mesh;  // valid until the next Gather
+        };
+        std::vector<Skinned> skinned;
+        // Finds what draws and deforms the skinned meshes.
         void Gather();
 
     private:
-        enum class Kind { Other, MeshRenderer, MeshFilter, Line, Trail, ParticleRenderer, ParticleSystem };
+        enum class Kind {
+            Other,
+            MeshRenderer,
+            MeshFilter,
+            Line,
+            Trail,
+            ParticleRenderer,
+            ParticleSystem,
+            LODGroup,
+            Skinned
+        };
         Kind KindOf(const std::type_info& type);
         std::unordered_map<const std::type_info*, Kind> kinds;
+        SkinDeformer deformer;
     };
 
     void Build(const Camera& camera, const Scene& scene);
@@ -97,12 +124,16 @@ private:
                   float distance);
     template <class T>
     void AddStrips(const Camera& camera, const CameraCull& cull, const std::vector<Ref<T>>& renderers);
+    void AddMesh(const Renderer& renderer, const std::vector<Ref<Material>>& slots, const Mesh& mesh,
+                 const Matrix4x4& model, float distance);
     void AddParticles(const Camera& camera, const CameraCull& cull,
                       const std::vector<Scene::Particles>& systems);
     // True when the strip whose vertices start at `first` lies out of the camera's distances.
     bool StripHidden(const CameraCull& cull, const Renderer& renderer, int first) const;
-    void AddStrip(const Renderer& renderer, int first, int count, float distance);
+    void AddStrip(const Renderer& renderer, const Material* material, int first, int count, float distance);
 
+    LodCulling lodCulling;                           // this build's camera's
+    MaterialPropertyBlock rendererBlock, slotBlock;  // the renderer's being added
     std::vector<const Renderer*> missing;
     std::vector<std::uint64_t> keys;
     std::vector<Item> sorted;

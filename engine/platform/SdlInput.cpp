@@ -8,6 +8,7 @@
 #include "engine/core/Vector2.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
+#include "engine/platform/Letterbox.h"
 
 namespace {
 
@@ -46,11 +47,12 @@ int MouseButtonOf(Uint8 button) {
 
 }  // namespace
 
-void SdlInput::Feed(const SDL_Event& event, int width, int height, int windowWidth, int windowHeight) {
-    const float scaleX = windowWidth > 0 ? float(width) / float(windowWidth) : 1.0f;
-    const float scaleY = windowHeight > 0 ? float(height) / float(windowHeight) : 1.0f;
+void SdlInput::Feed(const SDL_Event& event, const Letterbox& view, int windowWidth, int windowHeight) {
+    // Window units to drawable pixels (they differ on high-density displays), then into the picture.
+    const float scaleX = windowWidth > 0 ? float(view.targetWidth) / float(windowWidth) : 1.0f;
+    const float scaleY = windowHeight > 0 ? float(view.targetHeight) / float(windowHeight) : 1.0f;
     const auto windowPoint = [&](int x, int y) {
-        return Vector2(float(x) * scaleX, float(height) - float(y) * scaleY);
+        return view.ToPicture(float(x) * scaleX, float(y) * scaleY);
     };
     switch (event.type) {
         case SDL_KEYDOWN:
@@ -80,7 +82,9 @@ void SdlInput::Feed(const SDL_Event& event, int width, int height, int windowWid
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            const Vector2 point(event.tfinger.x * float(width), (1.0f - event.tfinger.y) * float(height));
+            // Touch positions are fractions of the window.
+            const Vector2 point = view.ToPicture(event.tfinger.x * float(view.targetWidth),
+                                                 event.tfinger.y * float(view.targetHeight));
             const int id = int(event.tfinger.fingerId & 0x7fffffff);
             if (event.type == SDL_FINGERDOWN)
                 Input::FeedTouchDown(id, point);

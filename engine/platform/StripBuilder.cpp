@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/render/LineRenderer.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/scene/Transform.h"
 
 int StripBuilder::Line(const LineRenderer& line, const View& view, std::vector<float>& out) {
@@ -54,30 +53,4 @@ int StripBuilder::Path(const std::vector<Vector3>& points, float startWidth, flo
         }
     }
     return int(2 * n);
-}
-
-int StripBuilder::Billboards(const ParticleSystem& system, const View& view, std::vector<float>& out) {
-    std::vector<ParticleSystem::Particle> particles;
-    system.GetParticles(particles);
-    const Vector3 toEye = -view.forward;
-    int count = 0;
-    const auto put = [&](Vector3 v, float u, float w, Color c) {
-        out.insert(out.end(), {v.x, v.y, v.z, toEye.x, toEye.y, toEye.z, u, w, c.r, c.g, c.b, c.a});
-        ++count;
-    };
-    for (const ParticleSystem::Particle& p : particles) {
-        const float half = 0.5f * p.size;
-        if (half <= 0.0f) continue;
-        const Vector3 r = view.right * half, u = view.up * half;
-        const Vector3 corners[4] = {p.position - r - u, p.position - r + u, p.position + r - u,
-                                    p.position + r + u};
-        // A repeated vertex before and after each square keeps the squares apart in one strip.
-        if (count > 0) put(corners[0], 0, 0, p.color);
-        put(corners[0], 0, 0, p.color);
-        put(corners[1], 0, 1, p.color);
-        put(corners[2], 1, 0, p.color);
-        put(corners[3], 1, 1, p.color);
-        put(corners[3], 1, 1, p.color);
-    }
-    return count;
 }

@@ -5,7 +5,6 @@
 #include "engine/core/Vector3.h"
 
 class LineRenderer;
-class ParticleSystem;
 class TrailRenderer;
 
 // Camera-facing triangle strips for line renderers and trails, built without GL. Each point of
@@ -27,11 +26,7 @@ public:
     static int Line(const LineRenderer& line, const View& view, std::vector<float>& out);
     // A trail runs from the object (start) back to its oldest point (end).
     static int Trail(const TrailRenderer& trail, const View& view, std::vector<float>& out);
-    // A particle system's particles as squares facing the camera, at their size and colour, joined
-    // into one strip by repeated vertices.
-    static int Billboards(const ParticleSystem& system, const View& view, std::vector<float>& out);
-
-private:
+    // A path of points, start to end, with these widths and colours.
     static int Path(const std::vector<Vector3>& points, float startWidth, float endWidth, Color startColor,
                     Color endColor, const View& view, std::vector<float>& out);
 };

@@ -1,6 +1,7 @@
 #include "engine/platform/TextDrawer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -72,12 +73,25 @@ std::vector<Line> Lines(const FontAtlas& font, const Chars& chars, float unitsTo
     return lines;
 }
 
+float FrameSideLength(Vector2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
 }  // namespace
 
-void TextDrawer::Add(QuadBatch& batch, const FontAtlas& font, const Text& text, Rect area,
-                     float unitsToPixels, Color color, const std::optional<Rect>& clip) {
+void TextDrawer::Add(QuadBatch& batch, const FontAtlas& font, const Text& text,
+                     const std::array<Vector2, 4>& corners, float unitsToPixels, Color color,
+                     const std::optional<Rect>& clip) {
     const float baseUnits = float(text.EffectiveFontSize());
     if (baseUnits * unitsToPixels <= 0.0f) return;
+    // The layout runs in the rectangle's frame (pixels from its bottom-left corner, along its
+    // sides); each glyph's corners are placed on the screen from there.
+    const Vector2 origin = corners[0];
+    const Vector2 across = corners[3] - corners[0], up = corners[1] - corners[0];
+    Rect area(0, 0, FrameSideLength(across), FrameSideLength(up));
+    if (area.width <= 0.0f || area.height <= 0.0f) return;
+    const Vector2 perX = across * (1.0f / area.width), perY = up * (1.0f / area.height);
+    const auto place = [&](float x, float y) { return origin + perX * x + perY * y; };
     area.x += text.margin.x * unitsToPixels;
     area.width -= (text.margin.x + text.margin.z) * unitsToPixels;
     area.y += text.margin.w * unitsToPixels;
@@ -102,12 +116,12 @@ void TextDrawer::Add(QuadBatch& batch, const FontAtlas& font, const Text& text, 
     }
     lines.resize(kept);
     const int anchor = static_cast<int>(text.alignment);
-    const float across = float(anchor % 3) * 0.5f, down = float(anchor / 3) * 0.5f;
+    const float alongLine = float(anchor % 3) * 0.5f, down = float(anchor / 3) * 0.5f;
     float top = area.YMax() - (area.height - blockHeight) * down;
     for (const Line& line : lines) {
         const float height = lineHeight(line);
         const float tallest = std::max(line.size, baseUnits * unitsToPixels);
-        float pen = area.x + (area.width - line.width) * across;
+        float pen = area.x + (area.width - line.width) * alongLine;
         const float baseline =
             top - (height - tallest) * 0.5f - font.ascent() * tallest / FontAtlas::BakedPixels;
         for (std::size_t k = line.first; k < line.first + line.count; ++k) {
@@ -115,15 +129,23 @@ void TextDrawer::Add(QuadBatch& batch, const FontAtlas& font, const Text& text, 
             const float scale = c.size * unitsToPixels / FontAtlas::BakedPixels;
             const FontAtlas::Glyph& g = font.Get(c.code);
             if (g.x1 > g.x0 && c.color.a > 0.0f) {
-                const std::array<Vector2, 4> corners = {Vector2(pen + g.x0 * scale, baseline + g.y0 * scale),
-                                                        Vector2(pen + g.x0 * scale, baseline + g.y1 * scale),
-                                                        Vector2(pen + g.x1 * scale, baseline + g.y1 * scale),
-                                                        Vector2(pen + g.x1 * scale, baseline + g.y0 * scale)};
+                const float left = pen + g.x0 * scale, right = pen + g.x1 * scale;
+                const float low = baseline + g.y0 * scale, high = baseline + g.y1 * scale;
+                const std::array<Vector2, 4> quad = {place(left, low), place(left, high), place(right, high),
+                                                     place(right, low)};
                 const std::array<Vector2, 4> uvs = {Vector2(g.u0, g.v0), Vector2(g.u0, g.v1),
                                                     Vector2(g.u1, g.v1), Vector2(g.u1, g.v0)};
-                const bool visible = !clip || (corners[0].x < clip->XMax() && corners[2].x > clip->XMin() &&
-                                               corners[0].y < clip->YMax() && corners[1].y > clip->YMin());
-                if (visible) batch.Add(font.texture(), corners, uvs, c.color);
+                bool visible = true;
+                if (clip) {
+                    float minX = quad[0].x, maxX = quad[0].x, minY = quad[0].y, maxY = quad[0].y;
+                    for (const Vector2& q : quad) {
+                        minX = std::min(minX, q.x), maxX = std::max(maxX, q.x);
+                        minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
+                    }
+                    visible = minX < clip->XMax() && maxX > clip->XMin() && minY < clip->YMax() &&
+                              maxY > clip->YMin();
+                }
+                if (visible) batch.Add(font.texture(), quad, uvs, c.color);
             }
             pen += g.advance * scale;
         }

@@ -56,6 +56,10 @@ int Window::Height() const {
     return h;
 }
 
+void Window::SizeInPoints(int& width, int& height) const {
+    SDL_GetWindowSize(window, &width, &height);
+}
+
 void Window::Present() {
     SDL_GL_SwapWindow(window);
 }

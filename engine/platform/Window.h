@@ -27,6 +27,8 @@ public:
     // The drawable size in pixels.
     int Width() const;
     int Height() const;
+    // The size in the window system's units, which its events' positions use.
+    void SizeInPoints(int& width, int& height) const;
     void Present();
     // Full screen is a borderless window over the whole display: the desktop's own full-screen
     // state needs a window manager, and on a bare X server (Xvfb) SDL would report the display's

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
 
 int Animator::StringToHash(std::string_view name) {
@@ -80,6 +81,9 @@ void Animator::Update(float seconds) {
     const AnimationClip* clip = s.clip.Get();
     if (clip != nullptr && !clip->isLooping() && stateTime > clip->length) stateTime = clip->length;
     if (stateTime < 0.0f) stateTime = 0.0f;
+    // The clip's keyed poses move the bones below the animator.
+    if (clip != nullptr && !clip->curves.empty())
+        if (GameObject* object = gameObject().Get()) clip->SampleAnimation(*object, stateTime);
 }
 
 void Animator::Update() {

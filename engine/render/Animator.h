@@ -23,6 +23,7 @@ struct AnimatorStateInfo {
 // The state-machine animation player: named states, each with a clip and speed, one playing at a
 // time, and parameters. Time advances on the game clock times `speed` (frozen at time scale 0);
 // `Update(seconds)` steps it by hand. A one-clip graph (PlayableGraph) may drive it instead.
+// Each step poses the transforms below it from the current clip's curves (AnimationClip).
 class Animator final : public Behaviour {
 public:
     Animator() { SetFrameSteps(FrameSteps::Update); }

@@ -55,6 +55,7 @@ Rect Camera::pixelRect() const {
 }
 
 float Camera::aspect() const {
+    if (aspectOverride > 0.0f) return aspectOverride;
     const Rect r = pixelRect();
     return r.height > 0.0f ? r.width / r.height : 1.0f;
 }

@@ -66,6 +66,10 @@ public:
     int pixelWidth() const;
     int pixelHeight() const;
     float aspect() const;
+    // Fixes the width-to-height ratio (a probe's square faces); ResetAspect goes back to the
+    // ratio of the pixel rectangle.
+    void SetAspect(float ratio) { aspectOverride = ratio; }
+    void ResetAspect() { aspectOverride = 0.0f; }
     Rect pixelRect() const;
 
     Matrix4x4 projectionMatrix() const;
@@ -97,6 +101,7 @@ public:
 
 private:
     float fieldOfViewDegrees = 60.0f;
+    float aspectOverride = 0.0f;  // 0: from the pixel rectangle
     float focalLengthMm = 50.0f;
     int renderCount = 0;
 };

@@ -127,8 +127,18 @@ void Mesh::RecalculateBounds() {
     box.SetMinMax(min, max);
 }
 
+bool Mesh::SetBoneWeights(std::vector<BoneWeight> values) {
+    return SetPerVertex(weights, std::move(values), "bone weights");
+}
+
+void Mesh::SetBindposes(std::vector<Matrix4x4> values) {
+    bindPoses = std::move(values);
+    ++changes;
+}
+
 void Mesh::Clear() {
     vertexPositions.clear(), vertexNormals.clear(), vertexTangents.clear();
+    weights.clear(), bindPoses.clear();
     uv0.clear(), uv1.clear(), vertexColors.clear();
     subMeshes.clear();
     ++changes;

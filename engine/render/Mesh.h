@@ -6,9 +6,11 @@
 
 #include "engine/core/Bounds.h"
 #include "engine/core/Color.h"
+#include "engine/core/Matrix4x4.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "engine/core/Vector4.h"
+#include "engine/render/BoneWeight.h"
 #include "engine/scene/Object.h"
 
 // Triangle geometry: per-vertex arrays and sub-meshes of 32-bit indices (one per material slot).
@@ -37,6 +39,13 @@ public:
     const std::vector<Color>& colors() const { return vertexColors; }
     bool SetColors(std::vector<Color> values);
     int vertexCount() const { return int(vertexPositions.size()); }
+
+    // Skinning: each vertex's bones (empty, or one per vertex) and each bone's bind pose (the
+    // matrix from the mesh's space into the bone's, as the mesh was bound).
+    const std::vector<BoneWeight>& boneWeights() const { return weights; }
+    bool SetBoneWeights(std::vector<BoneWeight> values);
+    const std::vector<Matrix4x4>& bindposes() const { return bindPoses; }
+    void SetBindposes(std::vector<Matrix4x4> values);
 
     int subMeshCount() const { return int(subMeshes.size()); }
     // Grows with empty sub-meshes or drops the last ones.
@@ -71,6 +80,8 @@ private:
     std::vector<Vector2> uv0;
     std::vector<Vector2> uv1;
     std::vector<Color> vertexColors;
+    std::vector<BoneWeight> weights;
+    std::vector<Matrix4x4> bindPoses;
     std::vector<std::vector<std::uint32_t>> subMeshes;
     Bounds box;
     std::uint32_t changes = 0;

@@ -70,7 +70,11 @@ void ParticleSystem::Birth(int count) {
         const MinMaxGradient& c = main.startColor;
         const Color color =
             c.mode == MinMaxGradient::Mode::Color ? c.color : Color::Lerp(c.colorMin, c.colorMax, Random01());
-        ages.push_back({0.0, lifetime, position, velocity, std::max(0.0f, main.startSize.Evaluate()), color});
+        Age born{0.0, lifetime, position, velocity, std::max(0.0f, main.startSize.Evaluate()), color};
+        born.moving = velocity;
+        if (trails.enabled) born.trailed = trails.ratio >= 1.0f || Random01() < trails.ratio;
+        if (born.trailed) born.trail.push_back({position, 0.0});
+        ages.push_back(std::move(born));
     }
 }
 
@@ -78,8 +82,13 @@ void ParticleSystem::GetParticles(std::vector<Particle>& out) const {
     out.clear();
     const bool world = main.simulationSpace == ParticleSystemSimulationSpace::World;
     const Transform& here = *transform().Get();
-    for (const Age& a : ages)
-        out.push_back({world ? a.position : here.TransformPoint(a.position), a.size, a.color});
+    for (const Age& a : ages) {
+        Particle p{world ? a.position : here.TransformPoint(a.position), a.size, a.color,
+                   world ? a.moving : here.TransformDirection(a.moving)};
+        for (const Age::Passed& passed : a.trail)
+            p.trail.push_back(world ? passed.position : here.TransformPoint(passed.position));
+        out.push_back(std::move(p));
+    }
 }
 
 void ParticleSystem::OnEnable() {
@@ -102,7 +111,9 @@ void ParticleSystem::Step(double seconds) {
     for (Age& a : ages) {
         a.age += seconds;
         a.velocity.y -= fall;
-        a.position += a.velocity * float(seconds);
+        a.moving = ModuleVelocity(a);
+        a.position += a.moving * float(seconds);
+        if (a.trailed) KeepTrail(a);
     }
     std::erase_if(ages, [](const Age& a) { return a.age >= a.lifetime; });
 
@@ -127,11 +138,55 @@ void ParticleSystem::Step(double seconds) {
     if (!emitting && ages.empty()) playing = false;
 }
 
+// A smooth value in [-1, 1] of a point: three crossed sines, each axis its own phases.
+static float Drift(Vector3 p, float phase) {
+    return (std::sin(p.x * 1.7f + phase) * std::cos(p.y * 1.3f - phase * 0.7f) +
+            std::sin(p.z * 1.1f + p.x * 0.5f + phase * 1.3f)) *
+           0.5f;
+}
+
+Vector3 ParticleSystem::ModuleVelocity(const Age& a) const {
+    Vector3 velocity = a.velocity;
+    const bool world = main.simulationSpace == ParticleSystemSimulationSpace::World;
+    if (velocityOverLifetime.enabled) {
+        velocity *= velocityOverLifetime.speedModifier.Evaluate();
+        Vector3 extra(velocityOverLifetime.x.Evaluate(), velocityOverLifetime.y.Evaluate(),
+                      velocityOverLifetime.z.Evaluate());
+        // The module's space may differ from the simulation's: turn its velocity into it.
+        const bool moduleWorld = velocityOverLifetime.space == ParticleSystemSimulationSpace::World;
+        if (moduleWorld && !world) extra = transform()->InverseTransformDirection(extra);
+        if (!moduleWorld && world) extra = transform()->TransformDirection(extra);
+        velocity += extra;
+    }
+    if (noise.enabled) {
+        const float f = std::max(noise.frequency, 0.0f);
+        const float t = float(playTime) * noise.scrollSpeed.Evaluate();
+        const Vector3 at = a.position * f;
+        const Vector3 strength =
+            noise.separateAxes
+                ? Vector3(noise.strengthX.Evaluate(), noise.strengthY.Evaluate(), noise.strengthZ.Evaluate())
+                : Vector3::one * noise.strength.Evaluate();
+        velocity += Vector3(Drift(at, t) * strength.x, Drift(at, t + 2.1f) * strength.y,
+                            Drift(at, t + 4.2f) * strength.z);
+    }
+    return velocity;
+}
+
+void ParticleSystem::KeepTrail(Age& a) const {
+    a.trail.push_back({a.position, a.age});
+    const double keep = std::max(0.0, double(trails.lifetime.Evaluate()));
+    const auto old = std::find_if(a.trail.begin(), a.trail.end(),
+                                  [&](const Age::Passed& p) { return a.age - p.age <= keep; });
+    // The newest point past the kept time stays, so the trail reaches its full length.
+    if (old != a.trail.begin()) a.trail.erase(a.trail.begin(), std::prev(old));
+}
+
 void ParticleSystemRenderer::Reflect(TypeBuilder<ParticleSystemRenderer>& type) {
     type.Base<Renderer>()
         .Field("renderMode", &ParticleSystemRenderer::renderMode)
         .Field("trailMaterial", &ParticleSystemRenderer::trailMaterial)
         .Field("lengthScale", &ParticleSystemRenderer::lengthScale)
+        .Field("velocityScale", &ParticleSystemRenderer::velocityScale)
         .Field("maxParticleSize", &ParticleSystemRenderer::maxParticleSize);
 }
 

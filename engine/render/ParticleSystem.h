@@ -17,6 +17,12 @@ class TypeBuilder;
 // - each particle lives `main.startLifetime` seconds; at most `main.maxParticles` live at once;
 // - a system that does not loop stops emitting after `main.duration`; it stays playing while
 //   particles live. Play on awake starts it when it is first enabled.
+// - Particles move at their start velocity (falling by the gravity modifier), times the velocity
+//   module's speedModifier, plus its x, y, z velocity (in its own space) and the noise module's
+//   drift: a smooth field of the particle's position and the scrolled time, `strength` (or per
+//   axis) units per second at most, changing over 1 / `frequency` units.
+// - With the trails module a share `ratio` of the particles keep the places they passed during
+//   the last `trails.lifetime` seconds, for a trail behind them.
 class ParticleSystem final : public Behaviour {
 public:
     ParticleSystem() { SetFrameSteps(FrameSteps::Update); }
@@ -45,11 +51,14 @@ public:
     int particleCount() const { return int(ages.size()); }
     float time() const { return float(playTime); }
 
-    // A live particle as a backend draws it: world position, size in world units, colour.
+    // A live particle as a backend draws it: world position, size in world units, colour, its
+    // world velocity and, with trails, the world places it passed (oldest first).
     struct Particle {
         Vector3 position;
         float size;
         Color color;
+        Vector3 velocity{};
+        std::vector<Vector3> trail{};
     };
     // The live particles, oldest first. They leave the shape (cone, sphere or hemisphere; other
     // shapes from its centre along its +z) at the start speed, fall by the gravity modifier and
@@ -72,7 +81,16 @@ private:
         Vector3 velocity;
         float size;
         Color color;
+        Vector3 moving{};  // the last step's whole velocity, with the modules'
+        bool trailed = false;
+        struct Passed {
+            Vector3 position;
+            double age;
+        };
+        std::vector<Passed> trail{};
     };
+    Vector3 ModuleVelocity(const Age& particle) const;
+    void KeepTrail(Age& particle) const;
     float Random01();
     std::uint32_t seed = 0;  // the system's own sequence: drawing state never moves the game's Random
     std::vector<Age> ages;

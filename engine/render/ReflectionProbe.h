@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "engine/core/Vector3.h"
 #include "engine/scene/Behaviour.h"
@@ -14,7 +15,10 @@ enum class ReflectionProbeMode : std::uint8_t { Baked, Realtime, Custom };
 enum class ReflectionProbeRefreshMode : std::uint8_t { OnAwake, EveryFrame, ViaScripting };
 
 // Captures the surroundings into a cubemap that nearby renderers reflect.
-// `RenderProbe()` captures once on demand (headless it counts: `RenderCount`).
+// `RenderProbe()` captures once on demand, through the drawing backend's handler (headless it
+// only counts: `RenderCount`). A window backend draws the six views from the probe's position
+// (plus `center`); metallic materials (their "_Metallic" share, times the probe's intensity)
+// reflect the two nearest captured probes, the nearer weighing more.
 class ReflectionProbe final : public Behaviour {
 public:
     ReflectionProbe() { SetFrameSteps(FrameSteps::None); }
@@ -30,8 +34,13 @@ public:
     Ref<Texture> customBakedTexture;
 
     // Returns the render id (counts up from 1).
-    int RenderProbe() { return ++renderCount; }
+    int RenderProbe();
     int RenderCount() const { return renderCount; }
+    // Where it captures from: its position plus `center`.
+    Vector3 capturePosition() const;
+
+    using RenderHandler = std::function<void(ReflectionProbe&)>;
+    static void SetRenderHandler(RenderHandler handler);
 
     static void Reflect(TypeBuilder<ReflectionProbe>& type);
 

@@ -21,6 +21,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PerLayerCameraCulling.h"
 #include "engine/render/PostProcessVolume.h"
+#include "engine/render/Projector.h"
 #include "engine/render/ReflectionProbe.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
@@ -45,6 +46,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     registry.Register<ParticleTrailModule>("ParticleSystem.TrailModule");
     registry.Register<ParticleCollisionModule>("ParticleSystem.CollisionModule");
     registry.Register<Bloom>("Bloom");
+    registry.Register<ColorAdjustments>("ColorAdjustments");
     // Assets.
     registry.Class<Shader>("Shader");
     registry.Class<Material>("Material");
@@ -70,6 +72,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     registry.Register<PerLayerCameraCulling>("PerLayerCameraCulling");
     registry.Register<Light>("Light");
     registry.Register<LensFlare>("LensFlare");
+    registry.Register<Projector>("Projector");
     registry.Register<ReflectionProbe>("ReflectionProbe");
     registry.Register<LODGroup>("LODGroup");
     registry.Register<PostProcessVolume>("PostProcessVolume");

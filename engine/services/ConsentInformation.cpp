@@ -1,11 +1,14 @@
 #include "engine/services/ConsentInformation.h"
 
+#include <memory>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/MainThread.h"
+#include "engine/services/ConsentForm.h"
 #include "engine/services/JsonFields.h"
 #include "engine/store/AtomicFile.h"
 #include "engine/store/DamagedFile.h"
@@ -19,7 +22,7 @@ constexpr std::size_t MaxFileBytes = 64u << 10;
 
 ConsentStatus status = ConsentStatus::Unknown;
 
-enum FormErrorCode { NotUpdated = 1, NoAnswer = 2, StoreFailed = 3 };
+enum FormErrorCode { NotUpdated = 1, NoAnswer = 2, StoreFailed = 3, FormShown = 4 };
 
 std::filesystem::path AnswerPath() {
     return Folders::PersistentData() / ConsentInformation::FileName;
@@ -58,6 +61,25 @@ void Complete(ConsentInformation::Completion done, std::optional<FormError> erro
     });
 }
 
+// Stores the answer atomically; a damaged answer that could not be set aside is never replaced.
+void StoreConsentAnswer(bool accepted, ConsentInformation::Completion done) {
+    const nlohmann::json stored = {{"answer", accepted ? "accepted" : "declined"},
+                                   {"time", DateTime::UtcNow().ToString("yyyy-MM-dd'T'HH:mm:ss'Z'")}};
+    if (ReadAnswer().damagedInPlace) {
+        Complete(
+            std::move(done),
+            FormError{StoreFailed, "the damaged stored answer cannot be moved aside, so it is not replaced"});
+        return;
+    }
+    std::string error;
+    if (!AtomicFile::Write(AnswerPath(), stored.dump(2), &error)) {
+        Complete(std::move(done), FormError{StoreFailed, "cannot store the consent answer: " + error});
+        return;
+    }
+    status = ConsentStatus::Obtained;
+    Complete(std::move(done), std::nullopt);
+}
+
 }  // namespace
 
 std::optional<bool> ConsentInformation::StoredAnswer() {
@@ -86,26 +108,20 @@ void ConsentInformation::LoadAndShowConsentFormIfRequired(Completion done) {
         return;
     }
     const auto answer = Settings::GetString("services.consent.answer");
-    if (answer != "accept" && answer != "decline") {
-        Complete(std::move(done),
-                 FormError{NoAnswer, "no consent form can be shown and no answer is configured"});
+    if (answer == "accept" || answer == "decline") {
+        StoreConsentAnswer(answer == "accept", std::move(done));
         return;
     }
-    const nlohmann::json stored = {{"answer", answer == "accept" ? "accepted" : "declined"},
-                                   {"time", DateTime::UtcNow().ToString("yyyy-MM-dd'T'HH:mm:ss'Z'")}};
-    if (ReadAnswer().damagedInPlace) {
-        Complete(
-            std::move(done),
-            FormError{StoreFailed, "the damaged stored answer cannot be moved aside, so it is not replaced"});
+    if (!answer.empty()) {
+        Complete(std::move(done), FormError{NoAnswer,
+                                            "the setting services.consent.answer is neither "
+                                            "\"accept\", \"decline\" nor empty"});
         return;
     }
-    std::string error;
-    if (!AtomicFile::Write(AnswerPath(), stored.dump(2), &error)) {
-        Complete(std::move(done), FormError{StoreFailed, "cannot store the consent answer: " + error});
-        return;
-    }
-    status = ConsentStatus::Obtained;
-    Complete(std::move(done), std::nullopt);
+    // Ask the player; the answer completes the request.
+    auto shared = std::make_shared<Completion>(std::move(done));
+    if (!ConsentForm::Show([shared](bool accepted) { StoreConsentAnswer(accepted, std::move(*shared)); }))
+        Complete(std::move(*shared), FormError{FormShown, "a consent form is already shown"});
 }
 
 ConsentStatus ConsentInformation::Status() {

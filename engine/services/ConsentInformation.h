@@ -11,9 +11,10 @@ enum class ConsentStatus { Unknown = 0, NotRequired = 1, Required = 2, Obtained 
 //
 // - Update reads the stored answer: Obtained when there is one, otherwise Required (or NotRequired
 //   when the setting "services.consent.required" is false).
-// - LoadAndShowConsentFormIfRequired shows nothing unless the status is Required. No form can be shown
-//   on this machine, so the setting "services.consent.answer" answers it ("accept" or "decline"); the
-//   answer is stored and the status becomes Obtained. Without a usable answer it completes with an error.
+// - LoadAndShowConsentFormIfRequired shows nothing unless the status is Required. The setting
+//   "services.consent.answer" ("accept" or "decline") answers at once, for tests and CI; empty, the
+//   consent form (ConsentForm) asks the player and completes when a button is pressed. The answer is
+//   stored atomically and the status becomes Obtained. Any other setting completes with an error.
 // - A stored file without a readable answer counts as no answer, with one logged error, and is set
 //   aside under a name of its own (DamagedFile); it is never saved over.
 // - Both complete on the main thread in a later frame; the argument is the error, or nothing on success.

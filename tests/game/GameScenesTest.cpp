@@ -96,14 +96,16 @@ TEST_F(GameScenesTest, WorldHoldsTheRunCoreWithAFreshProfile) {
     EXPECT_TRUE(music->mixer);
 }
 
-TEST_F(GameScenesTest, StartHasACoverToFadeBehind) {
+TEST_F(GameScenesTest, StartFadesInFromItsCover) {
     LogRecorder log;
     Load("Start");
     EXPECT_TRUE(OurErrors(log).empty()) << OurErrors(log).front();
     const Ref<TransitionController> transition = TransitionController::Instance();
     ASSERT_TRUE(transition);
     ASSERT_TRUE(transition->fadeGroup);
-    EXPECT_FLOAT_EQ(transition->fadeGroup->alpha, 0.0f) << "the menu starts visible";
+    EXPECT_GT(transition->fadeGroup->alpha, 0.5f) << "the menu fades in from the cover";
+    for (int i = 0; i < 60; ++i) Frame(0.02f);
+    EXPECT_FLOAT_EQ(transition->fadeGroup->alpha, 0.0f) << "and is visible after the fade";
 }
 
 }  // namespace

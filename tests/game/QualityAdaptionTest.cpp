@@ -194,6 +194,7 @@ TEST_F(QualityAdaptionTest, TheLODBiasFollowsTheAspectRatio) {
         SCOPED_TRACE(c.why);
         QualitySettings::Values().lodBias = 2.0f;
         auto adaption = GameObject::Create("Init")->AddComponent<QualityAdaption>();
+        Screen::Reset();  // a device of this size, with no resolution left set by an earlier test
         Screen::ReportSize(c.width, c.height, 440.0f);
         adaption->UpdateLODBias();
         EXPECT_NEAR(QualitySettings::Values().lodBias, 2.0f * c.factor, 1e-5f);

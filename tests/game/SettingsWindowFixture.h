@@ -32,7 +32,8 @@ protected:
         RegisterGameTypes();
         AssetSystem::Install();
         GameManager::SetLogSwitchOverridden(true);
-        PlayerPrefs::SetInt("OrientationShown", 1);  // past the first-run question
+        PlayerPrefs::SetInt("OrientationShown", 1);                   // past the first-run question
+        Settings::SetOverride("services.consent.answer", "decline");  // no consent form over the window
     }
     void TearDown() override {
         Settings::ClearOverrides();

@@ -43,6 +43,7 @@ protected:
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         Settings::SetOverride("timeSource.host", "127.0.0.1");
+        Settings::SetOverride("services.consent.answer", "decline");  // no consent form over the menu
         Settings::SetOverride("timeSource.connectTimeoutSeconds", "2");
         Settings::SetOverride("timeSource.readTimeoutSeconds", "0.5");
         Settings::SetOverride("services.reachability", "");

@@ -11,6 +11,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "game/Player.h"
+#include "game/PlayerManager.h"
 #include "engine/ui/Text.h"
 #include "garage/DailyRewardSystem.h"
 #include "garage/SpinWheelSystem.h"
@@ -21,14 +23,15 @@ using Orvex::SpinWheelSystem;
 namespace {
 
 // The menu scene as the game loads it: the calendar and the wheel with their real content, their
-// events bound to the demonstration listener.
+// events bound to the reward layer.
 class StartSceneRewardsTest : public RewardTest {
 protected:
     void SetUp() override {
         RewardTest::SetUp();
         RegisterGameTypes();
         lines = Debug::AddListener([this](const std::string& text, const std::string&, LogType type) {
-            if (type == LogType::Log && text.find("[DemoRewards]") != std::string::npos) demo.push_back(text);
+            if (type == LogType::Error && text.find("no such card") != std::string::npos)
+                demo.push_back(text);
         });
     }
     void TearDown() override {
@@ -46,11 +49,18 @@ protected:
         // The menu's event system comes with the window framework's objects; the pointer needs one.
         if (!EventSystem::current()) GameObject::Create("Test EventSystem")->AddComponent<EventSystem>();
     }
-    bool Said(const std::string& text) const {
+    // The reward layer paid `id`: money reaches the profile; a card id reaches the card lookup (the
+    // menu has no card catalogue, so it is refused there).
+    bool Paid(const std::string& id, int moneyBefore) const {
+        const int money = Orvex::PlayerManager::Instance()->player->Money;
+        if (id == "money") return money == moneyBefore + 2500;
+        if (id == "more_money") return money == moneyBefore + 5000;
         for (const auto& line : demo)
-            if (line.find(text) != std::string::npos) return true;
+            if (line.find(id == "double_job_reward_2" ? "double_job_reward:" : id + ":") != std::string::npos)
+                return true;
         return false;
     }
+    int Money() const { return Orvex::PlayerManager::Instance()->player->Money; }
     std::vector<std::string> OurErrors() const {
         std::vector<std::string> found;
         for (const auto& line : log.errors)
@@ -74,15 +84,16 @@ TEST_F(StartSceneRewardsTest, TheCalendarAndTheWheelWorkThroughTheRealButtons) {
     ASSERT_TRUE(calendar);
     ASSERT_EQ(calendar->dailyRewards.size(), 7u) << "six shuffled days and one from the last-day pool";
     const std::string last = calendar->dailyRewards.back().id;
-    EXPECT_TRUE(last == "more_money" || last == "premium_card") << last;
+    EXPECT_TRUE(last == "more_money" || last == "unlimited_energy") << last;
     for (const auto& button : calendar->dailyRewardButtons)
         EXPECT_TRUE(button.iconImage->sprite) << "pictures load";
 
     const std::string day1 = calendar->dailyRewards[0].id;
+    int before = Money();
     Click("Rewards UI/Menu Buttons/Daily Reward Button");
     ASSERT_TRUE(Active("Rewards UI/Daily Reward Panel"));
     Click("Rewards UI/Daily Reward Panel/Day 1");
-    EXPECT_TRUE(Said("Reward: " + day1));
+    EXPECT_TRUE(Paid(day1, before)) << day1;
     EXPECT_TRUE(Active("Rewards UI/Daily Reward Received"));
     Run(0.3f, 1.0f / 60.0f);  // faded in
     Click("Rewards UI/Daily Reward Received/OK");
@@ -97,19 +108,23 @@ TEST_F(StartSceneRewardsTest, TheCalendarAndTheWheelWorkThroughTheRealButtons) {
     Click("Rewards UI/Menu Buttons/Spin Wheel Button");
     ASSERT_TRUE(Active("Rewards UI/Spin Wheel Panel"));
     demo.clear();
+    before = Money();
     Click("Rewards UI/Spin Wheel Panel/Spin");
     ASSERT_TRUE(wheel->isSpinning);
     Run(7.0f, 1.0f / 30.0f);
     EXPECT_FALSE(wheel->isSpinning);
-    EXPECT_TRUE(Said("Reward: " + wheel->spinWheelRewards[std::size_t(wheel->rewardValue)].id));
+    const std::string won = wheel->spinWheelRewards[std::size_t(wheel->rewardValue)].id;
+    EXPECT_TRUE(Paid(won, before)) << won;
     Click("Rewards UI/Spin Wheel Won/OK");
     ASSERT_TRUE(Active("Rewards UI/Spin Wheel Panel/Advert"));
     demo.clear();
     Click("Rewards UI/Spin Wheel Panel/Advert");
-    EXPECT_TRUE(Said("Watched Ad")) << "the demonstration listener grants the advert at once";
+    Run(0.1f, 1.0f / 60.0f);
     EXPECT_TRUE(wheel->isSpinning);
+    before = Money();
     Run(7.0f, 1.0f / 30.0f);
-    EXPECT_TRUE(Said("Reward: "));
+    const std::string extra = wheel->spinWheelRewards[std::size_t(wheel->rewardValue)].id;
+    EXPECT_TRUE(Paid(extra, before)) << extra;
     EXPECT_TRUE(PlayerPrefs::HasKey(SpinWheelSystem::WatchedAdKey));
     EXPECT_TRUE(OurErrors().empty()) << OurErrors().front();
 }

@@ -13,10 +13,10 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/store/Folders.h"
 #include "engine/store/PlayerPrefs.h"
+#include "engine/vehicle/Vehicle.h"
 #include "foundation/Prefs.h"
 #include "tests/support/LogRecorder.h"
 #include "truck/LoadVehicle.h"
-#include "engine/vehicle/Vehicle.h"
 #include "truck/VehicleController.h"
 
 namespace Orvex {

@@ -60,6 +60,22 @@ check 1 "cannot serve on port $port" "$(standin services)" --port "$port" --seco
 kill "$first" 2>/dev/null
 wait "$first" 2>/dev/null
 
+# A screenshot that cannot be written fails the run with the reason (it needs a window: Xvfb).
+if command -v xvfb-run >/dev/null 2>&1; then
+  display=(env LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24")
+  game=(--frames 3 --assets "$assets" --data-dir "$work/game-data")
+  check 1 "truckgame: cannot write the screenshot /dev/full: No space left on device" \
+    "${display[@]}" "$(tool truckgame)" "${game[@]}" --screenshot /dev/full
+  check 1 "truckgame: cannot write the screenshot $work/missing/shot.png: No such file or directory" \
+    "${display[@]}" "$(tool truckgame)" "${game[@]}" --screenshot "$work/missing/shot.png"
+  check 1 "gameflow: cannot write the screenshot $work/missing/flow.png: No such file or directory" \
+    "${display[@]}" "$(tool gameflow)" --assets "$assets" --data-dir "$work/flow-data" --window \
+    --screenshot "$work/missing/flow.png" frames 2
+  [ -c /dev/full ] || { echo "/dev/full is no longer a device"; failed=1; }
+else
+  echo "tool_command_lines: Xvfb is not installed; the screenshot rows are skipped" >&2
+fi
+
 # Results that cannot be written are a failure with the reason (the device's own where the final
 # flush meets it; a write that failed earlier in a long output is reported as such).
 full() {
@@ -73,7 +89,7 @@ full() {
     failed=1
   fi
 }
-for name in mpdump modpack netcheck mpsession mpobject mpservices gameflow rewardclock truckdigest uiauthor; do
+for name in mpdump modpack netcheck mpsession mpobject mpservices gameflow rewardclock truckdigest uiauthor truckgame; do
   full "$name" "No space left on device" "$(tool $name)" --help
 done
 full truckdigest "" "$(tool truckdigest)" Vehicle/Truck/Scania/R-S-2016/Truck --assets "$assets"

@@ -250,6 +250,64 @@ TEST_F(Mixdown, OneShotsPlayOverTheMainClipAtTheirScale) {
     source->volume = 0.5f;
     source->PlayOneShot(Sine(440.0f, 0.2f), 0.5f);
     const Stereo out = Render(0.4);
-    EXPECT_NEAR(Rms(out.left, 0, 9000), 0.25 / std::sqrt(2.0), 0.003) << "the source's volume times the scale";
+    EXPECT_NEAR(Rms(out.left, 0, 9000), 0.25 / std::sqrt(2.0), 0.003)
+        << "the source's volume times the scale";
     EXPECT_EQ(Rms(out.left, 9700), 0.0) << "ends with its clip";
+}
+
+// A 1 kHz source passes a listener 5 m away at 30 m/s (or the listener passes the source): the
+// pitch heard as it comes and as it goes is the Doppler formula's, (c + vl) / (c + vs).
+TEST_F(Mixdown, APassingSourceIsHeardAtTheDopplerPitch) {
+    struct Case {
+        float dopplerLevel;
+        bool listenerMoves;
+        const char* why;
+    };
+    const Case cases[] = {
+        {1.0f, false, "a source driving past"},
+        {0.5f, false, "half the Doppler level halves the speeds"},
+        {1.0f, true, "a listener driving past a standing source"},
+        {0.0f, false, "no Doppler at level 0"},
+    };
+    constexpr double Speed = 30.0, Hertz = 1000.0, Block = 0.01;
+    constexpr std::size_t BlockFrames = std::size_t(Rate * Block);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Engine::Reset();
+        const Ref<AudioListener> ear = Ear();
+        auto source = Play(Sine(float(Hertz), 1.0f), true, {-60.0f, 0.0f, 5.0f});
+        source->spatialBlend = 1.0f;
+        source->minDistance = 100.0f;  // one level all along: only the pitch changes
+        source->dopplerLevel = c.dopplerLevel;
+        Transform& mover = c.listenerMoves ? *ear->transform().Get() : *source->transform().Get();
+        if (c.listenerMoves) {
+            source->transform()->SetPosition({0.0f, 0.0f, 5.0f});
+            ear->transform()->SetPosition({60.0f, 0.0f, 0.0f});
+        }
+        const double direction = c.listenerMoves ? -1.0 : 1.0;
+        std::vector<float> heard;
+        std::vector<float> block(2 * BlockFrames);
+        for (int b = 0; b < 400; ++b) {
+            renderer.Render(std::span<float>(block));
+            for (std::size_t f = 0; f < BlockFrames; ++f) heard.push_back(block[2 * f]);
+            mover.SetPosition(mover.position() + Vector3(float(direction * Speed * Block), 0.0f, 0.0f));
+        }
+        // The pitch over 0.2 s windows on the way in and on the way out, against the formula at the
+        // window's middle (the block's pitch uses the last block's motion, which is the same here).
+        for (const double start : {0.3, 3.4}) {
+            const std::size_t from = std::size_t(start * Rate), to = from + std::size_t(0.2 * Rate);
+            const std::vector<float> window(heard.begin() + long(from), heard.begin() + long(to));
+            const double measured = ZeroCrossings(window) / (2.0 * 0.2);
+            // The mover's x at the window's middle; it starts at -60 (source) or +60 (listener).
+            const double moved = Speed * (start + 0.1);
+            const double x = c.listenerMoves ? 60.0 - moved : -60.0 + moved;
+            const double relative = c.listenerMoves ? -x : x;  // the source's x seen from the listener
+            const double cosine = relative / std::sqrt(relative * relative + 25.0);
+            const double v = Speed * c.dopplerLevel;
+            const double expected = c.listenerMoves
+                                        ? Hertz * (343.0 - v * cosine) / 343.0   // listener heads -x
+                                        : Hertz * 343.0 / (343.0 + v * cosine);  // source heads +x
+            EXPECT_NEAR(measured, expected, 0.006 * Hertz) << "window from " << start << " s";
+        }
+    }
 }

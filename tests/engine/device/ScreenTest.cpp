@@ -97,6 +97,33 @@ TEST_F(ScreenTest, SetResolutionChecksItsSize) {
     EXPECT_EQ(Screen::Width(), 810) << "a refused size changes nothing";
 }
 
+// The game draws at the resolution it set; the window (or device) reporting its own size later does
+// not undo it, and turning the screen turns it.
+TEST_F(ScreenTest, ASetResolutionOutlastsReportedSizesAndTurns) {
+    Screen::ReportSize(540, 1170, 96.0f);
+    ASSERT_TRUE(Screen::SetResolution(405, 877, true));
+    Screen::ReportSize(540, 1170, 96.0f);  // the window's size event after a resize or a turn
+    EXPECT_EQ(Screen::Width(), 405);
+    EXPECT_EQ(Screen::Height(), 877);
+    Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
+    EXPECT_EQ(Screen::Width(), 877);
+    EXPECT_EQ(Screen::Height(), 405);
+    Screen::ReportSize(1170, 540, 96.0f);
+    EXPECT_EQ(Screen::Width(), 877);
+    Screen::Reset();
+    Screen::ReportSize(540, 1170, 96.0f);
+    EXPECT_EQ(Screen::Width(), 540) << "without a set resolution the reported size is the screen's";
+}
+
+TEST_F(ScreenTest, SafeAreaIsInPixelsOfTheSetResolution) {
+    Screen::ReportSize(1000, 2000, 400.0f);
+    Screen::ReportSafeInsets(0, 0, 100, 50);
+    ASSERT_TRUE(Screen::SetResolution(500, 1000, true));
+    EXPECT_EQ(Screen::SafeArea(), Rect(0, 25, 500, 925));
+    Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
+    EXPECT_EQ(Screen::SafeArea(), Rect(50, 0, 925, 500));
+}
+
 TEST_F(ScreenTest, SafeAreaInsetsTurnWithTheScreen) {
     Screen::ReportSafeInsets(0, 0, 100, 50);  // notch at the device's top, bar at its bottom
     EXPECT_EQ(Screen::SafeArea(), Rect(0, 50, 1080, 2190));

@@ -133,6 +133,27 @@ TEST_F(TextStylesTest, ColourAndSizeTagsAreDrawnStyled) {
     EXPECT_EQ(Lit(1).count, 0) << "without rich text the tags are plain text in the text's colour";
 }
 
+// A label along a turned rect (a wheel's slice names run along the radius) turns with the rect and
+// keeps the size it has upright.
+TEST_F(TextStylesTest, TextOnATurnedRectTurnsWithItAtItsOwnSize) {
+    const Ref<Text> text = MakeText(Vector2(100, 200), Vector2(160, 30), "HHHHH", 20);
+    text->color = Color(1, 0, 0, 1);
+    text->alignment = TextAnchor::MiddleLeft;
+    Frame();
+    const Box upright = Lit(0);
+    ASSERT_GT(upright.count, 50);
+    ASSERT_GT(upright.x1 - upright.x0, 2 * upright.height()) << "the label runs across";
+    text->transform()->SetLocalEulerAngles(Vector3(0, 0, 90));  // a quarter turn anticlockwise
+    Frame();
+    const Box turned = Lit(0);
+    EXPECT_NEAR(turned.count, upright.count, upright.count / 10);
+    EXPECT_NEAR(turned.y1 - turned.y0, upright.x1 - upright.x0, 2) << "as long as upright";
+    EXPECT_NEAR(turned.x1 - turned.x0, upright.y1 - upright.y0, 2) << "as tall as upright";
+    // The start of the line (the rect's left end) turned to its bottom end.
+    EXPECT_NEAR(turned.y0 - (200 - 80), upright.x0 - (100 - 80), 2);
+    EXPECT_NEAR((turned.x0 + turned.x1) / 2.0, 100.0, 3.0);
+}
+
 TEST_F(TextStylesTest, BestFitDrawsTheLargestSizeThatFits) {
     const Ref<Text> text = MakeText(Vector2(100, 100), Vector2(160, 80), "FIT", 8);
     text->color = Color(1, 0, 0, 1);

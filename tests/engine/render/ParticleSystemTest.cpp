@@ -115,3 +115,42 @@ TEST_F(Particles, PlayOnAwakeStartsWhenEnabled) {
     quiet->SetActive(true);
     EXPECT_TRUE(later->isPlaying());
 }
+
+TEST_F(Particles, TheVelocityAndNoiseModulesMoveParticles) {
+    struct Case {
+        bool velocity;
+        bool noise;
+        Vector3 expected;  // after one second, for a particle born at rest at the origin facing +z
+        float tolerance;
+        const char* why;
+    };
+    const Case cases[] = {
+        {false, false, {0, 0, 2}, 1e-4f, "the start speed alone"},
+        {true, false, {3, 0, 1}, 1e-4f, "half the start speed plus 3 along x"},
+        {false, true, {0, 0, 2}, 0.5f, "noise drifts it by at most its strength per second"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto ps = NewSystem(0.0f, 100.0f);
+        ps->shape.radius = 0.0f;
+        ps->shape.angle = 0.0f;
+        ps->main.startSpeed = 2.0f;
+        ps->velocityOverLifetime.enabled = c.velocity;
+        ps->velocityOverLifetime.x = 3.0f;
+        ps->velocityOverLifetime.speedModifier = 0.5f;
+        ps->noise.enabled = c.noise;
+        ps->noise.strength = 0.5f;
+        ps->Emit(1);
+        for (int i = 0; i < 50; ++i) ps->Simulate(0.02f);
+        std::vector<ParticleSystem::Particle> out;
+        ps->GetParticles(out);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_NEAR(out[0].position.x, c.expected.x, c.tolerance);
+        EXPECT_NEAR(out[0].position.y, c.expected.y, c.tolerance);
+        EXPECT_NEAR(out[0].position.z, c.expected.z, c.tolerance);
+        if (c.noise)
+            EXPECT_GT((out[0].position - c.expected).Magnitude(), 0.01f) << "the noise moved it off its line";
+        else
+            EXPECT_NEAR(out[0].velocity.x, c.expected.x, 1e-4f) << "its velocity is the modules' sum";
+    }
+}

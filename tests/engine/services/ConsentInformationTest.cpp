@@ -1,5 +1,12 @@
 #include "engine/services/ConsentInformation.h"
 
+#include "engine/runtime/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Transform.h"
+#include "engine/services/ConsentForm.h"
+#include "engine/ui/Canvas.h"
+
 #include "tests/engine/services/ServicesTestSupport.h"
 
 class ConsentInformationTest : public ServicesTest {
@@ -52,7 +59,7 @@ TEST_F(ConsentInformationTest, FormErrorsAreReportedAndChangeNothing) {
     const auto early = ShowForm();
     ASSERT_TRUE(early.has_value()) << "a form before the information update must fail";
 
-    Settings::SetOverride("services.consent.answer", "");
+    Settings::SetOverride("services.consent.answer", "maybe");
     EXPECT_FALSE(Update().has_value());
     const auto unanswered = ShowForm();
     ASSERT_TRUE(unanswered.has_value());
@@ -87,4 +94,41 @@ TEST_F(ConsentInformationTest, AnUnreadableStoredAnswerIsSetAsideAndKept) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(DamagedCopies(ConsentInformation::FileName), expected)
         << "each damaged answer is kept as it was";
+}
+
+TEST_F(ConsentInformationTest, WithoutAConfiguredAnswerTheFormAsksAndStoresTheButtonPressed) {
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept ? "Accept" : "Decline");
+        ConsentInformation::ResetStatus();
+        std::filesystem::remove(Data() / ConsentInformation::FileName);
+        Settings::SetOverride("services.consent.answer", "");
+        EXPECT_FALSE(Update().has_value());
+        bool done = false;
+        std::optional<FormError> error;
+        ConsentInformation::LoadAndShowConsentFormIfRequired([&](std::optional<FormError> e) {
+            done = true;
+            error = std::move(e);
+        });
+        for (int i = 0; i < 3; ++i) Engine::Tick(0.02f);
+        EXPECT_FALSE(done) << "the form waits for the player";
+        ASSERT_TRUE(ConsentForm::IsShown());
+        const Ref<GameObject> form = ConsentForm::Current();
+        ASSERT_TRUE(form->GetComponent<Canvas>());
+        EXPECT_EQ(form->GetComponent<Canvas>()->sortingOrder, ConsentForm::SortingOrder);
+        for (const char* path : {"Panel/Title", "Panel/Text", "Panel/Accept", "Panel/Decline"})
+            EXPECT_TRUE(form->transform()->Find(path)) << path;
+        // Kept across a scene load.
+        SceneManager::SetActiveScene(SceneManager::CreateScene("Other"));
+        Engine::Tick(0.02f);
+        ASSERT_TRUE(ConsentForm::IsShown());
+        EXPECT_FALSE(ConsentForm::Show([](bool) {})) << "one form at a time";
+
+        ASSERT_TRUE(ConsentForm::Press(accept));
+        EXPECT_FALSE(done) << "completion comes on the main thread in a later frame";
+        EXPECT_TRUE(PumpUntil([&] { return done; }));
+        EXPECT_FALSE(error.has_value());
+        EXPECT_FALSE(ConsentForm::IsShown());
+        EXPECT_EQ(ConsentInformation::Status(), ConsentStatus::Obtained);
+        EXPECT_EQ(ConsentInformation::StoredAnswer(), std::optional<bool>(accept));
+    }
 }

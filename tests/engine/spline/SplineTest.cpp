@@ -172,12 +172,15 @@ TEST_F(SplineTest, DegenerateSplinesReadAsEmptyAtTheirOriginWithOneError) {
         const char* what;
         std::vector<Vector3> points;
         float spacing;
+        std::size_t errors = 1;
     };
+    // The transform refuses a NaN position with an error of its own, leaving the point where it
+    // was made: on top of the first.
     const Case cases[] = {
         {"no control point", {}, 1.0f},
         {"a single control point", {{0, 0, 5}}, 1.0f},
         {"coincident control points", {{0, 0, 5}, {0, 0, 5}}, 1.0f},
-        {"a NaN position", {{0, 0, 0}, {nan, 0, 5}}, 1.0f},
+        {"a NaN position", {{0, 0, 0}, {nan, 0, 5}}, 1.0f, 2},
         {"sample spacing 0", {{0, 0, 0}, {0, 0, 5}}, 0.0f},
     };
     for (const Case& c : cases) {
@@ -200,7 +203,7 @@ TEST_F(SplineTest, DegenerateSplinesReadAsEmptyAtTheirOriginWithOneError) {
         Frames(3);
         spline->transform()->SetPosition({1, 2, 3});
         EXPECT_EQ(spline->GetPosition(0.0f), Vector3(1, 2, 3));
-        EXPECT_EQ(problems.size(), 1u) << "one error, however often the broken spline refreshes";
+        EXPECT_EQ(problems.size(), c.errors) << "one error, however often the broken spline refreshes";
         Object::DestroyImmediate(spline->gameObject());
     }
 }

@@ -3,6 +3,7 @@
 #include "engine/scene/Find.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/Folders.h"
+#include "engine/store/Settings.h"
 #include "foundation/NewConsentWindow.h"
 #include "foundation/OrientationHandler.h"
 #include "foundation/UIManager.h"
@@ -23,8 +24,10 @@ protected:
         Folders::SetAssets(std::string(TRUCKGAME_SOURCE_DIR) + "/assets");
         AssetSystem::Install();
         GameManager::SetLogSwitchOverridden(true);  // the world's game manager would switch the log off
+        Settings::SetOverride("services.consent.answer", "decline");  // no consent form over the popup
     }
     void TearDown() override {
+        Settings::ClearOverrides();
         GameManager::SetLogSwitchOverridden(false);
         WidgetTest::TearDown();
         Folders::SetAssets(previousAssets);

@@ -14,6 +14,8 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
+#include "engine/store/PlayerPrefs.h"
+#include "engine/store/Settings.h"
 #include "foundation/UIWindowManager.h"
 #include "game/GameManager.h"
 #include "game/SettingsMenuWindow.h"
@@ -41,8 +43,13 @@ protected:
         RegisterGameTypes();
         AssetSystem::Install();
         GameManager::SetLogSwitchOverridden(true);
+        Settings::SetOverride("services.consent.answer", "decline");  // no consent form over the menu
+        // Full resolution, so the window shows the screen pixel for pixel: the thin tab mark is not
+        // blurred by a stretch.
+        PlayerPrefs::SetFloat("RESOLUTION", 1.0f);
         SceneManager::LoadScene("Start");
-        for (int i = 0; i < 5; ++i) Frame();
+        // The menu fades in from the transition cover (a second): let it finish.
+        for (int i = 0; i < 90; ++i) Frame();
         ASSERT_EQ(SceneManager::GetActiveScene().name(), "Start");
         // The first-run question would cover everything.
         if (const Ref<GameObject> popup = GameObject::Find("Orientation Popup")) popup->SetActive(false);
@@ -59,8 +66,12 @@ protected:
     }
 
     void Read() { ASSERT_TRUE(DesktopBackend::ReadFrame(rgba, width, height)); }
+    // The window pixel showing a point of the screen: the game draws at its set resolution, which
+    // the window shows stretched to its own size.
     Pixel At(Vector2 screen) const {
-        const int x = std::clamp(int(screen.x), 0, width - 1), y = std::clamp(int(screen.y), 0, height - 1);
+        const float sx = float(width) / float(Screen::Width()), sy = float(height) / float(Screen::Height());
+        const int x = std::clamp(int(screen.x * sx), 0, width - 1);
+        const int y = std::clamp(int(screen.y * sy), 0, height - 1);
         const std::size_t i = (std::size_t(height - 1 - y) * std::size_t(width) + std::size_t(x)) * 4u;
         return {rgba[i], rgba[i + 1], rgba[i + 2]};
     }

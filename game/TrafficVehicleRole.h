@@ -1,0 +1,13 @@
+#pragma once
+
+namespace Orvex {
+
+// A traffic vehicle as the player's truck sees it; traffic implements it.
+class TrafficVehicleRole {
+public:
+    virtual ~TrafficVehicleRole() = default;
+    // Whether the vehicle warns that the player's truck is close behind it.
+    virtual void WarnTrafficVehicleInFront(bool warn) = 0;
+};
+
+}  // namespace Orvex

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace Orvex {
+
+// What the truck's driving layer uses of the driving input (the controls' pedals): it reads the
+// pedals every frame and forces the brake while it changes direction. The driving folder's input
+// component implements it.
+class DrivingInputRole {
+public:
+    virtual ~DrivingInputRole() = default;
+    virtual float throttle() const = 0;   // 0 .. 1
+    virtual float brake() const = 0;      // 0 .. 1
+    virtual float handbrake() const = 0;  // 0 .. 1
+    virtual void SetBrake(float value) = 0;
+};
+
+}  // namespace Orvex
