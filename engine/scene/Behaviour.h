@@ -69,7 +69,7 @@ public:
     static void Reflect(TypeBuilder<Behaviour>& type);
 
 protected:
-    Behaviour() = default;
+    Behaviour() : Component(WithLifecycle{}) {}
     void SetFrameSteps(FrameSteps steps) { frameSteps = steps; }
 
 private:

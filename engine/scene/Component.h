@@ -37,9 +37,14 @@ public:
 
 protected:
     Component() = default;
+    // For Behaviour: marks the component as one with lifecycle steps, so that the engine tells it
+    // apart by a flag instead of a cast on every activation.
+    struct WithLifecycle {};
+    explicit Component(WithLifecycle) : hasLifecycle(true) {}
 
 private:
     friend struct SceneInternals;
     GameObject* owner = nullptr;
     bool lifecyclePending = false;  // created inside an open ConstructionScope
+    bool hasLifecycle = false;      // a Behaviour
 };

@@ -73,7 +73,7 @@ bool Graphic::Raycast(Vector2 screenPoint, const Ref<Camera>& eventCamera) const
 }
 
 void Graphic::SetLayoutDirty() {
-    if (const Ref<RectTransform> rect = rectTransform()) LayoutRebuilder::MarkLayoutForRebuild(rect);
+    if (const GameObject* object = Owner()) LayoutRebuilder::MarkLayoutForRebuild(*object);
 }
 
 void Graphic::Reflect(TypeBuilder<Graphic>& type) {

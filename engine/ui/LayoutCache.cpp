@@ -20,16 +20,17 @@ struct Found {
     ILayoutElement* element = nullptr;
     ILayoutController* controller = nullptr;
     const ILayoutIgnorer* ignorer = nullptr;
-    bool self = false;   // a self controller
-    bool group = false;  // a layout group
+    bool self = false;     // a self controller
+    bool group = false;    // a layout group
+    bool counted = false;  // active and enabled when the entry's `result` was made
 };
 
 struct Entry {
     Ref<GameObject> object;       // tells a new object at a freed address from the scanned one
     std::uint64_t scannedAt = 0;  // Transform::HierarchyClock() when scanned
     std::vector<Found> found;
-    std::vector<bool> counted;  // which of `found` were active and enabled when `result` was made
     bool filtered = false;
+    bool hasIgnorer = false;  // one of `found` is a layout ignorer
     LayoutComponents result;
 };
 
@@ -73,14 +74,18 @@ struct State {
     }
 };
 
+// At namespace scope: a lookup is on every layout mark and rebuild step, and a function-local
+// static would test its guard on each.
+State scans;
+
 State& Get() {
-    static State state;
-    return state;
+    return scans;
 }
 
-void Scan(const GameObject& object, Entry& entry) {
+[[gnu::noinline]] void Scan(const GameObject& object, Entry& entry) {
     entry.found.clear();
     entry.filtered = false;
+    entry.hasIgnorer = false;
     for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
         Component* component = object.GetComponentAt(i).Get();
         auto* behaviour = dynamic_cast<Behaviour*>(component);
@@ -95,23 +100,22 @@ void Scan(const GameObject& object, Entry& entry) {
         }
         f.ignorer = dynamic_cast<ILayoutIgnorer*>(component);
         if (f.element != nullptr || f.controller != nullptr || f.ignorer != nullptr) entry.found.push_back(f);
+        entry.hasIgnorer = entry.hasIgnorer || f.ignorer != nullptr;
     }
-    entry.counted.assign(entry.found.size(), false);
     // A replaced transform is a new one with a later stamp, so the cast stays right until a rescan.
     entry.result.rect = dynamic_cast<RectTransform*>(object.TransformPtr());
     entry.scannedAt = Transform::HierarchyClock();
 }
 
-void Filter(Entry& entry) {
+[[gnu::noinline]] void Filter(Entry& entry) {
     LayoutComponents& out = entry.result;
     out.elements.clear();
     out.selfControllers.clear();
     out.groupControllers.clear();
     out.hasGroup = out.hasController = false;
-    for (std::size_t i = 0; i < entry.found.size(); ++i) {
-        const Found& f = entry.found[i];
-        entry.counted[i] = f.behaviour->isActiveAndEnabled();
-        if (!entry.counted[i]) continue;
+    for (Found& f : entry.found) {
+        f.counted = f.behaviour->isActiveAndEnabled();
+        if (!f.counted) continue;
         if (f.element != nullptr) out.elements.push_back(f.element);
         if (f.controller == nullptr) continue;
         out.hasController = true;
@@ -122,44 +126,68 @@ void Filter(Entry& entry) {
 }
 
 bool Counts(const Entry& entry) {
-    for (std::size_t i = 0; i < entry.found.size(); ++i)
-        if (entry.found[i].behaviour->isActiveAndEnabled() != entry.counted[i]) return false;
+    for (const Found& f : entry.found)
+        if (f.behaviour->isActiveAndEnabled() != f.counted) return false;
     return true;
+}
+
+// The entry of an object not in the table yet (or not any more), made empty.
+[[gnu::noinline]] Entry& Insert(const GameObject& object) {
+    State& state = Get();
+    if ((state.used + 1) * 2 > state.slots.size())
+        state.Rebuild();  // drops destroyed objects' entries, grows when live ones fill half
+    State::Slot& slot = state.Probe(&object);
+    slot.key = &object;
+    slot.entry = std::make_unique<Entry>();
+    ++state.used;
+    return *slot.entry;
+}
+
+[[gnu::noinline]] void Rescan(const GameObject& object, Entry& entry) {
+    entry.object = Ref<GameObject>(const_cast<GameObject*>(&object));
+    Scan(object, entry);
+}
+
+[[gnu::noinline]] void ReadIgnorers(Entry& entry) {
+    entry.result.ignoresLayout = false;
+    for (const Found& f : entry.found) {
+        if (f.ignorer != nullptr && f.counted && f.ignorer->ignoreLayout()) entry.result.ignoresLayout = true;
+    }
+}
+
+// The object's entry with a current scan.
+Entry& Scanned(const GameObject& object) {
+    State::Slot& slot = Get().Probe(&object);
+    const bool inserted = slot.key == nullptr;
+    Entry& entry = inserted ? Insert(object) : *slot.entry;
+    const Transform* transform = object.TransformPtr();
+    const bool stale = inserted || entry.object.Get() != &object ||
+                       (transform != nullptr && transform->HierarchyStamp() > entry.scannedAt);
+    if (stale) Rescan(object, entry);
+    return entry;
 }
 
 }  // namespace
 
+// The common call finds a current scan whose counts still hold; the rest is kept out of line.
 const LayoutComponents& Of(const GameObject& object) {
-    State& state = Get();
-    State::Slot* slot = &state.Probe(&object);
-    const bool inserted = slot->key == nullptr;
-    if (inserted) {
-        if ((state.used + 1) * 2 > state.slots.size()) {
-            state.Rebuild();  // drops destroyed objects' entries, grows when live ones fill half
-            slot = &state.Probe(&object);
-        }
-        slot->key = &object;
-        slot->entry = std::make_unique<Entry>();
-        ++state.used;
-    }
-    Entry& entry = *slot->entry;
-    const Transform* transform = object.TransformPtr();
-    const bool stale = inserted || entry.object.Get() != &object ||
-                       (transform != nullptr && transform->HierarchyStamp() > entry.scannedAt);
-    if (stale) {
-        entry.object = Ref<GameObject>(const_cast<GameObject*>(&object));
-        Scan(object, entry);
-    }
+    Entry& entry = Scanned(object);
     // The found behaviours are alive here: removing one stamps the object, and the scan is redone.
     if (!entry.filtered || !Counts(entry)) Filter(entry);
     // Read on every call: an ignorer may change its answer at any time.
-    entry.result.ignoresLayout = false;
-    for (std::size_t i = 0; i < entry.found.size(); ++i) {
-        const Found& f = entry.found[i];
-        if (f.ignorer != nullptr && entry.counted[i] && f.ignorer->ignoreLayout())
-            entry.result.ignoresLayout = true;
+    if (entry.hasIgnorer) {
+        ReadIgnorers(entry);
+    } else {
+        entry.result.ignoresLayout = false;
     }
     return entry.result;
+}
+
+bool HasController(const GameObject& object) {
+    const Entry& entry = Scanned(object);
+    for (const Found& f : entry.found)
+        if (f.controller != nullptr && f.behaviour->isActiveAndEnabled()) return true;
+    return false;
 }
 
 void Clear() {

@@ -26,6 +26,8 @@ namespace LayoutCache {
 // the object lives; its lists change only when a call finds the object's components changed or one
 // of them enabled or disabled (main thread, as the objects are).
 const LayoutComponents& Of(const GameObject& object);
+// Of(object).hasController, without building the lists.
+bool HasController(const GameObject& object);
 // Forgets every scan (tests and engine resets; a stale scan is never used in any case).
 void Clear();
 }  // namespace LayoutCache

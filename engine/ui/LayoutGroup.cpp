@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/Reflection.h"
+#include "engine/ui/LayoutCache.h"
 #include "engine/ui/LayoutMath.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/LayoutUtility.h"
@@ -15,6 +16,12 @@ namespace {
 std::vector<Ref<LayoutGroup>>& Registry() {
     static std::vector<Ref<LayoutGroup>> groups;
     return groups;
+}
+// Disabled groups leave empty handles in the registry (removal costs no search), dropped when the
+// list is next read or when they are half of it.
+std::size_t& RegistryHoles() {
+    static std::size_t holes = 0;
+    return holes;
 }
 
 void SetIfDifferent(RectTransform& rect, Vector2 anchor) {
@@ -82,7 +89,7 @@ void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float positi
 }
 
 void LayoutGroup::SetDirty() {
-    if (const Ref<RectTransform> own = rectTransform()) LayoutRebuilder::MarkLayoutForRebuild(own);
+    if (const GameObject* object = Owner()) LayoutRebuilder::MarkLayoutForRebuild(*object);
 }
 
 void LayoutGroup::AppendSettings(std::vector<float>& out) const {
@@ -118,6 +125,9 @@ void LayoutGroup::CheckForChanges() {
 const std::vector<Ref<LayoutGroup>>& LayoutGroup::ActiveGroups() {
     auto& groups = Registry();
     std::erase_if(groups, [](const Ref<LayoutGroup>& g) { return !g; });
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        groups[i].Get()->activeIndex = static_cast<std::int32_t>(i);
+    RegistryHoles() = 0;
     return groups;
 }
 
@@ -125,20 +135,31 @@ void LayoutGroup::OnEnable() {
     UiFrame::EnsureInstalled();
     auto& groups = Registry();
     const Ref<LayoutGroup> self(this);
-    if (std::find(groups.begin(), groups.end(), self) == groups.end()) groups.push_back(self);
+    const auto at = static_cast<std::size_t>(activeIndex);
+    if (activeIndex < 0 || at >= groups.size() || groups[at] != self) {
+        if (RegistryHoles() * 2 > groups.size()) ActiveGroups();
+        activeIndex = static_cast<std::int32_t>(groups.size());
+        groups.push_back(self);
+    }
     lastSignature.clear();
     SetDirty();
 }
 
 void LayoutGroup::OnDisable() {
-    const Ref<LayoutGroup> self(this);
-    std::erase_if(Registry(), [&](const Ref<LayoutGroup>& g) { return !g || g == self; });
-    rectChildren.clear();
-    // The parent's layout no longer sees this group's sizes.
-    if (const Ref<RectTransform> own = rectTransform()) {
-        if (auto parent = RefCast<RectTransform>(own->parent()))
-            LayoutRebuilder::MarkLayoutForRebuild(parent);
+    auto& groups = Registry();
+    const auto at = static_cast<std::size_t>(activeIndex);
+    if (activeIndex >= 0 && at < groups.size() && groups[at] == Ref<LayoutGroup>(this)) {
+        groups[at].Reset();
+        ++RegistryHoles();
     }
+    activeIndex = -1;
+    rectChildren.clear();
+    // The parent's layout no longer sees this group's sizes (when both are rects).
+    const GameObject* object = Owner();
+    if (object == nullptr || LayoutCache::Of(*object).rect == nullptr) return;
+    const Transform* parent = object->TransformPtr()->parent().Get();
+    if (parent != nullptr && parent->Owner() != nullptr)
+        LayoutRebuilder::MarkLayoutForRebuild(*parent->Owner());
 }
 
 void LayoutGroup::Reflect(TypeBuilder<LayoutGroup>& type) {

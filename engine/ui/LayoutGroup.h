@@ -68,5 +68,6 @@ private:
     float totalPreferred[2] = {0, 0};
     float totalFlexible[2] = {0, 0};
     std::vector<float> lastSignature;
+    std::int32_t activeIndex = -1;  // place in ActiveGroups' list, -1 when not in it
     std::vector<float> scratch;
 };

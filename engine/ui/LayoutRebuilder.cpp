@@ -1,6 +1,7 @@
 #include "engine/ui/LayoutRebuilder.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -96,16 +97,35 @@ int Depth(const Transform& t) {
     return depth;
 }
 
+void QueueRoot(RectTransform& root) {
+    auto& pending = Pending();
+    const Ref<RectTransform> handle(&root);
+    // The children of one layout are marked one after another: the last mark is checked first.
+    if (!pending.empty() && pending.back() == handle) return;
+    if (std::find(pending.begin(), pending.end(), handle) == pending.end()) pending.push_back(handle);
+}
+
 }  // namespace
 
 void MarkLayoutForRebuild(Ref<RectTransform> rect) {
     RectTransform* start = rect.Get();
     if (start == nullptr || start->Owner() == nullptr) return;
     RectTransform* root = LayoutRootOf(*start);
-    if (root == start && !LayoutCache::Of(*root->Owner()).hasController) return;
-    auto& pending = Pending();
-    const Ref<RectTransform> handle(root);
-    if (std::find(pending.begin(), pending.end(), handle) == pending.end()) pending.push_back(handle);
+    if (root == start && !LayoutCache::HasController(*root->Owner())) return;
+    QueueRoot(*root);
+}
+
+void MarkLayoutForRebuild(const GameObject& object) {
+    // An exact RectTransform is told by its type alone, without the cast's search.
+    Transform* transform = object.TransformPtr();
+    if (transform == nullptr) return;
+    RectTransform* start = typeid(*transform) == typeid(RectTransform)
+                               ? static_cast<RectTransform*>(transform)
+                               : dynamic_cast<RectTransform*>(transform);
+    if (start == nullptr) return;
+    RectTransform* root = LayoutRootOf(*start);
+    if (root == start && !LayoutCache::HasController(object)) return;
+    QueueRoot(*root);
 }
 
 void ForceRebuildLayoutImmediate(Ref<RectTransform> rect) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/scene/Ref.h"
 
+class GameObject;
 class RectTransform;
 
 // Rebuilds layouts: sizes requested bottom-up, rectangles set top-down, horizontal then vertical.
@@ -11,6 +12,9 @@ class RectTransform;
 //   once after changing content).
 namespace LayoutRebuilder {
 void MarkLayoutForRebuild(Ref<RectTransform> rect);
+// The same for the object's rectangle (nothing when its transform is not one), for components
+// marking their own object on every enable and disable.
+void MarkLayoutForRebuild(const GameObject& object);
 void ForceRebuildLayoutImmediate(Ref<RectTransform> rect);
 // Rebuilds everything queued; layouts queued while rebuilding wait for the next call.
 void RebuildPending();

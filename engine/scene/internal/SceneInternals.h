@@ -73,6 +73,8 @@ struct SceneInternals {
     static void Enable(Behaviour& b);
     static void Disable(Behaviour& b);
     static void Activate(Behaviour& b);
+    // True when Activate(b) is sure to do nothing (pending, dying, or awake and running or disabled).
+    static bool ActivationSettled(const Behaviour& b);
     // Stops the behaviour's routines and runs its destroy step, once, if it ever woke.
     static void RunDestroyStep(Behaviour& b);
     static void DestroyGameObject(GameObject& g);
@@ -90,6 +92,10 @@ struct SceneInternals {
     static void AppendChild(Transform& parent, Transform& child) { parent.AppendChild(child); }
     static std::int32_t& SiblingSlotOf(Transform& t) { return t.siblingSlot; }
     static GameObject*& OwnerOf(Component& c) { return c.owner; }
+    // The component as a Behaviour, or null (a flag test, no cast through the type information).
+    static Behaviour* AsBehaviour(Component* c) {
+        return c != nullptr && c->hasLifecycle ? static_cast<Behaviour*>(c) : nullptr;
+    }
     static bool& ActiveFlagOf(GameObject& g) { return g.activeInHierarchyFlag; }
     static std::int32_t& SceneHandleOf(GameObject& g) { return g.sceneHandle; }
     static std::vector<std::unique_ptr<Component>>& ComponentsOf(GameObject& g) { return g.components; }

@@ -29,7 +29,7 @@ void SceneInternals::OnComponentAdded(Component& c) {
         pendingComponents.emplace_back(&c);
         return;
     }
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) Activate(*b);
+    if (auto* b = AsBehaviour(&c)) Activate(*b);
 }
 
 void SceneInternals::BeginConstruction(std::int32_t sceneHandle) {
@@ -68,7 +68,7 @@ void SceneInternals::EndConstruction() {
     }
     // Components added to objects that existed before the scope.
     for (const auto& ref : components)
-        if (auto* b = dynamic_cast<Behaviour*>(ref.Get())) Activate(*b);
+        if (auto* b = AsBehaviour(ref.Get())) Activate(*b);
 }
 
 std::int32_t SceneInternals::CreationSceneHandle() {

@@ -35,7 +35,7 @@ void SceneInternals::DestroyComponent(Component& c) {
         return;
     }
     c.dying = true;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = AsBehaviour(&c)) {
         Disable(*b);
         RunDestroyStep(*b);
     }
@@ -72,10 +72,10 @@ void SceneInternals::DestroyGameObject(GameObject& root) {
         }
         for (GameObject* g : fresh)
             for (const Ref<Component>& ref : SnapshotComponents(*g))
-                if (auto* b = dynamic_cast<Behaviour*>(ref.Get())) Disable(*b);
+                if (auto* b = AsBehaviour(ref.Get())) Disable(*b);
         for (GameObject* g : fresh) {
             for (const Ref<Component>& ref : SnapshotComponents(*g)) {
-                if (auto* b = dynamic_cast<Behaviour*>(ref.Get())) RunDestroyStep(*b);
+                if (auto* b = AsBehaviour(ref.Get())) RunDestroyStep(*b);
             }
         }
         tree.insert(tree.end(), fresh.begin(), fresh.end());

@@ -18,6 +18,9 @@ std::vector<std::int32_t> constructionScenes;
 std::vector<Ref<GameObject>> pendingObjects;
 std::vector<Ref<Component>> pendingComponents;
 
+std::vector<Ref<Component>> componentSnapshots;
+std::vector<Ref<GameObject>> childSnapshots;
+
 std::vector<Ref<Component>> SnapshotComponents(GameObject& g) {
     std::vector<Ref<Component>> list;
     for (auto& c : SceneInternals::ComponentsOf(g)) list.emplace_back(c.get());

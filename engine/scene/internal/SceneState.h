@@ -50,6 +50,25 @@ inline bool Has(FrameSteps set, FrameSteps step) {
 
 // Handles to the object's components and children as they are now (steps may change the lists).
 std::vector<Ref<Component>> SnapshotComponents(GameObject& g);
+
+// Snapshot stacks shared by nested walks (a step may start another walk): a walk appends its
+// handles above those of the walks it runs inside and drops them when it ends, so a snapshot costs
+// no allocation once the stack has grown. Read entries by index: a nested walk may grow the stack.
+extern std::vector<Ref<Component>> componentSnapshots;
+extern std::vector<Ref<GameObject>> childSnapshots;
+template <class T>
+class SnapshotFrame {
+public:
+    explicit SnapshotFrame(std::vector<Ref<T>>& stack) : stack(stack), first(stack.size()) {}
+    ~SnapshotFrame() { stack.resize(first); }
+    SnapshotFrame(const SnapshotFrame&) = delete;
+    SnapshotFrame& operator=(const SnapshotFrame&) = delete;
+    std::size_t Begin() const { return first; }
+
+private:
+    std::vector<Ref<T>>& stack;
+    std::size_t first;
+};
 std::vector<Ref<GameObject>> SnapshotChildren(GameObject& g);
 // The object and everything below it, parents first.
 void CollectTree(GameObject& g, std::vector<GameObject*>& out);
