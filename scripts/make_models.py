@@ -468,6 +468,7 @@ class TruckSpec:
         self.roofs = {"Normal": 0.25, "Topline": 0.65, "Highline": 0.85, "Gigaspace": 0.75}
         self.axles = [3.6, -1.6, -2.9]
         self.wheel_x = 1.02
+        self.lifted = {}  # axle index -> how far its template holds it raised (a lift axle)
         self.chassis = {"6x4": [3.6, -1.6, -2.9]}
         self.frame_rear = None
         self.layout = []  # (path, local position) of the template's nodes
@@ -721,7 +722,7 @@ def truck_model(t):
     for i, z in enumerate(t.axles):
         for side, k in (("Left", -1), ("Right", 1)):
             path = "Wheels/Axle%d/%s" % (i, side)
-            node = m.node(path, (k * t.wheel_x, WHEEL_RADIUS, z))
+            node = m.node(path, (k * t.wheel_x, WHEEL_RADIUS + t.lifted.get(i, 0.0), z))
             node.mesh = single if i == 0 else dual
     del cab
     return m
@@ -851,7 +852,8 @@ def trucks():
     rt = TruckSpec(layout=RT_LEGEND_LAYOUT, axles=[3.6, -1.6, -2.9], chassis={"6x4": [3.6, -1.6, -2.9]})
     rs = TruckSpec(layout=RS_LAYOUT, cab_pos=(0.0, 1.25, 2.6), cab_back=2.6, cab_front=4.85, cab_floor=1.25,
                    cab_top=3.05, axles=[3.9, 2.4, -1.9, -3.3],
-                   chassis={"4x2": [3.9, -1.9], "8x4": [3.9, 2.4, -1.9, -3.3]}, cab_variants=["R", "S"])
+                   chassis={"4x2": [3.9, -1.9], "8x4": [3.9, 2.4, -1.9, -3.3]}, cab_variants=["R", "S"],
+                   lifted={2: 0.15})
     actros = TruckSpec(layout=ACTROS_LAYOUT, cab_pos=(0.0, 1.35, 2.5), cab_back=2.5, cab_front=4.8, cab_floor=1.35,
                        cab_top=3.2, axles=[3.8, 2.3, -1.8, -3.2], chassis={"8x4": [3.8, 2.3, -1.8, -3.2]})
     trange = TruckSpec(layout=generic_layout((0, 1.3, 1.4), ("Normal", "Topline")), cab_back=1.4, cab_front=3.3,

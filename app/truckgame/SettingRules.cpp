@@ -57,6 +57,7 @@ const std::vector<SettingRule>& SettingRules::Game() {
         Rule::Number("services.location.longitude", -180, 180),
         Rule::Text("services.language"),
         Rule::Integer("rewards.randomSeed", Int32Min, Int32Max),  // 0: the reward draws are not seeded
+        Rule::Integer("world.randomSeed", Int32Min, Int32Max),    // the road chain's draws
     };
     return rules;
 }

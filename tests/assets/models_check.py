@@ -278,8 +278,9 @@ class TruckModelTest(unittest.TestCase):
                         path = "Wheels/%s/%s" % (axle["name"], side["name"])
                         want = side["components"][0]["fields"]["localPosition"]
                         self.assertTrue(close(g.world[path][0], want), (path, g.world[path][0], want))
+                        # On the ground, or as far above it as the template raises a lift axle.
                         lowest = min(p[1] for p in g.mesh_points(path))
-                        self.assertAlmostEqual(lowest, 0.0, delta=0.02, msg=path)
+                        self.assertAlmostEqual(lowest, want[1] - 0.52, delta=0.02, msg=path)
 
     def test_every_truck_has_the_parts_the_game_looks_for(self):
         needed = ["Cabin/Container/Body", "Cabin/Container/Glass", "Cabin/Doors/Left", "Cabin/Doors/Right",

@@ -82,7 +82,8 @@ TEST_F(TemplateModel, TruckPartsShowTheModelsMeshesWhereTheModelPutsThem) {
         const Vector3 low = body->TransformPoint(box.Min()), high = body->TransformPoint(box.Max());
         EXPECT_GT(low.y, 1.0f);
         EXPECT_LT(high.y, 4.5f);
-        // Wheels: the template's wheel objects stand where the model's wheels are, on the ground.
+        // Wheels: the template's wheel objects stand where the model's wheels are, on the ground
+        // (a lift axle, which the template holds raised, by as much above it).
         for (int axle = 0; axle < c.axles; ++axle) {
             for (const char* side : {"Left", "Right"}) {
                 const std::string path = "Wheels/Axle" + std::to_string(axle) + "/" + side;
@@ -95,7 +96,8 @@ TEST_F(TemplateModel, TruckPartsShowTheModelsMeshesWhereTheModelPutsThem) {
                 EXPECT_EQ(wheel->localPosition().x < 0, std::string(side) == "Left");
                 ASSERT_GE(node->mesh, 0);
                 const Bounds tyre = model->meshes()[node->mesh]->bounds();
-                EXPECT_NEAR(node->localPosition.y + tyre.Min().y, 0.0f, 0.02f);
+                const float lift = wheel->localPosition().y - 0.52f;
+                EXPECT_NEAR(node->localPosition.y + tyre.Min().y, lift, 0.02f);
             }
         }
         const Model::Node* anchor = model->FindNode("Pivots/Anchors/TrailerAnchor");
