@@ -24,6 +24,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "tests/engine/platform/GlDriver.h"
+#include "tests/engine/platform/HiddenWindowFixture.h"
 
 namespace {
 
@@ -31,26 +32,14 @@ using Rgb = std::vector<int>;
 
 // A camera 10 units above a white 20 x 20 ground looking straight down, in a hidden window; no
 // ambient light unless a test sets it.
-class LightingDrawingTest : public ::testing::Test {
+class LightingDrawingTest : public HiddenWindowTest {
 protected:
     void SetUp() override {
-        KeepGlDriverMapped();
-        Engine::Reset();
-        DesktopBackend::Options options;
-        options.hidden = true;
-        options.sound = false;
-        if (!DesktopBackend::Start(options)) GTEST_SKIP() << "no display with OpenGL 3.3 (run under Xvfb)";
-        camera = GameObject::Create("Camera")->AddComponent<Camera>();
-        camera->clearFlags = CameraClearFlags::SolidColor;
-        camera->backgroundColor = Color(0, 0, 0, 1);
+        HiddenWindowTest::SetUp();
+        if (IsSkipped()) return;
         camera->transform()->SetPositionAndRotation(Vector3(0, 10, 0), Quaternion::Euler(90, 0, 0));
         RenderSettings::Values().ambientLight = Color(0, 0, 0, 1);
         ground = Ground();
-    }
-    void TearDown() override {
-        DesktopBackend::Stop();
-        Engine::Reset();
-        Screen::Reset();
     }
 
     static Ref<MeshRenderer> Ground() {
@@ -119,7 +108,6 @@ protected:
         return {rgba[i], rgba[i + 1], rgba[i + 2]};
     }
 
-    Ref<Camera> camera;
     Ref<MeshRenderer> ground;
 };
 

@@ -19,32 +19,21 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "tests/engine/platform/GlDriver.h"
+#include "tests/engine/platform/HiddenWindowFixture.h"
 
 namespace {
 
 using Rgb = std::vector<int>;
 
 // A camera at the origin looking along +z at black, in a hidden window; unlit quads in front.
-class MaterialDrawingTest : public ::testing::Test {
+class MaterialDrawingTest : public HiddenWindowTest {
 protected:
     void SetUp() override {
-        KeepGlDriverMapped();
-        Engine::Reset();
-        DesktopBackend::Options options;
-        options.hidden = true;
-        options.sound = false;
-        if (!DesktopBackend::Start(options)) GTEST_SKIP() << "no display with OpenGL 3.3 (run under Xvfb)";
-        camera = GameObject::Create("Camera")->AddComponent<Camera>();
-        camera->clearFlags = CameraClearFlags::SolidColor;
-        camera->backgroundColor = Color(0, 0, 0, 1);
+        HiddenWindowTest::SetUp();
+        if (IsSkipped()) return;
         camera->orthographic = true;
         camera->orthographicSize = 1.0f;
         unlitTexture = Shader::Register({"Unlit/Texture", 2000, {}});
-    }
-    void TearDown() override {
-        DesktopBackend::Stop();
-        Engine::Reset();
-        Screen::Reset();
     }
 
     // A quad from (-halfWidth, -1) to (halfWidth, 1) at depth z, uv 0..1 across it.
@@ -82,7 +71,6 @@ protected:
         return {rgba[i], rgba[i + 1], rgba[i + 2]};
     }
 
-    Ref<Camera> camera;
     Ref<Shader> unlitTexture;
 };
 

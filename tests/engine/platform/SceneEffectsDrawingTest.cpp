@@ -22,30 +22,14 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "tests/engine/platform/GlDriver.h"
+#include "tests/engine/platform/HiddenWindowFixture.h"
 
 namespace {
 
 // Level of detail, skinning, particles, post-processing and probes drawn by a camera at the
 // origin looking along +z (60 degrees of view) at a black background, in a hidden window.
-class SceneEffectsDrawing : public ::testing::Test {
+class SceneEffectsDrawing : public HiddenWindowTest {
 protected:
-    void SetUp() override {
-        KeepGlDriverMapped();
-        Engine::Reset();
-        DesktopBackend::Options options;
-        options.hidden = true;
-        options.sound = false;
-        if (!DesktopBackend::Start(options)) GTEST_SKIP() << "no display with OpenGL 3.3 (run under Xvfb)";
-        camera = GameObject::Create("Camera")->AddComponent<Camera>();
-        camera->clearFlags = CameraClearFlags::SolidColor;
-        camera->backgroundColor = Color(0, 0, 0, 1);
-    }
-    void TearDown() override {
-        DesktopBackend::Stop();
-        Engine::Reset();
-        Screen::Reset();
-    }
-
     static Ref<Material> Unlit(Color color) {
         const Ref<Material> material = Material::Create(Shader::Register({"Unlit/Color", 2000, {}}));
         material->SetColor("_Color", color);
@@ -120,8 +104,6 @@ protected:
 
     // World units seen across the whole view height 8 units ahead.
     static float ViewHeightAt8() { return 2.0f * 8.0f * std::tan(30.0f * 3.14159265f / 180.0f); }
-
-    Ref<Camera> camera;
 };
 
 // A group of size 2 covers 1.732 / d of a 60-degree view at distance d: the red level down to
