@@ -61,8 +61,10 @@ kill "$first" 2>/dev/null
 wait "$first" 2>/dev/null
 
 # A screenshot that cannot be written fails the run with the reason (it needs a window: Xvfb).
-if command -v xvfb-run >/dev/null 2>&1; then
-  display=(env LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24")
+# The system's GL and sound drivers keep allocations past exit that the leak checker of a sanitizer
+# build would report as the tool's: these rows check the exit code and the message, not leaks.
+if command -v Xvfb >/dev/null 2>&1; then
+  display=(env "ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0" "$source/tests/engine/platform/run_with_display")
   game=(--frames 3 --assets "$assets" --data-dir "$work/game-data")
   check 1 "truckgame: cannot write the screenshot /dev/full: No space left on device" \
     "${display[@]}" "$(tool truckgame)" "${game[@]}" --screenshot /dev/full
