@@ -112,6 +112,12 @@ void LogFailure(const NetResult& result, const std::string& what) {
     Log::Warning(Tag, what + " failed (" + NetStatusName(result.status) + "): " + result.message);
 }
 
+// From a worker thread: the log and its listeners belong to the main thread, so the line is handed
+// to it (two workers failing at once would otherwise call the listeners side by side).
+void LogFailureFromWorker(const NetResult& result, const std::string& what) {
+    MainThread::Post([result, what] { LogFailure(result, what); });
+}
+
 }  // namespace
 
 // State the main thread owns; completions find it through a weak pointer and a generation, so a
@@ -210,7 +216,7 @@ void TcpClient::ConnectAsync(std::string host, int port, ConnectCallback done) {
         if (!connected && refused && result.status != NetStatus::TimedOut) {
             result = NetResult::Failure(NetStatus::ConnectionRefused, "connection refused by " + host);
         }
-        if (!result.Ok()) LogFailure(result, "connect to " + host + ":" + std::to_string(port));
+        if (!result.Ok()) LogFailureFromWorker(result, "connect to " + host + ":" + std::to_string(port));
         auto socket = std::make_shared<FileDescriptor>(std::move(connected));
         MainThread::Post([weak, generation, socket, result, done = std::move(done)] {
             const auto state = weak.lock();
@@ -292,7 +298,7 @@ void TcpClient::ReadOperation(std::size_t maxBytes, bool toEnd, ReadCallback don
         }
         if (!result.Ok()) {
             data.clear();
-            LogFailure(result, "read");
+            LogFailureFromWorker(result, "read");
         }
         MainThread::Post(
             [weak, generation, result, data = std::move(data), done = std::move(done)]() mutable {
