@@ -21,29 +21,13 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "tests/engine/platform/GlDriver.h"
+#include "tests/engine/platform/HiddenWindowFixture.h"
 
 namespace {
 
 // A camera at the origin looking along +z at a black background, in a hidden window.
-class SceneDrawingTest : public ::testing::Test {
+class SceneDrawingTest : public HiddenWindowTest {
 protected:
-    void SetUp() override {
-        KeepGlDriverMapped();
-        Engine::Reset();
-        DesktopBackend::Options options;
-        options.hidden = true;
-        options.sound = false;  // the sound output has its own tests
-        if (!DesktopBackend::Start(options)) GTEST_SKIP() << "no display with OpenGL 3.3 (run under Xvfb)";
-        camera = GameObject::Create("Camera")->AddComponent<Camera>();
-        camera->clearFlags = CameraClearFlags::SolidColor;
-        camera->backgroundColor = Color(0, 0, 0, 1);
-    }
-    void TearDown() override {
-        DesktopBackend::Stop();
-        Engine::Reset();
-        Screen::Reset();
-    }
-
     // A cube of side 2 (or a square facing the camera when `flat`) at `position`.
     static Ref<MeshRenderer> MakeMesh(Vector3 position, const std::string& shader, Color color, bool flat) {
         const Ref<Mesh> mesh = Mesh::Create("box");
@@ -81,8 +65,6 @@ protected:
         const std::size_t i = (std::size_t(h - 1 - y) * std::size_t(w) + std::size_t(x)) * 4u;
         return {rgba[i], rgba[i + 1], rgba[i + 2]};
     }
-
-    Ref<Camera> camera;
 };
 
 TEST_F(SceneDrawingTest, ALitRedCubeInTheCentre) {
