@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,27 +178,37 @@ void CanvasBuild(benchmark::State& state) {
 }
 BENCHMARK(CanvasBuild)->Unit(benchmark::kMicrosecond);
 
-// Building and issuing the GL commands of the scene's 2,000 renderers; the driver's own work
-// (here Mesa's software renderer) is waited for outside the timing.
-void SceneSubmit(benchmark::State& state) {
-    MakeScene();
-    if (!OpenWindow(state)) return;
+// Draws the open window's scene once (uploading its meshes), then times drawing it again, the
+// driver's own work (Mesa's software renderer here) waited for outside the timing; `beforeFrame`
+// changes the scene first. Reports `counter` per `perFrame` objects, then closes the window.
+void TimedSubmits(benchmark::State& state, const char* counter, int perFrame,
+                  const std::function<void(int)>& beforeFrame = {}) {
     {
         SceneDrawer drawer;
         TextureCache textures;
-        drawer.Draw(320, 640, textures);  // uploads the meshes once
+        drawer.Draw(320, 640, textures);
         glFinish();
+        int frame = 0;
         for (auto _ : state) {
+            if (beforeFrame) beforeFrame(++frame);
             drawer.Draw(320, 640, textures);
             state.PauseTiming();
             glFinish();
             state.ResumeTiming();
         }
     }
-    state.counters["ns_per_renderer"] = benchmark::Counter(
-        double(state.iterations()) * Renderers, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters[counter] = benchmark::Counter(double(state.iterations()) * perFrame,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     DesktopBackend::Stop();
     Engine::Reset();
+}
+
+// Building and issuing the GL commands of the scene's 2,000 renderers; the driver's own work
+// (here Mesa's software renderer) is waited for outside the timing.
+void SceneSubmit(benchmark::State& state) {
+    MakeScene();
+    if (!OpenWindow(state)) return;
+    TimedSubmits(state, "ns_per_renderer", Renderers);
 }
 BENCHMARK(SceneSubmit)->Unit(benchmark::kMicrosecond);
 
@@ -281,25 +292,8 @@ BENCHMARK(CharactersDrawList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void CharactersSubmit(benchmark::State& state) {
     const auto bends = MakeCharacters(state.range(0) == 1);
     if (!OpenWindow(state)) return;
-    {
-        SceneDrawer drawer;
-        TextureCache textures;
-        drawer.Draw(320, 640, textures);
-        glFinish();
-        int frame = 0;
-        for (auto _ : state) {
-            Wave(bends, ++frame);
-            drawer.Draw(320, 640, textures);
-            state.PauseTiming();
-            glFinish();
-            state.ResumeTiming();
-        }
-    }
     state.SetLabel(state.range(0) == 1 ? "skinned" : "static");
-    state.counters["ns_per_mesh"] = benchmark::Counter(
-        double(state.iterations()) * Characters, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    DesktopBackend::Stop();
-    Engine::Reset();
+    TimedSubmits(state, "ns_per_mesh", Characters, [&](int frame) { Wave(bends, frame); });
 }
 BENCHMARK(CharactersSubmit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -355,22 +349,7 @@ Ref<Camera> MakeLitScene(bool lights) {
 void LitSubmit(benchmark::State& state) {
     MakeLitScene(state.range(0) != 0);
     if (!OpenWindow(state)) return;
-    {
-        SceneDrawer drawer;
-        TextureCache textures;
-        drawer.Draw(320, 640, textures);
-        glFinish();
-        for (auto _ : state) {
-            drawer.Draw(320, 640, textures);
-            state.PauseTiming();
-            glFinish();
-            state.ResumeTiming();
-        }
-    }
-    state.counters["ns_per_mesh"] = benchmark::Counter(
-        double(state.iterations()) * LitMeshes, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    DesktopBackend::Stop();
-    Engine::Reset();
+    TimedSubmits(state, "ns_per_mesh", LitMeshes);
 }
 BENCHMARK(LitSubmit)->Arg(0)->Arg(1)->ArgNames({"lights_and_shadows"})->Unit(benchmark::kMicrosecond);
 
