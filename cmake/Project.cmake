@@ -48,12 +48,22 @@ function(truckgame_warnings target)
   endif()
 endfunction()
 
+# The sanitizer builds link their libraries as shared objects: each test program then holds only its
+# own tests instead of another copy of most of the engine with its debug and sanitizer data, which
+# keeps such a build to a few gigabytes on disk.
+option(TRUCKGAME_SHARED_LIBRARIES "Build the project's libraries as shared objects" OFF)
+
 # truckgame_library(<target> [DEPS <targets...>])
-# A static library of every .cpp in the calling folder; includes are rooted at the repository.
+# A library of every .cpp in the calling folder (static unless TRUCKGAME_SHARED_LIBRARIES); includes
+# are rooted at the repository.
 function(truckgame_library target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_library(${target} STATIC ${sources})
+  if(TRUCKGAME_SHARED_LIBRARIES)
+    add_library(${target} SHARED ${sources})
+  else()
+    add_library(${target} STATIC ${sources})
+  endif()
   target_include_directories(${target} PUBLIC ${TRUCKGAME_ROOT})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   truckgame_warnings(${target})
