@@ -23,6 +23,11 @@ public:
     float headLightHighColorR = 1.0f, headLightHighColorG = 1.0f, headLightHighColorB = 1.0f;
     std::vector<Ref<Material>> beacons;  // appended by the assembly
     bool updateHeadLightIntensity = false;
+
+    // The sky's time of day in hours (0 .. 24); the trailer's dirt model dries by it.
+    virtual float hour() const = 0;
+    // Wets the coupled trailer and gives it its rain particles (at coupling in rain).
+    virtual void SetTrailerRainParticles() = 0;
 };
 
 }  // namespace Orvex
