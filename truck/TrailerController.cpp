@@ -3,12 +3,12 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/scene/RectTransform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/scene/RectTransform.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Transform.h"
 #include "engine/services/Localization.h"
@@ -103,7 +103,8 @@ void TrailerController::Start() {
     length = BoxLength(park ? park->GetComponent<Physics::BoxCollider>() : Ref<Physics::BoxCollider>(),
                        "Collider/ParkCollider");
     if (isDouble)
-        for (std::size_t i = 0; i < connectedTrailers.size(); ++i) length += BoxLength(parkCollider, "parkCollider");
+        for (std::size_t i = 0; i < connectedTrailers.size(); ++i)
+            length += BoxLength(parkCollider, "parkCollider");
     if (truck) truck->maxBrakeZposTrailer = length > 0.0f && length < 20.0f ? -10.0f / length : 0.0f;
     if (const Ref<Text> text = TrailerScene::UiComponent<Text>("Other/TowTruck/Text"))
         text->SetText(Localization::Get("TowToRoad"));

@@ -138,7 +138,8 @@ public:
     // Moves target (its object) to a pose over two frames on the game manager; its component is
     // disabled meanwhile. The callback runs even when the target is gone by the second step.
     void Reposition(Ref<Behaviour> target, Ref<Transform> targetTransform, std::function<void()> callback);
-    void Reposition(Ref<Behaviour> target, Vector3 position, Quaternion rotation, std::function<void()> callback);
+    void Reposition(Ref<Behaviour> target, Vector3 position, Quaternion rotation,
+                    std::function<void()> callback);
 
     // Small operations of the job and cargo code.
     void SetTrailerCargoOptions(const std::string& trailer, const std::string& cargo);
@@ -165,6 +166,10 @@ public:
 
     // Plays source after the given seconds.
     Coroutine PlaySound(float seconds, Ref<AudioSource> source);
+
+    // The fifth wheel's position in the kingpin's frame, turned by the kingpin's rotation against
+    // the fifth wheel's: x sideways, y up, z along the trailer.
+    static Vector3 KingpinOffset(const Transform& kingpin, const Transform& fifthWheel);
 
     // The player's truck (the game manager's current one), empty without one.
     static Ref<VehicleController> CurrentTruck();

@@ -87,7 +87,8 @@ void TrailerController::SetLightsMaterial() {
 
 void TrailerController::SetLightsMode(int lightsMode) {
     SetActiveIfPresent(ChildObject(transform(), "Lights/Rear"), lightsMode != 0);
-    if (lightsTrailerMaterial) lightsTrailerMaterial->SetFloat("LowBeamIntensity", lightsMode != 0 ? LampOn : 0.0f);
+    if (lightsTrailerMaterial)
+        lightsTrailerMaterial->SetFloat("LowBeamIntensity", lightsMode != 0 ? LampOn : 0.0f);
 }
 
 void TrailerController::TurnOffLights() {
@@ -186,8 +187,10 @@ void TrailerController::SetRainSplashPosition(bool /*isFront*/) {
     if (!rainSplashLeft || !rainSplashRight) return;
     const VehiclePhysics::WheelSet* set = vehicleController ? vehicleController->wheelSet() : nullptr;
     const std::size_t count = set ? set->wheels().size() : 0;
-    const Ref<VehiclePhysics::VehicleWheel> left = count >= 2 ? set->wheels()[count - 2] : Ref<VehiclePhysics::VehicleWheel>();
-    const Ref<VehiclePhysics::VehicleWheel> right = count >= 2 ? set->wheels()[count - 1] : Ref<VehiclePhysics::VehicleWheel>();
+    const Ref<VehiclePhysics::VehicleWheel> left =
+        count >= 2 ? set->wheels()[count - 2] : Ref<VehiclePhysics::VehicleWheel>();
+    const Ref<VehiclePhysics::VehicleWheel> right =
+        count >= 2 ? set->wheels()[count - 1] : Ref<VehiclePhysics::VehicleWheel>();
     if (!left || !right) return;
     rainSplashLeft->gameObject()->SetActive(false);
     rainSplashRight->gameObject()->SetActive(false);
@@ -255,19 +258,22 @@ void TrailerController::NavStep() {
     if (!truck || !navStartPoint || !navMidPoint || !navEndPoint) return;
     const Ref<Transform> cab = truck->transform();
     navStartPoint->SetPosition(cab->position() - cab->forward() * 5.0f);
-    navMidPoint->SetPosition((navStartPoint->position() + navEndPoint->position()) * 0.5f + Vector3::up * 5.0f +
-                             Vector3::left * 5.0f);
+    navMidPoint->SetPosition((navStartPoint->position() + navEndPoint->position()) * 0.5f +
+                             Vector3::up * 5.0f + Vector3::left * 5.0f);
 }
 
 // Wheels -----------------------------------------------------------------------------------------
 
-void TrailerController::LoadWheel(Ref<Transform> parent, Ref<Transform> wheelModels, const Zqt::WheelData& data) {
+void TrailerController::LoadWheel(Ref<Transform> parent, Ref<Transform> wheelModels,
+                                  const Zqt::WheelData& data) {
     if (!parent || !wheelModels) return;
     const Ref<GameObject> rim = CopyChild(wheelModels, data.Name, parent, "Rim");
     const Ref<GameObject> tyre = CopyChild(wheelModels, "Tyres/" + data.Tyre, parent, "Tyre");
-    const Ref<GameObject> shadow = CopyChild(wheelModels, "Tyres.LOD/" + data.Tyre + ".LOD", parent, "TyreShadowCaster");
+    const Ref<GameObject> shadow =
+        CopyChild(wheelModels, "Tyres.LOD/" + data.Tyre + ".LOD", parent, "TyreShadowCaster");
     if (!rim || !tyre || !shadow) {
-        Log::Error("TrailerController", "the wheel models have no \"{0}\" rim or \"{1}\" tyre", data.Name, data.Tyre);
+        Log::Error("TrailerController", "the wheel models have no \"{0}\" rim or \"{1}\" tyre", data.Name,
+                   data.Tyre);
         return;
     }
     for (int i = 0; i < shadow->transform()->childCount(); ++i) {
@@ -283,13 +289,15 @@ void TrailerController::LoadWheel(Ref<Transform> parent, Ref<Transform> wheelMod
         if (variant->name() != data.Tyre && !variant->name().starts_with("Items")) unused.push_back(variant);
     }
     for (const Ref<GameObject>& variant : unused) Object::DestroyImmediate(variant);
-    const Quaternion turn = parent->localPosition().x < 0.0f ? Quaternion::Euler(0, 180, 0) : Quaternion::identity;
+    const Quaternion turn =
+        parent->localPosition().x < 0.0f ? Quaternion::Euler(0, 180, 0) : Quaternion::identity;
     for (const Ref<GameObject>& part : {rim, tyre, shadow}) part->transform()->SetLocalRotation(turn);
     Paint(rim->transform()->Find("Main"), data.MetallicMiddle, data.ColorMiddle, "WheelData.ColorMiddle");
     Paint(rim->transform()->Find("Frame"), data.MetallicFrame, data.ColorFrame, "WheelData.ColorFrame");
     for (const Zqt::WheelDetails& detail : data.Details) {
-        const Ref<Transform> slot = detail.Name == "TyreItems" ? tyre->transform()->Find("Items")
-                                                                : rim->transform()->Find("Items/" + detail.Name);
+        const Ref<Transform> slot = detail.Name == "TyreItems"
+                                        ? tyre->transform()->Find("Items")
+                                        : rim->transform()->Find("Items/" + detail.Name);
         Ref<Transform> item;
         if (detail.Selected == "Nuts" || detail.Selected == "Hubs") {
             item = rim->transform()->Find("Items/" + detail.Selected + "/" + detail.Selected);

@@ -8,8 +8,8 @@
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/scene/RectTransform.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/RectTransform.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Image.h"
 #include "engine/vehicle/Vehicle.h"
@@ -29,12 +29,12 @@ namespace Orvex {
 namespace {
 
 // The coupling window and the coupling test, in metres of the kingpin frame.
-constexpr float FarDistance = 10.0f;    // beyond: the truck is not approaching
-constexpr float DriftDistance = 6.0f;   // below: the rear height follows the kingpin
+constexpr float FarDistance = 10.0f;   // beyond: the truck is not approaching
+constexpr float DriftDistance = 6.0f;  // below: the rear height follows the kingpin
 constexpr float DriftPerMetre = 0.0002f;
 constexpr float RearHeightMin = -0.65f, RearHeightMax = -0.35f;
-constexpr float LegsLift = 0.3f;         // raised legs above their resting height
-constexpr float LegsDone = 0.002f;       // legs this close to their target have arrived
+constexpr float LegsLift = 0.3f;           // raised legs above their resting height
+constexpr float LegsDone = 0.002f;         // legs this close to their target have arrived
 constexpr float CoupledWorkDelay = 0.06f;  // seconds coupled before the running work starts
 constexpr float SlowStep = 0.5f;
 constexpr float RollLockKph = 80.0f;
@@ -50,9 +50,13 @@ Ref<Physics::BoxCollider> BraceCollider(const Ref<Transform>& brace) {
 
 }  // namespace
 
+Vector3 TrailerController::KingpinOffset(const Transform& kingpin, const Transform& fifthWheel) {
+    const Quaternion turn = kingpin.rotation() * Quaternion::Inverse(fifthWheel.rotation());
+    return turn * kingpin.InverseTransformPoint(fifthWheel.position());
+}
+
 void TrailerController::ComputeDiff() {
-    const Quaternion turn = anchorTrailer->rotation() * Quaternion::Inverse(anchorTruck->rotation());
-    diff = turn * anchorTrailer->InverseTransformPoint(anchorTruck->position());
+    diff = KingpinOffset(*anchorTrailer, *anchorTruck);
     distance = diff.Magnitude();
 }
 
@@ -73,7 +77,8 @@ void TrailerController::CouplingBranch() {
     if (distance >= FarDistance) {
         PlateStep(false);
         if (truckRearWheelPos != orgTruckRearWheelPos) {
-            truckRearWheelPos = Mathf::Lerp(truckRearWheelPos, orgTruckRearWheelPos, std::min(dt * 5.0f, 1.0f));
+            truckRearWheelPos =
+                Mathf::Lerp(truckRearWheelPos, orgTruckRearWheelPos, std::min(dt * 5.0f, 1.0f));
             SetRearWheelPosY(truckRearWheelPos);
         }
         return;
@@ -128,8 +133,10 @@ void TrailerController::Connect() {
     }
     truck->trailerController = Ref<TrailerController>(this);
     if (!hasSelfSteeringWheels && !GetComponent<VehiclePhysics::VehicleInputClone>())
-        gameObject()->AddComponent<VehiclePhysics::VehicleInputClone>()->SetBaseVehicle(truck->vehicleController);
-    if (wheelInfo && wheelInfo->isTaglift) TrailerScene::SetButtonInteractable(TrailerScene::LiftAxleButton, false);
+        gameObject()->AddComponent<VehiclePhysics::VehicleInputClone>()->SetBaseVehicle(
+            truck->vehicleController);
+    if (wheelInfo && wheelInfo->isTaglift)
+        TrailerScene::SetButtonInteractable(TrailerScene::LiftAxleButton, false);
     if (!anchorTruck) anchorTruck = truck->transform()->Find(TrailerScene::TruckAnchorPath);
     if (!anchorTrailer) anchorTrailer = transform()->Find(TrailerScene::KingpinPath);
     if (anchorTruck) {
@@ -227,7 +234,8 @@ void TrailerController::DetachBranch() {
         bracePosY = Mathf::Lerp(bracePosY, orgbracePosY, std::min(Time::deltaTime(), 1.0f));
         disconnectPerc = 1.0f - 3.33f * (bracePosY - orgbracePosY);
         if (parkPercentage)
-            parkPercentage->SetOffsetMax({-Mathf::Clamp(barWith * (1.0f - disconnectPerc), 7.0f, barWith), 0.0f});
+            parkPercentage->SetOffsetMax(
+                {-Mathf::Clamp(barWith * (1.0f - disconnectPerc), 7.0f, barWith), 0.0f});
         if (fill)
             fill->color = disconnectPerc < 0.5f
                               ? Color::Lerp(red, yellow, Mathf::Clamp01(2.0f * disconnectPerc))

@@ -64,7 +64,8 @@ Coroutine RepositionSteps(Ref<Behaviour> target, Ref<Physics::Rigidbody> trailer
 Coroutine EnableCargoCollidersLater(Ref<TrailerController> trailer, Ref<Transform> cargo) {
     co_await WaitForSeconds(10.0f);
     if (cargo)
-        for (const Ref<Physics::BoxCollider>& box : cargo->GetComponentsInChildren<Physics::BoxCollider>(true))
+        for (const Ref<Physics::BoxCollider>& box :
+             cargo->GetComponentsInChildren<Physics::BoxCollider>(true))
             box->SetIsTrigger(false);
     if (trailer) trailer->cargoPath = {};
 }
@@ -92,7 +93,8 @@ void TrailerController::SetSpringRate(float weight) {
     const std::vector<Ref<VehiclePhysics::VehicleWheel>> own = WheelsOf(*vehicleController);
     const std::size_t axles = own.size() / 2;
     if (axles == 0) {
-        Log::Error(Tag, "{0}: the trailer vehicle has no axles; spring rates unchanged", gameObject()->name());
+        Log::Error(Tag, "{0}: the trailer vehicle has no axles; spring rates unchanged",
+                   gameObject()->name());
         return;
     }
     if (isDouble) weight /= float(connectedTrailers.size() + 1);
@@ -140,7 +142,8 @@ void TrailerController::SetRearWheelPosY(float pos) {
 void TrailerController::Reposition(Ref<Behaviour> target, Ref<Transform> targetTransform,
                                    std::function<void()> callback) {
     if (!targetTransform) return;
-    Reposition(std::move(target), targetTransform->position(), targetTransform->rotation(), std::move(callback));
+    Reposition(std::move(target), targetTransform->position(), targetTransform->rotation(),
+               std::move(callback));
 }
 
 void TrailerController::Reposition(Ref<Behaviour> target, Vector3 position, Quaternion rotation,
@@ -183,10 +186,12 @@ void TrailerController::DestroyTrailer() {
     }
     TurnOffLights();
     TrailerScene::SetButtonInteractable(TrailerScene::DetachButton, true);
-    if (wheelInfo && wheelInfo->isTaglift) TrailerScene::SetButtonInteractable(TrailerScene::LiftAxleButton, true);
+    if (wheelInfo && wheelInfo->isTaglift)
+        TrailerScene::SetButtonInteractable(TrailerScene::LiftAxleButton, true);
     SetRearWheelPosY(orgTruckRearWheelPos);
     if (const Ref<GameObject> plateUi = TrailerScene::Ui("Other/TrailerPlate")) plateUi->SetActive(false);
-    if (const Ref<GameObject> render = TrailerScene::Under("Misc", "UIRender/PlateRender")) render->SetActive(false);
+    if (const Ref<GameObject> render = TrailerScene::Under("Misc", "UIRender/PlateRender"))
+        render->SetActive(false);
     if (const Ref<GameObject> detach = TrailerScene::Ui("Other/DetachTrailer")) Object::Destroy(detach);
     if (const Ref<GameObject> job = TrailerScene::Ui("Job")) {
         const Ref<Transform> complete = job->transform()->Find("Complete");
@@ -199,7 +204,8 @@ void TrailerController::DestroyTrailer() {
 
 void TrailerController::SetTrailerCargoOptions(const std::string& trailer, const std::string& cargo) {
     if (trailer != "KassbohrerHeavy6" || cargo != "MachineParts") return;
-    if (const Ref<Transform> platform = transform()->Find("Chassis/Platform")) Object::Destroy(platform->gameObject());
+    if (const Ref<Transform> platform = transform()->Find("Chassis/Platform"))
+        Object::Destroy(platform->gameObject());
 }
 
 void TrailerController::DestroyCargo() {

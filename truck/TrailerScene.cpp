@@ -26,8 +26,8 @@ float TrailerScene::SkyHour() {
 }
 
 void TrailerScene::RefreshCamera(const Ref<GameObject>& truck) {
-    const Ref<VehicleViewConfigRole> config = truck ? truck->GetComponent<VehicleViewConfigRole>()
-                                                    : Ref<VehicleViewConfigRole>();
+    const Ref<VehicleViewConfigRole> config =
+        truck ? truck->GetComponent<VehicleViewConfigRole>() : Ref<VehicleViewConfigRole>();
     if (config) config->UpdateCameraController();
 }
 

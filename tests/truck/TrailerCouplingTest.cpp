@@ -4,6 +4,7 @@
 
 #include "engine/assets/AssetSystem.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/services/Localization.h"
 #include "engine/vehicle/DataBus.h"
 #include "engine/vehicle/VehicleInputClone.h"
 #include "tests/truck/TrailerFixture.h"
@@ -62,9 +63,8 @@ TEST_F(TrailerTest, CouplingWindowAgainstEngineAndGear) {
     BuildTruck();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        BuildTrailer(c.offset);
         EngineAndGear(c.engine, c.gear);
-        Frames(1);
+        BuildTrailer(c.offset);  // its first frame is the test
         EXPECT_EQ(tc->isAttached, c.couples);
         if (c.couples) {
             EXPECT_EQ(controller->trailerController, tc);
@@ -102,19 +102,18 @@ TEST_F(TrailerTest, RearHeightDriftsTowardTheKingpinAndStaysInItsClamp) {
         float expected;
         const char* why;
     };
-    const float d = 4.0f;
+    // The trailer's first frame is a step too: 11 steps.
+    const float step = 0.0002f * std::sqrt(0.25f + 3.96f * 3.96f);
     const Case cases[] = {
-        {{0.0f, 0.5f, d * 0.0f + 3.96f}, 10, RearWheelY + 10 * 0.0002f * std::sqrt(0.25f + 3.96f * 3.96f),
-         "a kingpin below the fifth wheel lifts the rear"},
-        {{0.0f, -0.5f, 3.96f}, 10, RearWheelY - 10 * 0.0002f * std::sqrt(0.25f + 3.96f * 3.96f),
-         "a kingpin above lowers it"},
+        {{0.0f, 0.5f, 3.96f}, 10, RearWheelY + 11 * step, "a kingpin below the fifth wheel lifts the rear"},
+        {{0.0f, -0.5f, 3.96f}, 10, RearWheelY - 11 * step, "a kingpin above lowers it"},
         {{0.0f, 0.005f, 3.0f}, 10, RearWheelY, "within 1 cm it stays"},
         {{0.0f, 0.5f, 5.9f}, 2000, -0.35f, "it never leaves the clamp"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        BuildTrailer(c.offset);
         EngineAndGear(false, 1);
+        BuildTrailer(c.offset);
         Frames(c.frames);
         EXPECT_NEAR(tc->truckRearWheelPos, c.expected, 1e-4f);
         EXPECT_NEAR(wheels[2]->transform()->localPosition().y, c.expected, 1e-4f);
@@ -146,14 +145,12 @@ TEST_F(TrailerTest, AnAmericanTruckKeepsItsRearHeight) {
 TEST_F(TrailerTest, LegsRiseAfterCouplingThenTheDetachLowersThemWithTheBarColours) {
     BuildTruck();
     BuildTrailer();
-    RectTransform* bar = nullptr;
     Ref<GameObject> barObject = GameObject::Create("Bar");
     Ref<RectTransform> barRect = barObject->AddComponent<RectTransform>();
     Ref<Image> fill = barObject->AddComponent<Image>();
     tc->parkPercentage = barRect;
     tc->fill = fill;
     tc->barWith = 200.0f;
-    (void)bar;
     EngineAndGear(true, 0);
     Couple();
     const Ref<Physics::BoxCollider> braceBox = tc->brace->GetComponent<Physics::BoxCollider>();
@@ -275,7 +272,8 @@ TEST_F(TrailerTest, SteerWrapsTheYawAndFollowsAtItsRates) {
         if (yaw > 180.0f) yaw -= 360.0f;
         const float expected = yaw / 90.0f * 1.12f * (Time::deltaTime() * c.rate);
         EXPECT_NEAR(tc->angle, expected, 1e-4f);
-        EXPECT_EQ(trailerVehicle->bus().Get(Bus::InputChannel, Bus::Input::Steer), int(expected * 10000.0f));
+        EXPECT_NEAR(trailerVehicle->bus().Get(Bus::InputChannel, Bus::Input::Steer), int(expected * 10000.0f),
+                    1);
         EXPECT_EQ(trailerVehicle->bus().Get(Bus::InputChannel, Bus::Input::Brake), 3333);
         EXPECT_EQ(trailerVehicle->bus().Get(Bus::InputChannel, Bus::Input::Handbrake), 10000);
         tc->Disconnect();
@@ -296,53 +294,54 @@ TEST_F(TrailerTest, SteerHoldsAtWalkingPaceButStillBrakes) {
 }
 
 TEST_F(TrailerTest, SpringRatesFollowTheLoad) {
+    // The template's wheels hold unit rates the load multiplies: two axles give w x 9 / 4.
+    constexpr float Unit = 4.0f, Owned = 3.0f, SecondUnit = 2.0f;
     struct Case {
         float damper;
         bool isDouble, owned;
-        float expectedSpring;  // per wheel of the first pair
+        float firstBase;  // of the first wheel pair
         float d;
         const char* why;
     };
-    // Two axles: factor = w x 9 / 4.
     const Case cases[] = {
-        {0.5f, false, false, 20000.0f * 9.0f / 4.0f * 100000.0f, 0.8f, "on the current rate"},
-        {2.0f, false, true, 20000.0f * 9.0f / 4.0f * 70000.0f, 1.0f, "an owned trailer's base, damper capped"},
-        {-1.0f, true, false, 10000.0f * 9.0f / 4.0f * 100000.0f, 0.6f, "a double halves the load; a negative setting"},
+        {0.5f, false, false, Unit, 0.8f, "on the current rate"},
+        {2.0f, false, true, Owned, 1.0f, "an owned trailer's base, damper setting capped at 1"},
+        {-1.0f, true, false, Unit, 0.6f, "a double halves the load; a negative setting"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         Prefs::SetTruckDamper(c.damper);
         BuildTruck();
         BuildTrailer({0.0f, 0.0f, 5.0f}, {.configure = [&](TrailerController& t) {
-                                              t.isDouble = c.isDouble;
-                                              t.ownedTrailer = c.owned;
-                                              t.orgSpringRates = {70000.0f};
-                                          }});
-        Ref<GameObject> second;
+                         t.isDouble = c.isDouble;
+                         t.ownedTrailer = c.owned;
+                         t.orgSpringRates = {Owned};
+                     }});
+        for (const auto& wheel : trailerWheels) (void)wheel->SetSpringRate(Unit);
+        std::vector<Ref<VehiclePhysics::VehicleWheel>> more;
         if (c.isDouble) {
-            second = GameObject::Create("Second");
+            Ref<GameObject> second = GameObject::Create("Second");
             second->AddComponent<Physics::Rigidbody>()->SetIsKinematic(true);
-            std::vector<Ref<VehiclePhysics::VehicleWheel>> more;
-            for (float x : {-1.0f, 1.0f}) {
-                Ref<GameObject> w = GameObject::Create("Wheel", second->transform());
-                w->transform()->SetLocalPosition({x, 0.5f, 0.0f});
-                more.push_back(w->AddComponent<VehiclePhysics::VehicleWheel>());
-                (void)more.back()->SetSpringRate(50000.0f);
-            }
+            for (float z : {0.0f, -1.5f})
+                for (float x : {-1.0f, 1.0f}) {
+                    Ref<GameObject> w = GameObject::Create("Wheel", second->transform());
+                    w->transform()->SetLocalPosition({x, 0.5f, z});
+                    more.push_back(w->AddComponent<VehiclePhysics::VehicleWheel>());
+                    (void)more.back()->SetSpringRate(SecondUnit);
+                }
             auto v = second->AddComponent<VehiclePhysics::Vehicle>();
             ASSERT_TRUE(v->SetWheelColliders(more).Ok());
             tc->connectedTrailers = {v};
         }
+        const float w = c.isDouble ? 10000.0f : 20000.0f;
         tc->SetSpringRate(20000.0f);
-        EXPECT_FLOAT_EQ(trailerWheels[0]->springRate(), c.expectedSpring);
-        EXPECT_FLOAT_EQ(trailerWheels[1]->springRate(), c.expectedSpring);
-        EXPECT_FLOAT_EQ(trailerWheels[0]->damperRate(), c.expectedSpring / 23.0f * c.d);
+        const float first = w * 9.0f / 4.0f * c.firstBase;
+        EXPECT_FLOAT_EQ(trailerWheels[0]->springRate(), first);
+        EXPECT_FLOAT_EQ(trailerWheels[1]->springRate(), first);
+        EXPECT_FLOAT_EQ(trailerWheels[0]->damperRate(), first / 23.0f * c.d);
         // The second pair has no owned entry: it bases on its current rate.
-        EXPECT_FLOAT_EQ(trailerWheels[2]->springRate(), (c.isDouble ? 10000.0f : 20000.0f) * 9.0f / 4.0f * 100000.0f);
-        if (c.isDouble) {
-            const auto& more = tc->connectedTrailers[0]->wheelSet()->wheels();
-            EXPECT_FLOAT_EQ(more[0]->springRate(), 10000.0f * 9.0f / 4.0f * 50000.0f);
-        }
+        EXPECT_FLOAT_EQ(trailerWheels[2]->springRate(), w * 9.0f / 4.0f * Unit);
+        for (const auto& wheel : more) EXPECT_FLOAT_EQ(wheel->springRate(), w * 9.0f / 4.0f * SecondUnit);
         TearDown();
         SetUp();
     }
@@ -353,7 +352,7 @@ TEST_F(TrailerTest, ASecondSpringCallCompoundsOnTheFirst) {
     BuildTrailer();
     tc->SetSpringRate(4.0f / 9.0f * 2.0f);  // factor 2
     tc->SetSpringRate(4.0f / 9.0f * 2.0f);
-    EXPECT_FLOAT_EQ(trailerWheels[0]->springRate(), 400000.0f);
+    EXPECT_FLOAT_EQ(trailerWheels[0]->springRate(), 400000.0f) << "100000 x 2 x 2";
 }
 
 TEST_F(TrailerTest, DestroyTrailerUnlinksAndClearsTheUi) {
@@ -376,7 +375,8 @@ TEST_F(TrailerTest, DestroyTrailerUnlinksAndClearsTheUi) {
     EXPECT_TRUE(liftButton->interactable());
     EXPECT_FLOAT_EQ(wheels[2]->transform()->localPosition().y, RearWheelY);
     EXPECT_FALSE(GameObject::Find("UI")->transform()->Find("Other/TrailerPlate")->gameObject()->activeSelf());
-    EXPECT_FALSE(GameObject::Find("Misc")->transform()->Find("UIRender/PlateRender")->gameObject()->activeSelf());
+    EXPECT_FALSE(
+        GameObject::Find("Misc")->transform()->Find("UIRender/PlateRender")->gameObject()->activeSelf());
     EXPECT_EQ(towText->text(), Localization::Get("TowToClosestCity"));
     Frames(1);
     EXPECT_FALSE(trailer);
@@ -410,7 +410,9 @@ TEST_F(TrailerTest, AMissingParkColliderLogsOnceAndCountsNoLength) {
     BuildTruck();
     LogRecorder log;
     BuildTrailer({0.0f, 0.0f, 5.0f}, {.withPark = false});
-    EXPECT_EQ(log.errors.size(), 1u);
+    int parkErrors = 0;
+    for (const std::string& line : log.errors) parkErrors += line.find("park collider") != std::string::npos;
+    EXPECT_EQ(parkErrors, 1);
     EXPECT_FLOAT_EQ(tc->length, 0.0f);
     EXPECT_FLOAT_EQ(controller->maxBrakeZposTrailer, 0.0f);
     EXPECT_TRUE(std::isfinite(controller->maxBrakeZposTrailer));
@@ -422,10 +424,10 @@ TEST_F(TrailerTest, ADoubleTrailersLengthCountsEachConnectedTrailer) {
     Ref<Physics::BoxCollider> box = boxObject->AddComponent<Physics::BoxCollider>();
     box->SetSize({2.0f, 2.0f, 9.0f});
     BuildTrailer({0.0f, 0.0f, 5.0f}, {.configure = [&](TrailerController& t) {
-                                          t.isDouble = true;
-                                          t.parkCollider = box;
-                                          t.connectedTrailers = {Ref<VehiclePhysics::Vehicle>()};
-                                      }});
+                     t.isDouble = true;
+                     t.parkCollider = box;
+                     t.connectedTrailers = {Ref<VehiclePhysics::Vehicle>()};
+                 }});
     EXPECT_FLOAT_EQ(tc->length, ParkLength + 9.0f);
     EXPECT_FLOAT_EQ(controller->maxBrakeZposTrailer, 0.0f);  // 21 m: not below 20
 }

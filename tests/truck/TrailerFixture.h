@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicle/VehicleJoint.h"
+#include "engine/vehicle/WheelSet.h"
 #include "game/GameManager.h"
 #include "game/SkyRole.h"
 #include "tests/support/LogRecorder.h"
@@ -42,6 +43,15 @@ protected:
 class TestPanel : public Behaviour, public CabPanelRole {
 protected:
     void Awake() override { SetFrameSteps(FrameSteps::None); }
+};
+
+// What the test trailer has.
+struct TrailerOptions {
+    bool withRear = true;  // "Lights/Rear"
+    bool withPark = true;  // "Collider/ParkCollider"
+    bool withAxles = true;
+    bool startActive = true;
+    std::function<void(TrailerController&)> configure = nullptr;  // before its start
 };
 
 // The test truck, held still (kinematic, its driving layer switched off so the test writes its
@@ -84,7 +94,8 @@ protected:
         Ref<GameObject> anchors = GameObject::Create("Anchors", comObject->transform()->parent());
         fifthWheel = GameObject::Create("TrailerAnchor", anchors->transform())->transform();
         fifthWheel->SetLocalPosition({0.0f, 1.2f, -2.0f});
-        controller->vehicleAudio = GameObject::Create("Sound", truck->transform())->AddComponent<VehicleAudio>();
+        controller->vehicleAudio =
+            GameObject::Create("Sound", truck->transform())->AddComponent<VehicleAudio>();
         truckAudio = controller->vehicleAudio;
         truck->SetActive(false);
         info = truck->AddComponent<WheelInfo>();
@@ -108,14 +119,15 @@ protected:
         Ref<GameObject> ui = GameObject::Create("UI");
         Ref<GameObject> controls = GameObject::Create("Controller", ui->transform());
         panel = controls->AddComponent<TestPanel>();
-        Ref<GameObject> other = GameObject::Create(
-            "Other", GameObject::Create("Right", controls->transform())->transform());
+        Ref<GameObject> other =
+            GameObject::Create("Other", GameObject::Create("Right", controls->transform())->transform());
         detachButton = GameObject::Create("DetachTrailer", other->transform())->AddComponent<Button>();
         detachButton->SetInteractable(false);
         liftButton = GameObject::Create("LiftAxle", other->transform())->AddComponent<Button>();
         Ref<GameObject> uiOther = GameObject::Create("Other", ui->transform());
-        towText = GameObject::Create("Text", GameObject::Create("TowTruck", uiOther->transform())->transform())
-                      ->AddComponent<Text>();
+        towText =
+            GameObject::Create("Text", GameObject::Create("TowTruck", uiOther->transform())->transform())
+                ->AddComponent<Text>();
         GameObject::Create("TrailerPlate", uiOther->transform());
         GameObject::Create("DetachTrailer", uiOther->transform());
         Ref<GameObject> job = GameObject::Create("Job", ui->transform());
@@ -123,14 +135,6 @@ protected:
         Ref<GameObject> misc = GameObject::Create("Misc");
         GameObject::Create("PlateRender", GameObject::Create("UIRender", misc->transform())->transform());
     }
-
-    struct TrailerOptions {
-        bool withRear = true;       // "Lights/Rear"
-        bool withPark = true;       // "Collider/ParkCollider"
-        bool withAxles = true;
-        bool startActive = true;
-        std::function<void(TrailerController&)> configure;
-    };
 
     // A trailer whose kingpin is `offset` (in the kingpin frame) away from the fifth wheel.
     void BuildTrailer(Vector3 offset = {0.0f, 0.0f, 5.0f}, const TrailerOptions& options = {}) {
@@ -140,7 +144,7 @@ protected:
         (void)trailerBody->SetMass(10000.0f);
         trailerBody->SetIsKinematic(true);
         trailerWheels.clear();
-        if (options.withAxles)
+        if (options.withAxles) {
             for (float z : {-4.0f, -5.5f})
                 for (float x : {-1.0f, 1.0f}) {
                     Ref<GameObject> wheel = GameObject::Create("Wheel", trailer->transform());
@@ -149,8 +153,11 @@ protected:
                     (void)collider->SetSpringRate(100000.0f);
                     trailerWheels.push_back(collider);
                 }
+        }
         trailerVehicle = trailer->AddComponent<VehiclePhysics::Vehicle>();
-        if (options.withAxles) EXPECT_TRUE(trailerVehicle->SetWheelColliders(trailerWheels).Ok());
+        if (options.withAxles) {
+            EXPECT_TRUE(trailerVehicle->SetWheelColliders(trailerWheels).Ok());
+        }
         Ref<GameObject> pivots = GameObject::Create("Pivots", trailer->transform());
         Ref<GameObject> pin = GameObject::Create("Anchor", pivots->transform());
         pin->transform()->SetLocalPosition(kingpin);
@@ -163,8 +170,8 @@ protected:
         brace->AddComponent<Physics::BoxCollider>()->SetSize({2.0f, 0.5f, 0.3f});
         GameObject::Create("BlobShadow", trailer->transform());
         if (options.withPark) {
-            Ref<GameObject> park =
-                GameObject::Create("ParkCollider", GameObject::Create("Collider", trailer->transform())->transform());
+            Ref<GameObject> park = GameObject::Create(
+                "ParkCollider", GameObject::Create("Collider", trailer->transform())->transform());
             park->AddComponent<Physics::BoxCollider>()->SetSize({2.5f, 4.0f, ParkLength});
         }
         Ref<GameObject> chassis = GameObject::Create("Chassis", trailer->transform());
@@ -194,7 +201,8 @@ protected:
 
     // Puts the trailer so that the fifth wheel is `offset` from the kingpin, both heading +z.
     void PlaceTrailer(Vector3 offset) {
-        trailer->transform()->SetPositionAndRotation(fifthWheel->position() - offset - kingpin, Quaternion::identity);
+        trailer->transform()->SetPositionAndRotation(fifthWheel->position() - offset - kingpin,
+                                                     Quaternion::identity);
     }
 
     void EngineAndGear(bool running, int gear) {
