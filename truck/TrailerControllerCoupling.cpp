@@ -51,7 +51,9 @@ Ref<Physics::BoxCollider> BraceCollider(const Ref<Transform>& brace) {
 }  // namespace
 
 Vector3 TrailerController::KingpinOffset(const Transform& kingpin, const Transform& fifthWheel) {
-    const Quaternion turn = kingpin.rotation() * Quaternion::Inverse(fifthWheel.rotation());
+    // World rotations are unit quaternions: the conjugate is the inverse, without its division.
+    const Quaternion wheel = fifthWheel.rotation();
+    const Quaternion turn = kingpin.rotation() * Quaternion{-wheel.x, -wheel.y, -wheel.z, wheel.w};
     return turn * kingpin.InverseTransformPoint(fifthWheel.position());
 }
 
