@@ -10,6 +10,7 @@
 #include "truck/RTLegendAO.h"
 #include "truck/ResetVehicleLegacy.h"
 #include "truck/ScaniaAO.h"
+#include "truck/TrailerAudio.h"
 #include "truck/TrailerController.h"
 #include "truck/TruckLayers.h"
 #include "truck/VehicleAudio.h"
@@ -33,6 +34,7 @@ void RegisterTruckTypes(TypeRegistry& registry) {
         .Value("EUROPEAN", VehicleController::TruckType::EUROPEAN)
         .Value("AMERICAN", VehicleController::TruckType::AMERICAN);
     registry.Register<TrailerController>("Orvex.TrailerController");
+    registry.Register<TrailerAudio>("Orvex.TrailerAudio");
     registry.Register<FloatingOriginController>("Orvex.FloatingOriginController");
     registry.Register<ResetVehicleLegacy>("Orvex.ResetVehicleLegacy");
     registry.Register<WheelInfo::SpringSetting>("Orvex.WheelInfo.SpringSetting");

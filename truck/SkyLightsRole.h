@@ -23,6 +23,13 @@ public:
     float headLightHighColorR = 1.0f, headLightHighColorG = 1.0f, headLightHighColorB = 1.0f;
     std::vector<Ref<Material>> beacons;  // appended by the assembly
     bool updateHeadLightIntensity = false;
+
+    // The sky's time of day in hours (0 .. 24); the trailer's dirt model dries by it. Not pure, so
+    // a sky that only takes the lamps need not tell it (it reads midnight).
+    virtual float hour() const { return 0.0f; }
+    // Wets the coupled trailer and gives it its rain particles (at coupling in rain); a sky
+    // without rain does nothing.
+    virtual void SetTrailerRainParticles() {}
 };
 
 }  // namespace Orvex

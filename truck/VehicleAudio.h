@@ -8,6 +8,8 @@ class AudioSource;
 
 namespace Orvex {
 
+class TrailerAudio;
+
 // The truck's sound object (child "Sound"). So far only the horn switch the assembly uses for a
 // bar-mounted air horn; engine and cab sounds come later.
 class VehicleAudio : public Behaviour {
@@ -26,6 +28,9 @@ public:
     float maxBumpVolume = 0.7f;
     Ref<AudioClip> AirHornLoop;
     Ref<AudioClip> AirHornEnd;
+    // The coupled trailer's sounds, empty without one.
+    Ref<TrailerAudio> trailerAudio;
+    bool hasTrailer = false;
 
     // Switches the horn to the air horn: the horn (and horn end) sources are taken from the
     // children "Extras/Horn" and "Extras/HornEnd" when not set, then get the air-horn clips.

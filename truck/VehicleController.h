@@ -90,6 +90,7 @@ public:
     float handBrake = 0.0f;
     int engineStarting = 0;
     int engineWorking = 0;
+    bool isRaining = false;  // written by the sky
 
     // Driver state written by the controls.
     float retarder = 0.0f;
