@@ -16,4 +16,8 @@ public:
     // Fails with the reason on the first bad accessor, index or primitive, or when the file holds
     // more than `maxVertices` vertices; `data.materials` must be read already.
     static Result<void> Read(const tinygltf::Model& model, std::size_t maxVertices, ModelData& data);
+    // Reads the skins (joints, inverse bind matrices mirrored into the engine's space, skeleton)
+    // and which node each moves; fails on a joint or skin that does not exist and on a skinned
+    // mesh weighting a joint its skin lacks. `data.nodes` and `data.meshes` must be read already.
+    static Result<void> ReadSkins(const tinygltf::Model& model, ModelData& data);
 };

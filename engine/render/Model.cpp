@@ -67,6 +67,16 @@ std::unique_ptr<Material> MakeModelMaterial(const ModelData::MaterialData& sourc
     return material;
 }
 
+// A skinned mesh's joints as bone weights; bone i is joint i of the skin that moves it.
+std::vector<BoneWeight> ModelBoneWeights(const std::vector<ModelData::VertexJoints>& joints) {
+    std::vector<BoneWeight> weights;
+    weights.reserve(joints.size());
+    for (const ModelData::VertexJoints& v : joints)
+        weights.push_back(BoneWeight{v.joint[0], v.joint[1], v.joint[2], v.joint[3], v.weight[0], v.weight[1],
+                                     v.weight[2], v.weight[3]});
+    return weights;
+}
+
 std::unique_ptr<Mesh> MakeModelMesh(ModelData::MeshData& source) {
     auto mesh = std::make_unique<Mesh>();
     mesh->SetName(source.name);
@@ -77,6 +87,7 @@ std::unique_ptr<Mesh> MakeModelMesh(ModelData::MeshData& source) {
     mesh->SetUVs(std::move(source.uv0));
     mesh->SetUV2s(std::move(source.uv1));
     mesh->SetColors(std::move(source.colors));
+    if (!source.joints.empty()) (void)mesh->SetBoneWeights(ModelBoneWeights(source.joints));
     mesh->SetSubMeshCount(int(source.subMeshes.size()));
     std::vector<int> indices;
     for (std::size_t s = 0; s < source.subMeshes.size(); ++s) {
@@ -149,6 +160,17 @@ std::unique_ptr<Model> Model::FromData(ModelData data, std::string id, std::stri
         model->subMeshMaterials.push_back(std::move(slots));
     }
 
+    // A mesh is bound as the first skin that moves it holds it.
+    std::vector<bool> bound(model->ownedMeshes.size(), false);
+    for (const ModelData::NodeData& node : data.nodes)
+        if (node.skin >= 0 && node.mesh >= 0 && !bound[std::size_t(node.mesh)]) {
+            bound[std::size_t(node.mesh)] = true;
+            model->ownedMeshes[std::size_t(node.mesh)]->SetBindposes(
+                data.skins[std::size_t(node.skin)].inverseBindMatrices);
+        }
+    for (const ModelData::SkinData& skin : data.skins)
+        model->skinList.push_back({skin.joints, skin.skeleton});
+
     model->nodeList.resize(data.nodes.size());
     for (std::size_t i = 0; i < data.nodes.size(); ++i) {
         const ModelData::NodeData& from = data.nodes[i];
@@ -158,6 +180,7 @@ std::unique_ptr<Model> Model::FromData(ModelData data, std::string id, std::stri
         node.localRotation = from.rotation;
         node.localScale = from.scale;
         node.mesh = from.mesh;
+        node.skin = from.skin;
         node.children = from.children;
         for (int child : from.children) model->nodeList[std::size_t(child)].parent = int(i);
     }
@@ -205,9 +228,12 @@ Json Model::NodeTree(int index) const {
                                 {"localRotation", {q.x, q.y, q.z, q.w}},
                                 {"localScale", {s.x, s.y, s.z}}}}});
     }
-    if (node.mesh >= 0) {
-        components.push_back(
-            {{"type", "MeshFilter"}, {"fields", {{"sharedMesh", {{"$asset", id}, {"mesh", node.mesh}}}}}});
+    const Json meshAsset{{"$asset", id}, {"mesh", node.mesh}};
+    if (node.mesh >= 0 && node.skin >= 0) {
+        // Its bones are found once the copy stands (ModelAsset), wherever the tree is placed.
+        components.push_back({{"type", "SkinnedMeshRenderer"}, {"fields", {{"sharedMesh", meshAsset}}}});
+    } else if (node.mesh >= 0) {
+        components.push_back({{"type", "MeshFilter"}, {"fields", {{"sharedMesh", meshAsset}}}});
         components.push_back({{"type", "MeshRenderer"}});
     }
     if (!components.empty()) record["components"] = std::move(components);

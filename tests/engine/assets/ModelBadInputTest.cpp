@@ -121,6 +121,46 @@ TEST_F(ModelBadInputTest, AnIndexPastTheVertexCountIsRefused) {
     }
 }
 
+TEST_F(ModelBadInputTest, SkinsNamingJointsThatDoNotExistAreRefused) {
+    struct Case {
+        const char* why;
+        void (*spoil)(GltfFixture&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"the mesh weights joint 1 of a one-joint skin",
+         [](GltfFixture& f) { f.json["skins"][0]["joints"] = {2}; },
+         "names the joint 1 past the 1 of skin 0"},
+        {"a joint that is no node",
+         [](GltfFixture& f) {
+             f.json["skins"][0]["joints"] = {2, 9};
+         },
+         "skin 0 names no joint node 9"},
+        {"fewer bind matrices than joints",
+         [](GltfFixture& f) {
+             f.json["skins"][0]["joints"] = {2, 3, 3};
+         },
+         "fewer inverse bind matrices than joints"},
+        {"a node naming no skin", [](GltfFixture& f) { f.json["nodes"][1]["skin"] = 4; }, "names no skin 4"},
+        {"joints without weights",
+         [](GltfFixture& f) { f.json["meshes"][0]["primitives"][0]["attributes"].erase("WEIGHTS_0"); },
+         "JOINTS_0 or WEIGHTS_0 without the other"},
+        {"a negative weight",
+         [](GltfFixture& f) {
+             const int w = f.Vec4({-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+             f.json["meshes"][0]["primitives"][0]["attributes"]["WEIGHTS_0"] = w;
+         },
+         "a weight that is negative"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        GltfFixture f = GltfFixture::SkinnedArm();
+        c.spoil(f);
+        f.WriteGlb(Bad(".glb"));
+        ExpectRefused("Bad.glb", c.reason);
+    }
+}
+
 TEST_F(ModelBadInputTest, NodeCyclesSharedChildrenAndDeepTreesAreRefused) {
     struct Case {
         const char* why;
