@@ -161,7 +161,8 @@ void ProbeReflections::Draw(const Camera& camera, const DrawList& list, MeshCach
     bool started = false;
     GLint previousProgram = 0;  // the scene's, given back afterwards
     for (const DrawList::Item& item : list.items()) {
-        if (item.mesh == nullptr || item.transparent) continue;
+        // Skins moved on the GPU have no one matrix for the reflection's program to place them by.
+        if (item.mesh == nullptr || item.transparent || item.bones != nullptr) continue;
         const auto& slots = item.renderer->sharedMaterials();
         const Material* material =
             std::size_t(item.subMesh) < slots.size() ? slots[std::size_t(item.subMesh)].Get() : nullptr;

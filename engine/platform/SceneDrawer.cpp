@@ -25,27 +25,41 @@
 
 namespace {
 
+// Skinned items blend up to four of their bone matrices per vertex (each three rows, world space)
+// in place of the model matrix.
 const char* const vertexSource = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec2 uv;
 layout(location = 3) in vec4 vertexColor;
+layout(location = 4) in vec4 boneIndex;
+layout(location = 5) in vec4 boneShare;
 uniform mat4 model;
 uniform mat4 view;
 uniform mat4 projection;
 uniform vec4 mainTexST;
+uniform int skinned;
+uniform vec4 bones[3 * 65];
 out vec3 worldNormal;
 out vec3 worldPosition;
 out vec2 texCoord;
 out vec4 tint;
 out float viewDistance;
+mat4 Bone(float index) {
+    int i = 3 * int(index + 0.5);
+    return transpose(mat4(bones[i], bones[i + 1], bones[i + 2], vec4(0.0, 0.0, 0.0, 1.0)));
+}
 void main() {
     tint = vertexColor;
-    vec4 world = model * vec4(position, 1.0);
+    mat4 place = model;
+    if (skinned != 0)
+        place = Bone(boneIndex.x) * boneShare.x + Bone(boneIndex.y) * boneShare.y +
+                Bone(boneIndex.z) * boneShare.z + Bone(boneIndex.w) * boneShare.w;
+    vec4 world = place * vec4(position, 1.0);
     worldPosition = world.xyz;
     vec4 eye = view * world;
     viewDistance = length(eye.xyz);
-    worldNormal = mat3(model) * normal;
+    worldNormal = mat3(place) * normal;
     texCoord = uv * mainTexST.xy + mainTexST.zw;
     gl_Position = projection * eye;
 })";
@@ -210,6 +224,8 @@ SceneDrawer::SceneDrawer() : program("scene", vertexSource, fragmentSource) {
         {&ItemUniforms::looks, "looks"},
         {&ItemUniforms::reflectivity, "reflectivity"},
         {&ItemUniforms::rotation, "rotation"},
+        {&ItemUniforms::skinned, "skinned"},
+        {&ItemUniforms::bones, "bones"},
     };
     for (const auto& [field, name] : names) uniforms.*field = program.Uniform(name);
     glGenVertexArrays(1, &stripVao);
@@ -278,6 +294,7 @@ void SceneDrawer::SetFrameUniforms() {
 void SceneDrawer::Begin() {
     glUseProgram(program.handle());
     SetFrameUniforms();
+    renderers.gpuSkinning = uniforms.bones >= 0;
     renderers.Gather();
     glEnable(GL_SCISSOR_TEST);
 }
@@ -491,6 +508,8 @@ void SceneDrawer::SetItemUniforms(const DrawList::Item& item) {
     glUniform1f(uniforms.reflectivity, in.reflectivity);
     if (in.reflectivity > 0.0f) glUniformMatrix4fv(uniforms.rotation, 1, GL_FALSE, in.rotation.m);
     glUniform1i(uniforms.receiveShadows, item.renderer->receiveShadows ? 1 : 0);
+    glUniform1i(uniforms.skinned, item.bones != nullptr ? 1 : 0);
+    if (item.bones != nullptr) glUniform4fv(uniforms.bones, item.boneCount * 3, item.bones);
     const GameObject* object = item.renderer->gameObject().Get();
     const std::uint32_t layerBit = 1u << (unsigned(object != nullptr ? object->layer() : 0) & 31u);
     int mask = 0;
