@@ -320,6 +320,13 @@ TEST_F(LightingDrawingTest, TheGameShadersValuesChangeThePicture) {
         {"Orvex/Truck", [](Material& m, MeshRenderer&) { m.SetColor("_Color", Color(0.2f, 0.2f, 0.2f, 1)); },
          [](Material&, MeshRenderer&) { Shader::SetGlobalFloat("_Dustiness", 1.5f); }, 0, +1,
          "dust on dark paint"},
+        {"Orvex/Trailer", nothing,
+         [](Material&, MeshRenderer&) { Shader::SetGlobalFloat("_TrailerDirtiness", 1.0f); }, 2, -1,
+         "the trailer's published mud"},
+        {"Orvex/Trailer",
+         [](Material& m, MeshRenderer&) { m.SetColor("_Color", Color(0.2f, 0.2f, 0.2f, 1)); },
+         [](Material&, MeshRenderer&) { Shader::SetGlobalFloat("_TrailerDustiness", 1.5f); }, 0, +1,
+         "the trailer's published dust"},
         {"Orvex/RoadWet", nothing, [](Material& m, MeshRenderer&) { m.SetFloat("_Wetness", 1.0f); }, 0, -1,
          "a wet road"},
         {"Orvex/RoadDry", nothing,
@@ -347,7 +354,8 @@ TEST_F(LightingDrawingTest, TheGameShadersValuesChangeThePicture) {
         const int ch = c.channel;
         EXPECT_GT((after[std::size_t(ch)] - before[std::size_t(ch)]) * c.direction, 10)
             << "channel " << ch << " from " << before[std::size_t(ch)] << " to " << after[std::size_t(ch)];
-        for (const char* name : {"_Dirtiness", "_Dustiness", "_RainIntensity"})
+        for (const char* name :
+             {"_Dirtiness", "_Dustiness", "_RainIntensity", "_TrailerDirtiness", "_TrailerDustiness"})
             Shader::SetGlobalFloat(name, 0.0f);
         Shader::SetGlobalInt("_BarLights", 0);
         Shader::SetGlobalMatrix("_Rotation", Matrix4x4::identity);
