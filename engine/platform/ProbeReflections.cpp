@@ -10,8 +10,10 @@
 #include "engine/platform/SceneDrawer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/ReflectionProbe.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Find.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
@@ -152,6 +154,19 @@ void ProbeReflections::Capture(ReflectionProbe& probe, SceneDrawer& drawer, Text
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     Object::DestroyImmediate(Ref<Object>(object));
+}
+
+void ProbeReflections::RefreshRealtime() {
+    if (!QualitySettings::Values().realtimeReflectionProbes) return;
+    for (const Ref<ReflectionProbe>& handle : FindObjectsOfType<ReflectionProbe>()) {
+        ReflectionProbe* probe = handle.Get();
+        if (probe == nullptr || !probe->isActiveAndEnabled() || probe->mode != ReflectionProbeMode::Realtime)
+            continue;
+        const bool due = probe->refreshMode == ReflectionProbeRefreshMode::EveryFrame ||
+                         (probe->refreshMode == ReflectionProbeRefreshMode::OnAwake &&
+                          !captured.contains(probe->GetInstanceID()));
+        if (due) probe->RenderProbe();
+    }
 }
 
 void ProbeReflections::Draw(const Camera& camera, const DrawList& list, MeshCache& meshes) {
