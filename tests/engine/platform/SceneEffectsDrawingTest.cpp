@@ -313,4 +313,55 @@ TEST_F(SceneEffectsDrawing, AProbeLetsAMetallicMirrorReflectARedWall) {
     EXPECT_EQ(probe->RenderCount(), 1);
 }
 
+// The same mirror and wall with the probe left to itself: a realtime probe follows the wall's
+// colour change on its own, as its refresh mode and the quality settings allow.
+TEST_F(SceneEffectsDrawing, RealtimeProbesRefreshByThemselves) {
+    const Ref<MeshRenderer> mirror = Square({0, 0, 5}, Color(0.2f, 0.2f, 0.2f, 1));
+    mirror->sharedMaterial()->SetFloat("_Metallic", 1.0f);
+    const Ref<MeshRenderer> wall = Square({0, 0, -5}, Color(1, 0, 0, 1));
+    wall->transform()->SetLocalScale({20, 20, 1});
+    const std::vector<int> grey{51, 51, 51}, red{255, 0, 0}, green{0, 255, 0};
+    struct Case {
+        ReflectionProbeMode mode;
+        ReflectionProbeRefreshMode refresh;
+        bool realtimeAllowed;
+        std::vector<int> first, afterChange;
+        const char* why;
+    };
+    const Case cases[] = {
+        {ReflectionProbeMode::Realtime, ReflectionProbeRefreshMode::EveryFrame, true, red, green,
+         "every frame: follows the wall"},
+        {ReflectionProbeMode::Realtime, ReflectionProbeRefreshMode::OnAwake, true, red, red,
+         "on awake: captured once, when it first draws"},
+        {ReflectionProbeMode::Realtime, ReflectionProbeRefreshMode::ViaScripting, true, grey, grey,
+         "via scripting: waits to be asked"},
+        {ReflectionProbeMode::Baked, ReflectionProbeRefreshMode::EveryFrame, true, grey, grey,
+         "a baked probe never captures by itself"},
+        {ReflectionProbeMode::Realtime, ReflectionProbeRefreshMode::EveryFrame, false, grey, grey,
+         "realtime probes turned off in the quality settings"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        QualitySettings::Values().realtimeReflectionProbes = c.realtimeAllowed;
+        wall->sharedMaterial()->SetColor("_Color", Color(1, 0, 0, 1));
+        const Ref<GameObject> probeObject = GameObject::Create("Probe");
+        probeObject->transform()->SetPosition({0, 0, 4});
+        const Ref<ReflectionProbe> probe = probeObject->AddComponent<ReflectionProbe>();
+        probe->resolution = 64;
+        probe->mode = c.mode;
+        probe->refreshMode = c.refresh;
+        Engine::Tick(1.0f / 60.0f);
+        const auto near = [](const std::vector<int>& seen, const std::vector<int>& want, const char* when) {
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(seen[std::size_t(k)], want[std::size_t(k)], 2) << when << ", channel " << k;
+        };
+        near(At(0.5f, 0.5f), c.first, "first frame");
+        wall->sharedMaterial()->SetColor("_Color", Color(0, 1, 0, 1));
+        Engine::Tick(1.0f / 60.0f);
+        near(At(0.5f, 0.5f), c.afterChange, "after the wall turned green");
+        Object::DestroyImmediate(Ref<Object>(probeObject.Get()));
+    }
+    QualitySettings::Values().realtimeReflectionProbes = true;
+}
+
 }  // namespace
