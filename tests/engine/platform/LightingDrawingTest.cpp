@@ -256,6 +256,20 @@ TEST_F(LightingDrawingTest, TheSunCastsACubesShadowAsItsRenderersAllow) {
             EXPECT_EQ(top[0], top[1]) << "grey ground where the cube would be";
         }
     }
+    // However many cascades share the map, the shadow falls in the same place.
+    sun->shadows = LightShadows::Hard;
+    sun->shadowStrength = 1.0f;
+    cube->shadowCastingMode = ShadowCastingMode::On;
+    ground->receiveShadows = true;
+    QualitySettings::Pipeline().shadowDistance = 50.0f;
+    for (const int cascades : {2, 3, 4}) {
+        SCOPED_TRACE(std::to_string(cascades) + " cascades");
+        QualitySettings::Pipeline().shadowCascadeCount = cascades;
+        Engine::Tick(1.0f / 60.0f);
+        ExpectNear(At(Vector3(0, 0, 2)), {Dark, Dark, Dark}, 3, "in the shadow's place");
+        ExpectNear(At(Vector3(0, 0, -3)), {Lit, Lit, Lit}, 3, "open ground");
+        ExpectNear(At(Vector3(2.2f, 0, 2)), {Lit, Lit, Lit}, 3, "beside the shadow");
+    }
 }
 
 TEST_F(LightingDrawingTest, AProjectorLightsOrLaysItsTextureOnTheGround) {
