@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Gl.h"
+#include "engine/platform/SkinningGlsl.h"
 #include "engine/platform/StripBuilder.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/render/Camera.h"
@@ -25,36 +26,24 @@
 
 namespace {
 
-// Skinned items blend up to four of their bone matrices per vertex (each three rows, world space)
-// in place of the model matrix.
-const char* const vertexSource = R"(#version 330 core
+// Skinned items blend their bone matrices in place of the model matrix (SkinningGlsl).
+const std::string vertexSource = SkinningGlsl::Program(R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec2 uv;
 layout(location = 3) in vec4 vertexColor;
-layout(location = 4) in vec4 boneIndex;
-layout(location = 5) in vec4 boneShare;
 uniform mat4 model;
 uniform mat4 view;
 uniform mat4 projection;
 uniform vec4 mainTexST;
-uniform int skinned;
-uniform vec4 bones[3 * 65];
 out vec3 worldNormal;
 out vec3 worldPosition;
 out vec2 texCoord;
 out vec4 tint;
 out float viewDistance;
-mat4 Bone(float index) {
-    int i = 3 * int(index + 0.5);
-    return transpose(mat4(bones[i], bones[i + 1], bones[i + 2], vec4(0.0, 0.0, 0.0, 1.0)));
-}
 void main() {
     tint = vertexColor;
-    mat4 place = model;
-    if (skinned != 0)
-        place = Bone(boneIndex.x) * boneShare.x + Bone(boneIndex.y) * boneShare.y +
-                Bone(boneIndex.z) * boneShare.z + Bone(boneIndex.w) * boneShare.w;
+    mat4 place = Placement(model);
     vec4 world = place * vec4(position, 1.0);
     worldPosition = world.xyz;
     vec4 eye = view * world;
@@ -62,7 +51,7 @@ void main() {
     worldNormal = mat3(place) * normal;
     texCoord = uv * mainTexST.xy + mainTexST.zw;
     gl_Position = projection * eye;
-})";
+})");
 
 // Lighting: the first directional light (with its shadow cascades), up to 8 spot and point lights
 // chosen per object, projected light and decals, then the game shaders' looks, then fog.
@@ -224,7 +213,7 @@ std::vector<Ref<Camera>> CamerasByDepth(bool intoTextures) {
 
 }  // namespace
 
-SceneDrawer::SceneDrawer() : program("scene", vertexSource, fragmentSource) {
+SceneDrawer::SceneDrawer() : program("scene", vertexSource.c_str(), fragmentSource) {
     const std::pair<int ItemUniforms::*, const char*> names[] = {
         {&ItemUniforms::color, "color"},
         {&ItemUniforms::emission, "emission"},

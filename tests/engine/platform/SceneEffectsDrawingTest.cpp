@@ -311,6 +311,25 @@ TEST_F(SceneEffectsDrawing, AProbeLetsAMetallicMirrorReflectARedWall) {
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(seen[std::size_t(k)], c.colour[std::size_t(k)], 2);
     }
     EXPECT_EQ(probe->RenderCount(), 1);
+
+    // A skinned mirror, its bone standing where the square was: it reflects the wall alike.
+    const Ref<Mesh> square = mirror->GetComponent<MeshFilter>()->sharedMesh;
+    ASSERT_TRUE(square->SetBoneWeights(std::vector<BoneWeight>(4, BoneWeight{0, 0, 0, 0, 1, 0, 0, 0})));
+    square->SetBindposes({Matrix4x4::identity});
+    const Ref<GameObject> bone = GameObject::Create("Bone");
+    bone->transform()->SetPosition({0, 0, 5});
+    const Ref<GameObject> skinned = GameObject::Create("SkinnedMirror");
+    const Ref<SkinnedMeshRenderer> skin = skinned->AddComponent<SkinnedMeshRenderer>();
+    skin->sharedMesh = square;
+    skin->bones = {bone->transform()};
+    skin->SetSharedMaterial(look);
+    mirror->SetEnabled(false);
+    look->SetFloat("_Metallic", 1.0f);
+    Engine::Tick(1.0f / 60.0f);
+    const std::vector<int> seen = At(0.5f, 0.5f);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(seen[std::size_t(k)], (std::vector<int>{255, 0, 0})[std::size_t(k)], 2)
+            << "a skinned mirror";
 }
 
 // The same mirror and wall with the probe left to itself: a realtime probe follows the wall's
