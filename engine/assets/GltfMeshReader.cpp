@@ -423,6 +423,74 @@ Result<void> GltfMeshReader::ReadSkins(const tinygltf::Model& model, ModelData& 
     return Result<void>::Success();
 }
 
+namespace {
+
+Result<void> ReadChannel(const tinygltf::Model& model, const tinygltf::Animation& source,
+                         const tinygltf::AnimationChannel& channel, const std::string& place,
+                         ModelData::AnimationData::Channel& out) {
+    if (channel.target_node < 0 || std::size_t(channel.target_node) >= model.nodes.size())
+        return Result<void>::Failure(place + " names no node " + std::to_string(channel.target_node));
+    if (channel.sampler < 0 || std::size_t(channel.sampler) >= source.samplers.size())
+        return Result<void>::Failure(place + " names no sampler " + std::to_string(channel.sampler));
+    const tinygltf::AnimationSampler& sampler = source.samplers[std::size_t(channel.sampler)];
+    auto input = AccessorBytes(model, sampler.input);
+    if (!input) return Result<void>::Failure(place + ": " + input.Error());
+    auto output = AccessorBytes(model, sampler.output);
+    if (!output) return Result<void>::Failure(place + ": " + output.Error());
+    const GltfAccessorBytes& in = input.Value();
+    const GltfAccessorBytes& values = output.Value();
+    if (in.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || in.components != 1)
+        return Result<void>::Failure(place + " has times that are not floats");
+    const bool rotation = channel.target_path == "rotation";
+    const int components = rotation ? 4 : 3;
+    if (values.components != components || !GltfFloatOrNormalized(values))
+        return Result<void>::Failure(place + " has values of an unsupported type");
+    // Cubic spline keys hold an in-tangent, the value and an out-tangent each.
+    const std::size_t stride = sampler.interpolation == "CUBICSPLINE" ? 3 : 1;
+    if (values.count != in.count * stride)
+        return Result<void>::Failure(place + " has values unlike its times");
+    out.node = channel.target_node;
+    out.times.reserve(in.count);
+    for (std::size_t k = 0; k < in.count; ++k) {
+        float t = 0.0f;
+        GltfElementAt(in, k, 1, &t);
+        if (!std::isfinite(t) || (!out.times.empty() && t < out.times.back()))
+            return Result<void>::Failure(place + " has times that are not finite and rising");
+        out.times.push_back(t);
+        float v[4] = {0, 0, 0, 1};
+        GltfElementAt(values, k * stride + (stride == 3 ? 1 : 0), components, v);
+        for (int c = 0; c < components; ++c)
+            if (!std::isfinite(v[c])) return Result<void>::Failure(place + " has a value that is not finite");
+        if (rotation)
+            out.rotations.push_back(Quaternion(v[0], -v[1], -v[2], v[3]).Normalized());
+        else
+            out.positions.emplace_back(-v[0], v[1], v[2]);
+    }
+    return Result<void>::Success();
+}
+
+}  // namespace
+
+Result<void> GltfMeshReader::ReadAnimations(const tinygltf::Model& model, ModelData& data) {
+    for (std::size_t a = 0; a < model.animations.size(); ++a) {
+        const tinygltf::Animation& source = model.animations[a];
+        ModelData::AnimationData& animation = data.animations.emplace_back();
+        animation.name = source.name.empty() ? "Animation" + std::to_string(a) : source.name;
+        for (std::size_t c = 0; c < source.channels.size(); ++c) {
+            const tinygltf::AnimationChannel& channel = source.channels[c];
+            const std::string place = "animation \"" + animation.name + "\" channel " + std::to_string(c);
+            if (channel.target_path != "translation" && channel.target_path != "rotation") {
+                data.notes.push_back(place + " animates " + channel.target_path + ", which is not played");
+                continue;
+            }
+            ModelData::AnimationData::Channel read;
+            if (auto result = ReadChannel(model, source, channel, place, read); !result) return result;
+            animation.channels.push_back(std::move(read));
+        }
+    }
+    return Result<void>::Success();
+}
+
 Result<void> GltfMeshReader::Read(const tinygltf::Model& model, std::size_t maxVertices, ModelData& data) {
     std::size_t budget = maxVertices;
     data.meshes.reserve(model.meshes.size());

@@ -79,7 +79,21 @@ struct ModelData {
     std::vector<MeshData> meshes;
     std::vector<MaterialData> materials;
     std::vector<ImageData> images;
+    // Keyed local poses of nodes: one channel per animated node and part (position or rotation),
+    // in the engine's space; times in seconds, rising.
+    struct AnimationData {
+        struct Channel {
+            int node = -1;
+            std::vector<float> times;
+            std::vector<Vector3> positions;     // or empty
+            std::vector<Quaternion> rotations;  // or empty
+        };
+        std::string name;
+        std::vector<Channel> channels;
+    };
+
     std::vector<SkinData> skins;
+    std::vector<AnimationData> animations;
     std::vector<NodeData> nodes;
     std::vector<int> roots;  // the nodes of the model's scene, in order
     // Notes on what was read but is not drawn (points and lines), one line each.

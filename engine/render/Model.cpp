@@ -1,10 +1,12 @@
 #include "engine/render/Model.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/assets/ModelData.h"
 #include "engine/core/Log.h"
 #include "engine/core/Matrix4x4.h"
+#include "engine/render/AnimationClip.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"
@@ -112,6 +114,7 @@ Model::~Model() {
     for (auto& mesh : ownedMeshes) HandleTable::Invalidate(*mesh);
     for (auto& material : ownedMaterials) HandleTable::Invalidate(*material);
     for (auto& texture : ownedTextures) HandleTable::Invalidate(*texture);
+    for (auto& clip : ownedClips) HandleTable::Invalidate(*clip);
 }
 
 std::unique_ptr<Model> Model::FromData(ModelData data, std::string id, std::string_view source) {
@@ -200,6 +203,25 @@ std::unique_ptr<Model> Model::FromData(ModelData data, std::string id, std::stri
         }
     }
 
+    // Clips last: their curves name the nodes by path.
+    for (const ModelData::AnimationData& animation : data.animations) {
+        auto clip = std::make_unique<AnimationClip>();
+        clip->SetName(animation.name);
+        clip->length = 0.0f;
+        for (const auto& channel : animation.channels) {
+            AnimationClip::TransformCurve curve;
+            curve.path = model->nodeList[std::size_t(channel.node)].path;
+            curve.times = channel.times;
+            curve.localPositions = channel.positions;
+            curve.localRotations = channel.rotations;
+            if (!curve.times.empty()) clip->length = std::max(clip->length, curve.times.back());
+            clip->curves.push_back(std::move(curve));
+        }
+        HandleTable::Adopt(*clip);
+        model->clipRefs.emplace_back(clip.get());
+        model->ownedClips.push_back(std::move(clip));
+    }
+
     ModelsById().emplace(model->id, model.get());
     return model;
 }
@@ -254,6 +276,12 @@ const std::vector<Ref<Material>>& Model::MaterialsOf(int mesh) const {
 const Model::Node* Model::FindNode(std::string_view path) const {
     const auto found = nodeByPath.find(std::string(path));
     return found == nodeByPath.end() ? nullptr : &nodeList[std::size_t(found->second)];
+}
+
+Ref<AnimationClip> Model::FindClip(std::string_view name) const {
+    for (const Ref<AnimationClip>& clip : clipRefs)
+        if (clip && clip->name() == name) return clip;
+    return {};
 }
 
 Ref<Mesh> Model::FindMesh(std::string_view name) const {

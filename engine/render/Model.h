@@ -13,6 +13,7 @@
 #include "engine/scene/ReflectionContext.h"
 
 struct ModelData;
+class AnimationClip;
 class Material;
 class Mesh;
 class Texture2D;
@@ -21,7 +22,7 @@ class Transform;
 // A model read from a file (see GltfReader): its meshes, materials and textures, and its node tree
 // with names and local poses, which Instantiate builds as scene objects.
 //
-// - The model owns its meshes, materials and textures; handles to them read empty once the model
+// - The model owns its meshes, materials, textures and clips; handles to them read empty once the model
 //   is unloaded (Resources::UnloadAll, Engine::Reset).
 // - A node's path is the names from a root node down, joined by '/' ("Cabin/Normal"); where two
 //   siblings share a name the first one is found.
@@ -59,6 +60,10 @@ public:
     const std::vector<Node>& nodes() const { return nodeList; }
     const std::vector<int>& rootNodes() const { return roots; }
     const std::vector<Skin>& skins() const { return skinList; }
+    // The file's animations as clips of the copy's root: each channel a curve on its node's path.
+    const std::vector<Ref<AnimationClip>>& clips() const { return clipRefs; }
+    // The first clip of that name, or an empty handle.
+    Ref<AnimationClip> FindClip(std::string_view name) const;
     const std::vector<Ref<Mesh>>& meshes() const { return meshRefs; }
     const std::vector<Ref<Material>>& materials() const { return materialRefs; }
     const std::vector<Ref<Texture2D>>& textures() const { return textureRefs; }
@@ -94,6 +99,8 @@ private:
     std::vector<std::unique_ptr<Mesh>> ownedMeshes;
     std::vector<std::unique_ptr<Material>> ownedMaterials;
     std::vector<std::unique_ptr<Texture2D>> ownedTextures;
+    std::vector<std::unique_ptr<AnimationClip>> ownedClips;
+    std::vector<Ref<AnimationClip>> clipRefs;
     std::vector<Ref<Mesh>> meshRefs;
     std::vector<Ref<Material>> materialRefs;
     std::vector<Ref<Texture2D>> textureRefs;

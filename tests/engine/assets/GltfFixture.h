@@ -69,7 +69,8 @@ public:
 
     // A strip 1 wide and 2 tall under "Arm": the skinned mesh on node "Skin", moved by the joints
     // "Root" (at the origin) and its child "Tip" (at (0.25, 1, 0)). The bottom row follows Root, the
-    // middle row both halves, the top row Tip; Tip's inverse bind matrix undoes its place.
+    // middle row both halves, the top row Tip; Tip's inverse bind matrix undoes its place. Its
+    // animation "Bend" moves both joints.
     static GltfFixture SkinnedArm() {
         GltfFixture f;
         const int p = f.Vec3({-0.5f, 0, 0, 0.5f, 0, 0, -0.5f, 1, 0, 0.5f, 1, 0, -0.5f, 2, 0, 0.5f, 2, 0});
@@ -87,6 +88,22 @@ public:
                                     Float, "MAT4", 16);
         f.json["skins"] = {
             {{"name", "ArmSkin"}, {"joints", {2, 3}}, {"inverseBindMatrices", bind}, {"skeleton", 2}}};
+        // "Bend": Tip turns 90 degrees about z in a second, Root slides 1 along x in two; Tip's
+        // scale channel is one the engine does not play.
+        const int oneSecond = f.Accessor(std::vector<float>{0, 1}, Float, "SCALAR", 1);
+        const int twoSeconds = f.Accessor(std::vector<float>{0, 2}, Float, "SCALAR", 1);
+        const int turns = f.Vec4({0, 0, 0, 1, 0, 0, 0.70710678f, 0.70710678f});
+        const int slides = f.Vec3({0, 0, 0, 1, 0, 0});
+        const int scales = f.Vec3({1, 1, 1, 2, 2, 2});
+        f.json["animations"] = {{{"name", "Bend"},
+                                 {"samplers",
+                                  {{{"input", oneSecond}, {"output", turns}},
+                                   {{"input", twoSeconds}, {"output", slides}},
+                                   {{"input", oneSecond}, {"output", scales}}}},
+                                 {"channels",
+                                  {{{"sampler", 0}, {"target", {{"node", 3}, {"path", "rotation"}}}},
+                                   {{"sampler", 1}, {"target", {{"node", 2}, {"path", "translation"}}}},
+                                   {{"sampler", 2}, {"target", {{"node", 3}, {"path", "scale"}}}}}}}};
         f.Node({{"name", "Arm"}, {"children", {1, 2}}});
         f.Node({{"name", "Skin"}, {"mesh", mesh}, {"skin", 0}});
         f.Node({{"name", "Root"}, {"children", {3}}});

@@ -121,7 +121,7 @@ TEST_F(ModelBadInputTest, AnIndexPastTheVertexCountIsRefused) {
     }
 }
 
-TEST_F(ModelBadInputTest, SkinsNamingJointsThatDoNotExistAreRefused) {
+TEST_F(ModelBadInputTest, SkinsAndAnimationsNamingWhatDoesNotExistAreRefused) {
     struct Case {
         const char* why;
         void (*spoil)(GltfFixture&);
@@ -145,6 +145,20 @@ TEST_F(ModelBadInputTest, SkinsNamingJointsThatDoNotExistAreRefused) {
         {"joints without weights",
          [](GltfFixture& f) { f.json["meshes"][0]["primitives"][0]["attributes"].erase("WEIGHTS_0"); },
          "JOINTS_0 or WEIGHTS_0 without the other"},
+        {"an animation channel naming no node",
+         [](GltfFixture& f) { f.json["animations"][0]["channels"][0]["target"]["node"] = 12; },
+         "names no node 12"},
+        {"animation times that fall",
+         [](GltfFixture& f) {
+             f.json["animations"][0]["samplers"][0]["input"] =
+                 f.Accessor(std::vector<float>{1, 0}, GltfFixture::Float, "SCALAR", 1);
+         },
+         "times that are not finite and rising"},
+        {"fewer animation values than times",
+         [](GltfFixture& f) {
+             f.json["animations"][0]["samplers"][1]["output"] = f.Vec3({0, 0, 0});
+         },
+         "values unlike its times"},
         {"a negative weight",
          [](GltfFixture& f) {
              const int w = f.Vec4({-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});

@@ -3,6 +3,7 @@
 #include "engine/assets/GltfReader.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
+#include "engine/render/AnimationClip.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -91,6 +92,37 @@ TEST_F(ModelSkinTest, TheCopyDrawsTheMeshWithASkinnedRendererOnItsOwnJoints) {
         ExpectNear(toCopy * tip->localToWorldMatrix() * mesh->bindposes()[1], Matrix4x4::identity,
                    "the tip at rest");
     }
+}
+
+TEST_F(ModelSkinTest, AnimationsBecomeClipsThatPoseTheCopysJoints) {
+    LogRecorder log;
+    const Ref<Model> model = Resources::Load<Model>("Models/Arm");
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->clips().size(), 1u);
+    const Ref<AnimationClip> clip = model->FindClip("Bend");
+    ASSERT_TRUE(clip);
+    EXPECT_FLOAT_EQ(clip->length, 2.0f) << "as long as its longest channel";
+    ASSERT_EQ(clip->curves.size(), 2u) << "the scale channel is left out";
+    EXPECT_EQ(clip->curves[0].path, "Arm/Root/Tip");
+    EXPECT_EQ(clip->curves[1].path, "Arm/Root");
+    EXPECT_TRUE(clip->curves[0].localPositions.empty()) << "a rotation channel leaves the position alone";
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_NE(log.warnings[0].find("animates scale"), std::string::npos) << log.warnings[0];
+
+    // Half way through the turn and the slide, mirrored along X like the nodes.
+    const Ref<GameObject> copy = Instantiate(model);
+    ASSERT_TRUE(copy);
+    clip->SampleAnimation(*copy, 0.5f);
+    const Ref<Transform> tip = copy->transform()->Find("Arm/Root/Tip");
+    const Ref<Transform> root = copy->transform()->Find("Arm/Root");
+    EXPECT_LT(Quaternion::Angle(tip->localRotation(), Quaternion::Euler(0, 0, -45)), 0.01f);
+    EXPECT_LT(Vector3::Distance(root->localPosition(), Vector3(-0.25f, 0, 0)), 1e-5f);
+    clip->SampleAnimation(*copy, 5.0f);
+    EXPECT_LT(Quaternion::Angle(tip->localRotation(), Quaternion::Euler(0, 0, -90)), 0.01f)
+        << "held at the end";
+
+    Resources::UnloadAll();
+    EXPECT_FALSE(clip) << "the clip goes with its model";
 }
 
 }  // namespace
