@@ -214,8 +214,10 @@ BENCHMARK(SceneSubmit)->Unit(benchmark::kMicrosecond);
 
 // Budget: 200 skinned meshes (a 120-vertex arm on two bones each, the bones moving every frame)
 // cost at most twice what 200 static meshes of the same shape do, both in building the draw list
-// (which deforms the skins) and in submitting to GL (which uploads them). Arg 0 is the static
-// baseline, arg 1 the skinned case, in the same run.
+// and in submitting to GL. The window's drawer blends the bones in its vertex program, so the list
+// only gathers bone matrices and the meshes are uploaded once. Arg 0 is the static baseline, arg 1
+// the skinned case as the drawer builds it, arg 2 the CPU fallback (the skins deformed and
+// uploaded anew each frame), in the same run.
 constexpr int Characters = 200;
 
 std::vector<Ref<Transform>> MakeCharacters(bool skinned) {
@@ -270,11 +272,16 @@ void Wave(const std::vector<Ref<Transform>>& bends, int frame) {
         bends[i]->SetLocalRotation(Quaternion::Euler(0, 0, float((frame + int(i)) % 90)));
 }
 
+const char* CharactersLabel(std::int64_t arg) {
+    return arg == 0 ? "static" : arg == 1 ? "skinned" : "skinned on the CPU";
+}
+
 void CharactersDrawList(benchmark::State& state) {
-    const auto bends = MakeCharacters(state.range(0) == 1);
+    const auto bends = MakeCharacters(state.range(0) != 0);
     const Ref<Camera> camera = FindObjectOfType<Camera>();
     DrawList list;
     DrawList::Scene scene;
+    scene.gpuSkinning = state.range(0) != 2;
     int frame = 0;
     for (auto _ : state) {
         Wave(bends, ++frame);
@@ -282,17 +289,17 @@ void CharactersDrawList(benchmark::State& state) {
         list.Build(*camera, scene);
         benchmark::DoNotOptimize(list.items().data());
     }
-    state.SetLabel(state.range(0) == 1 ? "skinned" : "static");
+    state.SetLabel(CharactersLabel(state.range(0)));
     state.counters["ns_per_mesh"] = benchmark::Counter(
         double(state.iterations()) * Characters, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     Engine::Reset();
 }
-BENCHMARK(CharactersDrawList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CharactersDrawList)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void CharactersSubmit(benchmark::State& state) {
     const auto bends = MakeCharacters(state.range(0) == 1);
     if (!OpenWindow(state)) return;
-    state.SetLabel(state.range(0) == 1 ? "skinned" : "static");
+    state.SetLabel(CharactersLabel(state.range(0)));
     TimedSubmits(state, "ns_per_mesh", Characters, [&](int frame) { Wave(bends, frame); });
 }
 BENCHMARK(CharactersSubmit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/Matrix4x4.h"
+
 namespace {
 
 // Where an accessor's elements are, after checking that all of them lie inside its view and the
@@ -215,7 +217,51 @@ private:
         if (result)
             result = ReadAttribute(primitive, "COLOR_0", mesh.colors, Color(1, 1, 1, 1), +colors,
                                    [](const float* v) { return Color(v[0], v[1], v[2], v[3]); });
+        if (result) result = ReadJoints(primitive);
         return result;
+    }
+
+    // JOINTS_0 and WEIGHTS_0 come as a pair: four whole joint numbers and four weights per vertex.
+    Result<void> ReadJoints(const tinygltf::Primitive& primitive) {
+        const auto joints = primitive.attributes.find("JOINTS_0");
+        const auto weights = primitive.attributes.find("WEIGHTS_0");
+        const std::size_t end = mesh.positions.size();
+        const bool hasJoints = joints != primitive.attributes.end();
+        if (hasJoints != (weights != primitive.attributes.end()))
+            return Failure("has JOINTS_0 or WEIGHTS_0 without the other");
+        if (!hasJoints) {
+            if (!mesh.joints.empty()) PadTo(mesh.joints, end, ModelData::VertexJoints{});
+            return Result<void>::Success();
+        }
+        auto j = Accessor(joints->second);
+        if (!j) return Result<void>::Failure(j.Error());
+        auto w = Accessor(weights->second);
+        if (!w) return Result<void>::Failure(w.Error());
+        const GltfAccessorBytes& jb = j.Value();
+        const GltfAccessorBytes& wb = w.Value();
+        if (jb.components != 4 || jb.normalized ||
+            (jb.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+             jb.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT))
+            return Failure("has a JOINTS_0 attribute of an unsupported type");
+        if (wb.components != 4 || !GltfFloatOrNormalized(wb))
+            return Failure("has a WEIGHTS_0 attribute of an unsupported type");
+        if (jb.count != end - base || wb.count != end - base)
+            return Failure("has a JOINTS_0 or WEIGHTS_0 count unlike its positions'");
+        PadTo(mesh.joints, base, ModelData::VertexJoints{});
+        mesh.joints.reserve(end);
+        for (std::size_t i = 0; i < jb.count; ++i) {
+            float index[4], weight[4];
+            GltfElementAt(jb, i, 4, index);
+            GltfElementAt(wb, i, 4, weight);
+            ModelData::VertexJoints& out = mesh.joints.emplace_back();
+            for (int k = 0; k < 4; ++k) {
+                if (!std::isfinite(weight[k]) || weight[k] < 0.0f)
+                    return Failure("has a weight that is negative or not finite");
+                out.joint[k] = std::uint16_t(index[k]);
+                out.weight[k] = weight[k];
+            }
+        }
+        return Result<void>::Success();
     }
 
     Result<void> ReadIndices(const tinygltf::Primitive& primitive, std::size_t vertexCount,
@@ -304,6 +350,146 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+// glTF's column-major matrix mirrored along X into the engine's space: M * m * M with
+// M = diag(-1, 1, 1, 1).
+Matrix4x4 MirroredMatrix(const float* columnMajor) {
+    Matrix4x4 m;
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row) {
+            const float sign = ((row == 0) != (column == 0)) ? -1.0f : 1.0f;
+            m(row, column) = sign * columnMajor[column * 4 + row];
+        }
+    return m;
+}
+
+Result<void> ReadSkin(const tinygltf::Model& model, std::size_t index, ModelData::SkinData& skin) {
+    const tinygltf::Skin& source = model.skins[index];
+    const std::string place = "skin " + std::to_string(index);
+    skin.name = source.name.empty() ? "Skin" + std::to_string(index) : source.name;
+    if (source.joints.empty()) return Result<void>::Failure(place + " has no joints");
+    for (int joint : source.joints)
+        if (joint < 0 || std::size_t(joint) >= model.nodes.size())
+            return Result<void>::Failure(place + " names no joint node " + std::to_string(joint));
+    if (source.skeleton < -1 || source.skeleton >= int(model.nodes.size()))
+        return Result<void>::Failure(place + " names no skeleton node " + std::to_string(source.skeleton));
+    skin.joints = source.joints;
+    skin.skeleton = source.skeleton;
+    skin.inverseBindMatrices.assign(skin.joints.size(), Matrix4x4::identity);
+    if (source.inverseBindMatrices < 0) return Result<void>::Success();
+    auto bytes = AccessorBytes(model, source.inverseBindMatrices);
+    if (!bytes) return Result<void>::Failure(place + ": " + bytes.Error());
+    const GltfAccessorBytes& b = bytes.Value();
+    if (b.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || b.components != 16)
+        return Result<void>::Failure(place + " has inverse bind matrices that are not 4x4 floats");
+    if (b.count < skin.joints.size())
+        return Result<void>::Failure(place + " has fewer inverse bind matrices than joints");
+    for (std::size_t j = 0; j < skin.joints.size(); ++j) {
+        float m[16];
+        GltfElementAt(b, j, 16, m);
+        for (float v : m)
+            if (!std::isfinite(v)) return Result<void>::Failure(place + " has a matrix that is not finite");
+        skin.inverseBindMatrices[j] = MirroredMatrix(m);
+    }
+    return Result<void>::Success();
+}
+
+}  // namespace
+
+Result<void> GltfMeshReader::ReadSkins(const tinygltf::Model& model, ModelData& data) {
+    data.skins.resize(model.skins.size());
+    for (std::size_t s = 0; s < model.skins.size(); ++s)
+        if (auto read = ReadSkin(model, s, data.skins[s]); !read) return read;
+    for (std::size_t n = 0; n < model.nodes.size() && n < data.nodes.size(); ++n) {
+        const int skin = model.nodes[n].skin;
+        if (skin < 0) continue;
+        const std::string place = "node " + std::to_string(n);
+        if (std::size_t(skin) >= data.skins.size())
+            return Result<void>::Failure(place + " names no skin " + std::to_string(skin));
+        const int mesh = data.nodes[n].mesh;
+        if (mesh < 0) return Result<void>::Failure(place + " has a skin but no mesh");
+        // Every weighted joint of the mesh must be one the skin has.
+        const std::size_t joints = data.skins[std::size_t(skin)].joints.size();
+        for (const ModelData::VertexJoints& v : data.meshes[std::size_t(mesh)].joints)
+            for (int k = 0; k < 4; ++k)
+                if (v.weight[k] > 0.0f && v.joint[k] >= joints)
+                    return Result<void>::Failure(place + ": its mesh names the joint " +
+                                                 std::to_string(v.joint[k]) + " past the " +
+                                                 std::to_string(joints) + " of skin " + std::to_string(skin));
+        data.nodes[n].skin = skin;
+    }
+    return Result<void>::Success();
+}
+
+namespace {
+
+Result<void> ReadChannel(const tinygltf::Model& model, const tinygltf::Animation& source,
+                         const tinygltf::AnimationChannel& channel, const std::string& place,
+                         ModelData::AnimationData::Channel& out) {
+    if (channel.target_node < 0 || std::size_t(channel.target_node) >= model.nodes.size())
+        return Result<void>::Failure(place + " names no node " + std::to_string(channel.target_node));
+    if (channel.sampler < 0 || std::size_t(channel.sampler) >= source.samplers.size())
+        return Result<void>::Failure(place + " names no sampler " + std::to_string(channel.sampler));
+    const tinygltf::AnimationSampler& sampler = source.samplers[std::size_t(channel.sampler)];
+    auto input = AccessorBytes(model, sampler.input);
+    if (!input) return Result<void>::Failure(place + ": " + input.Error());
+    auto output = AccessorBytes(model, sampler.output);
+    if (!output) return Result<void>::Failure(place + ": " + output.Error());
+    const GltfAccessorBytes& in = input.Value();
+    const GltfAccessorBytes& values = output.Value();
+    if (in.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || in.components != 1)
+        return Result<void>::Failure(place + " has times that are not floats");
+    const bool rotation = channel.target_path == "rotation";
+    const int components = rotation ? 4 : 3;
+    if (values.components != components || !GltfFloatOrNormalized(values))
+        return Result<void>::Failure(place + " has values of an unsupported type");
+    // Cubic spline keys hold an in-tangent, the value and an out-tangent each.
+    const std::size_t stride = sampler.interpolation == "CUBICSPLINE" ? 3 : 1;
+    if (values.count != in.count * stride)
+        return Result<void>::Failure(place + " has values unlike its times");
+    out.node = channel.target_node;
+    out.times.reserve(in.count);
+    for (std::size_t k = 0; k < in.count; ++k) {
+        float t = 0.0f;
+        GltfElementAt(in, k, 1, &t);
+        if (!std::isfinite(t) || (!out.times.empty() && t < out.times.back()))
+            return Result<void>::Failure(place + " has times that are not finite and rising");
+        out.times.push_back(t);
+        float v[4] = {0, 0, 0, 1};
+        GltfElementAt(values, k * stride + (stride == 3 ? 1 : 0), components, v);
+        for (int c = 0; c < components; ++c)
+            if (!std::isfinite(v[c])) return Result<void>::Failure(place + " has a value that is not finite");
+        if (rotation)
+            out.rotations.push_back(Quaternion(v[0], -v[1], -v[2], v[3]).Normalized());
+        else
+            out.positions.emplace_back(-v[0], v[1], v[2]);
+    }
+    return Result<void>::Success();
+}
+
+}  // namespace
+
+Result<void> GltfMeshReader::ReadAnimations(const tinygltf::Model& model, ModelData& data) {
+    for (std::size_t a = 0; a < model.animations.size(); ++a) {
+        const tinygltf::Animation& source = model.animations[a];
+        ModelData::AnimationData& animation = data.animations.emplace_back();
+        animation.name = source.name.empty() ? "Animation" + std::to_string(a) : source.name;
+        for (std::size_t c = 0; c < source.channels.size(); ++c) {
+            const tinygltf::AnimationChannel& channel = source.channels[c];
+            const std::string place = "animation \"" + animation.name + "\" channel " + std::to_string(c);
+            if (channel.target_path != "translation" && channel.target_path != "rotation") {
+                data.notes.push_back(place + " animates " + channel.target_path + ", which is not played");
+                continue;
+            }
+            ModelData::AnimationData::Channel read;
+            if (auto result = ReadChannel(model, source, channel, place, read); !result) return result;
+            animation.channels.push_back(std::move(read));
+        }
+    }
+    return Result<void>::Success();
+}
 
 Result<void> GltfMeshReader::Read(const tinygltf::Model& model, std::size_t maxVertices, ModelData& data) {
     std::size_t budget = maxVertices;

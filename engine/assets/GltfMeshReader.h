@@ -16,4 +16,13 @@ public:
     // Fails with the reason on the first bad accessor, index or primitive, or when the file holds
     // more than `maxVertices` vertices; `data.materials` must be read already.
     static Result<void> Read(const tinygltf::Model& model, std::size_t maxVertices, ModelData& data);
+    // Reads the skins (joints, inverse bind matrices mirrored into the engine's space, skeleton)
+    // and which node each moves; fails on a joint or skin that does not exist and on a skinned
+    // mesh weighting a joint its skin lacks. `data.nodes` and `data.meshes` must be read already.
+    static Result<void> ReadSkins(const tinygltf::Model& model, ModelData& data);
+    // Reads the animations' translation and rotation channels, mirrored into the engine's space
+    // (cubic spline keys keep their values, step keys are read as linear ones); scale and morph
+    // weight channels are left out with a note. Fails on a channel naming no node, times that
+    // are not finite and rising, or values unlike the times in number or type.
+    static Result<void> ReadAnimations(const tinygltf::Model& model, ModelData& data);
 };

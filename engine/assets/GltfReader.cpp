@@ -343,6 +343,10 @@ Result<ModelData> GltfReader::ReadBytes(std::span<const std::uint8_t> bytes,
         return Result<ModelData>::Failure(materials.Error());
     if (auto meshes = GltfMeshReader::Read(model, MaxVertices, data); !meshes)
         return Result<ModelData>::Failure(meshes.Error());
+    if (auto skins = GltfMeshReader::ReadSkins(model, data); !skins)
+        return Result<ModelData>::Failure(skins.Error());
+    if (auto animations = GltfMeshReader::ReadAnimations(model, data); !animations)
+        return Result<ModelData>::Failure(animations.Error());
     ReadGltfImages(model, data);
     return Result<ModelData>::Success(std::move(data));
 }

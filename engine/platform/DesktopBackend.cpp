@@ -308,6 +308,8 @@ std::string DesktopBackend::Stop() {
 void DesktopBackend::DrawFrame() {
     Backend* backend = State().get();
     if (!backend) return;
+    // Realtime probes see the scene as it stands before the cameras draw it.
+    backend->scene->probeReflections().RefreshRealtime();
     const int windowWidth = backend->window->Width(), windowHeight = backend->window->Height();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, windowWidth, windowHeight);

@@ -75,8 +75,9 @@ DrawList::Item DrawList::MakeItem(const Renderer& renderer, const Material* mate
         return in;
     }();
     // World-space strips keep the identity; mesh items get their renderer's matrix from Build.
-    Item item{nullptr,  -1,    0,     Matrix4x4::identity,      &magenta, 2000,
-              distance, false, false, renderer.GetInstanceID(), &renderer};
+    Item item{nullptr,  -1,    0,     Matrix4x4::identity,      &magenta,  2000,
+              distance, false, false, renderer.GetInstanceID(), &renderer, nullptr,
+              0};
     if (shader == nullptr) {
         if (missing.empty() || missing.back() != &renderer) missing.push_back(&renderer);
         return item;
@@ -227,8 +228,8 @@ void DrawList::Scene::Gather() {
                     system = Ref<ParticleSystem>(static_cast<ParticleSystem*>(c));
                     break;
                 case Kind::Skinned:
-                    skinned.push_back(
-                        {Ref<SkinnedMeshRenderer>(static_cast<SkinnedMeshRenderer*>(c)), nullptr});
+                    skinned.push_back({Ref<SkinnedMeshRenderer>(static_cast<SkinnedMeshRenderer*>(c)),
+                                       nullptr, -1, 0, Vector3(), 0.0f});
                     break;
                 case Kind::LODGroup:
                     lodGroups.emplace_back(static_cast<LODGroup*>(c));
@@ -241,9 +242,50 @@ void DrawList::Scene::Gather() {
         if (particleRenderer && system) particles.push_back({particleRenderer, system});
         return true;
     });
-    for (Skinned& s : skinned)
-        if (const SkinnedMeshRenderer* r = s.renderer.Get(); r != nullptr && r->isActiveAndEnabled())
-            s.mesh = deformer.Deform(*r);
+    bones.clear();
+    for (Skinned& s : skinned) {
+        const SkinnedMeshRenderer* r = s.renderer.Get();
+        if (r == nullptr || !r->isActiveAndEnabled()) continue;
+        const Mesh* source = r->sharedMesh.Get();
+        const bool gpu = gpuSkinning && source != nullptr && !source->bindposes().empty() &&
+                         source->bindposes().size() <= std::size_t(MaxGpuBones) &&
+                         source->boneWeights().size() == source->vertices().size() && r->transform();
+        if (gpu) {
+            PlaceOnGpu(*r, s);
+            continue;
+        }
+        s.mesh = deformer.Deform(*r);
+        if (s.mesh != nullptr)
+            s.centre = s.mesh->bounds().center, s.radius = s.mesh->bounds().extents.Magnitude();
+    }
+}
+
+// The bone matrices of one skin, and the sphere its mesh can reach: each bone moves the mesh's
+// box centre somewhere and stretches the box by at most its largest axis.
+void DrawList::Scene::PlaceOnGpu(const SkinnedMeshRenderer& renderer, Skinned& skin) {
+    const Mesh& mesh = *renderer.sharedMesh.Get();
+    const auto& binds = mesh.bindposes();
+    skin.mesh = &mesh;
+    skin.firstBone = int(bones.size() / 12);
+    skin.boneCount = int(binds.size()) + 1;
+    const Matrix4x4& rigid = renderer.transform()->localToWorldMatrix();
+    const Vector3 centre = mesh.bounds().center;
+    Vector3 low, high;
+    float stretch = 0.0f;
+    for (std::size_t b = 0; b <= binds.size(); ++b) {
+        const Transform* bone =
+            b < binds.size() && b < renderer.bones.size() ? renderer.bones[b].Get() : nullptr;
+        const Matrix4x4 m = bone != nullptr ? bone->localToWorldMatrix() * binds[b] : rigid;
+        const float* e = m.m;
+        bones.insert(bones.end(),
+                     {e[0], e[4], e[8], e[12], e[1], e[5], e[9], e[13], e[2], e[6], e[10], e[14]});
+        const Vector3 at = m.MultiplyPoint3x4(centre);
+        low = b == 0 ? at : Vector3::Min(low, at);
+        high = b == 0 ? at : Vector3::Max(high, at);
+        stretch = std::max(stretch, LargestScale(m));
+    }
+    skin.centre = (low + high) * 0.5f;
+    skin.radius = (high - low).Magnitude() * 0.5f + mesh.bounds().extents.Magnitude() * stretch;
 }
 
 void DrawList::AddMesh(const Renderer& renderer, const std::vector<Ref<Material>>& slots, const Mesh& mesh,
@@ -292,11 +334,16 @@ void DrawList::Build(const Camera& camera, const Scene& scene) {
         const SkinnedMeshRenderer* renderer = skin.renderer.Get();
         if (renderer == nullptr || skin.mesh == nullptr || !Seen(camera, *renderer)) continue;
         if (lodCulling.Hides(renderer->GetInstanceID())) continue;
-        const Bounds& box = skin.mesh->bounds();
-        if (cull.Hides(LayerOf(*renderer), box.center, box.extents.Magnitude())) continue;
-        // Skinned vertices are in world space already.
+        if (cull.Hides(LayerOf(*renderer), skin.centre, skin.radius)) continue;
+        // Skinned vertices come out in world space, from the CPU or from the bone matrices.
+        const std::size_t first = list.size();
         AddMesh(*renderer, renderer->sharedMaterials(), *skin.mesh, Matrix4x4::identity,
-                (box.center - eye).Magnitude());
+                (skin.centre - eye).Magnitude());
+        if (skin.firstBone < 0) continue;
+        for (std::size_t i = first; i < list.size(); ++i) {
+            list[i].bones = scene.bones.data() + std::size_t(skin.firstBone) * 12;
+            list[i].boneCount = skin.boneCount;
+        }
     }
     AddStrips(camera, cull, scene.lines);
     AddStrips(camera, cull, scene.trails);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Matrix4x4.h"
+#include "engine/core/Vector3.h"
 #include "engine/platform/LodCulling.h"
 #include "engine/platform/MaterialInputs.h"
 #include "engine/platform/SkinDeformer.h"
@@ -37,14 +38,19 @@ class TrailRenderer;
 // - Line renderers, trails and particle systems on layers it sees draw as strips (StripBuilder,
 //   ParticleStrips) with their first material, or magenta; particle trails with the particle
 //   renderer's trail material.
-// - Skinned mesh renderers as their bones hold them this frame (SkinDeformer), each sub-mesh with
-//   its slot as a mesh renderer's.
+// - Skinned mesh renderers as their bones hold them this frame, each sub-mesh with its slot as a
+//   mesh renderer's: with the scene's `gpuSkinning` on, as their own mesh with the bone matrices
+//   the vertex program blends (up to MaxGpuBones bones); otherwise, and for skins with more bones
+//   or no weights, deformed on the CPU (SkinDeformer). A skin on the GPU is culled by the sphere
+//   its bones and its renderer (which vertices without a bone follow) can move its mesh to.
 // - Renderers their LOD group does not show to this camera are left out (LodCulling).
 // - Objects beyond the far plane or their layer's cull distance are left out (CameraCull): a mesh
 //   by the sphere around its bounds, a strip by the sphere around its vertices.
 // - Order: render queue, then opaque (queue < 2500) front to back and transparent back to front.
 class DrawList {
 public:
+    static constexpr int MaxGpuBones = 64;
+
     struct Item {
         const Mesh* mesh;  // null for a strip
         int strip;         // index into strips() for a line or trail
@@ -57,6 +63,11 @@ public:
         bool transparent;
         std::int32_t rendererId;
         const Renderer* renderer;  // valid during the frame of the build
+        // A skinned mesh moved on the GPU: its bone matrices (each the first three rows of a
+        // column-major matrix, bone i's world matrix times bind pose i), the renderer's own matrix
+        // after them for vertices without a bone; `model` is then the identity. Null otherwise.
+        const float* bones = nullptr;  // valid until the next Gather
+        int boneCount = 0;
     };
 
     struct Strip {
@@ -79,16 +90,25 @@ public:
         };
         std::vector<Particles> particles;
         std::vector<Ref<LODGroup>> lodGroups;
-        // Skinned renderers with their meshes as the bones hold them this frame (world space).
+        // Skinned renderers with their meshes: as the bones hold them this frame (world space), or
+        // their own with the bone matrices in `bones` from `firstBone` (GPU skinning).
         struct Skinned {
             Ref<SkinnedMeshRenderer> renderer;
             const Mesh* mesh;  // valid until the next Gather
+            int firstBone = -1;
+            int boneCount = 0;
+            Vector3 centre;  // a sphere holding the mesh as the bones hold it
+            float radius = 0.0f;
         };
         std::vector<Skinned> skinned;
+        std::vector<float> bones;  // 12 floats per bone matrix
+        // Set by a drawer whose vertex program blends bones.
+        bool gpuSkinning = false;
         // Finds what draws and deforms the skinned meshes.
         void Gather();
 
     private:
+        void PlaceOnGpu(const SkinnedMeshRenderer& renderer, Skinned& skin);
         enum class Kind {
             Other,
             MeshRenderer,

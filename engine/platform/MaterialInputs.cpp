@@ -44,6 +44,9 @@ constexpr LookRule LookRules[] = {
     {"Orvex/Light", "_BarLights", Look::Glow, 1.0f},
     {"Orvex/Truck", "_Dirtiness", Look::Mud, 1.0f},
     {"Orvex/Truck", "_Dustiness", Look::Dust, 1.0f / 1.5f},
+    // The coupled trailer publishes its dirt as globals (one trailer at a time); dust grows to 1.5.
+    {"Orvex/Trailer", "_TrailerDirtiness", Look::Mud, 1.0f},
+    {"Orvex/Trailer", "_TrailerDustiness", Look::Dust, 1.0f / 1.5f},
     {"Orvex/Road", "_Wetness", Look::Wet, 1.0f},
     {"Orvex/Road", "_RainIntensity", Look::Wet, 1.0f},
 };

@@ -17,7 +17,8 @@ class Texture;
 // source for which shader reads which name):
 // - `glow`: lamp intensities ("LowBeamIntensity", ... "_Intensity", 2 for lit, 0 for dark) and the
 //   bar lights ("_BarLights") make the surface glow with its own colour;
-// - `mud` and `dust`: "_Dirtiness" and "_Dustiness" tint truck paint towards mud and dust;
+// - `mud` and `dust`: "_Dirtiness" and "_Dustiness" tint truck paint towards mud and dust, and the
+//   globals "_TrailerDirtiness" and "_TrailerDustiness" the trailer's body ("Orvex/Trailer");
 // - `wetness`: "_Wetness" and the global "_RainIntensity" darken the road;
 // - `reflectivity` ("_Metallic" times "_CubemapIntensity") mirrors the ambient sky, turned by the
 //   global matrix "_Rotation" (`rotation`).

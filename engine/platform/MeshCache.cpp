@@ -3,10 +3,13 @@
 #include "engine/platform/Gl.h"
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int Floats = 12;  // position 3, normal 3, uv 2, colour 4 (as StripBuilder's)
 
 void Delete(MeshCache::Gpu& gpu) {
+    if (gpu.skinVbo != 0) glDeleteBuffers(1, &gpu.skinVbo);
     if (gpu.ebo != 0) glDeleteBuffers(1, &gpu.ebo);
     if (gpu.vbo != 0) glDeleteBuffers(1, &gpu.vbo);
     if (gpu.vao != 0) glDeleteVertexArrays(1, &gpu.vao);
@@ -78,7 +81,45 @@ void MeshCache::Upload(const Mesh& mesh, Entry& entry) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+    UploadSkin(mesh, gpu);
     glBindVertexArray(0);
+}
+
+// With the mesh's VAO bound.
+void MeshCache::UploadSkin(const Mesh& mesh, Gpu& gpu) {
+    const auto& weights = mesh.boneWeights();
+    const std::size_t binds = mesh.bindposes().size();
+    if (weights.size() != mesh.vertices().size() || binds == 0) {
+        if (gpu.skinVbo != 0) glDeleteBuffers(1, &gpu.skinVbo);
+        gpu.skinVbo = 0;
+        glDisableVertexAttribArray(4);
+        glDisableVertexAttribArray(5);
+        return;
+    }
+    const float rigid = float(binds);
+    std::vector<float> data;
+    data.reserve(weights.size() * 8);
+    for (const BoneWeight& w : weights) {
+        const int index[4] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3};
+        const float share[4] = {w.weight0, w.weight1, w.weight2, w.weight3};
+        float total = 0.0f;
+        for (float v : share) total += std::max(v, 0.0f);
+        float bone[4] = {rigid, 0, 0, 0}, part[4] = {1, 0, 0, 0};
+        if (total > 0.0f)
+            for (int k = 0; k < 4; ++k) {
+                bone[k] = index[k] >= 0 && std::size_t(index[k]) < binds ? float(index[k]) : rigid;
+                part[k] = std::max(share[k], 0.0f) / total;
+            }
+        data.insert(data.end(), {bone[0], bone[1], bone[2], bone[3], part[0], part[1], part[2], part[3]});
+    }
+    if (gpu.skinVbo == 0) glGenBuffers(1, &gpu.skinVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.skinVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
 }
 
 void MeshCache::Prune() {

@@ -8,7 +8,10 @@
 class Mesh;
 
 // GL copies of the engine's meshes: each uploaded once (positions, normals, uv, colours, interleaved, and
-// its sub-meshes in one index buffer) and again only when the mesh changed since.
+// its sub-meshes in one index buffer) and again only when the mesh changed since. A mesh with a
+// weight per vertex and bind poses also gets, in a buffer of its own, each vertex's four bones
+// (attribute 4, as floats) and their shares summing to 1 (attribute 5); a bone past the bind
+// poses, or a vertex without weight, names the slot after the bones (the renderer's own matrix).
 class MeshCache {
 public:
     struct SubMesh {
@@ -17,6 +20,7 @@ public:
     };
     struct Gpu {
         unsigned vao = 0, vbo = 0, ebo = 0;
+        unsigned skinVbo = 0;  // bones and shares, or 0
         std::vector<SubMesh> subMeshes;
     };
 
@@ -40,6 +44,7 @@ private:
         Ref<Mesh> source;
     };
     void Upload(const Mesh& mesh, Entry& entry);
+    static void UploadSkin(const Mesh& mesh, Gpu& gpu);
     std::unordered_map<std::int32_t, Entry> entries;
     std::uint64_t uploadCount = 0;
 };

@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "engine/platform/DrawList.h"
 #include "engine/platform/Gl.h"
 #include "engine/platform/GlProgram.h"
 #include "engine/platform/MeshCache.h"
 #include "engine/platform/SceneDrawer.h"
+#include "engine/platform/SkinningGlsl.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/ReflectionProbe.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Find.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
@@ -28,7 +32,7 @@ constexpr std::array<Face, 6> Faces = {{{{1, 0, 0}, {0, 1, 0}},
                                         {{0, 0, 1}, {0, 1, 0}},
                                         {{0, 0, -1}, {0, 1, 0}}}};
 
-const char* const reflectVertex = R"(#version 330 core
+const std::string reflectVertex = SkinningGlsl::Program(R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 uniform mat4 model;
@@ -37,11 +41,12 @@ uniform mat4 projection;
 out vec3 worldPosition;
 out vec3 worldNormal;
 void main() {
-    vec4 world = model * vec4(position, 1.0);
+    mat4 place = Placement(model);
+    vec4 world = place * vec4(position, 1.0);
     worldPosition = world.xyz;
-    worldNormal = mat3(model) * normal;
+    worldNormal = mat3(place) * normal;
     gl_Position = projection * view * world;
-})";
+})");
 
 // The face a direction falls on and where on it, as the capture's cameras saw it: the face's
 // right is up x forward (left-handed), x and y over the forward distance.
@@ -76,7 +81,7 @@ void main() {
 }  // namespace
 
 ProbeReflections::ProbeReflections()
-    : program(std::make_unique<GlProgram>("probe reflection", reflectVertex, reflectFragment)) {}
+    : program(std::make_unique<GlProgram>("probe reflection", reflectVertex.c_str(), reflectFragment)) {}
 
 ProbeReflections::~ProbeReflections() {
     for (auto& [id, c] : captured) glDeleteTextures(1, &c.faces);
@@ -154,6 +159,19 @@ void ProbeReflections::Capture(ReflectionProbe& probe, SceneDrawer& drawer, Text
     Object::DestroyImmediate(Ref<Object>(object));
 }
 
+void ProbeReflections::RefreshRealtime() {
+    if (!QualitySettings::Values().realtimeReflectionProbes) return;
+    for (const Ref<ReflectionProbe>& handle : FindObjectsOfType<ReflectionProbe>()) {
+        ReflectionProbe* probe = handle.Get();
+        if (probe == nullptr || !probe->isActiveAndEnabled() || probe->mode != ReflectionProbeMode::Realtime)
+            continue;
+        const bool due = probe->refreshMode == ReflectionProbeRefreshMode::EveryFrame ||
+                         (probe->refreshMode == ReflectionProbeRefreshMode::OnAwake &&
+                          !captured.contains(probe->GetInstanceID()));
+        if (due) probe->RenderProbe();
+    }
+}
+
 void ProbeReflections::Draw(const Camera& camera, const DrawList& list, MeshCache& meshes) {
     DropGone();
     if (captured.empty() || !program->valid()) return;
@@ -171,8 +189,10 @@ void ProbeReflections::Draw(const Camera& camera, const DrawList& list, MeshCach
         const MeshCache::Gpu* gpu = meshes.Get(*item.mesh);
         if (gpu == nullptr || std::size_t(item.subMesh) >= gpu->subMeshes.size()) continue;
         const MeshCache::SubMesh sub = gpu->subMeshes[std::size_t(item.subMesh)];
-        // The two nearest captured probes to the object.
-        const Vector3 at(item.model.m[12], item.model.m[13], item.model.m[14]);
+        // The two nearest captured probes to the object (a skin's: to its renderer, the last bone slot).
+        const float* rows = item.bones != nullptr ? item.bones + 12 * (item.boneCount - 1) : nullptr;
+        const Vector3 at = rows != nullptr ? Vector3(rows[3], rows[7], rows[11])
+                                           : Vector3(item.model.m[12], item.model.m[13], item.model.m[14]);
         const Captured* nearest[2] = {nullptr, nullptr};
         float distance[2] = {1e30f, 1e30f};
         for (const auto& [id, c] : captured) {
@@ -214,6 +234,8 @@ void ProbeReflections::Draw(const Camera& camera, const DrawList& list, MeshCach
             glBindSampler(1, 0);
         }
         glUniformMatrix4fv(program->Uniform("model"), 1, GL_FALSE, item.model.m);
+        glUniform1i(program->Uniform("skinned"), item.bones != nullptr ? 1 : 0);
+        if (item.bones != nullptr) glUniform4fv(program->Uniform("bones"), item.boneCount * 3, item.bones);
         glUniform1f(program->Uniform("farShare"), farShare);
         const float intensity =
             nearest[0]->intensity +

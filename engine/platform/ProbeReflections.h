@@ -28,6 +28,11 @@ public:
     ProbeReflections& operator=(const ProbeReflections&) = delete;
 
     void Capture(ReflectionProbe& probe, SceneDrawer& drawer, TextureCache& textures);
+    // Realtime probes capture by themselves (through RenderProbe) while the quality settings allow
+    // realtime probes: those refreshed every frame each time this runs (before a frame is drawn),
+    // those refreshed on awake once, when first seen active; baked probes and those refreshed via
+    // scripting only when asked.
+    void RefreshRealtime();
     // After the camera's items: the view and projection are the camera's.
     void Draw(const Camera& camera, const DrawList& list, MeshCache& meshes);
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Gl.h"
+#include "engine/platform/SkinningGlsl.h"
 #include "engine/platform/StripBuilder.h"
 #include "engine/platform/TextureCache.h"
 #include "engine/render/Camera.h"
@@ -25,7 +26,8 @@
 
 namespace {
 
-const char* const vertexSource = R"(#version 330 core
+// Skinned items blend their bone matrices in place of the model matrix (SkinningGlsl).
+const std::string vertexSource = SkinningGlsl::Program(R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec2 uv;
@@ -41,16 +43,17 @@ out vec4 tint;
 out float viewDistance;
 void main() {
     tint = vertexColor;
-    vec4 world = model * vec4(position, 1.0);
+    mat4 place = Placement(model);
+    vec4 world = place * vec4(position, 1.0);
     worldPosition = world.xyz;
     vec4 eye = view * world;
     viewDistance = length(eye.xyz);
-    worldNormal = mat3(model) * normal;
+    worldNormal = mat3(place) * normal;
     texCoord = uv * mainTexST.xy + mainTexST.zw;
     gl_Position = projection * eye;
-})";
+})");
 
-// Lighting: the first directional light (with its shadow map), up to 8 spot and point lights
+// Lighting: the first directional light (with its shadow cascades), up to 8 spot and point lights
 // chosen per object, projected light and decals, then the game shaders' looks, then fog.
 const char* const fragmentSource = R"(#version 330 core
 in vec3 worldNormal;
@@ -76,7 +79,10 @@ uniform float lightInner[8];
 uniform int shadowOn;
 uniform int receiveShadows;
 uniform float shadowStrength;
-uniform mat4 worldToShadow;
+uniform int cascadeCount;
+uniform mat4 worldToShadow[4];
+uniform vec4 cascadeSphere[4];  // centre, radius
+uniform float tileShare;        // a cascade's tile width over the map's
 uniform sampler2D shadowMap;
 uniform int projectorCount;
 uniform int projectorMask;
@@ -95,16 +101,30 @@ uniform vec3 skyColor;
 uniform vec3 groundColor;
 out vec4 outColor;
 
+// The first cascade whose sphere holds the point draws its shadow; past the last, none.
 float Sunlit() {
     if (shadowOn == 0 || receiveShadows == 0) return 1.0;
-    vec4 s = worldToShadow * vec4(worldPosition, 1.0);
+    int c = -1;
+    for (int i = 0; i < 4; ++i) {
+        if (i >= cascadeCount) break;
+        vec3 d = worldPosition - cascadeSphere[i].xyz;
+        if (dot(d, d) < cascadeSphere[i].w * cascadeSphere[i].w) {
+            c = i;
+            break;
+        }
+    }
+    if (c < 0) return 1.0;
+    vec4 s = worldToShadow[c] * vec4(worldPosition, 1.0);
     vec3 p = s.xyz / s.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     vec2 texel = 1.0 / vec2(textureSize(shadowMap, 0));
+    vec2 origin = vec2(c & 1, c >> 1) * tileShare;
+    vec2 uv = origin + p.xy * tileShare;
     float open = 0.0;
     for (int i = 0; i < 4; ++i) {
         vec2 offset = (vec2(i & 1, i >> 1) - 0.5) * texel;
-        open += p.z - 0.0015 <= texture(shadowMap, p.xy + offset).r ? 1.0 : 0.0;
+        vec2 at = clamp(uv + offset, origin + texel * 0.5, origin + vec2(tileShare) - texel * 0.5);
+        open += p.z - 0.0015 <= texture(shadowMap, at).r ? 1.0 : 0.0;
     }
     return mix(1.0, open * 0.25, clamp(shadowStrength, 0.0, 1.0));
 }
@@ -193,7 +213,7 @@ std::vector<Ref<Camera>> CamerasByDepth(bool intoTextures) {
 
 }  // namespace
 
-SceneDrawer::SceneDrawer() : program("scene", vertexSource, fragmentSource) {
+SceneDrawer::SceneDrawer() : program("scene", vertexSource.c_str(), fragmentSource) {
     const std::pair<int ItemUniforms::*, const char*> names[] = {
         {&ItemUniforms::color, "color"},
         {&ItemUniforms::emission, "emission"},
@@ -210,6 +230,8 @@ SceneDrawer::SceneDrawer() : program("scene", vertexSource, fragmentSource) {
         {&ItemUniforms::looks, "looks"},
         {&ItemUniforms::reflectivity, "reflectivity"},
         {&ItemUniforms::rotation, "rotation"},
+        {&ItemUniforms::skinned, "skinned"},
+        {&ItemUniforms::bones, "bones"},
     };
     for (const auto& [field, name] : names) uniforms.*field = program.Uniform(name);
     glGenVertexArrays(1, &stripVao);
@@ -278,6 +300,7 @@ void SceneDrawer::SetFrameUniforms() {
 void SceneDrawer::Begin() {
     glUseProgram(program.handle());
     SetFrameUniforms();
+    renderers.gpuSkinning = uniforms.bones >= 0;
     renderers.Gather();
     glEnable(GL_SCISSOR_TEST);
 }
@@ -399,7 +422,18 @@ void SceneDrawer::PrepareCamera(const Camera& camera, TextureCache& textures) {
     glUniform1i(program.Uniform("shadowOn"), shadowed ? 1 : 0);
     if (shadowed) {
         glUniform1f(program.Uniform("shadowStrength"), light->shadowStrength);
-        glUniformMatrix4fv(program.Uniform("worldToShadow"), 1, GL_FALSE, shadows.worldToShadow().m);
+        const int cascades = shadows.cascadeCount();
+        float matrices[16 * ShadowCascades::Max], spheres[4 * ShadowCascades::Max];
+        for (int i = 0; i < cascades; ++i) {
+            std::copy(shadows.worldToShadow(i).m, shadows.worldToShadow(i).m + 16, matrices + 16 * i);
+            const ShadowCascades::Cascade& c = shadows.cascade(i);
+            spheres[4 * i] = c.centre.x, spheres[4 * i + 1] = c.centre.y, spheres[4 * i + 2] = c.centre.z;
+            spheres[4 * i + 3] = c.radius;
+        }
+        glUniform1i(program.Uniform("cascadeCount"), cascades);
+        glUniformMatrix4fv(program.Uniform("worldToShadow"), cascades, GL_FALSE, matrices);
+        glUniform4fv(program.Uniform("cascadeSphere"), cascades, spheres);
+        glUniform1f(program.Uniform("tileShare"), shadows.tileShare());
         glActiveTexture(GL_TEXTURE0 + ShadowUnit);
         glBindTexture(GL_TEXTURE_2D, shadows.texture());
         glBindSampler(ShadowUnit, 0);
@@ -491,6 +525,8 @@ void SceneDrawer::SetItemUniforms(const DrawList::Item& item) {
     glUniform1f(uniforms.reflectivity, in.reflectivity);
     if (in.reflectivity > 0.0f) glUniformMatrix4fv(uniforms.rotation, 1, GL_FALSE, in.rotation.m);
     glUniform1i(uniforms.receiveShadows, item.renderer->receiveShadows ? 1 : 0);
+    glUniform1i(uniforms.skinned, item.bones != nullptr ? 1 : 0);
+    if (item.bones != nullptr) glUniform4fv(uniforms.bones, item.boneCount * 3, item.bones);
     const GameObject* object = item.renderer->gameObject().Get();
     const std::uint32_t layerBit = 1u << (unsigned(object != nullptr ? object->layer() : 0) & 31u);
     int mask = 0;

@@ -27,7 +27,9 @@ class TextureCache;
 // shadows, by the light's shadow strength), the nearest spot and point lights (SceneLights) and the
 // projectors (ProjectorSet) with the ambient colour plus its emission, or unlit; the game shaders' looks
 // (MaterialInputs); fog from the render settings; transparent queues blend. ShadowsOnly renderers
-// draw into the shadow map alone. Meshes are uploaded once and again when changed;
+// draw into the shadow map alone. Skinned meshes blend their bone matrices in the vertex program
+// (DrawList's GPU skinning), or come deformed from the CPU when the program has no bone uniforms.
+// Meshes are uploaded once and again when changed;
 // line renderers and trails draw as strips with their vertex colours.
 class SceneDrawer {
 public:
@@ -74,6 +76,7 @@ private:
         int color = -1, emission = -1, mainTexST = -1, lit = -1, model = -1;
         int lightCount = -1, lightPositionRange = -1, lightColors = -1, lightSpot = -1, lightInner = -1;
         int receiveShadows = -1, projectorMask = -1, looks = -1, reflectivity = -1, rotation = -1;
+        int skinned = -1, bones = -1;
     };
     void UploadStrips();
 

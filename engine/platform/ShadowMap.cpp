@@ -77,21 +77,10 @@ bool ShadowMap::Render(const Light& sun, const Camera& camera, const DrawList::S
         !(distance > 0.0f) || !program.valid() || !camera.transform() || !sun.transform())
         return false;
     if (!Ensure(Side())) return false;
-    // The sphere of the shadow distance in front of the camera, seen along the light; the box
-    // reaches far back towards the light so casters behind the camera still cast.
-    const Transform& eye = *camera.transform();
-    const float radius = distance * 0.5f;
-    const Vector3 centre = eye.position() + eye.forward() * radius;
-    const float back = radius + 500.0f;
-    const Vector3 from = centre - sun.transform()->forward() * back;
-    const Matrix4x4 view = Matrix4x4::Scale(Vector3(1.0f, 1.0f, -1.0f)) *
-                           Matrix4x4::TRS(from, sun.transform()->rotation(), Vector3::one).Inverse();
-    const Matrix4x4 projection = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.0f, back + radius);
-    const Matrix4x4 lightViewProjection = projection * view;
+    count = ShadowCascades::Count();
+    const int tile = count == 1 ? size : size / 2;
     const Matrix4x4 bias =
         Matrix4x4::Translate(Vector3(0.5f, 0.5f, 0.5f)) * Matrix4x4::Scale(Vector3(0.5f, 0.5f, 0.5f));
-    toShadow = bias * lightViewProjection;
-
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, size, size);
     glDisable(GL_SCISSOR_TEST);
@@ -104,7 +93,22 @@ bool ShadowMap::Render(const Light& sun, const Camera& camera, const DrawList::S
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(program.handle());
-    glUniformMatrix4fv(program.Uniform("lightViewProjection"), 1, GL_FALSE, lightViewProjection.m);
+    for (int i = 0; i < count; ++i) {
+        const ShadowCascades::Cascade& c = cascades[i] =
+            ShadowCascades::Fit(camera, sun.transform()->rotation(), distance, count, i, tile);
+        toShadow[i] = bias * c.lightViewProjection;
+        glViewport(count == 1 ? 0 : (i % 2) * tile, count == 1 ? 0 : (i / 2) * tile, tile, tile);
+        glUniformMatrix4fv(program.Uniform("lightViewProjection"), 1, GL_FALSE, c.lightViewProjection.m);
+        GatherCasters(sun, scene, meshes, c);
+        DrawCasters();
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+    return true;
+}
+
+void ShadowMap::GatherCasters(const Light& sun, const DrawList::Scene& scene, MeshCache& meshes,
+                              const ShadowCascades::Cascade& cascade) {
     casters.clear();
     for (const DrawList::Scene::Meshed& m : scene.meshes) {
         const MeshRenderer* renderer = m.renderer.Get();
@@ -119,17 +123,13 @@ bool ShadowMap::Render(const Light& sun, const Camera& camera, const DrawList::S
         const std::size_t slots = std::min(gpu->subMeshes.size(), renderer->sharedMaterials().size());
         if (slots == 0) continue;
         const Matrix4x4& model = renderer->transform()->localToWorldMatrix();
-        // Casters beside the map's square cast nowhere on it.
+        // Casters beside the cascade's square cast nowhere on it.
         const Bounds& box = mesh->bounds();
-        const Vector3 at = lightViewProjection.MultiplyPoint(model.MultiplyPoint3x4(box.center));
-        const float reach = box.extents.Magnitude() * CasterStretch(model) / radius;
+        const Vector3 at = cascade.lightViewProjection.MultiplyPoint(model.MultiplyPoint3x4(box.center));
+        const float reach = box.extents.Magnitude() * CasterStretch(model) / cascade.radius;
         if (std::abs(at.x) > 1.0f + reach || std::abs(at.y) > 1.0f + reach) continue;
         casters.push_back({gpu, slots, model});
     }
-    DrawCasters();
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindVertexArray(0);
-    return true;
 }
 
 // Casters of one mesh (and as many material slots) draw in one instanced call per sub-mesh, their

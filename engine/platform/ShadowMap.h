@@ -6,15 +6,17 @@
 #include "engine/platform/DrawList.h"
 #include "engine/platform/GlProgram.h"
 #include "engine/platform/MeshCache.h"
+#include "engine/platform/ShadowCascades.h"
 
 class Camera;
 class Light;
 
 // The first directional light's shadow map for one camera: a depth texture of the quality
-// settings' resolution (clamped to 256 .. 4096) covering the sphere of the pipeline's shadow
-// distance in front of the camera, seen from the light. Every enabled mesh renderer whose
+// settings' resolution (clamped to 256 .. 4096) holding the pipeline's cascades (ShadowCascades)
+// of its shadow distance, seen from the light: one cascade fills the texture, more share it as
+// four square tiles (cascade i at column i % 2, row i / 2). Every enabled mesh renderer whose
 // shadowCastingMode is not Off (ShadowsOnly ones included) on a layer the light lights draws
-// into it.
+// into each cascade it reaches.
 class ShadowMap {
 public:
     ShadowMap();
@@ -28,8 +30,12 @@ public:
     // quality settings turn them off or the distance is not positive. Leaves the framebuffer,
     // viewport and program unbound: the caller binds its own again.
     bool Render(const Light& sun, const Camera& camera, const DrawList::Scene& scene, MeshCache& meshes);
-    // World position to the map's texture coordinates and depth (0..1 each).
-    const Matrix4x4& worldToShadow() const { return toShadow; }
+    int cascadeCount() const { return count; }
+    const ShadowCascades::Cascade& cascade(int index) const { return cascades[index]; }
+    // World position to cascade `index`'s tile coordinates and depth (0..1 each).
+    const Matrix4x4& worldToShadow(int index) const { return toShadow[index]; }
+    // A tile's width as a share of the texture's (1 for one cascade, else 0.5).
+    float tileShare() const { return count == 1 ? 1.0f : 0.5f; }
     unsigned texture() const { return depth; }
 
 private:
@@ -39,6 +45,8 @@ private:
         Matrix4x4 model;
     };
     bool Ensure(int side);
+    void GatherCasters(const Light& sun, const DrawList::Scene& scene, MeshCache& meshes,
+                       const ShadowCascades::Cascade& cascade);
     void DrawCasters();
     GlProgram program;
     std::vector<Caster> casters;  // this pass's
@@ -46,5 +54,7 @@ private:
     unsigned vao = 0, instances = 0;
     unsigned fbo = 0, depth = 0;
     int size = 0;
-    Matrix4x4 toShadow = Matrix4x4::identity;
+    int count = 0;
+    ShadowCascades::Cascade cascades[ShadowCascades::Max];
+    Matrix4x4 toShadow[ShadowCascades::Max];
 };

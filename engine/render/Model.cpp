@@ -1,10 +1,12 @@
 #include "engine/render/Model.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/assets/ModelData.h"
 #include "engine/core/Log.h"
 #include "engine/core/Matrix4x4.h"
+#include "engine/render/AnimationClip.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"
@@ -67,6 +69,16 @@ std::unique_ptr<Material> MakeModelMaterial(const ModelData::MaterialData& sourc
     return material;
 }
 
+// A skinned mesh's joints as bone weights; bone i is joint i of the skin that moves it.
+std::vector<BoneWeight> ModelBoneWeights(const std::vector<ModelData::VertexJoints>& joints) {
+    std::vector<BoneWeight> weights;
+    weights.reserve(joints.size());
+    for (const ModelData::VertexJoints& v : joints)
+        weights.push_back(BoneWeight{v.joint[0], v.joint[1], v.joint[2], v.joint[3], v.weight[0], v.weight[1],
+                                     v.weight[2], v.weight[3]});
+    return weights;
+}
+
 std::unique_ptr<Mesh> MakeModelMesh(ModelData::MeshData& source) {
     auto mesh = std::make_unique<Mesh>();
     mesh->SetName(source.name);
@@ -77,6 +89,7 @@ std::unique_ptr<Mesh> MakeModelMesh(ModelData::MeshData& source) {
     mesh->SetUVs(std::move(source.uv0));
     mesh->SetUV2s(std::move(source.uv1));
     mesh->SetColors(std::move(source.colors));
+    if (!source.joints.empty()) (void)mesh->SetBoneWeights(ModelBoneWeights(source.joints));
     mesh->SetSubMeshCount(int(source.subMeshes.size()));
     std::vector<int> indices;
     for (std::size_t s = 0; s < source.subMeshes.size(); ++s) {
@@ -101,6 +114,7 @@ Model::~Model() {
     for (auto& mesh : ownedMeshes) HandleTable::Invalidate(*mesh);
     for (auto& material : ownedMaterials) HandleTable::Invalidate(*material);
     for (auto& texture : ownedTextures) HandleTable::Invalidate(*texture);
+    for (auto& clip : ownedClips) HandleTable::Invalidate(*clip);
 }
 
 std::unique_ptr<Model> Model::FromData(ModelData data, std::string id, std::string_view source) {
@@ -149,6 +163,17 @@ std::unique_ptr<Model> Model::FromData(ModelData data, std::string id, std::stri
         model->subMeshMaterials.push_back(std::move(slots));
     }
 
+    // A mesh is bound as the first skin that moves it holds it.
+    std::vector<bool> bound(model->ownedMeshes.size(), false);
+    for (const ModelData::NodeData& node : data.nodes)
+        if (node.skin >= 0 && node.mesh >= 0 && !bound[std::size_t(node.mesh)]) {
+            bound[std::size_t(node.mesh)] = true;
+            model->ownedMeshes[std::size_t(node.mesh)]->SetBindposes(
+                data.skins[std::size_t(node.skin)].inverseBindMatrices);
+        }
+    for (const ModelData::SkinData& skin : data.skins)
+        model->skinList.push_back({skin.joints, skin.skeleton});
+
     model->nodeList.resize(data.nodes.size());
     for (std::size_t i = 0; i < data.nodes.size(); ++i) {
         const ModelData::NodeData& from = data.nodes[i];
@@ -158,6 +183,7 @@ std::unique_ptr<Model> Model::FromData(ModelData data, std::string id, std::stri
         node.localRotation = from.rotation;
         node.localScale = from.scale;
         node.mesh = from.mesh;
+        node.skin = from.skin;
         node.children = from.children;
         for (int child : from.children) model->nodeList[std::size_t(child)].parent = int(i);
     }
@@ -175,6 +201,25 @@ std::unique_ptr<Model> Model::FromData(ModelData data, std::string id, std::stri
             next.path = node.path + "/" + next.name;
             pending.push_back(*child);
         }
+    }
+
+    // Clips last: their curves name the nodes by path.
+    for (const ModelData::AnimationData& animation : data.animations) {
+        auto clip = std::make_unique<AnimationClip>();
+        clip->SetName(animation.name);
+        clip->length = 0.0f;
+        for (const auto& channel : animation.channels) {
+            AnimationClip::TransformCurve curve;
+            curve.path = model->nodeList[std::size_t(channel.node)].path;
+            curve.times = channel.times;
+            curve.localPositions = channel.positions;
+            curve.localRotations = channel.rotations;
+            if (!curve.times.empty()) clip->length = std::max(clip->length, curve.times.back());
+            clip->curves.push_back(std::move(curve));
+        }
+        HandleTable::Adopt(*clip);
+        model->clipRefs.emplace_back(clip.get());
+        model->ownedClips.push_back(std::move(clip));
     }
 
     ModelsById().emplace(model->id, model.get());
@@ -205,9 +250,12 @@ Json Model::NodeTree(int index) const {
                                 {"localRotation", {q.x, q.y, q.z, q.w}},
                                 {"localScale", {s.x, s.y, s.z}}}}});
     }
-    if (node.mesh >= 0) {
-        components.push_back(
-            {{"type", "MeshFilter"}, {"fields", {{"sharedMesh", {{"$asset", id}, {"mesh", node.mesh}}}}}});
+    const Json meshAsset{{"$asset", id}, {"mesh", node.mesh}};
+    if (node.mesh >= 0 && node.skin >= 0) {
+        // Its bones are found once the copy stands (ModelAsset), wherever the tree is placed.
+        components.push_back({{"type", "SkinnedMeshRenderer"}, {"fields", {{"sharedMesh", meshAsset}}}});
+    } else if (node.mesh >= 0) {
+        components.push_back({{"type", "MeshFilter"}, {"fields", {{"sharedMesh", meshAsset}}}});
         components.push_back({{"type", "MeshRenderer"}});
     }
     if (!components.empty()) record["components"] = std::move(components);
@@ -228,6 +276,12 @@ const std::vector<Ref<Material>>& Model::MaterialsOf(int mesh) const {
 const Model::Node* Model::FindNode(std::string_view path) const {
     const auto found = nodeByPath.find(std::string(path));
     return found == nodeByPath.end() ? nullptr : &nodeList[std::size_t(found->second)];
+}
+
+Ref<AnimationClip> Model::FindClip(std::string_view name) const {
+    for (const Ref<AnimationClip>& clip : clipRefs)
+        if (clip && clip->name() == name) return clip;
+    return {};
 }
 
 Ref<Mesh> Model::FindMesh(std::string_view name) const {

@@ -13,6 +13,7 @@
 #include "engine/scene/ReflectionContext.h"
 
 struct ModelData;
+class AnimationClip;
 class Material;
 class Mesh;
 class Texture2D;
@@ -21,7 +22,7 @@ class Transform;
 // A model read from a file (see GltfReader): its meshes, materials and textures, and its node tree
 // with names and local poses, which Instantiate builds as scene objects.
 //
-// - The model owns its meshes, materials and textures; handles to them read empty once the model
+// - The model owns its meshes, materials, textures and clips; handles to them read empty once the model
 //   is unloaded (Resources::UnloadAll, Engine::Reset).
 // - A node's path is the names from a root node down, joined by '/' ("Cabin/Normal"); where two
 //   siblings share a name the first one is found.
@@ -38,8 +39,15 @@ public:
         Quaternion localRotation = Quaternion::identity;
         Vector3 localScale = Vector3(1, 1, 1);
         int mesh = -1;  // index into meshes(), -1 for none
+        int skin = -1;  // index into skins() of the skin moving the mesh, -1 for none
         int parent = -1;
         std::vector<int> children;
+    };
+
+    // The nodes that move a skinned mesh, in the order of its bone weights' bone indices.
+    struct Skin {
+        std::vector<int> joints;
+        int skeleton = -1;
     };
 
     Model();
@@ -51,6 +59,11 @@ public:
     const std::string& Id() const { return id; }
     const std::vector<Node>& nodes() const { return nodeList; }
     const std::vector<int>& rootNodes() const { return roots; }
+    const std::vector<Skin>& skins() const { return skinList; }
+    // The file's animations as clips of the copy's root: each channel a curve on its node's path.
+    const std::vector<Ref<AnimationClip>>& clips() const { return clipRefs; }
+    // The first clip of that name, or an empty handle.
+    Ref<AnimationClip> FindClip(std::string_view name) const;
     const std::vector<Ref<Mesh>>& meshes() const { return meshRefs; }
     const std::vector<Ref<Material>>& materials() const { return materialRefs; }
     const std::vector<Ref<Texture2D>>& textures() const { return textureRefs; }
@@ -65,7 +78,9 @@ public:
     Bounds bounds() const;
 
     // The node tree as scene data: {"name": model name, "children": [the root nodes]}; each node
-    // with a mesh has a MeshFilter naming it ({"$asset": id, "mesh": index}) and a MeshRenderer.
+    // with a mesh has a MeshFilter naming it ({"$asset": id, "mesh": index}) and a MeshRenderer,
+    // or, when a skin moves it, a SkinnedMeshRenderer naming the mesh (its bones, the joints'
+    // objects, are set once the copy stands). A skinned mesh's bind poses are its first skin's.
     const Json& Tree() const;
 
     // The model holding a mesh (and the mesh's index there); null for other meshes.
@@ -79,10 +94,13 @@ private:
     std::string id;
     std::vector<Node> nodeList;
     std::vector<int> roots;
+    std::vector<Skin> skinList;
     std::unordered_map<std::string, int> nodeByPath;
     std::vector<std::unique_ptr<Mesh>> ownedMeshes;
     std::vector<std::unique_ptr<Material>> ownedMaterials;
     std::vector<std::unique_ptr<Texture2D>> ownedTextures;
+    std::vector<std::unique_ptr<AnimationClip>> ownedClips;
+    std::vector<Ref<AnimationClip>> clipRefs;
     std::vector<Ref<Mesh>> meshRefs;
     std::vector<Ref<Material>> materialRefs;
     std::vector<Ref<Texture2D>> textureRefs;

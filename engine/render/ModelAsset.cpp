@@ -11,6 +11,9 @@
 #include "engine/render/RuntimeAssets.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneData.h"
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -69,8 +72,35 @@ const Json* ModelTreeOf(const std::string& id, std::string& why) {
     return model ? &model->Tree() : nullptr;
 }
 
-// A renderer without materials on a model's mesh takes the mesh's own.
+// A skinned renderer of a model's node gets the objects of its skin's joints as bones: the copy's
+// root lies as many levels up as the node's path has names, and each joint by its path from there.
+void BindModelBones(GameObject& object, SkinnedMeshRenderer& renderer, const Model& model, int mesh) {
+    const auto& nodes = model.nodes();
+    const auto node = std::find_if(nodes.begin(), nodes.end(), [&](const Model::Node& n) {
+        return n.mesh == mesh && n.skin >= 0 && n.name == object.name();
+    });
+    if (node == nodes.end()) return;
+    Ref<Transform> root = object.transform();
+    for (std::size_t levels = std::size_t(std::count(node->path.begin(), node->path.end(), '/')) + 1;
+         levels > 0 && root; --levels)
+        root = root->parent();
+    if (!root) return;
+    const Model::Skin& skin = model.skins()[std::size_t(node->skin)];
+    renderer.bones.clear();
+    for (int joint : skin.joints) renderer.bones.push_back(root->Find(nodes[std::size_t(joint)].path));
+    if (skin.skeleton >= 0) renderer.rootBone = root->Find(nodes[std::size_t(skin.skeleton)].path);
+}
+
+// A renderer without materials on a model's mesh takes the mesh's own; a skinned one its bones.
 void GiveModelMaterials(GameObject& object) {
+    if (const Ref<SkinnedMeshRenderer> skinned = object.GetComponent<SkinnedMeshRenderer>()) {
+        int index = -1;
+        const Mesh* mesh = skinned->sharedMesh.Get();
+        if (const Model* model = mesh ? Model::OwnerOf(*mesh, &index) : nullptr) {
+            if (skinned->sharedMaterials().empty()) skinned->SetSharedMaterials(model->MaterialsOf(index));
+            if (skinned->bones.empty()) BindModelBones(object, *skinned, *model, index);
+        }
+    }
     const Ref<MeshRenderer> renderer = object.GetComponent<MeshRenderer>();
     if (!renderer || !renderer->sharedMaterials().empty()) return;
     const Ref<MeshFilter> filter = object.GetComponent<MeshFilter>();

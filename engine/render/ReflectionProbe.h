@@ -18,7 +18,10 @@ enum class ReflectionProbeRefreshMode : std::uint8_t { OnAwake, EveryFrame, ViaS
 // `RenderProbe()` captures once on demand, through the drawing backend's handler (headless it
 // only counts: `RenderCount`). A window backend draws the six views from the probe's position
 // (plus `center`); metallic materials (their "_Metallic" share, times the probe's intensity)
-// reflect the two nearest captured probes, the nearer weighing more.
+// reflect the two nearest captured probes, the nearer weighing more. A window backend also captures
+// realtime probes by themselves while the quality settings allow realtime probes: every frame
+// (EveryFrame) or once when first active (OnAwake); ViaScripting and baked probes wait for
+// RenderProbe.
 class ReflectionProbe final : public Behaviour {
 public:
     ReflectionProbe() { SetFrameSteps(FrameSteps::None); }

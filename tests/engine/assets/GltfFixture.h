@@ -67,6 +67,51 @@ public:
         return f;
     }
 
+    // A strip 1 wide and 2 tall under "Arm": the skinned mesh on node "Skin", moved by the joints
+    // "Root" (at the origin) and its child "Tip" (at (0.25, 1, 0)). The bottom row follows Root, the
+    // middle row both halves, the top row Tip; Tip's inverse bind matrix undoes its place. Its
+    // animation "Bend" moves both joints.
+    static GltfFixture SkinnedArm() {
+        GltfFixture f;
+        const int p = f.Vec3({-0.5f, 0, 0, 0.5f, 0, 0, -0.5f, 1, 0, 0.5f, 1, 0, -0.5f, 2, 0, 0.5f, 2, 0});
+        const int joints = f.Accessor(
+            std::vector<std::uint8_t>{0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0},
+            Byte, "VEC4", 4);
+        const int weights =
+            f.Vec4({1, 0, 0, 0, 1, 0, 0, 0, 0.5f, 0.5f, 0, 0, 0.5f, 0.5f, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+        const int i = f.Indices(std::vector<std::uint16_t>{0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4});
+        const int mesh =
+            f.Mesh("Arm", {{{"attributes", {{"POSITION", p}, {"JOINTS_0", joints}, {"WEIGHTS_0", weights}}},
+                            {"indices", i}}});
+        const int bind = f.Accessor(std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0,      0,  0, 1,
+                                                       1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -0.25f, -1, 0, 1},
+                                    Float, "MAT4", 16);
+        f.json["skins"] = {
+            {{"name", "ArmSkin"}, {"joints", {2, 3}}, {"inverseBindMatrices", bind}, {"skeleton", 2}}};
+        // "Bend": Tip turns 90 degrees about z in a second, Root slides 1 along x in two; Tip's
+        // scale channel is one the engine does not play.
+        const int oneSecond = f.Accessor(std::vector<float>{0, 1}, Float, "SCALAR", 1);
+        const int twoSeconds = f.Accessor(std::vector<float>{0, 2}, Float, "SCALAR", 1);
+        const int turns = f.Vec4({0, 0, 0, 1, 0, 0, 0.70710678f, 0.70710678f});
+        const int slides = f.Vec3({0, 0, 0, 1, 0, 0});
+        const int scales = f.Vec3({1, 1, 1, 2, 2, 2});
+        f.json["animations"] = {{{"name", "Bend"},
+                                 {"samplers",
+                                  {{{"input", oneSecond}, {"output", turns}},
+                                   {{"input", twoSeconds}, {"output", slides}},
+                                   {{"input", oneSecond}, {"output", scales}}}},
+                                 {"channels",
+                                  {{{"sampler", 0}, {"target", {{"node", 3}, {"path", "rotation"}}}},
+                                   {{"sampler", 1}, {"target", {{"node", 2}, {"path", "translation"}}}},
+                                   {{"sampler", 2}, {"target", {{"node", 3}, {"path", "scale"}}}}}}}};
+        f.Node({{"name", "Arm"}, {"children", {1, 2}}});
+        f.Node({{"name", "Skin"}, {"mesh", mesh}, {"skin", 0}});
+        f.Node({{"name", "Root"}, {"children", {3}}});
+        f.Node({{"name", "Tip"}, {"translation", {0.25f, 1, 0}}});
+        f.Scene({0});
+        return f;
+    }
+
     std::vector<std::uint8_t> Glb() const {
         nlohmann::json document = json;
         document["buffers"] = {{{"byteLength", bin.size()}}};

@@ -121,6 +121,60 @@ TEST_F(ModelBadInputTest, AnIndexPastTheVertexCountIsRefused) {
     }
 }
 
+TEST_F(ModelBadInputTest, SkinsAndAnimationsNamingWhatDoesNotExistAreRefused) {
+    struct Case {
+        const char* why;
+        void (*spoil)(GltfFixture&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"the mesh weights joint 1 of a one-joint skin",
+         [](GltfFixture& f) { f.json["skins"][0]["joints"] = {2}; },
+         "names the joint 1 past the 1 of skin 0"},
+        {"a joint that is no node",
+         [](GltfFixture& f) {
+             f.json["skins"][0]["joints"] = {2, 9};
+         },
+         "skin 0 names no joint node 9"},
+        {"fewer bind matrices than joints",
+         [](GltfFixture& f) {
+             f.json["skins"][0]["joints"] = {2, 3, 3};
+         },
+         "fewer inverse bind matrices than joints"},
+        {"a node naming no skin", [](GltfFixture& f) { f.json["nodes"][1]["skin"] = 4; }, "names no skin 4"},
+        {"joints without weights",
+         [](GltfFixture& f) { f.json["meshes"][0]["primitives"][0]["attributes"].erase("WEIGHTS_0"); },
+         "JOINTS_0 or WEIGHTS_0 without the other"},
+        {"an animation channel naming no node",
+         [](GltfFixture& f) { f.json["animations"][0]["channels"][0]["target"]["node"] = 12; },
+         "names no node 12"},
+        {"animation times that fall",
+         [](GltfFixture& f) {
+             f.json["animations"][0]["samplers"][0]["input"] =
+                 f.Accessor(std::vector<float>{1, 0}, GltfFixture::Float, "SCALAR", 1);
+         },
+         "times that are not finite and rising"},
+        {"fewer animation values than times",
+         [](GltfFixture& f) {
+             f.json["animations"][0]["samplers"][1]["output"] = f.Vec3({0, 0, 0});
+         },
+         "values unlike its times"},
+        {"a negative weight",
+         [](GltfFixture& f) {
+             const int w = f.Vec4({-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+             f.json["meshes"][0]["primitives"][0]["attributes"]["WEIGHTS_0"] = w;
+         },
+         "a weight that is negative"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        GltfFixture f = GltfFixture::SkinnedArm();
+        c.spoil(f);
+        f.WriteGlb(Bad(".glb"));
+        ExpectRefused("Bad.glb", c.reason);
+    }
+}
+
 TEST_F(ModelBadInputTest, NodeCyclesSharedChildrenAndDeepTreesAreRefused) {
     struct Case {
         const char* why;

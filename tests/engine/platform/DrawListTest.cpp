@@ -166,3 +166,107 @@ TEST_F(DrawListTest, CulledMeshesAndStripsAreMeasuredByTheirScaledBoundsAndVerti
                                                std::size_t(StripBuilder::Floats))
         << "the culled line's vertices are taken back";
 }
+
+// A strip on two bones (its top row on the second) whose bones have moved away from the renderer:
+// the GPU's bone matrices and the CPU's deformed mesh must put every vertex in the same place, and
+// the culling must follow the bones, not the renderer.
+TEST_F(DrawListTest, SkinsAreDrawnByTheirBonesOnTheGpuOrDeformedOnTheCpuAlike) {
+    const Ref<GameObject> object = GameObject::Create("Arm");
+    object->transform()->SetPosition({0, 0, 500});  // beyond the far plane; the bones are not
+    const Ref<GameObject> root = GameObject::Create("Root");
+    root->transform()->SetPosition({1, 0, 20});
+    const Ref<GameObject> bend = GameObject::Create("Bend", root->transform());
+    bend->transform()->SetLocalPosition({0, 1, 0});
+    bend->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 90));
+    const Ref<Mesh> arm = Mesh::Create("arm");
+    arm->SetVertices({{-0.5f, 0, 0}, {0.5f, 0, 0}, {-0.5f, 1, 0}, {0.5f, 1, 0}, {-0.5f, 2, 0}, {0.5f, 2, 0}});
+    arm->SetTriangles(std::vector<int>{0, 2, 3, 0, 3, 1, 2, 4, 5, 2, 5, 3});
+    std::vector<BoneWeight> weights(6);
+    for (BoneWeight& w : weights) w.weight0 = 1.0f;
+    weights[2].boneIndex1 = weights[3].boneIndex1 = 1;
+    weights[2].weight0 = weights[2].weight1 = weights[3].weight0 = weights[3].weight1 = 0.5f;
+    weights[4].boneIndex0 = weights[5].boneIndex0 = 1;
+    weights[1].weight0 = 0.0f;  // no weight: follows the renderer
+    ASSERT_TRUE(arm->SetBoneWeights(weights));
+    const Ref<SkinnedMeshRenderer> skin = object->AddComponent<SkinnedMeshRenderer>();
+    skin->sharedMesh = arm;
+    skin->bones = {root->transform(), bend->transform()};
+    skin->SetSharedMaterial(Material::Create(Shader::Register({"Test/Skin", 2000, {}})));
+
+    // The vertices as the GPU's program places them: each share of its bones' three rows.
+    const auto gpuPlaces = [&](const DrawList::Item& item) {
+        std::vector<Vector3> out;
+        for (std::size_t v = 0; v < arm->vertices().size(); ++v) {
+            const BoneWeight& w = weights[v];
+            const int index[4] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3};
+            const float share[4] = {w.weight0, w.weight1, w.weight2, w.weight3};
+            const float total = share[0] + share[1] + share[2] + share[3];
+            const Vector3 p = arm->vertices()[v];
+            Vector3 sum;
+            for (int k = 0; k < 4; ++k) {
+                const int bone = total > 0 ? index[k] : item.boneCount - 1;
+                const float part = total > 0 ? share[k] / total : (k == 0 ? 1.0f : 0.0f);
+                const float* r = item.bones + 12 * bone;
+                sum = sum + Vector3(r[0] * p.x + r[1] * p.y + r[2] * p.z + r[3],
+                                    r[4] * p.x + r[5] * p.y + r[6] * p.z + r[7],
+                                    r[8] * p.x + r[9] * p.y + r[10] * p.z + r[11]) *
+                                part;
+            }
+            out.push_back(sum);
+        }
+        return out;
+    };
+    struct Case {
+        const char* why;
+        int bindPoses;
+        bool gpu;
+        bool onGpu;
+    };
+    const Case cases[] = {
+        {"bones on the GPU", 2, true, true},
+        {"a drawer without bone uniforms", 2, false, false},
+        {"more bones than the GPU holds", DrawList::MaxGpuBones + 1, true, false},
+    };
+    std::vector<Vector3> cpu;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<Matrix4x4> binds(std::size_t(c.bindPoses), Matrix4x4::identity);
+        binds[1] = Matrix4x4::Translate({0, -1, 0});
+        arm->SetBindposes(binds);
+        DrawList::Scene scene;
+        scene.gpuSkinning = c.gpu;
+        scene.Gather();
+        list.Build(*camera, scene);
+        ASSERT_EQ(list.items().size(), 1u) << "drawn where its bones are, though the renderer is far";
+        const DrawList::Item& item = list.items()[0];
+        EXPECT_EQ(item.bones != nullptr, c.onGpu);
+        if (!c.onGpu) {
+            EXPECT_NE(item.mesh, arm.Get()) << "a deformed copy";
+            cpu = item.mesh->vertices();
+            continue;
+        }
+        EXPECT_EQ(item.mesh, arm.Get()) << "the skin's own mesh, uploaded once";
+        EXPECT_EQ(item.boneCount, c.bindPoses + 1);
+        const std::vector<Vector3> gpu = gpuPlaces(item);
+        EXPECT_NEAR(gpu[4].x, 0.0f, 1e-4f) << "the top row turned about the bend";
+        EXPECT_NEAR(gpu[1].z, 500.0f, 1e-4f) << "the vertex without weight stays with the renderer";
+    }
+    // The CPU's copy (the last case) and the GPU's blend agree vertex by vertex.
+    arm->SetBindposes({Matrix4x4::identity, Matrix4x4::Translate({0, -1, 0})});
+    DrawList::Scene scene;
+    scene.gpuSkinning = true;
+    scene.Gather();
+    list.Build(*camera, scene);
+    ASSERT_EQ(list.items().size(), 1u);
+    const std::vector<Vector3> gpu = gpuPlaces(list.items()[0]);
+    ASSERT_EQ(cpu.size(), gpu.size());
+    for (std::size_t v = 0; v < gpu.size(); ++v) EXPECT_LT(Vector3::Distance(cpu[v], gpu[v]), 1e-4f) << v;
+
+    // Bones and renderer beyond the far plane: nothing of the skin can show. (A vertex without
+    // weight follows the renderer, so the renderer's place counts too.)
+    root->transform()->SetPosition({0, 0, 2000});
+    object->transform()->SetPosition({0, 0, 2000});
+    scene.Gather();
+    list.Build(*camera, scene);
+    EXPECT_TRUE(list.items().empty());
+}

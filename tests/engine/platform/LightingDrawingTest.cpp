@@ -256,6 +256,20 @@ TEST_F(LightingDrawingTest, TheSunCastsACubesShadowAsItsRenderersAllow) {
             EXPECT_EQ(top[0], top[1]) << "grey ground where the cube would be";
         }
     }
+    // However many cascades share the map, the shadow falls in the same place.
+    sun->shadows = LightShadows::Hard;
+    sun->shadowStrength = 1.0f;
+    cube->shadowCastingMode = ShadowCastingMode::On;
+    ground->receiveShadows = true;
+    QualitySettings::Pipeline().shadowDistance = 50.0f;
+    for (const int cascades : {2, 3, 4}) {
+        SCOPED_TRACE(std::to_string(cascades) + " cascades");
+        QualitySettings::Pipeline().shadowCascadeCount = cascades;
+        Engine::Tick(1.0f / 60.0f);
+        ExpectNear(At(Vector3(0, 0, 2)), {Dark, Dark, Dark}, 3, "in the shadow's place");
+        ExpectNear(At(Vector3(0, 0, -3)), {Lit, Lit, Lit}, 3, "open ground");
+        ExpectNear(At(Vector3(2.2f, 0, 2)), {Lit, Lit, Lit}, 3, "beside the shadow");
+    }
 }
 
 TEST_F(LightingDrawingTest, AProjectorLightsOrLaysItsTextureOnTheGround) {
@@ -320,6 +334,13 @@ TEST_F(LightingDrawingTest, TheGameShadersValuesChangeThePicture) {
         {"Orvex/Truck", [](Material& m, MeshRenderer&) { m.SetColor("_Color", Color(0.2f, 0.2f, 0.2f, 1)); },
          [](Material&, MeshRenderer&) { Shader::SetGlobalFloat("_Dustiness", 1.5f); }, 0, +1,
          "dust on dark paint"},
+        {"Orvex/Trailer", nothing,
+         [](Material&, MeshRenderer&) { Shader::SetGlobalFloat("_TrailerDirtiness", 1.0f); }, 2, -1,
+         "the trailer's published mud"},
+        {"Orvex/Trailer",
+         [](Material& m, MeshRenderer&) { m.SetColor("_Color", Color(0.2f, 0.2f, 0.2f, 1)); },
+         [](Material&, MeshRenderer&) { Shader::SetGlobalFloat("_TrailerDustiness", 1.5f); }, 0, +1,
+         "the trailer's published dust"},
         {"Orvex/RoadWet", nothing, [](Material& m, MeshRenderer&) { m.SetFloat("_Wetness", 1.0f); }, 0, -1,
          "a wet road"},
         {"Orvex/RoadDry", nothing,
@@ -347,7 +368,8 @@ TEST_F(LightingDrawingTest, TheGameShadersValuesChangeThePicture) {
         const int ch = c.channel;
         EXPECT_GT((after[std::size_t(ch)] - before[std::size_t(ch)]) * c.direction, 10)
             << "channel " << ch << " from " << before[std::size_t(ch)] << " to " << after[std::size_t(ch)];
-        for (const char* name : {"_Dirtiness", "_Dustiness", "_RainIntensity"})
+        for (const char* name :
+             {"_Dirtiness", "_Dustiness", "_RainIntensity", "_TrailerDirtiness", "_TrailerDustiness"})
             Shader::SetGlobalFloat(name, 0.0f);
         Shader::SetGlobalInt("_BarLights", 0);
         Shader::SetGlobalMatrix("_Rotation", Matrix4x4::identity);

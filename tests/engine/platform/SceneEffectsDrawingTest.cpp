@@ -6,6 +6,7 @@
 #include "engine/core/Quaternion.h"
 #include "engine/device/Screen.h"
 #include "engine/platform/DesktopBackend.h"
+#include "engine/platform/DrawList.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LODGroup.h"
@@ -177,48 +178,56 @@ TEST_F(SceneEffectsDrawing, ATrailedParticleLeavesItsTrailBehindIt) {
 }
 
 // A strip 1 wide and 2 tall standing on its root bone, its top row weighted to a bend bone at
-// half height; the animator's clip turns the bend bone by 90 degrees about the view axis.
+// half height; the animator's clip turns the bend bone by 90 degrees about the view axis. It bends
+// alike whether the vertex program blends its bones or, for a skin with more bones than the
+// program holds, the CPU deforms it.
 TEST_F(SceneEffectsDrawing, ASkinnedQuadBendsWithItsBoneAsTheClipPlays) {
-    const Ref<GameObject> object = GameObject::Create("Arm");
-    object->transform()->SetPosition({0, -1, 5});
-    const Ref<GameObject> root = GameObject::Create("Root", object->transform());
-    const Ref<GameObject> bend = GameObject::Create("Bend", root->transform());
-    bend->transform()->SetLocalPosition({0, 1, 0});
-    const Ref<Mesh> mesh = Mesh::Create("arm");
-    mesh->SetVertices(
-        {{-0.5f, 0, 0}, {0.5f, 0, 0}, {-0.5f, 1, 0}, {0.5f, 1, 0}, {-0.5f, 2, 0}, {0.5f, 2, 0}});
-    mesh->SetTriangles(std::vector<int>{0, 2, 3, 0, 3, 1, 2, 4, 5, 2, 5, 3});
-    mesh->RecalculateNormals();
-    std::vector<BoneWeight> weights(6);
-    for (int v = 0; v < 6; ++v) weights[std::size_t(v)].weight0 = 1.0f;
-    weights[4].boneIndex0 = weights[5].boneIndex0 = 1;
-    ASSERT_TRUE(mesh->SetBoneWeights(weights));
-    mesh->SetBindposes({Matrix4x4::identity, Matrix4x4::Translate({0, -1, 0})});
-    const Ref<SkinnedMeshRenderer> skin = object->AddComponent<SkinnedMeshRenderer>();
-    skin->sharedMesh = mesh;
-    skin->bones = {root->transform(), bend->transform()};
-    skin->rootBone = root->transform();
-    skin->SetSharedMaterial(Unlit(Color(1, 0, 0, 1)));
-    const Ref<AnimationClip> clip = AnimationClip::Create("Bend", 1.0f);
-    clip->curves.push_back(
-        {"Root/Bend", {0.0f, 1.0f}, {Quaternion::identity, Quaternion::Euler(0, 0, 90)}, {}});
-    const Ref<Animator> animator = object->AddComponent<Animator>();
-    animator->AddState("Bend", clip);
+    for (const int bindPoses : {2, DrawList::MaxGpuBones + 1}) {
+        SCOPED_TRACE(bindPoses == 2 ? "bones on the GPU" : "deformed on the CPU");
+        const Ref<GameObject> object = GameObject::Create("Arm");
+        object->transform()->SetPosition({0, -1, 5});
+        const Ref<GameObject> root = GameObject::Create("Root", object->transform());
+        const Ref<GameObject> bend = GameObject::Create("Bend", root->transform());
+        bend->transform()->SetLocalPosition({0, 1, 0});
+        const Ref<Mesh> mesh = Mesh::Create("arm");
+        mesh->SetVertices(
+            {{-0.5f, 0, 0}, {0.5f, 0, 0}, {-0.5f, 1, 0}, {0.5f, 1, 0}, {-0.5f, 2, 0}, {0.5f, 2, 0}});
+        mesh->SetTriangles(std::vector<int>{0, 2, 3, 0, 3, 1, 2, 4, 5, 2, 5, 3});
+        mesh->RecalculateNormals();
+        std::vector<BoneWeight> weights(6);
+        for (int v = 0; v < 6; ++v) weights[std::size_t(v)].weight0 = 1.0f;
+        weights[4].boneIndex0 = weights[5].boneIndex0 = 1;
+        ASSERT_TRUE(mesh->SetBoneWeights(weights));
+        std::vector<Matrix4x4> binds(std::size_t(bindPoses), Matrix4x4::identity);
+        binds[1] = Matrix4x4::Translate({0, -1, 0});
+        mesh->SetBindposes(binds);
+        const Ref<SkinnedMeshRenderer> skin = object->AddComponent<SkinnedMeshRenderer>();
+        skin->sharedMesh = mesh;
+        skin->bones = {root->transform(), bend->transform()};
+        skin->rootBone = root->transform();
+        skin->SetSharedMaterial(Unlit(Color(1, 0, 0, 1)));
+        const Ref<AnimationClip> clip = AnimationClip::Create("Bend", 1.0f);
+        clip->curves.push_back(
+            {"Root/Bend", {0.0f, 1.0f}, {Quaternion::identity, Quaternion::Euler(0, 0, 90)}, {}});
+        const Ref<Animator> animator = object->AddComponent<Animator>();
+        animator->AddState("Bend", clip);
 
-    const float high = 5.0f * 2.0f * std::tan(30.0f * 3.14159265f / 180.0f);
-    const float wide = high * float(Screen::Width()) / float(Screen::Height());
-    const auto at = [&](float x, float y) { return At(0.5f + x / wide, 0.5f + (y - 1.0f) / high); };
-    const std::vector<int> red{255, 0, 0}, black{0, 0, 0};
-    Engine::Tick(1.0f / 60.0f);
-    EXPECT_EQ(at(0.0f, 1.8f), red) << "straight, the top stands above the bend";
-    EXPECT_EQ(at(-0.8f, 1.0f), black);
-    EXPECT_EQ(at(0.0f, 0.5f), red);
-    animator->Play("Bend");
-    animator->Update(1.0f);
-    Engine::Tick(1.0f / 60.0f);
-    EXPECT_EQ(at(0.0f, 1.8f), black) << "bent, the top has left its place";
-    EXPECT_EQ(at(-0.8f, 1.0f), red) << "and lies to the left of the bend";
-    EXPECT_EQ(at(0.0f, 0.5f), red) << "the part on the root bone stays";
+        const float high = 5.0f * 2.0f * std::tan(30.0f * 3.14159265f / 180.0f);
+        const float wide = high * float(Screen::Width()) / float(Screen::Height());
+        const auto at = [&](float x, float y) { return At(0.5f + x / wide, 0.5f + (y - 1.0f) / high); };
+        const std::vector<int> red{255, 0, 0}, black{0, 0, 0};
+        Engine::Tick(1.0f / 60.0f);
+        EXPECT_EQ(at(0.0f, 1.8f), red) << "straight, the top stands above the bend";
+        EXPECT_EQ(at(-0.8f, 1.0f), black);
+        EXPECT_EQ(at(0.0f, 0.5f), red);
+        animator->Play("Bend");
+        animator->Update(1.0f);
+        Engine::Tick(1.0f / 60.0f);
+        EXPECT_EQ(at(0.0f, 1.8f), black) << "bent, the top has left its place";
+        EXPECT_EQ(at(-0.8f, 1.0f), red) << "and lies to the left of the bend";
+        EXPECT_EQ(at(0.0f, 0.5f), red) << "the part on the root bone stays";
+        Object::DestroyImmediate(Ref<Object>(object.Get()));
+    }
 }
 
 // A small square twenty times brighter than white, 8 units ahead; the bloom's glow reaches the
@@ -302,6 +311,76 @@ TEST_F(SceneEffectsDrawing, AProbeLetsAMetallicMirrorReflectARedWall) {
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(seen[std::size_t(k)], c.colour[std::size_t(k)], 2);
     }
     EXPECT_EQ(probe->RenderCount(), 1);
+
+    // A skinned mirror, its bone standing where the square was: it reflects the wall alike.
+    const Ref<Mesh> square = mirror->GetComponent<MeshFilter>()->sharedMesh;
+    ASSERT_TRUE(square->SetBoneWeights(std::vector<BoneWeight>(4, BoneWeight{0, 0, 0, 0, 1, 0, 0, 0})));
+    square->SetBindposes({Matrix4x4::identity});
+    const Ref<GameObject> bone = GameObject::Create("Bone");
+    bone->transform()->SetPosition({0, 0, 5});
+    const Ref<GameObject> skinned = GameObject::Create("SkinnedMirror");
+    const Ref<SkinnedMeshRenderer> skin = skinned->AddComponent<SkinnedMeshRenderer>();
+    skin->sharedMesh = square;
+    skin->bones = {bone->transform()};
+    skin->SetSharedMaterial(look);
+    mirror->SetEnabled(false);
+    look->SetFloat("_Metallic", 1.0f);
+    Engine::Tick(1.0f / 60.0f);
+    const std::vector<int> seen = At(0.5f, 0.5f);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(seen[std::size_t(k)], (std::vector<int>{255, 0, 0})[std::size_t(k)], 2)
+            << "a skinned mirror";
+}
+
+// The same mirror and wall with the probe left to itself: a realtime probe follows the wall's
+// colour change on its own, as its refresh mode and the quality settings allow.
+TEST_F(SceneEffectsDrawing, RealtimeProbesRefreshByThemselves) {
+    const Ref<MeshRenderer> mirror = Square({0, 0, 5}, Color(0.2f, 0.2f, 0.2f, 1));
+    mirror->sharedMaterial()->SetFloat("_Metallic", 1.0f);
+    const Ref<MeshRenderer> wall = Square({0, 0, -5}, Color(1, 0, 0, 1));
+    wall->transform()->SetLocalScale({20, 20, 1});
+    const std::vector<int> grey{51, 51, 51}, red{255, 0, 0}, green{0, 255, 0};
+    struct Case {
+        ReflectionProbeMode mode;
+        ReflectionProbeRefreshMode refresh;
+        bool realtimeAllowed;
+        std::vector<int> first, afterChange;
+        const char* why;
+    };
+    const Case cases[] = {
+        {ReflectionProbeMode::Realtime, ReflectionProbeRefreshMode::EveryFrame, true, red, green,
+         "every frame: follows the wall"},
+        {ReflectionProbeMode::Realtime, ReflectionProbeRefreshMode::OnAwake, true, red, red,
+         "on awake: captured once, when it first draws"},
+        {ReflectionProbeMode::Realtime, ReflectionProbeRefreshMode::ViaScripting, true, grey, grey,
+         "via scripting: waits to be asked"},
+        {ReflectionProbeMode::Baked, ReflectionProbeRefreshMode::EveryFrame, true, grey, grey,
+         "a baked probe never captures by itself"},
+        {ReflectionProbeMode::Realtime, ReflectionProbeRefreshMode::EveryFrame, false, grey, grey,
+         "realtime probes turned off in the quality settings"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        QualitySettings::Values().realtimeReflectionProbes = c.realtimeAllowed;
+        wall->sharedMaterial()->SetColor("_Color", Color(1, 0, 0, 1));
+        const Ref<GameObject> probeObject = GameObject::Create("Probe");
+        probeObject->transform()->SetPosition({0, 0, 4});
+        const Ref<ReflectionProbe> probe = probeObject->AddComponent<ReflectionProbe>();
+        probe->resolution = 64;
+        probe->mode = c.mode;
+        probe->refreshMode = c.refresh;
+        Engine::Tick(1.0f / 60.0f);
+        const auto near = [](const std::vector<int>& seen, const std::vector<int>& want, const char* when) {
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(seen[std::size_t(k)], want[std::size_t(k)], 2) << when << ", channel " << k;
+        };
+        near(At(0.5f, 0.5f), c.first, "first frame");
+        wall->sharedMaterial()->SetColor("_Color", Color(0, 1, 0, 1));
+        Engine::Tick(1.0f / 60.0f);
+        near(At(0.5f, 0.5f), c.afterChange, "after the wall turned green");
+        Object::DestroyImmediate(Ref<Object>(probeObject.Get()));
+    }
+    QualitySettings::Values().realtimeReflectionProbes = true;
 }
 
 }  // namespace
