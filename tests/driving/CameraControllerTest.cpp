@@ -81,7 +81,6 @@ TEST_F(CameraControllerTest, TheChangeKeyBeatsHotKeysAndTheLastHotKeyWins) {
 }
 
 TEST_F(CameraControllerTest, SwitchesOncePerFrameDisablingTheOldModeBeforeEnablingAndResettingTheNew) {
-    std::vector<std::string> calls;
     controller->OverrideMode(Mode::TouchOrbit, std::make_shared<SpyMode>("orbit", calls));
     controller->OverrideMode(Mode::Driver, std::make_shared<SpyMode>("driver", calls));
     controller->OverrideMode(Mode::Roof, std::make_shared<SpyMode>("roof", calls));
@@ -105,7 +104,6 @@ TEST_F(CameraControllerTest, SwitchesOncePerFrameDisablingTheOldModeBeforeEnabli
 }
 
 TEST_F(CameraControllerTest, ADisabledControllerNeitherCyclesNorResets) {
-    std::vector<std::string> calls;
     controller->OverrideMode(Mode::TouchOrbit, std::make_shared<SpyMode>("orbit", calls));
     Enable();
     Frames(1);
@@ -122,7 +120,6 @@ TEST_F(CameraControllerTest, ADisabledControllerNeitherCyclesNorResets) {
 }
 
 TEST_F(CameraControllerTest, ANewTargetIsAcquiredInTheNextLateStep) {
-    std::vector<std::string> calls;
     controller->OverrideMode(Mode::TouchOrbit, std::make_shared<SpyMode>("orbit", calls));
     Enable();
     Frames(1);
@@ -159,8 +156,7 @@ TEST_F(CameraControllerTest, ModesGetTheUnscaledFrameTimeOnlyWhenAskedTo) {
         SCOPED_TRACE(unscaled ? "unscaled" : "scaled");
         TearDown();
         SetUp();
-        std::vector<std::string> calls;
-        const auto spy = std::make_shared<SpyMode>("orbit", calls);
+            const auto spy = std::make_shared<SpyMode>("orbit", calls);
         controller->OverrideMode(Mode::TouchOrbit, spy);
         controller->useUnscaledTime = unscaled;
         Enable();

@@ -66,6 +66,7 @@ TEST_F(CameraModesTest, OrbitInputMovesOnlyWhileTheAreaIsPressedAndAPinchNeverOr
     Enable();
     CameraTouchOrbit& orbit = controller->touchOrbit;
     orbit.isEditor = false;  // the phone's touch path
+    Input::SetMultiTouchEnabled(true);
     Frames(1);
     struct Case {
         bool pressed;

@@ -135,6 +135,7 @@ protected:
     std::filesystem::path data;
     int logId = 0;
     std::vector<std::string> logs;
+    std::vector<std::string> calls;  // what spy modes were asked, in order (outlives the rig)
     Ref<GameManager> manager;
     Ref<GameObject> truckObject;
     Ref<VehicleController> truck;

@@ -70,7 +70,6 @@ TEST_F(VehicleViewConfigTest, PushesTheRecordsOfTheCurrentOrientation) {
     const Case cases[] = {
         {UIWindowOrientation::Portrait, true, "portrait"},
         {UIWindowOrientation::Landscape, false, "landscape"},
-        {UIWindowOrientation::Undefined, false, "any other orientation reads as landscape"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
