@@ -69,8 +69,12 @@ void CameraSmoothFollow::Update(Ref<Transform> self, Ref<Transform> target, Vect
     const Vector3 base = target->position() + targetOffset;
     const Vector3 cameraPosition(base.x - f.x * distance, m_selfHeight, base.z - f.z * distance);
     const Vector3 lookPoint = base + Vector3::up * height * viewHeightRatio;
-    self->SetPosition(PullIn(cameraPosition, lookPoint));
-    self->LookAt(lookPoint, Vector3::up);
+    const Vector3 placed = PullIn(cameraPosition, lookPoint);
+    const Vector3 view = lookPoint - placed;
+    // One move of the rig (and the camera below it) a frame; a look point on the rig keeps the turn.
+    self->SetPositionAndRotation(placed, view.SqrMagnitude() >= 1e-12f
+                                             ? Quaternion::LookRotation(view, Vector3::up)
+                                             : self->rotation());
 }
 
 void CameraSmoothFollow::Reflect(TypeBuilder<CameraSmoothFollow>& type) {

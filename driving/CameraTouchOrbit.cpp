@@ -56,7 +56,7 @@ void CameraTouchOrbit::ReadInput() {
         distance += input.pinch * 0.1f;
 }
 
-void CameraTouchOrbit::Smooth(Ref<Transform> self, Ref<Transform> target, float frameTime) {
+Quaternion CameraTouchOrbit::Smooth(Ref<Transform> self, Ref<Transform> target, float frameTime) {
     m_orbit.y = Mathf::Clamp(m_orbit.y, minVerticalAngle, maxVerticalAngle);
     distance = Mathf::Clamp(distance, minDistance, maxDistance);
     const float follow = Mathf::Clamp01(frameTime * 10.0f);
@@ -67,44 +67,40 @@ void CameraTouchOrbit::Smooth(Ref<Transform> self, Ref<Transform> target, float 
     const float headingChange = Mathf::DeltaAngle(0.0f, target->eulerAngles().y - wantedYawRotationAngle);
     wantedYawRotationAngle += Mathf::Clamp01(orbitDamping * frameTime) * headingChange;
     CurrentRotation = Quaternion::Euler(y, x + wantedYawRotationAngle, 0.0f);
-    self->SetRotation(Quaternion::Slerp(self->rotation(), CurrentRotation, frameTime * 7.0f));
+    return Quaternion::Slerp(self->rotation(), CurrentRotation, frameTime * 7.0f);
 }
 
-bool CameraTouchOrbit::PlaceWithCollisions(Ref<Transform> self, Ref<Transform> target) {
-    if (!controller || !controller->cameraCollisions) return false;
+Vector3 CameraTouchOrbit::Place(Ref<Transform> target, Quaternion rotation) {
+    const Vector3 free =
+        target->position() + Vector3::up * height + rotation * Vector3(0.0f, 0.0f, -m_orbitDistance);
+    if (!controller || !controller->cameraCollisions) return free;
     if (!m_vehicle)
         if (const Ref<GameManager> manager = GameManager::Instance())
             m_vehicle = RefCast<VehicleController>(manager->currentPlayer);
-    if (!m_vehicle) return false;
+    if (!m_vehicle) return free;
     const Ref<Transform> along = trailer ? trailer : m_vehicle->transform();
     const float r =
         Mathf::Clamp(1.0f - Quaternion::Angle(CurrentRotation, along->rotation()) / 180.0f, 0.5f, 1.0f);
     distanceRatio = (r - 0.5f) / 0.5f;
     const Vector3 pivot = target->position() + Vector3::up * height +
                           m_vehicle->transform()->TransformVector(touchOrbitOffsetLocal);
-    const Vector3 direction = -self->forward();
+    const Vector3 direction = rotation * Vector3::back;
     const int mask = controller->collisionMask.value;
-    if (m_camera) {
-        const float nearClip = m_camera->nearClipPlane;
-        const float radius = collisionRadiusModifier +
-                             nearClip * Mathf::Tan(m_camera->fieldOfView() * 0.5f * Mathf::Deg2Rad) + 0.05f;
-        const float free =
-            m_vehicle->SphereRaycastOthers(pivot, direction, radius, m_orbitDistance - nearClip, mask);
-        self->SetPosition(pivot + direction * free);
-    } else {
-        self->SetPosition(m_vehicle->RaycastOthers(pivot, pivot + direction * m_orbitDistance, mask));
-    }
-    return true;
+    if (!m_camera) return m_vehicle->RaycastOthers(pivot, pivot + direction * m_orbitDistance, mask);
+    const float nearClip = m_camera->nearClipPlane;
+    const float radius = collisionRadiusModifier +
+                         nearClip * Mathf::Tan(m_camera->fieldOfView() * 0.5f * Mathf::Deg2Rad) + 0.05f;
+    return pivot + direction * m_vehicle->SphereRaycastOthers(pivot, direction, radius,
+                                                              m_orbitDistance - nearClip, mask);
 }
 
 void CameraTouchOrbit::Update(Ref<Transform> self, Ref<Transform> target, Vector3, float, float) {
     if (!target || !orbit) return;
     const float frameTime = Time::deltaTime();
     ReadInput();
-    Smooth(self, target, frameTime);
-    if (!PlaceWithCollisions(self, target))
-        self->SetPosition(target->position() + Vector3::up * height +
-                          self->rotation() * Vector3(0.0f, 0.0f, -m_orbitDistance));
+    const Quaternion rotation = Smooth(self, target, frameTime);
+    // One move of the rig (and the camera below it) a frame.
+    self->SetPositionAndRotation(Place(target, rotation), rotation);
     if (trailer) touchOrbitOffsetLocal.z = distanceRatio * cameraTargetMaxZOffset;
 }
 

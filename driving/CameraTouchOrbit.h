@@ -57,8 +57,10 @@ public:
 
 private:
     void ReadInput();
-    void Smooth(Ref<Transform> self, Ref<Transform> target, float frameTime);
-    bool PlaceWithCollisions(Ref<Transform> self, Ref<Transform> target);
+    // The rotation the rig turns to this frame.
+    Quaternion Smooth(Ref<Transform> self, Ref<Transform> target, float frameTime);
+    // The rig's position this frame: pulled in front of obstacles when collisions are on.
+    Vector3 Place(Ref<Transform> target, Quaternion rotation);
 
     Ref<VehicleController> m_vehicle;
     Ref<Camera> m_camera;
