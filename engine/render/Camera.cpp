@@ -180,6 +180,7 @@ void Camera::Reflect(TypeBuilder<Camera>& type) {
         .Field("rect", &Camera::rect)
         .Field("usePhysicalProperties", &Camera::usePhysicalProperties)
         .Field("sensorSize", &Camera::sensorSize)
+        .Field("curvature", &Camera::curvature)
         .Property("focalLength", &Camera::focalLength, &Camera::SetFocalLength)
         .Field("allowHDR", &Camera::allowHDR)
         .Field("renderPostProcessing", &Camera::renderPostProcessing)

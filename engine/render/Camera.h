@@ -55,6 +55,9 @@ public:
     bool usePhysicalProperties = false;
     Vector2 sensorSize{36.0f, 24.0f};  // mm
     Vector2 lensShift{};
+    // The lens curvature (barrel distortion amount and its radius); recorded only, no backend
+    // draws it.
+    Vector2 curvature{2.0f, 11.0f};
     bool allowHDR = true;
     bool allowMSAA = true;
     // Post-processing of this camera (the volume's effects apply only when set).

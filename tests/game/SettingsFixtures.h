@@ -66,6 +66,10 @@ class SettingsCameraMode : public Behaviour, public CameraModeRole {
 public:
     int current = 0;
     int mode() const override { return current; }
+    void SetMode(const std::string&) override {}
+    void SetFieldOfView(float) override {}
+    void SetLockedOffset(Vector3) override {}
+    std::string modeName() const override { return {}; }
 };
 
 class SettingsTruck : public Behaviour, public TruckRole, public DriverHandsRole {

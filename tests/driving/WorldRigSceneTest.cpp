@@ -1,0 +1,106 @@
+#include "app/truckgame/GameTypes.h"
+#include "driving/CameraPositionConfigurater.h"
+#include "driving/CameraSwitchController.h"
+#include "driving/NewVehicleCameraController.h"
+#include "driving/OrbitArea.h"
+#include "driving/VehicleViewConfig.h"
+#include "engine/assets/AssetSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Find.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Transform.h"
+#include "game/GameManager.h"
+#include "tests/game/GameFixtures.h"
+#include "tests/support/LogRecorder.h"
+
+namespace Orvex {
+namespace {
+
+using Mode = NewVehicleCameraController::Mode;
+
+// The real "World" scene and truck templates: what their camera entries give the rig.
+class WorldRigSceneTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        RegisterGameTypes();
+        AssetSystem::Install();
+        GameManager::SetLogSwitchOverridden(true);
+    }
+    void TearDown() override {
+        GameManager::SetLogSwitchOverridden(false);
+        StoreTest::TearDown();
+    }
+};
+
+TEST_F(WorldRigSceneTest, TheWorldSceneWiresTheRigTheSwitcherAndTheOrbitArea) {
+    LogRecorder log;
+    SceneManager::LoadScene("World");
+    Frame();
+    Frame();
+    ASSERT_EQ(SceneManager::GetActiveScene().name(), "World");
+    const Ref<NewVehicleCameraController> controller = FindObjectOfType<NewVehicleCameraController>(true);
+    ASSERT_TRUE(controller);
+    const Ref<GameManager> manager = GameManager::Instance();
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->cameraController, controller);
+    ASSERT_TRUE(controller->camera);
+    EXPECT_EQ(manager->mainCamera, controller->camera);
+    EXPECT_EQ(controller->camera->transform()->parent(), controller->transform())
+        << "the main camera is below the rig";
+    EXPECT_EQ(controller->camera->gameObject()->tag(), "MainCamera");
+    EXPECT_EQ(controller->requestedMode, Mode::TouchOrbit);
+    EXPECT_EQ(controller->changeCameraKey, KeyCode::C);
+    EXPECT_EQ(controller->touchOrbit.hotKey, KeyCode::Alpha1);
+    EXPECT_EQ(controller->driver.hotKey, KeyCode::Alpha5);
+    EXPECT_FALSE(controller->locked.allowed);
+    ASSERT_TRUE(controller->touchOrbit.orbitArea);
+    EXPECT_EQ(controller->driver.orbitArea, controller->touchOrbit.orbitArea);
+
+    const Ref<CameraSwitchController> switcher = CameraSwitchController::Instance();
+    ASSERT_TRUE(switcher);
+    EXPECT_EQ(switcher->playerCameraController(), controller);
+    ASSERT_TRUE(switcher->switcherCam);
+    EXPECT_FALSE(switcher->switcherCam->enabled());
+    EXPECT_NE(switcher->switcherCam->gameObject()->tag(), "MainCamera");
+    for (const std::string& line : log.errors) ADD_FAILURE() << line;
+}
+
+TEST_F(WorldRigSceneTest, EveryTruckTemplateFramesTheTruckFromItsOwnSeats) {
+    SceneManager::LoadScene("World");
+    Frame();
+    for (const char* truck : {"Vehicle/Truck/Scania/R-S-2016/Truck", "Vehicle/Truck/Scania/RT-Legend/Truck",
+                              "Vehicle/Truck/Mercedes/Actros-2011/Truck"}) {
+        SCOPED_TRACE(truck);
+        const Ref<GameObject> copy = AssetSystem::Instantiate(truck);
+        ASSERT_TRUE(copy);
+        const Ref<VehicleViewConfig> config = copy->GetComponent<VehicleViewConfig>();
+        ASSERT_TRUE(config);
+        for (const Ref<Transform>& seat :
+             {config->lookAtPoint, config->portraitRoofView, config->landscapeRoofView, config->wheelView,
+              config->driver.portrait.driverView, config->driver.landscape.driverView}) {
+            ASSERT_TRUE(seat);
+            EXPECT_TRUE(seat->IsChildOf(copy->transform())) << seat->name() << " belongs to the copy";
+        }
+        EXPECT_LT(config->touchOrbit.portrait.minDistance, config->touchOrbit.portrait.maxDistance);
+        Object::DestroyImmediate(copy);
+    }
+}
+
+TEST_F(WorldRigSceneTest, TheDepotHasAnOrbitAndALockedCameraSpot) {
+    SceneManager::LoadScene("World");
+    Frame();
+    const Ref<GameObject> depot = AssetSystem::Instantiate("World/Depot");
+    ASSERT_TRUE(depot);
+    const Ref<Transform> dealer = depot->transform()->Find("Dealer Camera");
+    const Ref<Transform> garage = depot->transform()->Find("Garage Camera");
+    ASSERT_TRUE(dealer && garage);
+    EXPECT_EQ(dealer->GetComponent<CameraPositionConfigurater>()->cameraModeType,
+              CameraPositionConfigurater::CameraModeType::MouseOrbit);
+    EXPECT_EQ(garage->GetComponent<CameraPositionConfigurater>()->cameraModeType,
+              CameraPositionConfigurater::CameraModeType::Locked);
+}
+
+}  // namespace
+}  // namespace Orvex
