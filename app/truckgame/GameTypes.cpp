@@ -20,6 +20,7 @@
 #include "multiplayer/services/ServicesTypes.h"
 #include "multiplayer/sync/SyncTypes.h"
 #include "multiplayer/transport/MultiPlayer.h"
+#include "traffic/RegisterTrafficTypes.h"
 #include "truck/RegisterTruckTypes.h"
 #include "world/RegisterWorldTypes.h"
 
@@ -47,6 +48,7 @@ void RegisterGameTypes() {
     registry.Use(Orvex::MP::RegisterMultiPlayerSyncTypes);
     registry.Use(Orvex::RegisterTruckTypes);
     registry.Use(Orvex::RegisterWorldTypes);
+    registry.Use(Orvex::RegisterTrafficTypes);
     registry.Use(Orvex::MP::RegisterMultiPlayerServicesTypes);
     registry.Use(Orvex::MP::RegisterGameMultiplayerTypes);
 }
