@@ -284,6 +284,33 @@ TEST_F(TrafficPoolTest, ARemovalStopsARunningFillAndAFillWaitsForARemoval) {
               12u);
 }
 
+TEST_F(TrafficPoolTest, DriverFiguresFollowTheCategoryInThePlacesNameAndGoWithTheirVehicles) {
+    VehicleSpec bus = Spec("Bus", "Bus", 1.0);
+    bus.driverPlace = "Seat Police";
+    const auto busAsset = AddVehicle(bus);
+    const AssetReference figure(
+        AddTemplate("Drivers/Officer", json{{"name", "Officer"}, {"components", {{{"type", "Transform"}}}}}));
+    const AssetReference other(
+        AddTemplate("Drivers/Walker", json{{"name", "Walker"}, {"components", {{{"type", "Transform"}}}}}));
+    const Ref<TrafficVehiclesBuilder> builder = MakeBuilder({{Category::Bus, {busAsset}}});
+    builder->buildedDriverAssets.Set(NPCBuilder::NPCCategory::People, {other});
+    builder->buildedDriverAssets.Set(NPCBuilder::NPCCategory::Police, {figure});
+    const Ref<TrafficManager> manager = MakeManager();
+    manager->SetManagingPlayer(MakePlayer({0, 0, 0}));
+    manager->trafficSpawning.maxVehicles = 3;
+    PlayerPrefs::SetInt(TrafficManager::VehicleCountKey, 3);
+    manager->InitializeTraffic(true);
+    ASSERT_TRUE(UntilReady(manager));
+    Frames(2);
+    for (const Ref<TrafficVehicleAI>& driver : manager->spawnedTrafficVehicleAIs) {
+        ASSERT_EQ(driver->driverPosition->childCount(), 1);
+        EXPECT_EQ(driver->driverPosition->GetChild(0)->gameObject()->name(), "Officer(Clone)");
+    }
+    manager->RemoveAllVehicles();
+    Frames(10);
+    EXPECT_EQ(AssetSystem::TrackedCount(), 0u) << "no figure is left behind";
+}
+
 TEST_F(TrafficPoolTest, CouplingJoinsTheTrailerOnceWithTheJointTheTrailerNeeds) {
     const Ref<TrafficManager> manager = MakeManager();
     const Ref<GameObject> tow =
