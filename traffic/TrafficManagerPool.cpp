@@ -81,10 +81,12 @@ void TrafficManager::RemoveAllVehicles() {
     StartCoroutine(PoolRoutine(false, {}));
 }
 
+// Waits poll in plain frame loops, so no predicate object holds the routine's locals across a
+// suspension (one did, and read a load handle already freed).
 // The removal, then (for a regeneration) the tables when still empty; one at a time, and never
 // while a fill runs (the fill ends at its next step once asked to).
 Coroutine TrafficManager::PoolRoutine(bool regenerate, std::function<void()> callback) {
-    co_await WaitWhile([this] { return removalActive || fillRunning; });
+    while (removalActive || fillRunning) co_await NextFrame{};
     removalActive = true;
     co_await RemovalRoutine();
     if (regenerate) {
@@ -132,7 +134,7 @@ Coroutine TrafficManager::BuildTables() {
             if (!trafficPoolContainer) co_return;
             const InstantiateOperation load =
                 list[i].assetReference.InstantiateAsync(trafficPoolContainer->transform());
-            co_await WaitUntil([load] { return load.IsDone(); });
+            while (!load.IsDone()) co_await NextFrame{};
             const Ref<GameObject> instance = load.Result();
             const Ref<TrafficVehicleAI> driver =
                 instance ? instance->GetComponent<TrafficVehicleAI>() : Ref<TrafficVehicleAI>();
@@ -186,7 +188,7 @@ void TrafficManager::UpdateVehicles(float maxVehicles) {
 }
 
 Coroutine TrafficManager::DelayedUpdateVehicles(int generation) {
-    co_await WaitWhile([this] { return removalRequests > 0 || fillRunning; });
+    while (removalRequests > 0 || fillRunning) co_await NextFrame{};
     if (generation != fillGeneration) co_return;
     deferredFill = false;
     _resumeUpdateVehiclesRoutine = {};
@@ -235,7 +237,7 @@ Coroutine TrafficManager::FillRoutine(int generation) {
                     if (!trafficPoolContainer) break;
                     const InstantiateOperation load =
                         reference.InstantiateAsync(trafficPoolContainer->transform());
-                    co_await WaitUntil([load] { return load.IsDone(); });
+                    while (!load.IsDone()) co_await NextFrame{};
                     const Ref<GameObject> instance = load.Result();
                     driver = instance ? instance->GetComponent<TrafficVehicleAI>() : Ref<TrafficVehicleAI>();
                     if (!driver) {
