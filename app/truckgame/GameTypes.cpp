@@ -21,6 +21,7 @@
 #include "multiplayer/services/ServicesTypes.h"
 #include "multiplayer/sync/SyncTypes.h"
 #include "multiplayer/transport/MultiPlayer.h"
+#include "traffic/RegisterTrafficTypes.h"
 #include "truck/RegisterTruckTypes.h"
 #include "world/RegisterWorldTypes.h"
 
@@ -48,6 +49,7 @@ void RegisterGameTypes() {
     registry.Use(Orvex::MP::RegisterMultiPlayerSyncTypes);
     registry.Use(Orvex::RegisterTruckTypes);
     registry.Use(Orvex::RegisterWorldTypes);
+    registry.Use(Orvex::RegisterTrafficTypes);
     registry.Use(Orvex::RegisterDrivingTypes);
     registry.Use(Orvex::MP::RegisterMultiPlayerServicesTypes);
     registry.Use(Orvex::MP::RegisterGameMultiplayerTypes);

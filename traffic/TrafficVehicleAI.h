@@ -1,0 +1,169 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/scene/Behaviour.h"
+#include "foundation/SerializableDictionary.h"
+#include "game/TrafficVehicleRole.h"
+#include "traffic/TrafficEnums.h"
+#include "traffic/VehicleEventsClass.h"
+
+template <class T>
+class TypeBuilder;
+class Renderer;
+class Transform;
+
+namespace Physics {
+class BoxCollider;
+class ConfigurableJoint;
+class Rigidbody;
+}  // namespace Physics
+
+namespace Splines {
+class Spline;
+class SplineFollower;
+}  // namespace Splines
+
+namespace Orvex {
+
+class TrafficManager;
+class TrafficRoad;
+class TrafficWheelData;
+
+// The driver of one pooled traffic vehicle (or of a trailer): its template references, its
+// per-vehicle settings and state, its life events, level of detail, paint and return to the pool.
+class TrafficVehicleAI : public Behaviour, public TrafficVehicleRole {
+public:
+    using VehicleCategory = TrafficEnums::VehicleCategory;
+
+    struct LodData {
+        std::string name;
+        std::unordered_set<Ref<GameObject>> detectedPlayers;  // trucks whose sensor of this level holds it
+        std::vector<Ref<GameObject>> objects;                 // shown at this level
+        static void Reflect(TypeBuilder<LodData>& type);
+    };
+
+    struct AIConfig {
+        bool isStatic = false;
+        bool isTrailer = false;
+        VehicleCategory category = VehicleCategory::Car;
+        float possibility = 1.0f;  // weight in the pool
+        float trailerPossibility = 0.0f;
+        float mass = 1625.0f;  // kilograms, before the manager's multiplier
+        float customSpeed = 0.0f;
+        float maxSpeed = 50.0f;  // km/h
+        float accelerationSpeed = 0.15f;
+        float decelerationSpeed = 0.75f;
+        std::vector<Ref<TrafficWheelData>> wheels;
+        std::vector<Ref<TrafficWheelData>> steerableWheels;
+        static void Reflect(TypeBuilder<AIConfig>& type);
+    };
+
+    struct AIDecalsAndPaints {
+        std::vector<Ref<Renderer>> paintRenderers;
+        // Each decal object with the paint colours allowed with it, in the template's order; the
+        // vehicle's own object as a key means paint without a decal.
+        SerializableDictionary<Ref<GameObject>, std::vector<Color>> decalsAndPaints;
+        static void Reflect(TypeBuilder<AIDecalsAndPaints>& type);
+    };
+
+    struct AIState {
+        bool emergencyVehicle = false;
+        bool crashed = false;
+        bool braking = false;
+        bool parked = false;
+        Ref<Splines::Spline> currentSpline;
+        Ref<Splines::Spline> nextSpline;
+        float targetSpeed = 0.0f;
+        float currentOffset = 0.0f;
+        float previousOffset = 0.0f;
+        float targetOffset = 0.0f;
+        float returnDelay = 0.0f;
+        bool overtaking = false;
+        bool returning = false;
+        std::unordered_set<Ref<GameObject>> detectedPlayers;
+        std::unordered_set<Ref<GameObject>> detectedObstructions;
+        std::unordered_set<Ref<GameObject>> detectedVehiclesLeftSide;
+        std::unordered_set<Ref<GameObject>> detectedVehiclesRightSide;
+        Ref<GameObject> selectedDecal;
+        Color selectedPaint{0.0f, 0.0f, 0.0f, 0.0f};
+        static void Reflect(TypeBuilder<AIState>& type);
+    };
+
+    using AIEvents = VehicleEventsClass;
+
+    TrafficVehicleAI();
+
+    // Template data.
+    bool aiEnabled = true;
+    Ref<Splines::SplineFollower> splineController;
+    Ref<Physics::BoxCollider> vehicleCollider;
+    Ref<Physics::Rigidbody> vehicleBody;
+    Ref<Transform> vehicleContainer;
+    Ref<Transform> couplePoint;
+    Ref<GameObject> cargoContainer;
+    Ref<Transform> driverPosition;
+    Ref<Transform> crashEffect;
+    std::vector<LodData> lodData;
+    AIConfig aiConfig;
+    AIDecalsAndPaints aiDecalsAndPaints;
+    AIState aiState;
+    AIEvents aiEvents;
+
+    // Coupling (set by TrafficManager::CoupleTrailer).
+    Ref<TrafficVehicleAI> trailer;
+    Ref<TrafficVehicleAI> towVehicle;
+    Ref<Physics::ConfigurableJoint> coupling;
+
+    // Working state.
+    std::optional<MaterialPropertyBlock> propertyBlock;
+    Ref<TrafficRoad> previousTrafficRoad, currentTrafficRoad, nextTrafficRoad;
+    bool initialized = false;
+    int previousBrakeState = 0;
+    float accelerationModifier = 1.0f;
+    float maxSpeedModifier = 1.0f;
+    int baseColorPID = 0;
+    int previousLowestLOD = -1;
+    int lowestLOD = 0;
+    bool rotateWheels = false;
+
+    static constexpr float UPDATE_SPEED = 0.03f;  // seconds of one driving step
+
+    // Back into the pool: inactive, listed as disabled, its body and follower as for a new start.
+    // A vehicle already in the pool's disabled list is left as it is.
+    void ResetVehicle();
+    // Shows the level of detail chosen from the level sensors, or `forceLOD` when not -1.
+    void UpdateLOD(int forceLOD);
+
+    // Paint: one decal shown (none hides all), the paint colour, a random decal and paint.
+    void SetDecal(Ref<GameObject> decal, bool callEvent);
+    void SetColor(Color color, bool callEvent);
+    void ForceRepaint(bool enableSkins);
+    // Applies the manager's player-collision switch to this vehicle's and its trailer's colliders.
+    void UpdateExcludeCollision();
+
+    // TrafficVehicleRole: the player's warnings arrive with the sensors.
+    void WarnTrafficVehicleInFront(bool warn) override { (void)warn; }
+
+    static void Reflect(TypeBuilder<TrafficVehicleAI>& type);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    Ref<TrafficVehicleAI> self() { return Ref<TrafficVehicleAI>(this); }
+    // The excluded layers a collider gets from the manager's player-collision switch.
+    static LayerMask PlayerCollisionMask(const Ref<TrafficManager>& manager);
+    void ApplyExcludeCollision(LayerMask mask);
+    void ResetBody(const Ref<TrafficManager>& manager);
+};
+
+}  // namespace Orvex
