@@ -23,6 +23,10 @@ public:
     float headLightHighColorR = 1.0f, headLightHighColorG = 1.0f, headLightHighColorB = 1.0f;
     std::vector<Ref<Material>> beacons;  // appended by the assembly
     bool updateHeadLightIntensity = false;
+    // Written by the cab panel.
+    bool isBraking = false;      // the brake lights are on
+    bool isIndicating = false;   // a turn signal or the hazard lights blink
+    bool postProcessing = true;  // the night brake glow is dimmer without post-processing
 };
 
 }  // namespace Orvex

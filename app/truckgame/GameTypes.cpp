@@ -1,5 +1,6 @@
 #include "GameTypes.h"
 
+#include "driving/RegisterInputTypes.h"
 #include "engine/assets/AssetTypes.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/physics/RegisterPhysicsTypes.h"
@@ -47,6 +48,7 @@ void RegisterGameTypes() {
     registry.Use(Orvex::MP::RegisterMultiPlayerSyncTypes);
     registry.Use(Orvex::RegisterTruckTypes);
     registry.Use(Orvex::RegisterWorldTypes);
+    registry.Use(Orvex::RegisterDrivingInputTypes);
     registry.Use(Orvex::MP::RegisterMultiPlayerServicesTypes);
     registry.Use(Orvex::MP::RegisterGameMultiplayerTypes);
 }
