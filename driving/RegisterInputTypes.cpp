@@ -30,6 +30,7 @@ void RegisterDrivingInputTypes(TypeRegistry& registry) {
     registry.Register<SteeringControlElement>("Orvex.SteeringControlElement");
     registry.Register<ControlGroup>("Orvex.ControlGroup");
     registry.Register<UIButtons::ImageSprite>("Orvex.UIButtons.ImageSprite");
+    registry.Register<UIButtons::ImageSpriteMovement>("Orvex.UIButtons.ImageSpriteMovement");
     registry.Register<UIButtons>("Orvex.UIButtons");
     registry.Register<ControlsWindow::GearImages>("Orvex.ControlsWindow.GearImages");
     registry.Register<ControlsWindow>("Orvex.ControlsWindow");

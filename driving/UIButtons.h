@@ -14,6 +14,7 @@ class AudioSource;
 class GameObject;
 class Image;
 class Sprite;
+class Text;
 
 namespace VehiclePhysics {
 class Vehicle;
@@ -37,6 +38,20 @@ public:
         void Set(int mode) const;
         static void Reflect(TypeBuilder<ImageSprite>& type);
     };
+    // A button with a value display and increase and decrease buttons.
+    struct ImageSpriteMovement {
+        Ref<Image> image;
+        Ref<GameObject> val;
+        Ref<Text> text;
+        Ref<Sprite> defaultSprite;
+        Ref<Sprite> pressedSprite;
+        Ref<Sprite> pressed2Sprite;
+        Ref<Image> increase;
+        Ref<Image> decrease;
+        void Set(int mode) const;
+        void Show(int value) const;  // the value display, hidden below 0
+        static void Reflect(TypeBuilder<ImageSpriteMovement>& type);
+    };
 
     Ref<VehiclePhysics::Vehicle> vehicle;
     Ref<VehicleController> controller;
@@ -58,6 +73,15 @@ public:
     bool blinking = false;
     int _intensity = 0;
     bool isHornPressing = false;
+    Color alpha{1.0f, 1.0f, 1.0f, 0.5f};  // an unavailable step button
+    Color normal{1.0f, 1.0f, 1.0f, 1.0f};
+    ImageSprite handbrake;
+    bool handbrakePressed = false;
+    bool isFirstHandBrake = true;
+    int ccSpeed = 0;  // km/h; 0 is off
+    ImageSpriteMovement cruiseControl;
+    ImageSpriteMovement retarder;
+    int retarderLevel = 0;
     int clicks = 0;  // click sounds played, for the tools' state read-out
 
     // Activation for the spawned player truck (subscribed to the game manager's spawn event).
@@ -67,6 +91,18 @@ public:
     // Gears: "D", "R" or anything else (neutral); the one-button cycle through neutral.
     void GearChangeMode(const std::string& mode);
     void GearChange();
+
+    // Driving aids.
+    void CruiseControl();
+    void CruiseControlIncrease();
+    void CruiseControlDecrease();
+    void CancelCC(bool warn);
+    // The speed the speed control holds for a set speed in km/h, metres per second.
+    float CruiseSpeed(int setSpeedKph) const;
+    void Retarder(bool increase);
+    void RedarderOnOff();
+    void Handbrake();
+    void DisconnectTrailer();
 
     // Lights.
     void SetBrakeLights(bool on);
@@ -92,6 +128,10 @@ private:
     void StepSignalCancelling();
     Enums::IndicatorState CurrentIndicator() const;
     Coroutine Blink();
+    Coroutine ResetSprite(bool cruise);  // the cruise or the retarder button
+    float Speed() const;
+    void ShowCruise();
+    void ApplyRetarder();
 
     CoroutineHandle blinkRoutine;
     std::uint64_t spawnListener = 0;

@@ -4,11 +4,11 @@
 #include "driving/UIButtons.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
-#include "engine/render/Sprite.h"
-#include "engine/ui/Image.h"
 #include "engine/render/Material.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
+#include "engine/ui/Image.h"
 #include "engine/vehicle/StandardInput.h"
 #include "foundation/UIWindowManager.h"
 #include "game/GameManager.h"
@@ -161,6 +161,23 @@ void UIButtons::Reflect(TypeBuilder<UIButtons>& type) {
         .Field("isHornPressing", &UIButtons::isHornPressing)
         .Field("truckHp", &UIButtons::truckHp)
         .Field("hasRetarder", &UIButtons::hasRetarder)
+        .Field("handbrake", &UIButtons::handbrake)
+        .Field("handbrakePressed", &UIButtons::handbrakePressed)
+        .Field("isFirstHandBrake", &UIButtons::isFirstHandBrake)
+        .Field("ccSpeed", &UIButtons::ccSpeed)
+        .Field("cruiseControl", &UIButtons::cruiseControl)
+        .Field("retarder", &UIButtons::retarder)
+        .Field("retarderLevel", &UIButtons::retarderLevel)
+        .Field("alpha", &UIButtons::alpha)
+        .Field("normal", &UIButtons::normal)
+        .Method("CruiseControl", &UIButtons::CruiseControl)
+        .Method("CruiseControlIncrease", &UIButtons::CruiseControlIncrease)
+        .Method("CruiseControlDecrease", &UIButtons::CruiseControlDecrease)
+        .Method("CancelCC", &UIButtons::CancelCC)
+        .Method("Retarder", &UIButtons::Retarder)
+        .Method("RedarderOnOff", &UIButtons::RedarderOnOff)
+        .Method("Handbrake", &UIButtons::Handbrake)
+        .Method("DisconnectTrailer", &UIButtons::DisconnectTrailer)
         .Method("GearChangeMode", &UIButtons::GearChangeMode)
         .Method("GearChange", &UIButtons::GearChange)
         .Method("SetBrakeLights", &UIButtons::SetBrakeLights)

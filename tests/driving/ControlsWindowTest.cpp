@@ -91,7 +91,9 @@ TEST_F(ControlsWindowTest, GroupsShowTheElementsOfTheOrientationAndScheme) {
     MakeElement("Gear", "Selector", 1, {Control::Buttons, Control::SteeringWheel});
     Layout();
     std::vector<Ref<ControlElement>> changes;
-    Group("Steering")->OnSelectedElementChanged.AddListener([&](Ref<ControlElement> e) { changes.push_back(e); });
+    Group("Steering")->OnSelectedElementChanged.AddListener([&](Ref<ControlElement> e) {
+        changes.push_back(e);
+    });
 
     struct Case {
         int orientation;
@@ -100,8 +102,20 @@ TEST_F(ControlsWindowTest, GroupsShowTheElementsOfTheOrientationAndScheme) {
         std::string selectedThrottle;
         const char* why;
     } cases[] = {
-        {1, Control::Joystick, {"StickPortrait"}, {"Pedal", "PedalToo"}, {}, "PedalToo", "two matches: the later selected"},
-        {2, Control::Joystick, {"StickLandscape"}, {}, {}, "", "landscape: a group without one shows nothing"},
+        {1,
+         Control::Joystick,
+         {"StickPortrait"},
+         {"Pedal", "PedalToo"},
+         {},
+         "PedalToo",
+         "two matches: the later selected"},
+        {2,
+         Control::Joystick,
+         {"StickLandscape"},
+         {},
+         {},
+         "",
+         "landscape: a group without one shows nothing"},
         {1, Control::SteeringWheel, {"Wheel"}, {}, {"Selector"}, "", "portrait wheel"},
     };
     for (const Case& c : cases) {
@@ -206,9 +220,12 @@ TEST_F(ControlsWindowTest, HornWarnsAheadAndAnswersOnce) {
 
 TEST_F(ControlsWindowTest, SignalGlowOnTheSelectedSteeringElement) {
     SpawnWithWindow();
-    Ref<SteeringControlElement> element = MakeElement<SteeringControlElement>("Steering", "Wheel", 1, {Control::Buttons});
-    element->leftSignalIndicatorEffect = GameObject::Create("Left", element->transform())->AddComponent<Image>();
-    element->rightSignalIndicatorEffect = GameObject::Create("Right", element->transform())->AddComponent<Image>();
+    Ref<SteeringControlElement> element =
+        MakeElement<SteeringControlElement>("Steering", "Wheel", 1, {Control::Buttons});
+    element->leftSignalIndicatorEffect =
+        GameObject::Create("Left", element->transform())->AddComponent<Image>();
+    element->rightSignalIndicatorEffect =
+        GameObject::Create("Right", element->transform())->AddComponent<Image>();
     Layout();
     Prefs::SetOrientation(1);
     Prefs::SetControl(0);
