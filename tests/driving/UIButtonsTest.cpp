@@ -80,9 +80,11 @@ TEST_F(UIButtonsTest, OneButtonCycleRunsThroughNeutral) {
     for (const Step& s : steps) {
         buttons->GearChange();
         EXPECT_EQ(buttons->isNeutral, s.neutral);
-        if (!s.neutral) EXPECT_EQ(controller->isReverseChange, s.reverseChange);
-        if (s.neutral)
+        if (s.neutral) {
             EXPECT_FLOAT_EQ(BusInput(Bus::Input::AutomaticGear), float(Bus::AutomaticGearValue::Neutral));
+        } else {
+            EXPECT_EQ(controller->isReverseChange, s.reverseChange);
+        }
     }
 }
 
