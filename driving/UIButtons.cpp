@@ -47,6 +47,7 @@ void UIButtons::Enabled() {
     }
     isSet = true;
     UpdateInstances();
+    UpdateAxis();
 }
 
 void UIButtons::UpdateInstances() {

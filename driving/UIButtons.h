@@ -82,6 +82,12 @@ public:
     ImageSpriteMovement cruiseControl;
     ImageSpriteMovement retarder;
     int retarderLevel = 0;
+    std::string gpGearChange, gpIndicator, gpHeadlight, gpCruiseControl, gpRetarder, gpStartStop, gpWiper,
+        gpPark;
+    bool gpGearInvert = false;
+    bool gpIndicatorInvert = false;
+    bool gpHeadlightCheck = false, gpCruiseControlCheck = false, gpRetarderCheck = false,
+         gpStartStopCheck = false, gpWiperCheck = false, gpParkCheck = false;
     int clicks = 0;  // click sounds played, for the tools' state read-out
 
     // Activation for the spawned player truck (subscribed to the game manager's spawn event).
@@ -91,6 +97,14 @@ public:
     // Gears: "D", "R" or anything else (neutral); the one-button cycle through neutral.
     void GearChangeMode(const std::string& mode);
     void GearChange();
+    // Manual gearbox step: -1 down, +1 up, 0 neutral. Consecutive equal ratios form one group.
+    void GearChangeManual(int step);
+    void GearUpGamePad();
+    void GearDownGamePad();
+
+    // Gamepad bindings (resolved at activation) and the frame step that runs them.
+    void UpdateAxis();
+    void StepGamePad();
 
     // Driving aids.
     void CruiseControl();
@@ -133,7 +147,13 @@ private:
     void ShowCruise();
     void ApplyRetarder();
 
+    void SetManualButtonUsable(const char* path, bool usable);
+    int ManualStepDown(int g, int s) const;
+    int ManualStepUp(int g, int s) const;
+
     CoroutineHandle blinkRoutine;
+    int gearAxisLatch = 0;       // the side the gear axis was last pushed to, 0 inside +-0.5
+    int indicatorAxisLatch = 0;  // the same for the indicator axis
     std::uint64_t spawnListener = 0;
 };
 

@@ -138,7 +138,9 @@ void UIButtons::StepSignalCancelling() {
         signalTurnComplete = true;
 }
 
+// The frame step: the gamepad bindings, then the signals' automatic cancelling on every third frame.
 void UIButtons::Update() {
+    if (isSet) StepGamePad();
     if (Time::frameCount() % 3 == 0) StepSignalCancelling();
 }
 
@@ -180,6 +182,9 @@ void UIButtons::Reflect(TypeBuilder<UIButtons>& type) {
         .Method("DisconnectTrailer", &UIButtons::DisconnectTrailer)
         .Method("GearChangeMode", &UIButtons::GearChangeMode)
         .Method("GearChange", &UIButtons::GearChange)
+        .Method("GearChangeManual", &UIButtons::GearChangeManual)
+        .Method("GearUpGamePad", &UIButtons::GearUpGamePad)
+        .Method("GearDownGamePad", &UIButtons::GearDownGamePad)
         .Method("SetBrakeLights", &UIButtons::SetBrakeLights)
         .Method("SignalClick", [](UIButtons& panel, int direction) {
             if (direction >= 0 && direction <= 3) panel.SignalClick(Indicator(direction));

@@ -88,6 +88,83 @@ TEST_F(UIButtonsTest, OneButtonCycleRunsThroughNeutral) {
     }
 }
 
+// Manual steps over the ratios 10, 8, 8, 6, 4, 4: the 8s and the top 4s are groups.
+TEST_F(UIButtonsTest, ManualStepsOverRatioGroups) {
+    SpawnPanel();
+    ASSERT_TRUE(vehicle->gearbox().SetForwardGearRatios({10.0f, 8.0f, 8.0f, 6.0f, 4.0f, 4.0f}));
+    struct Case {
+        int gear, startGear, step, target;
+        const char* why;
+    } cases[] = {
+        {2, 2, -1, -1, "down from the start gear 2 engages reverse"},
+        {1, 1, -1, 1, "a lowest group of one with start gear 1 stays"},
+        {4, 1, -1, 3, "down below the 8s lands on their top gear"},
+        {3, 1, -1, 1, "down from the 8s passes the whole group"},
+        {0, 2, 1, 2, "up from neutral goes to the start gear"},
+        {-1, 2, 1, 2, "up from reverse -1 goes to the start gear"},
+        {-2, 2, 1, -1, "up from reverse -2 goes to -1"},
+        {2, 1, 1, 4, "up past the 8s"},
+        {5, 1, 1, 5, "inside the top group the gear stays"},
+        {0, 1, -1, -1, "down from neutral engages reverse -1"},
+        {3, 1, 0, 0, "step 0 is neutral"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        controller->gear = c.gear;
+        controller->currentStartGear = c.startGear;
+        controller->isGearChanging = false;
+        buttons->isNeutral = c.gear == 0;
+        buttons->isReverse = c.gear < 0;
+        buttons->GearChangeManual(c.step);
+        EXPECT_EQ(controller->nextGear, c.target);
+        EXPECT_FLOAT_EQ(BusInput(Bus::Input::ManualGear), float(c.target));
+        EXPECT_EQ(buttons->isReverse, c.target < 0);
+    }
+    controller->isGearChanging = true;
+    controller->nextGear = 99;
+    buttons->GearChangeManual(1);
+    EXPECT_EQ(controller->nextGear, 99) << "no step while a change is in progress";
+}
+
+// A connected pad's bindings run each operation once per push, and none while walking.
+TEST_F(UIButtonsTest, GamePadBindingsRunOncePerPush) {
+    SpawnPanel();
+    Input::SetJoystickNames({"pad"});
+    buttons->truckHp = 400.0f;
+    Rolling(40.5f);
+    Input::FeedKey(KeyCode::JoystickButton5, true);  // right shoulder: cruise control
+    Frames(1);
+    EXPECT_EQ(buttons->ccSpeed, 40);
+    Frames(3);
+    EXPECT_EQ(buttons->ccSpeed, 40) << "held, not pressed again";
+    Input::FeedKey(KeyCode::JoystickButton5, false);
+
+    Input::FeedJoystickAxis(5, -1.0f);  // D-pad left: left signal
+    Frames(5);
+    EXPECT_EQ(controller->currentIndicatorState, int(Indicator::Left));
+    Input::FeedJoystickAxis(5, 0.0f);
+    Frames(1);
+    Input::FeedJoystickAxis(5, -1.0f);  // pushed again: the same side switches off
+    Frames(1);
+    EXPECT_EQ(controller->currentIndicatorState, 0);
+    Input::FeedJoystickAxis(5, 0.0f);
+
+    Prefs::SetGamePadAxisInverted("GearChange", true);
+    buttons->UpdateAxis();
+    const int clicks = buttons->clicks;
+    Input::FeedJoystickAxis(6, -1.0f);  // D-pad down, inverted: gear up
+    Frames(4);
+    EXPECT_EQ(buttons->clicks, clicks + 1);
+    EXPECT_FALSE(controller->isReverseChange && controller->gearChangeBrake) << "up, not down";
+    Input::FeedJoystickAxis(6, 0.0f);
+    Frames(1);
+
+    input->walkMode = true;
+    Input::FeedKey(KeyCode::JoystickButton7, true);  // start: handbrake
+    Frames(1);
+    EXPECT_FALSE(buttons->handbrakePressed) << "the walker's buttons";
+}
+
 TEST_F(UIButtonsTest, CruiseControlStepsAndEnginePower) {
     SpawnPanel();
     buttons->truckHp = 400.0f;
