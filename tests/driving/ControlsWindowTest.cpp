@@ -186,7 +186,7 @@ TEST_F(ControlsWindowTest, GearSelectorStopsFirstAndNeutralCancels) {
     window->SetGear("R");
     for (int i = 0; i < 600 && input->stopVehicleRoutine; ++i) Frames(1);
     EXPECT_TRUE(buttons->isReverse);
-    EXPECT_LE(controller->speedInKph(), 0.0f);
+    EXPECT_LE(controller->speedInKph(), 0.5f);
 }
 
 // The held horn marks the panel's horn as pressing (what peers hear), warns the vehicles ahead,

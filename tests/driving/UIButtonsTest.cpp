@@ -5,6 +5,7 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
+#include "engine/ui/Canvas.h"
 #include "engine/vehicle/Vehicle.h"
 #include "foundation/Snackbar.h"
 #include "foundation/Utils.h"
@@ -218,12 +219,13 @@ TEST_F(UIButtonsTest, FirstHandbrakeIsSilentAndDetachNeedsAStop) {
     EXPECT_FLOAT_EQ(input->handbrake, 0.0f);
 
     Utils::Initialize();
+    GameObject::Create("Canvas")->AddComponent<Canvas>();
     Rolling(11.0f);
     buttons->DisconnectTrailer();
     bool shown = false;
     for (const std::string& text : Snackbar::QueuedTexts())
         shown = shown || text == "Stop truck to detach trailer";
-    EXPECT_TRUE(shown || Snackbar::BarObject()) << "the player is told to stop first";
+    EXPECT_TRUE(shown) << "the player is told to stop first";
     EXPECT_EQ(buttons->clicks, clicks + 1);
 }
 

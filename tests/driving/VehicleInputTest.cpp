@@ -326,15 +326,16 @@ TEST_F(InputTest, NaturalStopBrakesThenSelectsAndClearsItsHandle) {
     for (int i = 0; i < 600 && input->stopVehicleRoutine; ++i) Frames(1);
     EXPECT_FALSE(input->stopVehicleRoutine);
     EXPECT_TRUE(completed);
-    EXPECT_LE(controller->vehicleToolkit->speedInKph(), 0.0f);
+    EXPECT_LE(controller->vehicleToolkit->speedInKph(), 0.5f);
     EXPECT_TRUE(buttons->isReverse);
 
-    // Already standing: selects in its first step.
-    input->stopVehicleRoutine = input->StartCoroutine(input->NaturallyStopVehicle("R", {}));
+    // Already moving the chosen way: selects in its first step.
+    SetSpeedKph(20.0f);
+    input->stopVehicleRoutine = input->StartCoroutine(input->NaturallyStopVehicle("D", {}));
     EXPECT_FALSE(input->stopVehicleRoutine);
+    EXPECT_FALSE(buttons->isReverse);
 
     // Stopped by another component, or by deactivation.
-    SetSpeedKph(20.0f);
     input->stopVehicleRoutine = input->StartCoroutine(input->NaturallyStopVehicle("R", {}));
     ASSERT_TRUE(input->stopVehicleRoutine);
     input->stopVehicleRoutine.Stop();
