@@ -7,6 +7,7 @@
 #include "driving/CustomInput.h"
 #include "driving/SteeringControlElement.h"
 #include "driving/SteeringWheel.h"
+#include "driving/SteeringWheel2.h"
 #include "driving/UIButtons.h"
 #include "driving/VehicleInput.h"
 #include "driving/VehicleInputRoleLink.h"
@@ -26,6 +27,7 @@ void RegisterDrivingInputTypes(TypeRegistry& registry) {
     registry.Register<CustomInput>("Orvex.CustomInput");
     registry.Register<AutomaticThrottle>("Orvex.AutomaticThrottle");
     registry.Register<SteeringWheel>("Orvex.SteeringWheel");
+    registry.Register<SteeringWheel2>("Orvex.SteeringWheel2");
     registry.Register<ControlElement>("Orvex.ControlElement");
     registry.Register<SteeringControlElement>("Orvex.SteeringControlElement");
     registry.Register<ControlGroup>("Orvex.ControlGroup");

@@ -11,7 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/vehicle/BusIds.h"
 #include "game/GameManager.h"
-#include "tests/truck/DrivingFixture.h"
+#include "tests/driving/DrivingRig.h"
 #include "truck/VehicleAudio.h"
 
 namespace Orvex {
@@ -19,23 +19,22 @@ namespace Orvex {
 // The "World" scene's driving controls over the driving layer's 18 t test truck: a game manager
 // whose current truck it is, and "UI/Controller" with the input and the cab panel, activated by
 // the spawn event. Each frame is 1/60 s.
-class InputTest : public DrivingTest {
+class InputTest : public DrivingRigTest {
 protected:
     void SetUp() override {
-        DrivingTest::SetUp();
+        DrivingRigTest::SetUp();
         GameManager::SetLogSwitchOverridden(true);
         Input::Reset();
     }
     void TearDown() override {
         Input::Reset();
         GameManager::SetLogSwitchOverridden(false);
-        DrivingTest::TearDown();
+        DrivingRigTest::TearDown();
     }
 
     // The truck (its type and ground as given), the game manager and the controls, spawned.
-    void Spawn(const DrivingOptions& options = {}) {
+    void Spawn(const RigOptions& options = {}) {
         Build(options);
-        Object::DestroyImmediate(pedals->gameObject());  // the input below drives the pedals
         Ref<GameObject> sound = GameObject::Create("Sound", truck->transform());
         controller->vehicleAudio = sound->AddComponent<VehicleAudio>();
         turning = GameObject::Create("WheelTurning", sound->transform())->AddComponent<AudioSource>();

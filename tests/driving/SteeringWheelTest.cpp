@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "driving/SteeringWheel.h"
+#include "driving/SteeringWheel2.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/OnScreenControls.h"
 #include "engine/ui/PointerEventData.h"
+#include "engine/vehicle/VehicleToolkit.h"
 #include "tests/driving/InputFixture.h"
 
 namespace Orvex {
@@ -143,6 +145,43 @@ TEST_F(SteeringWheelTest, SensitivityPicksTheLimit) {
     Prefs::SetSensitivity(0.5f);
     wheel->SetSensitivity();
     EXPECT_FLOAT_EQ(wheel->maximumSteeringAngle, 270.0f);
+}
+
+}  // namespace
+}  // namespace Orvex
+
+namespace Orvex {
+namespace {
+
+// The second wheel returns at the current player truck's speed, whatever toolkit the scene holds
+// first (a dealer's preview, another player's truck).
+TEST_F(InputTest, SecondWheelReturnsAtThePlayerTrucksSpeed) {
+    GameObject::Create("Preview")->AddComponent<VehiclePhysics::VehicleToolkit>();
+    Spawn();
+    Ref<GameObject> object = GameObject::Create("Wheel2", input->transform());
+    object->AddComponent<RectTransform>();
+    Ref<Image> graphic = object->AddComponent<Image>();
+    Ref<SteeringWheel2> wheel = object->AddComponent<SteeringWheel2>();
+    wheel->UI_Element = graphic;
+    wheel->releaseCurve = AnimationCurve::Linear(0.0f, 0.5f, 1.0f, 1.0f);
+    wheel->sensCurve = AnimationCurve::Constant(0.0f, 1.0f, 270.0f);
+    Prefs::SetSensitivity(1.0f);
+    wheel->SetSensitivity();
+    Frames(1);  // the start step
+    EXPECT_FLOAT_EQ(wheel->screenSize, 1.0f) << "the desktop takes pointer positions as they are";
+    struct Case {
+        float kph;
+        float factor;  // curve x the sensitivity term
+    } cases[] = {{0.0f, 0.5f * (1.3f - 0.5f * 140.0f / 140.0f)},
+                 {130.0f, 1.0f * (1.3f - 0.5f * 20.0f / 140.0f)}};
+    for (const Case& c : cases) {
+        SetSpeedKph(c.kph);
+        (void)body->SetVelocity(truck->transform()->forward() * (c.kph / 3.6f));
+        wheel->wheelAngle = 100.0f;
+        Frames(1);
+        EXPECT_NEAR(wheel->wheelAngle, 100.0f - c.factor * 400.0f * Frame, 0.05f) << c.kph;
+        EXPECT_NEAR(input->wheelAngle, wheel->wheelAngle / 270.0f, 1e-5f);
+    }
 }
 
 }  // namespace
