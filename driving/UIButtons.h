@@ -82,6 +82,10 @@ public:
     ImageSpriteMovement cruiseControl;
     ImageSpriteMovement retarder;
     int retarderLevel = 0;
+    bool engineRunning = false;
+    bool finishedStarting = true;  // no start or stop in progress
+    bool canStartEngine = true;
+    bool startAnim = false;
     std::string gpGearChange, gpIndicator, gpHeadlight, gpCruiseControl, gpRetarder, gpStartStop, gpWiper,
         gpPark;
     bool gpGearInvert = false;
@@ -117,6 +121,9 @@ public:
     void RedarderOnOff();
     void Handbrake();
     void DisconnectTrailer();
+    // Engine start and stop: 1.5 s during which the button is unusable.
+    void StartStop();
+    void StartEngineAnimation();
 
     // Lights.
     void SetBrakeLights(bool on);
@@ -128,6 +135,7 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
     void OnDestroy() override;
     void Update() override;
 
@@ -142,7 +150,9 @@ private:
     void StepSignalCancelling();
     Enums::IndicatorState CurrentIndicator() const;
     Coroutine Blink();
-    Coroutine ResetSprite(bool cruise);  // the cruise or the retarder button
+    Coroutine ResetSprite(bool cruise);
+    Coroutine EngineStarted();
+    void FinishEngineStep();  // the cruise or the retarder button
     float Speed() const;
     void ShowCruise();
     void ApplyRetarder();

@@ -5,6 +5,7 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/vehicle/Vehicle.h"
 #include "foundation/Snackbar.h"
@@ -298,6 +299,66 @@ TEST_F(UIButtonsTest, BlinkPhasesAndSameSideSwitchesOff) {
     EXPECT_FALSE(left->activeSelf() || right->activeSelf());
     for (int i = 0; i < 60; ++i) Frames(1);
     EXPECT_FALSE(left->activeSelf() || right->activeSelf()) << "the routine ended";
+}
+
+// A start takes 1.5 s with the button unusable; hiding the controls mid-start completes it when
+// they come back, so the button never stays unusable.
+TEST_F(UIButtonsTest, EngineStartStepsAndAHiddenStart) {
+    SpawnPanel();
+    Ref<GameObject> other =
+        GameObject::Create("Other", GameObject::Create("Right", input->transform())->transform());
+    Ref<Button> startStop = GameObject::Create("StartStop", other->transform())->AddComponent<Button>();
+
+    buttons->canStartEngine = false;
+    buttons->StartStop();
+    EXPECT_TRUE(buttons->finishedStarting) << "refused: nothing starts";
+    EXPECT_FALSE(buttons->engineRunning);
+
+    buttons->canStartEngine = true;
+    buttons->StartStop();
+    EXPECT_FALSE(buttons->finishedStarting);
+    EXPECT_FALSE(startStop->interactable());
+    buttons->StartStop();  // ignored while starting
+    EXPECT_TRUE(buttons->engineRunning);
+    for (int i = 0; i < 80; ++i) Frames(1);
+    EXPECT_TRUE(buttons->finishedStarting);
+    EXPECT_TRUE(startStop->interactable());
+    for (int i = 0; i < 120 && controller->engineWorking != 1; ++i) Frames(1);
+    EXPECT_EQ(controller->engineWorking, 1);
+
+    // An unexpected stop already stopped the engine: the button only catches up.
+    controller->unexpectedStop = true;
+    const bool workingBefore =
+        vehicle->bus().Get(Bus::VehicleStateChannel, Bus::VehicleState::EngineWorking) == 1;
+    buttons->StartStop();
+    EXPECT_FALSE(buttons->engineRunning);
+    EXPECT_EQ(vehicle->bus().Get(Bus::VehicleStateChannel, Bus::VehicleState::EngineWorking) == 1,
+              workingBefore)
+        << "no toggle";
+    for (int i = 0; i < 100; ++i) Frames(1);
+    EXPECT_FALSE(controller->unexpectedStop);
+
+    buttons->StartStop();
+    input->gameObject()->SetActive(false);  // the depot hides the controls
+    for (int i = 0; i < 100; ++i) Frames(1);
+    EXPECT_FALSE(buttons->finishedStarting) << "the routine ended with the panel";
+    input->gameObject()->SetActive(true);
+    EXPECT_TRUE(buttons->finishedStarting);
+    EXPECT_TRUE(startStop->interactable());
+}
+
+// A signal on while the controls are hidden blinks again once they are shown.
+TEST_F(UIButtonsTest, SignalBlinksAgainAfterHiding) {
+    SpawnPanel();
+    Ref<GameObject> left = GameObject::Create("Left");
+    buttons->indicatorLeftProjector = left;
+    buttons->SignalClick(Indicator::Left);
+    input->gameObject()->SetActive(false);
+    input->gameObject()->SetActive(true);
+    EXPECT_TRUE(buttons->blinking);
+    EXPECT_TRUE(left->activeSelf());
+    for (int i = 0; i < 31; ++i) Frames(1);
+    EXPECT_FALSE(left->activeSelf()) << "still blinking";
 }
 
 TEST_F(UIButtonsTest, BrakeLightsByDayAndNight) {
