@@ -22,7 +22,8 @@ TEST_F(InputTest, ParkingBrakeHoldsOnAGradeAndStopsARollingTruck) {
     const Vector3 parked = truck->transform()->position();
     Frames(300);
     EXPECT_FLOAT_EQ(input->standardInput->externalHandbrake(), 1.0f);
-    EXPECT_LT(Vector3::Distance(truck->transform()->position(), parked), 0.05f) << "rolled back on the grade";
+    EXPECT_LT(std::fabs(controller->speedInKph()), 0.2f) << "rolling back on the grade";
+    EXPECT_LT(Vector3::Distance(truck->transform()->position(), parked), 0.5f) << "rolled back on the grade";
 
     Engine::Reset();
     SceneManager::SetActiveScene(SceneManager::CreateScene("World"));

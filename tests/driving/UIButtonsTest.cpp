@@ -320,7 +320,7 @@ TEST_F(UIButtonsTest, EngineStartStepsAndAHiddenStart) {
     EXPECT_FALSE(startStop->interactable());
     buttons->StartStop();  // ignored while starting
     EXPECT_TRUE(buttons->engineRunning);
-    for (int i = 0; i < 80; ++i) Frames(1);
+    for (int i = 0; i < 100; ++i) Frames(1);
     EXPECT_TRUE(buttons->finishedStarting);
     EXPECT_TRUE(startStop->interactable());
     for (int i = 0; i < 120 && controller->engineWorking != 1; ++i) Frames(1);

@@ -130,6 +130,7 @@ TEST_F(InputTest, TiltAngleNullZoneAndSensors) {
     input->steeringNullZone = 0.1f;
     input->control = Control::Tilt;
     SystemInfo::ReportSensors(true, true);
+    Frames(1);  // switches the gyroscope on; readings arrive from then on
     Input::FeedGyroscope(Quaternion::identity, {-0.5f, -0.5f, 0.0f}, {}, {});
     Frames(1);
     EXPECT_TRUE(Input::Gyro().enabled);
@@ -166,7 +167,9 @@ TEST_F(InputTest, SensitivitySetsTruckRatesOnly) {
 // player can press (pedal, key, pad trigger) takes it away while the brake rises.
 TEST_F(InputTest, AutoThrottleYieldsToEveryBrake) {
     Spawn();
+    input->control = Control::Buttons;
     StartEngine();
+    SetSpeedKph(12.0f);  // rolling, so drive engages a gear at once
     vehicle->bus().Set(Bus::InputChannel, Bus::Input::AutomaticGear, Bus::AutomaticGearValue::Drive);
     for (int i = 0; i < 120 && controller->vehicleToolkit->engagedGear() == 0; ++i) Frames(1);
     ASSERT_NE(controller->vehicleToolkit->engagedGear(), 0);
@@ -257,7 +260,9 @@ TEST_F(InputTest, TruckStepFrictionAndRetarder) {
 
 TEST_F(InputTest, HandbrakeCutAndBrakeLightsAndTurningSound) {
     Spawn();
+    input->control = Control::Buttons;
     StartEngine();
+    SetSpeedKph(12.0f);  // rolling, so drive engages a gear at once
     vehicle->bus().Set(Bus::InputChannel, Bus::Input::AutomaticGear, Bus::AutomaticGearValue::Drive);
     for (int i = 0; i < 120 && controller->gear == 0; ++i) Frames(1);
     input->handbrake = 1.0f;
@@ -283,6 +288,7 @@ TEST_F(InputTest, HandbrakeCutAndBrakeLightsAndTurningSound) {
 
     // Turning at walking pace plays the sound; a still wheel stops it and keeps its position.
     input->control = Control::SteeringWheel;
+    SetSpeedKph(0.0f);
     input->wheelAngle = 0.5f;
     Frames(1);
     EXPECT_TRUE(turning->isPlaying());
