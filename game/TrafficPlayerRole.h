@@ -13,6 +13,8 @@ public:
     virtual void SetSpeedInKph(float speed) = 0;
     // The traffic vehicles just ahead of the truck.
     virtual std::vector<Ref<TrafficVehicleRole>> vehiclesInFront() const { return {}; }
+    // The traffic vehicle that would answer this player's horn; empty when none.
+    virtual Ref<TrafficVehicleRole> availableResponderForAlert() const { return {}; }
 };
 
 }  // namespace Orvex

@@ -39,6 +39,7 @@ void RegisterTruckTypes(TypeRegistry& registry) {
     registry.Register<ResetVehicleLegacy>("Orvex.ResetVehicleLegacy");
     registry.Register<WheelInfo::SpringSetting>("Orvex.WheelInfo.SpringSetting");
     registry.Register<VehicleAudio::Extras>("Orvex.VehicleAudio.Extras");
+    registry.Register<VehicleAudio::Wheels>("Orvex.VehicleAudio.Wheels");
     registry.Register<VehicleController>("Orvex.VehicleController");
     registry.Register<Interior>("Orvex.Interior");
     registry.Register<WheelInfo>("Orvex.WheelInfo");

@@ -30,6 +30,10 @@ public:
     // Wets the coupled trailer and gives it its rain particles (at coupling in rain); a sky
     // without rain does nothing.
     virtual void SetTrailerRainParticles() {}
+    // Written by the cab panel.
+    bool isBraking = false;      // the brake lights are on
+    bool isIndicating = false;   // a turn signal or the hazard lights blink
+    bool postProcessing = true;  // the night brake glow is dimmer without post-processing
 };
 
 }  // namespace Orvex

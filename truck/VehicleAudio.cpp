@@ -26,9 +26,14 @@ void VehicleAudio::Extras::Reflect(TypeBuilder<Extras>& type) {
     type.Field("horn", &Extras::horn).Field("hornEnd", &Extras::hornEnd).Field("reverse", &Extras::reverse);
 }
 
+void VehicleAudio::Wheels::Reflect(TypeBuilder<Wheels>& type) {
+    type.Field("wheelTurning", &Wheels::wheelTurning);
+}
+
 void VehicleAudio::Reflect(TypeBuilder<VehicleAudio>& type) {
     type.Base<Behaviour>()
         .Field("extras", &VehicleAudio::extras)
+        .Field("wheels", &VehicleAudio::wheels)
         .Field("hasHornEnd", &VehicleAudio::hasHornEnd)
         .Field("minBumpVolume", &VehicleAudio::minBumpVolume)
         .Field("maxBumpVolume", &VehicleAudio::maxBumpVolume)

@@ -21,7 +21,13 @@ public:
         static void Reflect(TypeBuilder<Extras>& type);
     };
 
+    struct Wheels {
+        Ref<AudioSource> wheelTurning;  // the steering wheel turning at walking pace
+        static void Reflect(TypeBuilder<Wheels>& type);
+    };
+
     Extras extras;
+    Wheels wheels;
     bool hasHornEnd = false;
     // Volume range of the wheel-bump sounds; silent at the truck's start until the wheels settle.
     float minBumpVolume = 0.2f;

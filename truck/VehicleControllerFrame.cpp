@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
@@ -40,10 +41,14 @@ void VehicleController::Update() {
         brake = input->brake();
         handBrake = input->handbrake();
     }
-    // 3: released pedals hold the truck at a near stop; the hold reaches the bus at once.
+    // 3: released pedals hold the truck at a near stop; the player's parking brake and a truck's
+    // trailer brake are merged in, as this is the one writer of the handbrake input. The result
+    // reaches the bus at once.
     if (standardInput) {
         const bool hold = throttle == 0.0f && brake == 0.0f && std::fabs(speedInKphValue) <= 5.0f;
-        (void)standardInput->SetExternalHandbrake(hold ? 1.0f : 0.0f);
+        const bool trailerHold = input && isTruck() && input->trailerBrake();
+        const float parking = trailerHold ? 1.0f : std::clamp(handBrake, 0.0f, 1.0f);
+        (void)standardInput->SetExternalHandbrake(hold ? 1.0f : parking);
         standardInput->WriteBus();
     }
     // 4

@@ -1,6 +1,7 @@
 #include "GameTypes.h"
 
 #include "driving/RegisterDrivingTypes.h"
+#include "driving/RegisterInputTypes.h"
 #include "engine/assets/AssetTypes.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/physics/RegisterPhysicsTypes.h"
@@ -51,6 +52,7 @@ void RegisterGameTypes() {
     registry.Use(Orvex::RegisterWorldTypes);
     registry.Use(Orvex::RegisterTrafficTypes);
     registry.Use(Orvex::RegisterDrivingTypes);
+    registry.Use(Orvex::RegisterDrivingInputTypes);
     registry.Use(Orvex::MP::RegisterMultiPlayerServicesTypes);
     registry.Use(Orvex::MP::RegisterGameMultiplayerTypes);
 }

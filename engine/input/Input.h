@@ -90,6 +90,11 @@ public:
     static void SetCompensateSensors(bool compensate);
 
     // ---- Gamepad
+    // A connected controller feeds one fixed layout (the desktop backend maps every pad onto it).
+    // Axes (the named axis "GamePadN" reads index N - 1): 0 left stick x, 1 left stick y (down
+    // positive), 2 left stick x again (steering), 3 and 4 right stick x and y, 5 D-pad x (-1 left),
+    // 6 D-pad y (+1 up), 8 left trigger 0..1, 9 right trigger 0..1. Buttons ("joystick 1 button N"):
+    // 0 A, 1 B, 2 X, 3 Y, 4 left shoulder, 5 right shoulder, 6 back, 7 start, 8 and 9 the sticks.
     static constexpr int JoystickAxisCount = 28;
     // Raw value of a gamepad axis (0-based); 0 for an index out of range.
     static float GetJoystickAxis(int axis);

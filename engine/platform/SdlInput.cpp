@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -43,6 +44,104 @@ int MouseButtonOf(Uint8 button) {
         default:
             return int(button) - 1;
     }
+}
+
+// The one gamepad layout every connected controller feeds, so that bindings such as "GamePad9"
+// (axis 8) or "joystick 1 button 3" mean the same on every pad (engine/input/Input.h lists it).
+namespace Pad {
+constexpr int LeftX = 0, LeftY = 1, SteerX = 2, RightX = 3, RightY = 4, DpadX = 5, DpadY = 6, LeftTrigger = 8,
+              RightTrigger = 9;
+}  // namespace Pad
+
+// The D-pad comes as four buttons; its two axes are built from their held state.
+struct DpadState {
+    bool left = false, right = false, up = false, down = false;
+};
+DpadState dpad;
+
+void FeedControllerAxis(Uint8 axis, Sint16 raw) {
+    const float value = std::max(-1.0f, float(raw) / 32767.0f);
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            Input::FeedJoystickAxis(Pad::LeftX, value);
+            Input::FeedJoystickAxis(Pad::SteerX, value);
+            break;
+        case SDL_CONTROLLER_AXIS_LEFTY:  // down is positive, as SDL reports it
+            Input::FeedJoystickAxis(Pad::LeftY, value);
+            break;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            Input::FeedJoystickAxis(Pad::RightX, value);
+            break;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            Input::FeedJoystickAxis(Pad::RightY, value);
+            break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            Input::FeedJoystickAxis(Pad::LeftTrigger, std::clamp(value, 0.0f, 1.0f));
+            break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            Input::FeedJoystickAxis(Pad::RightTrigger, std::clamp(value, 0.0f, 1.0f));
+            break;
+        default:
+            break;
+    }
+}
+
+// Buttons 0 A, 1 B, 2 X, 3 Y, 4 left shoulder, 5 right shoulder, 6 back, 7 start, 8 and 9 the
+// sticks; the D-pad drives axes 5 (-1 left) and 6 (+1 up).
+void FeedControllerButton(Uint8 button, bool down) {
+    int index = -1;
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            index = 0;
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+            index = 1;
+            break;
+        case SDL_CONTROLLER_BUTTON_X:
+            index = 2;
+            break;
+        case SDL_CONTROLLER_BUTTON_Y:
+            index = 3;
+            break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            index = 4;
+            break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            index = 5;
+            break;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            index = 6;
+            break;
+        case SDL_CONTROLLER_BUTTON_START:
+            index = 7;
+            break;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            index = 8;
+            break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            index = 9;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            dpad.left = down;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            dpad.right = down;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            dpad.up = down;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            dpad.down = down;
+            break;
+        default:
+            break;
+    }
+    if (index >= 0) {
+        Input::FeedKey(KeyCode(int(KeyCode::JoystickButton0) + index), down);
+        return;
+    }
+    Input::FeedJoystickAxis(Pad::DpadX, float(int(dpad.right) - int(dpad.left)));
+    Input::FeedJoystickAxis(Pad::DpadY, float(int(dpad.up) - int(dpad.down)));
 }
 
 }  // namespace
@@ -95,14 +194,11 @@ void SdlInput::Feed(const SDL_Event& event, const Letterbox& view, int windowWid
             break;
         }
         case SDL_CONTROLLERAXISMOTION:
-            if (event.caxis.axis < Input::JoystickAxisCount)
-                Input::FeedJoystickAxis(event.caxis.axis, float(event.caxis.value) / 32767.0f);
+            FeedControllerAxis(event.caxis.axis, event.caxis.value);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            if (event.cbutton.button < JoystickButtonCount)
-                Input::FeedKey(KeyCode(int(KeyCode::JoystickButton0) + event.cbutton.button),
-                               event.type == SDL_CONTROLLERBUTTONDOWN);
+            FeedControllerButton(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         default:
             break;

@@ -59,6 +59,8 @@ class RecordingInput : public Behaviour, public VehicleInputRole {
 public:
     std::vector<Enums::Control> modes;
     void SetControl(Enums::Control mode) override { modes.push_back(mode); }
+    void SetControlsVisibility(bool state) override { visibility.push_back(state); }
+    std::vector<bool> visibility;
 };
 
 // The run's neighbours of the console: a truck catalogue, a card catalogue, a profile and a game

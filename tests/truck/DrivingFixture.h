@@ -37,10 +37,12 @@ namespace Orvex {
 class TestPedals : public Behaviour, public DrivingInputRole {
 public:
     float throttleValue = 0.0f, brakeValue = 0.0f, handbrakeValue = 0.0f;
+    bool trailerBrakeValue = false;
     Ref<VehiclePhysics::StandardInput> target;
     float throttle() const override { return throttleValue; }
     float brake() const override { return brakeValue; }
     float handbrake() const override { return handbrakeValue; }
+    bool trailerBrake() const override { return trailerBrakeValue; }
     void SetBrake(float value) override { brakeValue = value; }
 
 protected:
