@@ -1,4 +1,7 @@
 #include <benchmark/benchmark.h>
+#include <linux/perf_event.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -6,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "GameTypes.h"
 #include "engine/assets/AssetCatalog.h"
@@ -61,6 +65,44 @@ std::size_t ObjectCount() {
     for (const Ref<GameObject>& root : SceneManager::GetActiveScene().GetRootGameObjects())
         if (root) count += root->GetComponentsInChildren<Transform>(true).size();
     return count;
+}
+
+// Instructions this thread retires in user space, from the kernel's counter; a figure the machine's
+// load does not move. Reads 0 where the counter cannot be opened.
+class InstructionCounter {
+public:
+    InstructionCounter() {
+        perf_event_attr attributes{};
+        attributes.type = PERF_TYPE_HARDWARE;
+        attributes.size = sizeof attributes;
+        attributes.config = PERF_COUNT_HW_INSTRUCTIONS;
+        attributes.exclude_kernel = 1;
+        attributes.exclude_hv = 1;
+        descriptor = static_cast<int>(syscall(SYS_perf_event_open, &attributes, 0, -1, -1, 0));
+    }
+    ~InstructionCounter() {
+        if (descriptor >= 0) close(descriptor);
+    }
+    InstructionCounter(const InstructionCounter&) = delete;
+    InstructionCounter& operator=(const InstructionCounter&) = delete;
+    bool available() const { return descriptor >= 0; }
+    std::uint64_t Read() const {
+        std::uint64_t value = 0;
+        if (descriptor < 0 || read(descriptor, &value, sizeof value) != static_cast<ssize_t>(sizeof value))
+            return 0;
+        return value;
+    }
+
+private:
+    int descriptor = -1;
+};
+
+template <class T>
+T Median(std::vector<T> values) {
+    if (values.empty()) return T{};
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
 }
 
 // Baseline: the same template copied asynchronously and released, frame by frame.
@@ -127,8 +169,14 @@ void BM_EndlessDrive(benchmark::State& state) {
         Engine::Tick(FrameSeconds);
         Engine::Tick(FrameSeconds);
         const float speed = 100.0f / 3.6f;
-        double driven = 0.0, nextTrigger = 0.0, longest = 0.0;
+        double driven = 0.0, nextTrigger = 0.0;
         bool measured10 = false;
+        // Every frame's time and instructions: the longest beside the median frame of the same drive.
+        const InstructionCounter instructions;
+        std::vector<double> frameMs;
+        std::vector<std::uint64_t> frameInstructions;
+        frameMs.reserve(110000);
+        frameInstructions.reserve(110000);
         while (driven < 50000.0) {
             driven += speed * FrameSeconds;
             if (driven >= nextTrigger && !manager->realtimeChunkData.empty()) {
@@ -136,11 +184,12 @@ void BM_EndlessDrive(benchmark::State& state) {
                 nextTrigger += Vector3::Distance(newest->entry()->position(), newest->exit()->position());
                 if (const Ref<StaticSpawnWorld> exit = newest->exitSpawner()) exit->OnTriggerEnter(probe);
             }
+            const std::uint64_t counted = instructions.Read();
             const auto begin = std::chrono::steady_clock::now();
             Engine::Tick(FrameSeconds);
-            longest = std::max(
-                longest,
+            frameMs.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+            frameInstructions.push_back(instructions.Read() - counted);
             if (!measured10 && driven >= 10000.0) {
                 measured10 = true;
                 state.counters["objects10km"] = double(ObjectCount());
@@ -152,7 +201,13 @@ void BM_EndlessDrive(benchmark::State& state) {
         state.counters["tracked50km"] = double(AssetSystem::TrackedCount());
         state.counters["rssKb50km"] = double(RssKb());
         state.counters["records"] = double(manager->realtimeChunkData.size());
-        state.counters["longestFrameMs"] = longest;
+        state.counters["longestFrameMs"] = *std::max_element(frameMs.begin(), frameMs.end());
+        state.counters["medianFrameMs"] = Median(frameMs);
+        if (instructions.available()) {
+            state.counters["longestFrameInstructions"] =
+                double(*std::max_element(frameInstructions.begin(), frameInstructions.end()));
+            state.counters["medianFrameInstructions"] = double(Median(frameInstructions));
+        }
     }
 }
 BENCHMARK(BM_EndlessDrive)->Iterations(1)->Unit(benchmark::kMillisecond);
