@@ -104,12 +104,21 @@ NAVIGATION_MATERIAL = "World/Materials/Navigation"
 LANES = [("TrafficLane*031", "Lane0", True), ("TrafficLane*032", "Lane1", False)]
 
 
+# Every third lane point of a piece (15 m apart) and its last: the spline's curve follows the bends
+# as closely, with a third of the control-point objects per chunk to create and release.
+LANE_POINT_STEP = 3
+
+
 def lane_points(placed_lanes, lane_name, forward):
     """The chunk-local points of one lane through every piece, in its travel direction; a point
     shared by two pieces is kept once."""
     points = []
     for piece_points in (placed_lanes if forward else reversed(placed_lanes)):
-        for point in piece_points.get(lane_name, []):
+        all_points = piece_points.get(lane_name, [])
+        kept = all_points[::LANE_POINT_STEP]
+        if all_points and kept[-1] is not all_points[-1]:
+            kept.append(all_points[-1])
+        for point in kept:
             if points and max(abs(point[i] - points[-1][i]) for i in range(3)) < 0.01:
                 continue
             points.append(point)
