@@ -1,7 +1,5 @@
 #include <benchmark/benchmark.h>
-#include <linux/perf_event.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -67,35 +65,13 @@ std::size_t ObjectCount() {
     return count;
 }
 
-// Instructions this thread retires in user space, from the kernel's counter; a figure the machine's
-// load does not move. Reads 0 where the counter cannot be opened.
-class InstructionCounter {
-public:
-    InstructionCounter() {
-        perf_event_attr attributes{};
-        attributes.type = PERF_TYPE_HARDWARE;
-        attributes.size = sizeof attributes;
-        attributes.config = PERF_COUNT_HW_INSTRUCTIONS;
-        attributes.exclude_kernel = 1;
-        attributes.exclude_hv = 1;
-        descriptor = static_cast<int>(syscall(SYS_perf_event_open, &attributes, 0, -1, -1, 0));
-    }
-    ~InstructionCounter() {
-        if (descriptor >= 0) close(descriptor);
-    }
-    InstructionCounter(const InstructionCounter&) = delete;
-    InstructionCounter& operator=(const InstructionCounter&) = delete;
-    bool available() const { return descriptor >= 0; }
-    std::uint64_t Read() const {
-        std::uint64_t value = 0;
-        if (descriptor < 0 || read(descriptor, &value, sizeof value) != static_cast<ssize_t>(sizeof value))
-            return 0;
-        return value;
-    }
-
-private:
-    int descriptor = -1;
-};
+// This thread's processor time in ms: unlike the wall clock it does not count the time the thread
+// waits for a core, so a loaded machine moves it little.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
 
 template <class T>
 T Median(std::vector<T> values) {
@@ -171,12 +147,10 @@ void BM_EndlessDrive(benchmark::State& state) {
         const float speed = 100.0f / 3.6f;
         double driven = 0.0, nextTrigger = 0.0;
         bool measured10 = false;
-        // Every frame's time and instructions: the longest beside the median frame of the same drive.
-        const InstructionCounter instructions;
-        std::vector<double> frameMs;
-        std::vector<std::uint64_t> frameInstructions;
+        // Every frame's wall and processor time: the longest beside the median frame of the same drive.
+        std::vector<double> frameMs, frameCpuMs;
         frameMs.reserve(110000);
-        frameInstructions.reserve(110000);
+        frameCpuMs.reserve(110000);
         while (driven < 50000.0) {
             driven += speed * FrameSeconds;
             if (driven >= nextTrigger && !manager->realtimeChunkData.empty()) {
@@ -184,12 +158,12 @@ void BM_EndlessDrive(benchmark::State& state) {
                 nextTrigger += Vector3::Distance(newest->entry()->position(), newest->exit()->position());
                 if (const Ref<StaticSpawnWorld> exit = newest->exitSpawner()) exit->OnTriggerEnter(probe);
             }
-            const std::uint64_t counted = instructions.Read();
+            const double cpuBegin = ThreadCpuMs();
             const auto begin = std::chrono::steady_clock::now();
             Engine::Tick(FrameSeconds);
             frameMs.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
-            frameInstructions.push_back(instructions.Read() - counted);
+            frameCpuMs.push_back(ThreadCpuMs() - cpuBegin);
             if (!measured10 && driven >= 10000.0) {
                 measured10 = true;
                 state.counters["objects10km"] = double(ObjectCount());
@@ -203,11 +177,8 @@ void BM_EndlessDrive(benchmark::State& state) {
         state.counters["records"] = double(manager->realtimeChunkData.size());
         state.counters["longestFrameMs"] = *std::max_element(frameMs.begin(), frameMs.end());
         state.counters["medianFrameMs"] = Median(frameMs);
-        if (instructions.available()) {
-            state.counters["longestFrameInstructions"] =
-                double(*std::max_element(frameInstructions.begin(), frameInstructions.end()));
-            state.counters["medianFrameInstructions"] = double(Median(frameInstructions));
-        }
+        state.counters["longestFrameCpuMs"] = *std::max_element(frameCpuMs.begin(), frameCpuMs.end());
+        state.counters["medianFrameCpuMs"] = Median(frameCpuMs);
     }
 }
 BENCHMARK(BM_EndlessDrive)->Iterations(1)->Unit(benchmark::kMillisecond);
