@@ -4,8 +4,12 @@ lists them in assets/catalog.json.
 
 A chunk strings road pieces of World/Roads end to end (each piece's "Exit" pose places the next),
 copies their road, ground and collider objects, and adds its two road ends, the chunk spawners
-there (trigger boxes), and three sector spawners under the root, two of which share one sector key.
-Each sector carries a detail list per level and a lamp. Run again after changing the pieces:
+there (trigger boxes), three sector spawners under the root, two of which share one sector key, and
+its traffic lanes under "Roads": "TrafficLane*031" driven from the road start to the road end and
+"TrafficLane*032" the other way, each a spline through the pieces' own lane points ("Lane0" forward,
+"Lane1" back), with a navigation line (a spline renderer on its "Navigation" child). The lanes' end
+points are the chunk's intersecting segments. Each sector carries a detail list per
+level and a lamp. Run again after changing the pieces:
     scripts/make_world_chunks.py
 """
 import hashlib
@@ -69,7 +73,11 @@ def piece(name):
     by_name = {child["name"]: child for child in tree["children"]}
     exit_fields = by_name["Exit"]["components"][0].get("fields", {})
     kept = [child for child in tree["children"] if child["name"] in ("Road", "Ground", "Collider", "Branch")]
-    return kept, exit_fields.get("localPosition", [0, 0, 0]), exit_fields.get("localRotation", [0, 0, 0, 1])
+    lanes = {}
+    for lane_tree in by_name.get("Lanes", {}).get("children", []):
+        lanes[lane_tree["name"]] = [point["components"][0]["fields"]["localPosition"] for point in lane_tree["children"]]
+    return (kept, exit_fields.get("localPosition", [0, 0, 0]), exit_fields.get("localRotation", [0, 0, 0, 1]),
+            lanes)
 
 
 def ref(path, component=None):
@@ -91,13 +99,58 @@ def spawner(root, name, position, rotation, sector_keys=None):
         {"type": "Orvex.StaticSpawnWorld", "fields": fields}]}
 
 
+NAVIGATION_MATERIAL = "World/Materials/Navigation"
+# name, the pieces' lane it runs along, travel direction from the road start (True) or from the end
+LANES = [("TrafficLane*031", "Lane0", True), ("TrafficLane*032", "Lane1", False)]
+
+
+# Every third lane point of a piece (15 m apart) and its last: the spline's curve follows the bends
+# as closely, with a third of the control-point objects per chunk to create and release.
+LANE_POINT_STEP = 3
+
+
+def lane_points(placed_lanes, lane_name, forward):
+    """The chunk-local points of one lane through every piece, in its travel direction; a point
+    shared by two pieces is kept once."""
+    points = []
+    for piece_points in (placed_lanes if forward else reversed(placed_lanes)):
+        all_points = piece_points.get(lane_name, [])
+        kept = all_points[::LANE_POINT_STEP]
+        if all_points and kept[-1] is not all_points[-1]:
+            kept.append(all_points[-1])
+        for point in kept:
+            if points and max(abs(point[i] - points[-1][i]) for i in range(3)) < 0.01:
+                continue
+            points.append(point)
+    return points
+
+
+def lane(root, name, points):
+    """A traffic lane: a spline through `points` and its navigation line."""
+    path = root + "/Roads/" + name
+    children = [{"name": "Point%d" % i, "components": [transform(point), {"type": "Splines.SplineControlPoint"}]}
+                for i, point in enumerate(points)]
+    children.append({"name": "Navigation", "components": [
+        transform(),
+        {"type": "LineRenderer", "fields": {"sharedMaterials": [{"$asset": NAVIGATION_MATERIAL}],
+                                            "useWorldSpace": True, "startWidth": 1.5, "endWidth": 1.5}},
+        {"type": "Splines.SplineRenderer", "fields": {
+            "spline": ref(path, "Splines.Spline"), "lineRenderer": ref(path + "/Navigation", "LineRenderer")}}]})
+    tree = {"name": name, "components": [transform(), {"type": "Splines.Spline"}], "children": children}
+    ends = [ref(path + "/Point0", "Splines.SplineControlPoint"),
+            ref(path + "/Point%d" % (len(points) - 1), "Splines.SplineControlPoint")]
+    return tree, ends
+
+
 def chunk(name, primary, secondary, pieces, theme):
     root = "Chunk_" + name
     position, rotation = [0.0, 0.0, 0.0], [0.0, 0.0, 0.0, 1.0]
-    children, poses = [], []
+    children, poses, placed_lanes = [], [], []
     for index, piece_name in enumerate(pieces):
-        kept, exit_position, exit_rotation = piece(piece_name)
+        kept, exit_position, exit_rotation, lanes = piece(piece_name)
         poses.append((position, rotation))
+        placed_lanes.append({name: [[round(position[i] + qrot(rotation, point)[i], 5) for i in range(3)]
+                                    for point in points] for name, points in lanes.items()})
         children.append({"name": "Piece%d_%s" % (index, piece_name),
                          "components": [transform(position, rotation)], "children": kept})
         moved = qrot(rotation, exit_position)
@@ -107,7 +160,13 @@ def chunk(name, primary, secondary, pieces, theme):
     first_key, second_key = "Sector_%s_1" % theme, "Sector_%s_2" % theme
     near, far = poses[1], poses[-2]
     side = lambda pose, offset: [pose[0][i] + qrot(pose[1], [offset, 0, 30])[i] for i in range(3)]
+    lanes, segments = [], []
+    for lane_name, piece_lane, forward in LANES:
+        tree, ends = lane(root, lane_name, lane_points(placed_lanes, piece_lane, forward))
+        lanes.append(tree)
+        segments += ends
     children += [
+        {"name": "Roads", "components": [transform()], "children": lanes},
         {"name": "Start", "components": [transform([0, 0, 0], [0, 0, 0, 1])]},
         {"name": "End", "components": [transform(position, rotation)]},
         spawner(root, "PreviousSpawner", [0, 0, 3], [0, 0, 0, 1]),
@@ -125,6 +184,7 @@ def chunk(name, primary, secondary, pieces, theme):
         "roadEnd": ref(root + "/End", "Transform"),
         "primaryTheme": primary,
         "secondaryTheme": secondary,
+        "intersectingSegments": segments,
         "sectorPositions": {"dictionaryList": [{"Key": first_key, "Value": [round(c, 5) for c in side(near, 22)]},
                                                {"Key": second_key, "Value": [round(c, 5) for c in side(far, -22)]}]},
         "sectorRotations": {"dictionaryList": [{"Key": first_key, "Value": [round(c, 5) for c in near[1]]},
@@ -189,6 +249,10 @@ def main():
         for key in ("Sector_%s_1" % theme, "Sector_%s_2" % theme):
             written["World/Sectors/" + key] = sector(key)
     written["World/Depot"] = depot()
+    material = RESOURCES / (NAVIGATION_MATERIAL + ".mat")
+    material.parent.mkdir(parents=True, exist_ok=True)
+    material.write_text(json.dumps({"name": "Navigation", "shader": "Unlit/Color",
+                                    "values": {"_Color": [0.2, 0.6, 1, 1]}}, indent=1) + "\n")
     for path, tree in written.items():
         file = RESOURCES / (path + ".json")
         file.parent.mkdir(parents=True, exist_ok=True)

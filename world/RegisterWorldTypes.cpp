@@ -2,14 +2,81 @@
 
 #include "engine/scene/ReflectionSceneTypes.h"
 #include "engine/scene/TypeRegistryBuilder.h"
+#include "foundation/Utils.h"
 #include "world/ChunkController.h"
 #include "world/LightTriggerer.h"
+#include "world/ScriptData.h"
 #include "world/SectorController.h"
 #include "world/StaticSpawnWorld.h"
+#include "world/TagData.h"
+#include "world/TagDataGroup.h"
+#include "world/TagModule.h"
 #include "world/WorldBuilder.h"
 #include "world/WorldManager.h"
 
 namespace Orvex {
+
+namespace {
+
+// The world-building tool's records, kept in the world builder's stored data.
+void RegisterAuthoringTypes(TypeRegistry& registry) {
+    // The tool's switches live with the other helpers; whoever registers first names them.
+    if (!registry.FindEnum(typeid(Utils::EngineBool)))
+        registry.Enum<Utils::EngineBool>("Orvex.Utils.EngineBool")
+            .Value("Undefined", Utils::EngineBool::Undefined)
+            .Value("False", Utils::EngineBool::False)
+            .Value("True", Utils::EngineBool::True);
+    if (!registry.FindEnum(typeid(Utils::EngineShadow)))
+        registry.Enum<Utils::EngineShadow>("Orvex.Utils.EngineShadow")
+            .Value("Undefined", Utils::EngineShadow::Undefined)
+            .Value("Off", Utils::EngineShadow::Off)
+            .Value("On", Utils::EngineShadow::On)
+            .Value("TwoSided", Utils::EngineShadow::TwoSided)
+            .Value("ShadowsOnly", Utils::EngineShadow::ShadowsOnly);
+    if (!registry.FindEnum(typeid(Utils::EngineColliders)))
+        registry.Enum<Utils::EngineColliders>("Orvex.Utils.EngineColliders")
+            .Value("Undefined", Utils::EngineColliders::Undefined)
+            .Value("Mesh", Utils::EngineColliders::Mesh)
+            .Value("Convex_Mesh", Utils::EngineColliders::Convex_Mesh)
+            .Value("Convex_Mesh_Trigger", Utils::EngineColliders::Convex_Mesh_Trigger)
+            .Value("Box", Utils::EngineColliders::Box)
+            .Value("Box_Trigger", Utils::EngineColliders::Box_Trigger)
+            .Value("Sphere", Utils::EngineColliders::Sphere)
+            .Value("Sphere_Trigger", Utils::EngineColliders::Sphere_Trigger)
+            .Value("None", Utils::EngineColliders::None);
+    if (!registry.Find(typeid(Utils::ScriptPropertyData)))
+        registry.Class<Utils::ScriptPropertyData>("Orvex.Utils.ScriptPropertyData")
+            .Field("name", &Utils::ScriptPropertyData::name)
+            .Field("value", &Utils::ScriptPropertyData::value);
+    registry.Enum<TagModule>("Orvex.WorldBuilder.TagModule")
+        .Value("None", TagModule::None)
+        .Value("LOD", TagModule::LOD)
+        .Value("RoadStart", TagModule::RoadStart)
+        .Value("RoadEnd", TagModule::RoadEnd)
+        .Value("TrafficRoad", TagModule::TrafficRoad)
+        .Value("FollowLine", TagModule::FollowLine)
+        .Value("TrafficLights", TagModule::TrafficLights)
+        .Value("TrafficIntersection", TagModule::TrafficIntersection)
+        .Value("TrafficObstruction", TagModule::TrafficObstruction)
+        .Value("Graffiti", TagModule::Graffiti)
+        .Value("MapStart", TagModule::MapStart)
+        .Value("MapEnd", TagModule::MapEnd)
+        .Value("SectorTrigger", TagModule::SectorTrigger)
+        .Value("FakeLight", TagModule::FakeLight)
+        .Value("RealLight", TagModule::RealLight)
+        .Value("Rotator", TagModule::Rotator)
+        .Value("Stepper", TagModule::Stepper)
+        .Value("SpawnAnimationGroup", TagModule::SpawnAnimationGroup)
+        .Value("SpawnVehicle", TagModule::SpawnVehicle)
+        .Value("SpawnNPC", TagModule::SpawnNPC)
+        .Value("Details", TagModule::Details);
+    registry.Register<LayerLOD>("Orvex.WorldBuilder.LayerLOD");
+    registry.Register<ScriptData>("Orvex.WorldBuilder.ScriptData");
+    registry.Register<TagData>("Orvex.WorldBuilder.TagData");
+    registry.Register<TagDataGroup>("Orvex.WorldBuilder.TagDataGroup");
+}
+
+}  // namespace
 
 void RegisterWorldTypes(TypeRegistry& registry) {
     registry.Use(RegisterSceneTypes);
@@ -21,6 +88,7 @@ void RegisterWorldTypes(TypeRegistry& registry) {
         .Value("Medium", SectorController::DetailQuality::Medium)
         .Value("High", SectorController::DetailQuality::High);
     registry.Register<ThemeData>("Orvex.WorldBuilder.ThemeData");
+    RegisterAuthoringTypes(registry);
     registry.Register<ChunkController::RoadData>("Orvex.ChunkController.RoadData");
     registry.Register<WorldBuilder>("Orvex.WorldBuilder");
     registry.Register<LightTriggerer>("Orvex.LightTriggerer");

@@ -25,6 +25,7 @@ struct WorldBuilder::Batch {
     std::vector<AssetReference> references;
     std::vector<Ref<GameObject>> created;
     Ref<GameObject> parent;
+    Ref<WorldBuilder> owner;
     MultipleCallback callback;
     WorldOperation<std::vector<Ref<GameObject>>> operation;
     bool failed = false;
@@ -80,6 +81,7 @@ WorldOperation<std::vector<Ref<GameObject>>> WorldBuilder::AddMultiple(
     batch->references = references;
     batch->created.reserve(references.size());
     batch->callback = std::move(callback);
+    batch->owner = RefCast<WorldBuilder>(Ref<Component>(this));
     if (synchronous) {
         for (const AssetReference& reference : references) {
             const Ref<GameObject> created = reference.Instantiate();
@@ -91,6 +93,7 @@ WorldOperation<std::vector<Ref<GameObject>>> WorldBuilder::AddMultiple(
             }
             batch->created.push_back(created);
         }
+        if (batch->owner) batch->owner->_tempMultiple = batch->created;
         if (batch->callback) batch->callback(batch->references, batch->created);
         batch->operation.Finish(batch->created, true);
         return batch->operation;
@@ -103,6 +106,7 @@ WorldOperation<std::vector<Ref<GameObject>>> WorldBuilder::AddMultiple(
 void WorldBuilder::ContinueBatch(const std::shared_ptr<Batch>& batch) {
     const std::size_t next = batch->created.size();
     if (next == batch->references.size()) {
+        if (batch->owner) batch->owner->_tempMultiple = batch->created;
         if (batch->callback) batch->callback(batch->references, batch->created);
         batch->operation.Finish(batch->created, true);
         return;
@@ -175,8 +179,18 @@ void WorldBuilder::Reflect(TypeBuilder<WorldBuilder>& type) {
         .Field("enableRealLights", &WorldBuilder::enableRealLights)
         .Field("enablePhysicsWhileLoading", &WorldBuilder::enablePhysicsWhileLoading)
         .Field("detailQuality", &WorldBuilder::detailQuality)
+        .Field("models", &WorldBuilder::models)
+        .Field("chunkNameStartsWith", &WorldBuilder::chunkNameStartsWith)
+        .Field("layerLODs", &WorldBuilder::layerLODs)
+        .Field("defaultLayer", &WorldBuilder::defaultLayer)
+        .Field("defaultShadow", &WorldBuilder::defaultShadow)
+        .Field("exportPathChunks", &WorldBuilder::exportPathChunks)
+        .Field("exportPathSectors", &WorldBuilder::exportPathSectors)
+        .Field("groupedTags", &WorldBuilder::groupedTags)
         .Field("physicMaterials", &WorldBuilder::physicMaterials)
+        .Field("buildedAssetsUncategorized", &WorldBuilder::buildedAssetsUncategorized)
         .Field("buildedAssets", &WorldBuilder::buildedAssets)
+        .Field("tagsData", &WorldBuilder::tagsData)
         .Field("hiddenParent", &WorldBuilder::hiddenParent);
 }
 

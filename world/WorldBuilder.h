@@ -9,6 +9,9 @@
 #include "foundation/SerializableDictionary.h"
 #include "game/Enums.h"
 #include "game/WorldDetailRole.h"
+#include "world/LayerLOD.h"
+#include "world/TagData.h"
+#include "world/TagDataGroup.h"
 #include "world/ThemeData.h"
 #include "world/WorldEvents.h"
 #include "world/WorldOperation.h"
@@ -38,11 +41,24 @@ public:
     bool enableRealLights = true;
     bool enablePhysicsWhileLoading = false;
     int detailQuality = 0;  // SectorController::DetailQuality
+    // Authoring only (the world-building tool's settings); nothing reads them while the game runs.
+    std::vector<Ref<GameObject>> models;
+    std::string chunkNameStartsWith = "Chunk_";
+    std::vector<LayerLOD> layerLODs;
+    int defaultLayer = 0;
+    Utils::EngineShadow defaultShadow = Utils::EngineShadow::Off;
+    std::string exportPathChunks = "assets/Resources/World/Chunks";
+    std::string exportPathSectors = "assets/Resources/World/Sectors";
+    std::vector<TagDataGroup> groupedTags;
     WorldEvents worldEvents;
     SerializableDictionary<std::string, Ref<Physics::PhysicMaterial>> physicMaterials;
+    std::vector<AssetReference> buildedAssetsUncategorized;  // authoring only
     SerializableDictionary<ChunkTheme, ThemeData> buildedAssets;
+    std::vector<TagData> tagsData;  // authoring only
     Ref<GameObject> hiddenParent;
     Ref<GameObject> _tempSingle;
+    // The objects of the batch that finished last.
+    std::vector<Ref<GameObject>> _tempMultiple;
 
     // Creates one object from the reference: blocking at the scene root, or asynchronously under
     // the hidden container (inactive). `callback` runs before the operation reads as done.

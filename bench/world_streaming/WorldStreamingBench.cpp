@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -6,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "GameTypes.h"
 #include "engine/assets/AssetCatalog.h"
@@ -61,6 +63,22 @@ std::size_t ObjectCount() {
     for (const Ref<GameObject>& root : SceneManager::GetActiveScene().GetRootGameObjects())
         if (root) count += root->GetComponentsInChildren<Transform>(true).size();
     return count;
+}
+
+// This thread's processor time in ms: unlike the wall clock it does not count the time the thread
+// waits for a core, so a loaded machine moves it little.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
+template <class T>
+T Median(std::vector<T> values) {
+    if (values.empty()) return T{};
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
 }
 
 // Baseline: the same template copied asynchronously and released, frame by frame.
@@ -127,8 +145,12 @@ void BM_EndlessDrive(benchmark::State& state) {
         Engine::Tick(FrameSeconds);
         Engine::Tick(FrameSeconds);
         const float speed = 100.0f / 3.6f;
-        double driven = 0.0, nextTrigger = 0.0, longest = 0.0;
+        double driven = 0.0, nextTrigger = 0.0;
         bool measured10 = false;
+        // Every frame's wall and processor time: the longest beside the median frame of the same drive.
+        std::vector<double> frameMs, frameCpuMs;
+        frameMs.reserve(110000);
+        frameCpuMs.reserve(110000);
         while (driven < 50000.0) {
             driven += speed * FrameSeconds;
             if (driven >= nextTrigger && !manager->realtimeChunkData.empty()) {
@@ -136,11 +158,12 @@ void BM_EndlessDrive(benchmark::State& state) {
                 nextTrigger += Vector3::Distance(newest->entry()->position(), newest->exit()->position());
                 if (const Ref<StaticSpawnWorld> exit = newest->exitSpawner()) exit->OnTriggerEnter(probe);
             }
+            const double cpuBegin = ThreadCpuMs();
             const auto begin = std::chrono::steady_clock::now();
             Engine::Tick(FrameSeconds);
-            longest = std::max(
-                longest,
+            frameMs.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+            frameCpuMs.push_back(ThreadCpuMs() - cpuBegin);
             if (!measured10 && driven >= 10000.0) {
                 measured10 = true;
                 state.counters["objects10km"] = double(ObjectCount());
@@ -152,7 +175,10 @@ void BM_EndlessDrive(benchmark::State& state) {
         state.counters["tracked50km"] = double(AssetSystem::TrackedCount());
         state.counters["rssKb50km"] = double(RssKb());
         state.counters["records"] = double(manager->realtimeChunkData.size());
-        state.counters["longestFrameMs"] = longest;
+        state.counters["longestFrameMs"] = *std::max_element(frameMs.begin(), frameMs.end());
+        state.counters["medianFrameMs"] = Median(frameMs);
+        state.counters["longestFrameCpuMs"] = *std::max_element(frameCpuMs.begin(), frameCpuMs.end());
+        state.counters["medianFrameCpuMs"] = Median(frameCpuMs);
     }
 }
 BENCHMARK(BM_EndlessDrive)->Iterations(1)->Unit(benchmark::kMillisecond);

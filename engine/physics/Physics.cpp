@@ -1,4 +1,5 @@
 #include "engine/physics/Physics.h"
+#include "engine/physics/ScriptModeGuardCount.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -42,6 +43,10 @@ void ScriptModeGuard::Release() {
 
 SimulationMode simulationMode() {
     return World::Get().scriptModeCount > 0 ? SimulationMode::Script : SimulationMode::Automatic;
+}
+
+int ScriptModeGuardCount() {
+    return World::Get().scriptModeCount;
 }
 
 Vector3 gravity() {

@@ -235,5 +235,50 @@ TEST_F(RoadChainTest, OnlyTheChunkAfterTheBaseCanBeChanged) {
     EXPECT_NE(warnings[0].find("Only the next chunk after the base chunk can be changed"), std::string::npos);
 }
 
+// The route markers, found by their names: the start at the depot's "Dealer", the end beyond the
+// newest chunk by (exit - entry) times the truncated (duration + 2) / records.
+TEST_F(RoadChainTest, RouteMarkersSpanALimitedRouteAndStayOnAnEndlessOne) {
+    depot = AddTemplate(
+        "Depots/DealerDepot",
+        json{
+            {"name", "Depot"},
+            {"components",
+             {{{"type", "Transform"}},
+              {{"type", "Orvex.BaseManager"},
+               {"fields",
+                {{"baseTargets",
+                  {{{"name", "Dealer"}, {"vehicleSpawnPoint", RefTo("Depot/Dealer", "Transform")}}}}}}}}},
+            {"children",
+             {{{"name", "Dealer"},
+               {"components", {{{"type", "Transform"}, {"fields", {{"localPosition", Vec(2, 0, 20)}}}}}}}}}});
+    const Ref<Transform> start = GameObject::Create(WorldManager::StartMarkerName)->transform();
+    const Ref<Transform> end = GameObject::Create(WorldManager::EndMarkerName)->transform();
+    const Ref<WorldManager> manager = MakeWorld(static_cast<int>(Theme::Generic), 2);
+    ASSERT_TRUE(manager->activeBaseManager);
+    const Vector3 dealer = manager->activeBaseManager->FindTarget("Dealer")->vehicleSpawnPoint->position();
+    EXPECT_LT(Vector3::Distance(start->position(), dealer), 0.01f);
+    // Records 1, 2, 3 and 4 (the end base): q = 4, 2, 1 and then no step beyond the exit.
+    for (const float q : {4.0f, 2.0f, 1.0f, 0.0f}) {
+        SCOPED_TRACE(q);
+        const Ref<ChunkController> newest = manager->realtimeChunkData.back().controller;
+        const Vector3 exit = newest->exit()->position();
+        const Vector3 expected = exit + (exit - newest->entry()->position()) * q;
+        EXPECT_LT(Vector3::Distance(end->position(), expected), 0.01f);
+        if (q > 0.0f) DriveOn(manager);
+    }
+    ASSERT_EQ(manager->realtimeChunkData.size(), 4u);
+    manager->ResetWorld();
+    const Vector3 newDealer = manager->activeBaseManager->FindTarget("Dealer")->vehicleSpawnPoint->position();
+    EXPECT_LT(Vector3::Distance(start->position(), newDealer), 0.01f) << "the end base's depot";
+    const Vector3 roadEnd = manager->realtimeChunkData[0].controller->roadEnd->position();
+    EXPECT_LT(Vector3::Distance(end->position(), roadEnd + (roadEnd - newDealer) * 4.0f), 0.01f);
+
+    ResetEngine();
+    const Ref<Transform> endless = GameObject::Create(WorldManager::EndMarkerName)->transform();
+    const Ref<WorldManager> open = MakeWorld(static_cast<int>(Theme::Generic), 0);
+    DriveOn(open);
+    EXPECT_EQ(endless->position(), Vector3::zero) << "duration 0 moves no marker";
+}
+
 }  // namespace
 }  // namespace Orvex::WorldTesting
