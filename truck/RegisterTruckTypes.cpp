@@ -8,6 +8,7 @@
 #include "truck/Interior.h"
 #include "truck/LoadVehicle.h"
 #include "truck/RTLegendAO.h"
+#include "truck/NoRain.h"
 #include "truck/ResetVehicleLegacy.h"
 #include "truck/ScaniaAO.h"
 #include "truck/TrailerController.h"
@@ -35,6 +36,7 @@ void RegisterTruckTypes(TypeRegistry& registry) {
     registry.Register<TrailerController>("Orvex.TrailerController");
     registry.Register<FloatingOriginController>("Orvex.FloatingOriginController");
     registry.Register<ResetVehicleLegacy>("Orvex.ResetVehicleLegacy");
+    registry.Register<NoRain>("Orvex.NoRain");
     registry.Register<WheelInfo::SpringSetting>("Orvex.WheelInfo.SpringSetting");
     registry.Register<VehicleAudio::Extras>("Orvex.VehicleAudio.Extras");
     registry.Register<VehicleController>("Orvex.VehicleController");

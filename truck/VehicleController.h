@@ -53,7 +53,7 @@ public:
     enum class GearTypes { SimpleGear = 0, ExtendedGear = 1 };
 
     // Identity (template) and the records the assembly parsed.
-    std::string vehicleID;
+    std::string vehicleIDValue;  // reflected as "vehicleID"
     std::string brand;
     std::string model;
     std::string year;
@@ -199,6 +199,7 @@ public:
     Color currentColor = Color::white;
 
     float speedInKph() const override { return speedInKphValue; }
+    std::string vehicleID() const override { return vehicleIDValue; }
     void SetVehiclePhysicsPaused(bool paused) override;
     std::string Brand() const override { return vehicleJSON.Brand; }
     std::string Model() const override { return vehicleJSON.Model; }

@@ -376,6 +376,14 @@ TEST_F(DrivingTest, StoredBodyColourIsApplied) {
     EXPECT_EQ(paint->GetColor("ChassisColor"), Colors::GetColorFromPool("FF0000"));
 }
 
+// The run core reads the catalogue id through its role, so the commands that key on it find the
+// truck's records.
+TEST_F(DrivingTest, TheTruckRoleTellsTheCatalogueId) {
+    Build({.vehicleID = "rt_legend"});
+    const TruckRole& role = *controller;
+    EXPECT_EQ(role.vehicleID(), "rt_legend");
+}
+
 using DrivingTemplateTest = TruckTest;
 
 // Creation multiplies each copy's brakes once: a second copy starts from the template's values.
