@@ -98,7 +98,8 @@ void NoRain::HideRain(SkyLightsRole& sky, bool hidden) {
     if (Prefs::RainDropsQuality() == "High") {
         for (std::string_view path : RainDropEmitters) {
             const Ref<GameObject> part = RainPart(path);
-            if (const Ref<ParticleSystem> drops = part ? part->GetComponent<ParticleSystem>() : Ref<ParticleSystem>())
+            if (const Ref<ParticleSystem> drops =
+                    part ? part->GetComponent<ParticleSystem>() : Ref<ParticleSystem>())
                 drops->emission.enabled = !hidden;
         }
         return;

@@ -26,7 +26,7 @@ public:
     bool collide = false;   // rain particles collide with the zone instead of being hidden
     bool stopRain = false;  // the zone ends rainy weather
     bool entered = false;
-    float drops = 0.0f;      // the rain windows' values saved on entry
+    float drops = 0.0f;  // the rain windows' values saved on entry
     float intensity = 0.0f;
 
     static void Reflect(TypeBuilder<NoRain>& type);

@@ -32,7 +32,7 @@ public:
     Condition nextWeather = Condition::Clear;
     int nextWeatherTime = 0;  // s
     bool stopRainArea = false;
-    float rainIntensity = 0.0f;         // 0 .. 1
+    float rainIntensity = 0.0f;              // 0 .. 1
     std::vector<Ref<Material>> rainWindows;  // the cab's rain-glass materials
     // Records that the player is in a no-rain zone (copying the current wetness into the low
     // rain-drop intensity) or has left it.

@@ -232,6 +232,9 @@ public:
 
     // Puts the truck back on the road (or on a free override point).
     void RecoverVehicle();
+    // Finds the nearest point of the traffic's respawn roads (kept while inside a no-spawn area);
+    // every frame step runs it.
+    void SearchRespawnPoint();
     // Moves a truck (and its trailer unless ignored) to a pose over two frames on the game manager;
     // the callback runs once the vehicles are enabled again.
     static void Reposition(Ref<VehicleController> target, Ref<Transform> targetTransform, bool ignoreTrailer,
@@ -249,7 +252,6 @@ protected:
     void OnTriggerExit(Ref<Physics::Collider> other) override;
 
 private:
-    void SearchRespawnPoint();
     void CheckWrongDirection();
     void CheckFall();
     void ClearGroundMarks();

@@ -102,7 +102,8 @@ void Rigidbody::SetAutomaticCenterOfMass(bool value) {
 // Where the transform puts it: a body placed through its transform before a step (a spawn far
 // from the origin) is still at its old pose in Bullet until that step.
 Vector3 Rigidbody::worldCenterOfMass() const {
-    if (InWorld() && !comDirty && !MovedSinceSync()) return FromBullet(Body()->getWorldTransform().getOrigin());
+    if (InWorld() && !comDirty && !MovedSinceSync())
+        return FromBullet(Body()->getWorldTransform().getOrigin());
     return transform()->TransformPoint(comLocal);
 }
 

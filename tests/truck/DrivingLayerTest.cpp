@@ -387,7 +387,8 @@ TEST_F(DrivingTest, TheTruckRoleTellsTheCatalogueId) {
 // A truck built at the origin and placed far from it before its first step (a spawn on a road
 // far out) stands on its wheels there: the wheels' first pushes turn it about where it now is.
 TEST_F(DrivingTest, ATruckPlacedFarOutBeforeItsFirstStepStandsOnItsWheels) {
-    for (const Vector3 far : {Vector3{0.0f, 0.0f, 35.0f}, Vector3{-60.0f, 0.0f, 0.0f}, Vector3{120.0f, 0.0f, 150.0f}}) {
+    for (const Vector3 far :
+         {Vector3{0.0f, 0.0f, 35.0f}, Vector3{-60.0f, 0.0f, 0.0f}, Vector3{120.0f, 0.0f, 150.0f}}) {
         SCOPED_TRACE(::testing::Message() << far.x << ", " << far.z);
         Engine::Reset();
         SceneManager::SetActiveScene(SceneManager::CreateScene("World"));

@@ -89,7 +89,8 @@ protected:
         window->SetFloat("_Drops", 0.7f);
         window->SetFloat("_Intensity", 0.4f);
         sky->rainWindows = {window};
-        Ref<Transform> system = GameObject::Create("RainSystem", GameObject::Create("Misc")->transform())->transform();
+        Ref<Transform> system =
+            GameObject::Create("RainSystem", GameObject::Create("Misc")->transform())->transform();
         rain = GameObject::Create("Rain", system);
         rain->AddComponent<ParticleSystem>();
         rainFall = GameObject::Create("RainFallParticleSystem", system);
@@ -114,7 +115,8 @@ protected:
         Frames(3);
     }
     void Rain(float intensity) {
-        sky->currentWeather = intensity > 0.0f ? SkyLightsRole::Condition::Rainy : SkyLightsRole::Condition::Clear;
+        sky->currentWeather =
+            intensity > 0.0f ? SkyLightsRole::Condition::Rainy : SkyLightsRole::Condition::Clear;
         sky->rainIntensity = intensity;
     }
 };
@@ -178,9 +180,11 @@ TEST_F(NoRainTest, AStopRainZoneEndsRainyWeatherOnly) {
         sky->nextWeatherTime = 300;
         MoveTo(100.0f);
         EXPECT_EQ(sky->stopRainArea, raining);
-        EXPECT_EQ(sky->nextWeather, raining ? SkyLightsRole::Condition::Clear : SkyLightsRole::Condition::Foggy);
+        EXPECT_EQ(sky->nextWeather,
+                  raining ? SkyLightsRole::Condition::Clear : SkyLightsRole::Condition::Foggy);
         EXPECT_EQ(sky->nextWeatherTime, raining ? 10 : 300);
-        EXPECT_EQ(sky->currentWeather, raining ? SkyLightsRole::Condition::Rainy : SkyLightsRole::Condition::Clear);
+        EXPECT_EQ(sky->currentWeather,
+                  raining ? SkyLightsRole::Condition::Rainy : SkyLightsRole::Condition::Clear);
         EXPECT_TRUE(rainFall->activeSelf()) << "a stop-rain zone hides nothing";
         sky->stopRainArea = true;
         MoveTo(0.0f);

@@ -191,7 +191,8 @@ std::string WheeledTemplate(bool body, const char* lastWheel) {
         {"$ref": "Van/FL", "$component": "VehiclePhysics.VehicleWheel"},
         {"$ref": "Van/FR", "$component": "VehiclePhysics.VehicleWheel"},
         {"$ref": "Van/RL", "$component": "VehiclePhysics.VehicleWheel"},
-        {"$ref": ")" + std::string(lastWheel) + R"(", "$component": "VehiclePhysics.VehicleWheel"}]}}],
+        {"$ref": ")" +
+            std::string(lastWheel) + R"(", "$component": "VehiclePhysics.VehicleWheel"}]}}],
       "children": [)";
     const char* names[] = {"FL", "FR", "RL", "RR"};
     for (int i = 0; i < 4; ++i) {
@@ -216,7 +217,8 @@ TEST_F(WheelTest, SceneDataWheelsAreBoundAtCreationAndRefusedAsInCode) {
         Engine::Reset();
         TypeRegistry::Global().Use(VehiclePhysics::RegisterVehicleTypes);
         LogRecorder log;
-        const SceneDataResult loaded = SceneData::LoadTree(Json::parse(WheeledTemplate(c.body, c.lastWheel)), "van");
+        const SceneDataResult loaded =
+            SceneData::LoadTree(Json::parse(WheeledTemplate(c.body, c.lastWheel)), "van");
         ASSERT_FALSE(loaded.roots.empty());
         const Ref<GameObject> copy = Instantiate(loaded.roots.front());
         for (const Ref<GameObject>& van : {loaded.roots.front(), copy}) {
