@@ -1,5 +1,6 @@
 #include "app/drivelab/DriveCourse.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/physics/BoxCollider.h"

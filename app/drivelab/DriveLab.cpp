@@ -42,7 +42,6 @@ namespace {
 using Invariant::ToString;
 using Orvex::VehicleController;
 constexpr float FrameSeconds = 1.0f / 60.0f;
-constexpr float KphPerMetrePerSecond = 3.6f;
 
 Result<void> Fail(const std::string& why) {
     return Result<void>::Failure(why);
@@ -131,6 +130,7 @@ private:
     std::vector<bool> lastEntered;
     std::size_t resetsSeen = 0;
     bool lastKeyReset = false;
+    int quietFrames = 0;
 };
 
 Result<void> Lab::Start() {
@@ -212,7 +212,9 @@ void Lab::Events() {
     if (!truck || !controller) return;
     const Vector3 here = truck->transform()->position();
     const float step = (here - lastPosition).Magnitude();
-    if (step > 5.0f) {
+    if (quietFrames > 0) {
+        --quietFrames;  // a placement in progress is no recovery
+    } else if (step > 5.0f) {
         out << Stamp() << " recover from=" << Vec(lastPosition) << " to=" << Vec(here) << "\n";
     } else {
         metres += step;
@@ -401,7 +403,7 @@ Result<void> Lab::StepAt(std::size_t& i) {
         const Lab* self = this;
         VehicleController::Reposition(controller, *pose, Quaternion::Euler(0.0f, *yaw, 0.0f), true,
                                       [stream, self] { *stream << self->Stamp() << " reposition-done\n"; });
-        lastPosition = *pose;  // a placement is not a recovery
+        quietFrames = 3;  // the move takes two frames
     } else if (step == "shift") {
         const auto at = word();
         const auto offset = at ? ParseVector(*at) : std::nullopt;
