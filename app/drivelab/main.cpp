@@ -1,4 +1,5 @@
 // drivelab: drives a truck template in the "World" scene on a test course and prints what happens.
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <string>

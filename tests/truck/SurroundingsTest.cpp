@@ -149,7 +149,9 @@ TEST_F(NoRainTest, AZoneHidesTheRainWhileTheTruckIsInside) {
         EXPECT_FALSE(truckRain->activeSelf());
         EXPECT_EQ(frontDrops->emission.enabled, !high);
         EXPECT_EQ(sky->noRainCalls, high ? std::vector<bool>{} : std::vector<bool>{true});
-        if (!high) EXPECT_FLOAT_EQ(zone->drops, 0.7f);
+        if (!high) {
+            EXPECT_FLOAT_EQ(zone->drops, 0.7f);
+        }
         window->SetFloat("_Drops", 0.0f);  // the sky dries the low window inside
         Rain(c.rainAtExit);
         MoveTo(0.0f);

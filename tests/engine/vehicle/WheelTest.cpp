@@ -231,7 +231,9 @@ TEST_F(WheelTest, SceneDataWheelsAreBoundAtCreationAndRefusedAsInCode) {
                 << "each copy drives its own wheels";
             EXPECT_EQ(vehicle->wheelStates().size(), 4u);
         }
-        if (!c.bound) EXPECT_FALSE(log.errors.empty());
+        if (!c.bound) {
+            EXPECT_FALSE(log.errors.empty());
+        }
     }
 }
 
