@@ -132,7 +132,7 @@ void DescribeVehicle(std::ostringstream& out, VehiclePhysics::Vehicle& vehicle) 
     const TypeInfo* info = TypeRegistry::Global().TypeOf(vehicle);
     if (!info) return;
     for (const MemberInfo& member : info->OwnMembers()) {
-        if (!member.CanWrite() || member.Name() == "paused") continue;
+        if (!member.CanWrite() || member.Name() == "paused" || member.Name() == "wheels") continue;
         JsonWriteContext context;
         Flatten(out, "vehicle." + member.Name(), member.Write(&vehicle, context));
     }
