@@ -463,9 +463,16 @@ Result<void> Lab::StepAt(std::size_t& i) {
 }  // namespace
 
 Result<void> Run(const LabOptions& options, std::ostream& out) {
-    Lab lab(options, out);
-    if (const Result<void> started = lab.Start(); !started) return started;
-    return lab.RunSteps();
+    Result<void> result = Result<void>::Success();
+    {
+        Lab lab(options, out);
+        result = lab.Start();
+        if (result) result = lab.RunSteps();
+    }
+    // The scene goes before the process ends: bodies and joints are torn down in the engine's
+    // order, not in that of static destruction.
+    Engine::Reset();
+    return result;
 }
 
 }  // namespace DriveLab
