@@ -4,6 +4,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflection.h"
+#include "engine/scene/Transform.h"
 #include "game/GameManager.h"
 #include "multiplayer/sync/SyncLayer.h"
 #include "multiplayer/transport/MultiPlayer.h"
@@ -29,8 +30,15 @@ void FloatingOriginController::ResetCameraControllers() {
         camera->ResetCamera();
 }
 
+void FloatingOriginController::FollowCurrentPlayer() {
+    const Ref<GameManager> manager = GameManager::Instance();
+    const Ref<Component> truck = manager ? RefCast<Component>(manager->currentPlayer) : Ref<Component>();
+    SetReference(truck ? truck->transform() : Ref<Transform>());
+}
+
 void FloatingOriginController::Reflect(TypeBuilder<FloatingOriginController>& type) {
-    type.Base<VehiclePhysics::FloatingOrigin>();
+    type.Base<VehiclePhysics::FloatingOrigin>().Method("FollowCurrentPlayer",
+                                                       &FloatingOriginController::FollowCurrentPlayer);
 }
 
 }  // namespace Orvex

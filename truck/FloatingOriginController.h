@@ -13,6 +13,9 @@ class FloatingOriginController : public VehiclePhysics::FloatingOrigin {
 public:
     void TranslateOrigin(Vector3 offset) override;
     void ResetCameraControllers();
+    // Watches the game manager's current truck (the scene calls it at each player spawn); without
+    // one the reference is cleared, so a gone truck shifts nothing.
+    void FollowCurrentPlayer();
 
     static void Reflect(TypeBuilder<FloatingOriginController>& type);
 };

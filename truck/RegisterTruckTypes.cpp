@@ -7,6 +7,7 @@
 #include "truck/FloatingOriginController.h"
 #include "truck/Interior.h"
 #include "truck/LoadVehicle.h"
+#include "truck/NoRain.h"
 #include "truck/RTLegendAO.h"
 #include "truck/ResetVehicleLegacy.h"
 #include "truck/ScaniaAO.h"
@@ -37,6 +38,7 @@ void RegisterTruckTypes(TypeRegistry& registry) {
     registry.Register<TrailerAudio>("Orvex.TrailerAudio");
     registry.Register<FloatingOriginController>("Orvex.FloatingOriginController");
     registry.Register<ResetVehicleLegacy>("Orvex.ResetVehicleLegacy");
+    registry.Register<NoRain>("Orvex.NoRain");
     registry.Register<WheelInfo::SpringSetting>("Orvex.WheelInfo.SpringSetting");
     registry.Register<VehicleAudio::Extras>("Orvex.VehicleAudio.Extras");
     registry.Register<VehicleAudio::Wheels>("Orvex.VehicleAudio.Wheels");

@@ -8,10 +8,13 @@ class Material;
 namespace Orvex {
 
 // What the truck assembly hands to the sky (GameManager.skyValues): the player truck's lamp
-// materials, the headlight colours of bar lamps and the beacon materials. The world's sky values
-// implement it beside SkyRole; until then the assembly's sky steps write nothing.
+// materials, the headlight colours of bar lamps and the beacon materials; and the weather the
+// truck's no-rain zones read and steer. The world's sky values implement it beside SkyRole; until
+// then the assembly's sky steps write nothing.
 class SkyLightsRole {
 public:
+    enum class Condition { Clear = 0, Rainy = 1, Cloudy = 2, Foggy = 3, AfterRain = 4, None = 5 };
+
     virtual ~SkyLightsRole() = default;
     Ref<Material> headlightLow;
     Ref<Material> headlightHigh;
@@ -34,6 +37,16 @@ public:
     bool isBraking = false;      // the brake lights are on
     bool isIndicating = false;   // a turn signal or the hazard lights blink
     bool postProcessing = true;  // the night brake glow is dimmer without post-processing
+    // Weather.
+    Condition currentWeather = Condition::Clear;
+    Condition nextWeather = Condition::Clear;
+    int nextWeatherTime = 0;  // s
+    bool stopRainArea = false;
+    float rainIntensity = 0.0f;              // 0 .. 1
+    std::vector<Ref<Material>> rainWindows;  // the cab's rain-glass materials
+    // Records that the player is in a no-rain zone (copying the current wetness into the low
+    // rain-drop intensity) or has left it; a sky without rain does nothing.
+    virtual void SetNoRainArea(bool /*inNoRain*/) {}
 };
 
 }  // namespace Orvex

@@ -130,7 +130,7 @@ void VehicleController::SetVehiclePhysicsPaused(bool paused) {
 
 void VehicleController::LoadCustomizationPrefs() {
     const std::string stored =
-        PlayerPrefs::GetString(vehicleID + " VehicleColor", Colors::GetHexFromColor(defaultColor));
+        PlayerPrefs::GetString(vehicleIDValue + " VehicleColor", Colors::GetHexFromColor(defaultColor));
     currentColor = Colors::GetColorFromPool(stored);
     for (const Ref<Material>& material : {colorMaterial, colorSkinMaterial, partsMaterial, partsSkinMaterial,
                                           parts2Material, parts2SkinMaterial})
@@ -156,7 +156,7 @@ void VehicleController::SetStability() {
 
 void VehicleController::Reflect(TypeBuilder<VehicleController>& type) {
     type.Base<Behaviour>()
-        .Field("vehicleID", &VehicleController::vehicleID)
+        .Field("vehicleID", &VehicleController::vehicleIDValue)
         .Field("brand", &VehicleController::brand)
         .Field("model", &VehicleController::model)
         .Field("year", &VehicleController::year)

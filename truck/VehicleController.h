@@ -53,7 +53,7 @@ public:
     enum class GearTypes { SimpleGear = 0, ExtendedGear = 1 };
 
     // Identity (template) and the records the assembly parsed.
-    std::string vehicleID;
+    std::string vehicleIDValue;  // reflected as "vehicleID"
     std::string brand;
     std::string model;
     std::string year;
@@ -200,6 +200,7 @@ public:
     Color currentColor = Color::white;
 
     float speedInKph() const override { return speedInKphValue; }
+    std::string vehicleID() const override { return vehicleIDValue; }
     void SetVehiclePhysicsPaused(bool paused) override;
     std::string Brand() const override { return vehicleJSON.Brand; }
     std::string Model() const override { return vehicleJSON.Model; }
@@ -232,6 +233,9 @@ public:
 
     // Puts the truck back on the road (or on a free override point).
     void RecoverVehicle();
+    // Finds the nearest point of the traffic's respawn roads (kept while inside a no-spawn area);
+    // every frame step runs it.
+    void SearchRespawnPoint();
     // Moves a truck (and its trailer unless ignored) to a pose over two frames on the game manager;
     // the callback runs once the vehicles are enabled again.
     static void Reposition(Ref<VehicleController> target, Ref<Transform> targetTransform, bool ignoreTrailer,
@@ -249,7 +253,6 @@ protected:
     void OnTriggerExit(Ref<Physics::Collider> other) override;
 
 private:
-    void SearchRespawnPoint();
     void CheckWrongDirection();
     void CheckFall();
     void ClearGroundMarks();

@@ -120,7 +120,7 @@ void VehicleController::SetHillModeForAmericanTrucks(bool isHill) {
     static constexpr Row rows[] = {{"mack_r_4x2", 800.0f, 1600.0f, 1, 400.0f, 1200.0f, 3},
                                    {"mack_r_6x2", 900.0f, 2000.0f, 1, 500.0f, 1500.0f, 3}};
     for (const Row& row : rows) {
-        if (vehicleID != row.id) continue;
+        if (vehicleIDValue != row.id) continue;
         (void)vehicle.engine().SetIdleRpmTorque(isHill ? row.onIdle : row.offIdle);
         (void)vehicle.engine().SetPeakRpmTorque(isHill ? row.onPeak : row.offPeak);
         (void)vehicle.gearbox().SetAutoInitialForwardGear(isHill ? row.onGear : row.offGear);

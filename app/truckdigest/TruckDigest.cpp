@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Invariant.h"
 #include "engine/core/Random.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
@@ -131,7 +132,7 @@ void DescribeVehicle(std::ostringstream& out, VehiclePhysics::Vehicle& vehicle) 
     const TypeInfo* info = TypeRegistry::Global().TypeOf(vehicle);
     if (!info) return;
     for (const MemberInfo& member : info->OwnMembers()) {
-        if (!member.CanWrite() || member.Name() == "paused") continue;
+        if (!member.CanWrite() || member.Name() == "paused" || member.Name() == "wheels") continue;
         JsonWriteContext context;
         Flatten(out, "vehicle." + member.Name(), member.Write(&vehicle, context));
     }
@@ -218,6 +219,10 @@ Result<std::string> TruckDigest::Run(const Options& options) {
 
     const Ref<GameObject> truck = AssetSystem::Instantiate(options.templatePath);
     if (!truck) return Result<std::string>::Failure("no truck template \"" + options.templatePath + "\"");
+    // The digest describes the assembly where it was built: its bodies are held, so nothing falls
+    // or sags while the frames run.
+    for (const Ref<Physics::Rigidbody>& body : truck->GetComponentsInChildren<Physics::Rigidbody>(true))
+        body->SetIsKinematic(true);
     Ref<Orvex::LoadVehicle> loader = truck->GetComponent<Orvex::LoadVehicle>();
     if (!loader)
         return Result<std::string>::Failure("\"" + options.templatePath + "\" has no Orvex.LoadVehicle");

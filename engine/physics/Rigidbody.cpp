@@ -152,6 +152,11 @@ void Rigidbody::PlaceBody(Vector3 objectPosition, Quaternion objectRotation, boo
     syncedRotation = objectRotation;
 }
 
+bool Rigidbody::MovedSinceSync() const {
+    const Transform& t = *Owner()->TransformPtr();
+    return !SamePose(t.position(), t.rotation(), syncedPosition, syncedRotation);
+}
+
 void Rigidbody::SyncPose(bool stepping, float dt, bool resuming) {
     if (!InWorld()) return;
     Transform& t = *Owner()->TransformPtr();

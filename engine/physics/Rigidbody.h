@@ -161,6 +161,9 @@ private:
     // The step, in order: before (shapes, poses, damping), after (pose to the transform).
     void PrepareStep(float dt, bool resuming);
     void SyncPose(bool stepping, float dt, bool resuming = false);
+    // The transform was moved since the body was last placed or wrote it: until the next step the
+    // Bullet body still stands at the old pose.
+    bool MovedSinceSync() const;
     void AfterStep();
     void RebuildShape();
     // A collider of the body changed scale, or one on a child object moved within the body.

@@ -99,8 +99,11 @@ void Rigidbody::SetAutomaticCenterOfMass(bool value) {
     shapeDirty = true;
 }
 
+// Where the transform puts it: a body placed through its transform before a step (a spawn far
+// from the origin) is still at its old pose in Bullet until that step.
 Vector3 Rigidbody::worldCenterOfMass() const {
-    if (InWorld() && !comDirty) return FromBullet(Body()->getWorldTransform().getOrigin());
+    if (InWorld() && !comDirty && !MovedSinceSync())
+        return FromBullet(Body()->getWorldTransform().getOrigin());
     return transform()->TransformPoint(comLocal);
 }
 
@@ -266,7 +269,9 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPosition, ForceMo
         return;
     btRigidBody& body = *Body();
     const btVector3 f = ToBullet(force);
-    const btVector3 arm = ToBullet(worldPosition) - body.getWorldTransform().getOrigin();
+    // About the body's centre of mass where the transform puts it, also before the step places it.
+    const btVector3 arm = MovedSinceSync() ? ToBullet(worldPosition - transform()->TransformPoint(appliedCom))
+                                           : ToBullet(worldPosition) - body.getWorldTransform().getOrigin();
     switch (mode) {
         case ForceMode::Force:
             body.applyForce(f, arm);

@@ -34,6 +34,11 @@ Bounds LineRenderer::bounds() const {
     return useWorldSpace ? box : WorldBounds(box, transform().Get());
 }
 
+void LineRenderer::ShiftOrigin(Vector3 offset) {
+    if (!useWorldSpace) return;  // local points move with the object
+    for (Vector3& point : points) point -= offset;
+}
+
 TrailRenderer::TrailRenderer() {
     SetFrameSteps(FrameSteps::Late);
 }
@@ -49,6 +54,10 @@ void TrailRenderer::AddPosition(Vector3 position) {
 Bounds TrailRenderer::bounds() const {
     if (points.empty()) return Renderer::bounds();
     return BoundsOf(points.size(), [this](std::size_t i) { return points[i].position; });
+}
+
+void TrailRenderer::ShiftOrigin(Vector3 offset) {
+    for (Point& point : points) point.position -= offset;
 }
 
 void TrailRenderer::LateUpdate() {

@@ -22,6 +22,8 @@ public:
     void SetPositions(std::vector<Vector3> positions) { points = std::move(positions); }
     const std::vector<Vector3>& GetPositions() const { return points; }
     Bounds bounds() const override;
+    // The world moved by -offset (a floating-origin shift): world-space points move with it.
+    void ShiftOrigin(Vector3 offset);
 
     bool useWorldSpace = true;
     bool loop = false;
@@ -58,6 +60,8 @@ public:
     void Clear() { points.clear(); }
     void AddPosition(Vector3 position);
     Bounds bounds() const override;
+    // The world moved by -offset (a floating-origin shift): the laid points move with it.
+    void ShiftOrigin(Vector3 offset);
 
     void LateUpdate() override;
 

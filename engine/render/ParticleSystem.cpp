@@ -23,6 +23,15 @@ void ParticleSystem::Play() {
     emitting = true;
 }
 
+void ParticleSystem::ShiftOrigin(Vector3 offset) {
+    lastPosition -= offset;
+    if (main.simulationSpace != ParticleSystemSimulationSpace::World) return;
+    for (Age& a : ages) {
+        a.position -= offset;
+        for (Age::Passed& passed : a.trail) passed.position -= offset;
+    }
+}
+
 void ParticleSystem::Stop(ParticleSystemStopBehavior behavior) {
     emitting = false;
     paused = false;

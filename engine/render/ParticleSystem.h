@@ -43,6 +43,9 @@ public:
     void Emit(int count);
     // Advances by `seconds` without waiting for frames.
     void Simulate(float seconds);
+    // The world moved by -offset (a floating-origin shift): world-space particles and their trails
+    // move with it, and the distance the system travelled ignores the jump.
+    void ShiftOrigin(Vector3 offset);
 
     bool isPlaying() const { return playing && !paused; }
     bool isEmitting() const { return emitting && !paused; }

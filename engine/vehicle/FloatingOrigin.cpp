@@ -1,6 +1,7 @@
 #include "engine/vehicle/FloatingOrigin.h"
 
 #include "engine/physics/Physics.h"
+#include "engine/render/OriginShift.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Scene.h"
@@ -35,6 +36,7 @@ void FloatingOrigin::TranslateOrigin(Vector3 offset) {
     }
     for (const Ref<TireParticleEmitter>& emitter : FindObjectsOfType<TireParticleEmitter>(true))
         emitter->Shift(offset);
+    ShiftRenderingOrigin(offset);
     for (const Ref<Vehicle>& vehicle : FindObjectsOfType<Vehicle>(true)) vehicle->OnOriginShift(offset);
     Physics::SyncTransforms();
     moved = moved + offset;

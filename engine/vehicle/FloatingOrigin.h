@@ -15,8 +15,9 @@ namespace VehiclePhysics {
 //
 // - The check runs after the frame's steps (late step), at most one shift per frame.
 // - TranslateOrigin is the game's to override (it may refuse a shift); this one moves every root
-//   object of every loaded scene by -offset, moves the tyre particles, tells every vehicle and
-//   brings the physics world up to date, so no relative pose or velocity changes.
+//   object of every loaded scene by -offset, moves the tyre particles and the world-space particles, trails
+//   and lines, tells every vehicle and brings the physics world up to date, so no relative pose or velocity
+//   changes.
 class FloatingOrigin : public Behaviour {
 public:
     Ref<Transform> reference() const { return referenceTransform; }

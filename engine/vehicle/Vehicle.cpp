@@ -110,8 +110,15 @@ void Vehicle::ToggleEngineStartStop() {
         train.StopEngine();
 }
 
+void Vehicle::SetWheelCollidersFromScene(std::vector<Ref<VehicleWheel>> value) {
+    sceneWheels = std::move(value);
+    if (created && !sceneWheels.empty()) (void)SetWheelColliders(sceneWheels);
+}
+
 void Vehicle::Awake() {
     rigidbody = GetComponent<Physics::Rigidbody>();
+    created = true;
+    if (!sceneWheels.empty()) (void)SetWheelColliders(sceneWheels);
 }
 
 void Vehicle::FixedUpdate() {
@@ -244,6 +251,7 @@ void Vehicle::Reflect(TypeBuilder<Vehicle>& type) {
         .Property(
             "axles", [](Vehicle& v) { return v.settings.axles; },
             [](Vehicle& v, const std::vector<Axle>& value) { (void)v.SetAxles(value); }, outside)
+        .Property("wheels", &Vehicle::wheelColliders, &Vehicle::SetWheelCollidersFromScene)
         .Property("centerOfMass", &Vehicle::centerOfMass, &Vehicle::SetCenterOfMass)
         .Property("paused", &Vehicle::paused, &Vehicle::SetPaused)
         .ReadOnlyProperty("initialized", &Vehicle::initialized)

@@ -68,6 +68,10 @@ public:
     // Wheels on ground contacts for the rigid body on this object, in axle order, left first;
     // refused (logged) without a body or when a wheel is missing or not two per axle.
     Result<void> SetWheelColliders(std::vector<Ref<VehicleWheel>> value);
+    // The wheel colliders given by scene data (axle order, left first), bound at creation through
+    // SetWheelColliders, which may refuse them; later changes take effect at once.
+    const std::vector<Ref<VehicleWheel>>& wheelColliders() const { return sceneWheels; }
+    void SetWheelCollidersFromScene(std::vector<Ref<VehicleWheel>> value);
     // The ground-contact wheels, when the wheel set is made of them (else null).
     const WheelSet* wheelSet() const { return groundWheels.get(); }
     // One state per wheel, in axle order, left first; empty without ground-contact wheels.
@@ -121,6 +125,8 @@ private:
     Ref<Physics::Rigidbody> rigidbody;
     Ref<RollingFriction> rollingFriction;
     Ref<Transform> comTransform;
+    std::vector<Ref<VehicleWheel>> sceneWheels;
+    bool created = false;
     ContactReports contactReports;
     bool isPaused = false;
     // The body's own inertia, kept while the chassis bias scales it.

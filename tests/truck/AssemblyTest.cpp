@@ -26,6 +26,7 @@ class FixturePanel : public Behaviour, public CabPanelRole {};
 class FixtureSky : public Behaviour, public SkyRole, public SkyLightsRole {
 public:
     bool isDay() const override { return true; }
+    void SetNoRainArea(bool) override {}
 };
 
 // The cab panel's retarder and lift-axle controls as the driving controls lay them out.

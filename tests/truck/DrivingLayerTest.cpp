@@ -376,6 +376,33 @@ TEST_F(DrivingTest, StoredBodyColourIsApplied) {
     EXPECT_EQ(paint->GetColor("ChassisColor"), Colors::GetColorFromPool("FF0000"));
 }
 
+// The run core reads the catalogue id through its role, so the commands that key on it find the
+// truck's records.
+TEST_F(DrivingTest, TheTruckRoleTellsTheCatalogueId) {
+    Build({.vehicleID = "rt_legend"});
+    const TruckRole& role = *controller;
+    EXPECT_EQ(role.vehicleID(), "rt_legend");
+}
+
+// A truck built at the origin and placed far from it before its first step (a spawn on a road
+// far out) stands on its wheels there: the wheels' first pushes turn it about where it now is.
+TEST_F(DrivingTest, ATruckPlacedFarOutBeforeItsFirstStepStandsOnItsWheels) {
+    for (const Vector3 far :
+         {Vector3{0.0f, 0.0f, 35.0f}, Vector3{-60.0f, 0.0f, 0.0f}, Vector3{120.0f, 0.0f, 150.0f}}) {
+        SCOPED_TRACE(::testing::Message() << far.x << ", " << far.z);
+        Engine::Reset();
+        SceneManager::SetActiveScene(SceneManager::CreateScene("World"));
+        Build();
+        truck->transform()->SetPosition(far + Vector3{0.0f, 0.05f, 0.0f});
+        Frames(60);
+        const Vector3 at = truck->transform()->position();
+        EXPECT_LT((Vector3(at.x, 0.0f, at.z) - far).Magnitude(), 0.5f);
+        EXPECT_LT(std::fabs(at.y), 0.3f) << "thrown up";
+        EXPECT_GT(truck->transform()->up().y, 0.99f);
+        for (const auto& wheel : vehicle->wheelStates()) EXPECT_TRUE(wheel.grounded);
+    }
+}
+
 using DrivingTemplateTest = TruckTest;
 
 // Creation multiplies each copy's brakes once: a second copy starts from the template's values.

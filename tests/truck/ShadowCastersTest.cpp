@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/physics/Rigidbody.h"
+
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Transform.h"
 #include "game/GameManager.h"
@@ -22,6 +24,9 @@ TEST_F(TruckTest, ShadowCastersAreMadeAfterOneSecondOnTheTrucksOwnParts) {
     player->Load();
     const Ref<LoadVehicle> copy = Spawn(Scania);
     copy->Load();
+    // There is no ground here: the copy's bodies are held, so the cabin stays where it is put.
+    for (const Ref<Physics::Rigidbody>& body : copy->GetComponentsInChildren<Physics::Rigidbody>(true))
+        body->SetIsKinematic(true);
     // The copy's cabin has risen since assembly: the exterior window follows it.
     const Ref<Transform> cabin = copy->transform()->Find("Cabin");
     cabin->SetLocalPosition(cabin->localPosition() + Vector3(0, 0.1f, 0));

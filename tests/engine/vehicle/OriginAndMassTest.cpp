@@ -5,6 +5,8 @@
 #include "app/vehiclelab/DriveScript.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -209,6 +211,61 @@ TEST_F(OriginAndMassTest, AShiftGivesKinematicAndSleepingBodiesNoVelocity) {
     const Vector3 after = crate->transform()->position() - platform->transform()->position();
     EXPECT_LT((after - before).Magnitude(), 1e-3f);
     EXPECT_NEAR(platform->transform()->position().x, 0.0f, 1e-3f);
+}
+
+// Whatever is drawn in world space moves with the world, so a shift leaves no jump, streak or
+// burst of particles; what is drawn in an object's space already follows its object.
+TEST_F(OriginAndMassTest, AShiftMovesWorldSpaceParticlesTrailsAndLinesWithTheWorld) {
+    const Vector3 start{900.0f, 2.0f, 700.0f}, offset{1000.0f, 0.0f, 600.0f};
+    Ref<GameObject> carrier = GameObject::Create("Carrier");
+    carrier->transform()->SetPosition(start);
+    Ref<GameObject> dust = GameObject::Create("Dust", carrier->transform());
+    auto spray = dust->AddComponent<ParticleSystem>();
+    spray->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    spray->emission.rateOverTime = MinMaxCurve(0.0f);
+    spray->emission.rateOverDistance = MinMaxCurve(1.0f);  // a burst if the jump counted as travel
+    spray->trails.enabled = true;
+    spray->trails.ratio = 1.0f;
+    auto local = GameObject::Create("Exhaust", carrier->transform())->AddComponent<ParticleSystem>();
+    auto trail = GameObject::Create("Trail", carrier->transform())->AddComponent<TrailRenderer>();
+    auto worldLine = GameObject::Create("Route")->AddComponent<LineRenderer>();
+    worldLine->SetPositions({{1000.0f, 0.0f, 600.0f}, {1010.0f, 0.0f, 600.0f}});
+    auto localLine = GameObject::Create("Gauge", carrier->transform())->AddComponent<LineRenderer>();
+    localLine->useWorldSpace = false;
+    localLine->SetPositions({{0.0f, 1.0f, 0.0f}});
+    for (int i = 0; i < 10; ++i) {
+        carrier->transform()->SetPosition(start + Vector3(0.0f, 0.0f, float(i)));
+        Engine::Tick(0.02f);
+    }
+    spray->Emit(3);
+    local->Emit(3);
+    std::vector<ParticleSystem::Particle> sprayBefore, localBefore, after;
+    spray->GetParticles(sprayBefore);
+    local->GetParticles(localBefore);
+    ASSERT_GE(trail->positionCount(), 2);
+    const Vector3 trailBefore = trail->GetPosition(0);
+
+    auto origin = GameObject::Create("Origin")->AddComponent<VehiclePhysics::FloatingOrigin>();
+    origin->TranslateOrigin(offset);
+
+    spray->GetParticles(after);
+    ASSERT_EQ(after.size(), sprayBefore.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        ExpectNear(after[i].position, sprayBefore[i].position - offset, 1e-2f, "world-space particle");
+        ASSERT_FALSE(after[i].trail.empty());
+        ExpectNear(after[i].trail.front(), sprayBefore[i].trail.front() - offset, 1e-2f, "its trail");
+    }
+    local->GetParticles(after);
+    ASSERT_EQ(after.size(), localBefore.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        ExpectNear(after[i].position, localBefore[i].position - offset, 1e-2f, "local particle");
+    ExpectNear(trail->GetPosition(0), trailBefore - offset, 1e-2f, "trail point");
+    ExpectNear(worldLine->GetPosition(1), {10.0f, 0.0f, 0.0f}, 1e-3f, "world-space line");
+    ExpectNear(localLine->GetPosition(0), {0.0f, 1.0f, 0.0f}, 1e-6f, "local line");
+
+    const int count = spray->particleCount();
+    Engine::Tick(0.02f);
+    EXPECT_LE(spray->particleCount(), count + 1) << "the shift is no distance travelled";
 }
 
 }  // namespace

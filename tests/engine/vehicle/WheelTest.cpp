@@ -9,7 +9,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/ReflectionContext.h"
+#include "engine/scene/SceneData.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/vehicle/BusIds.h"
@@ -178,6 +180,61 @@ TEST_F(WheelTest, WheelCollidersNeedABodyAndEveryWheel) {
     EXPECT_TRUE(vehicle->SetWheelColliders({wheel, wheel, wheel, wheel}).Ok());
     EXPECT_TRUE(vehicle->initialized());
     EXPECT_EQ(vehicle->wheelStates().size(), 4u);
+}
+
+// A two-axle vehicle whose wheels come from scene data; `body` adds the rigid body they need.
+std::string WheeledTemplate(bool body, const char* lastWheel) {
+    std::string text = R"({"name": "Van", "components": [{"type": "Transform"},)";
+    if (body) text += R"({"type": "Rigidbody", "fields": {"mass": 2000}},)";
+    text += R"({"type": "VehiclePhysics.Vehicle", "fields": {
+        "axles": [{"steeringMode": "Steered"}, {"driven": true}], "wheels": [
+        {"$ref": "Van/FL", "$component": "VehiclePhysics.VehicleWheel"},
+        {"$ref": "Van/FR", "$component": "VehiclePhysics.VehicleWheel"},
+        {"$ref": "Van/RL", "$component": "VehiclePhysics.VehicleWheel"},
+        {"$ref": ")" +
+            std::string(lastWheel) + R"(", "$component": "VehiclePhysics.VehicleWheel"}]}}],
+      "children": [)";
+    const char* names[] = {"FL", "FR", "RL", "RR"};
+    for (int i = 0; i < 4; ++i) {
+        text += std::string(i ? "," : "") + R"({"name": ")" + names[i] +
+                R"(", "components": [{"type": "Transform", "fields": {"localPosition": {"x": )" +
+                (i % 2 ? "0.9" : "-0.9") + R"(, "y": 0, "z": )" + (i < 2 ? "1.5" : "-1.5") +
+                R"(}}}, {"type": "VehiclePhysics.VehicleWheel"}]})";
+    }
+    return text + "]}";
+}
+
+// Scene data binds the wheels in the vehicle's creation step, in the order given, in every copy;
+// what the code path refuses (no body, a missing wheel) leaves the vehicle without wheels.
+TEST_F(WheelTest, SceneDataWheelsAreBoundAtCreationAndRefusedAsInCode) {
+    struct Case {
+        bool body;
+        const char* lastWheel;
+        bool bound;
+    } cases[] = {{true, "Van/RR", true}, {false, "Van/RR", false}, {true, "Van/Nowhere", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.body ? "body, " : "no body, ") + c.lastWheel);
+        Engine::Reset();
+        TypeRegistry::Global().Use(VehiclePhysics::RegisterVehicleTypes);
+        LogRecorder log;
+        const SceneDataResult loaded =
+            SceneData::LoadTree(Json::parse(WheeledTemplate(c.body, c.lastWheel)), "van");
+        ASSERT_FALSE(loaded.roots.empty());
+        const Ref<GameObject> copy = Instantiate(loaded.roots.front());
+        for (const Ref<GameObject>& van : {loaded.roots.front(), copy}) {
+            const auto vehicle = van->GetComponent<VehiclePhysics::Vehicle>();
+            EXPECT_EQ(vehicle->initialized(), c.bound);
+            if (!c.bound) continue;
+            ASSERT_EQ(vehicle->wheelColliders().size(), 4u);
+            EXPECT_EQ(vehicle->wheelColliders()[3]->gameObject()->name(), "RR");
+            EXPECT_EQ(vehicle->wheelColliders()[0]->transform()->root(), van->transform())
+                << "each copy drives its own wheels";
+            EXPECT_EQ(vehicle->wheelStates().size(), 4u);
+        }
+        if (!c.bound) {
+            EXPECT_FALSE(log.errors.empty());
+        }
+    }
 }
 
 }  // namespace
