@@ -26,6 +26,7 @@
 #include "foundation/EncryptedPrefs.h"
 #include "foundation/Prefs.h"
 #include "foundation/Utils.h"
+#include "game/GameCreator.h"
 #include "game/MusicManager.h"
 #include "game/RoomRole.h"
 #include "game/SkyRole.h"

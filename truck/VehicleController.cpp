@@ -169,6 +169,8 @@ void VehicleController::Reflect(TypeBuilder<VehicleController>& type) {
         .Field("com", &VehicleController::com)
         .Field("interior", &VehicleController::interior)
         .Field("vehicleAudio", &VehicleController::vehicleAudio)
+        .Field("vehicleCameraConfig", &VehicleController::vehicleCameraConfig)
+        .Field("spawnPointOffset", &VehicleController::spawnPointOffset)
         .Field("maxComSupport", &VehicleController::maxComSupport)
         .Field("maxBrakeZposTrailer", &VehicleController::maxBrakeZposTrailer)
         .Field("cabinInertia", &VehicleController::cabinInertia)
