@@ -2,6 +2,8 @@
 
 #include "game/BaseManager.h"
 #include "game/GameCreator.h"
+#include "game/GameEndTrigger.h"
+#include "game/GarageSummaryWindow.h"
 #include "game/PlayerVehicleSpawner.h"
 
 #include "engine/scene/ReflectionSceneTypes.h"
@@ -59,10 +61,13 @@ void RegisterGameFolderTypes(TypeRegistry& registry) {
     registry.Register<CustomEditorMenuItem>("Orvex.CustomEditorMenuItem");
     registry.Register<DevConsoleUI>("Orvex.DevConsoleUI");
     registry.Register<Debugger>("Orvex.Debugger");
-    registry.Register<BaseManager::BaseTarget>("Orvex.BaseManager.BaseTarget");
+    registry.Register<BaseManager::BaseTargetWrapper>("Orvex.BaseManager.BaseTargetWrapper");
     registry.Register<BaseManager>("Orvex.BaseManager");
     registry.Register<PlayerVehicleSpawner>("Orvex.PlayerVehicleSpawner");
+    registry.Register<PlayerVehicleSpawner::NamedTemplate>("Orvex.PlayerVehicleSpawner.NamedTemplate");
     registry.Register<GameCreator>("Orvex.GameCreator");
+    registry.Register<GameEndTrigger>("Orvex.GameEndTrigger");
+    registry.Register<GarageSummaryWindow>("Orvex.GarageSummaryWindow");
 }
 
 }  // namespace Orvex
