@@ -1,6 +1,7 @@
 #include "game/GameFolderTypes.h"
 
 #include "game/BaseManager.h"
+#include "game/ColliderTrigger.h"
 #include "game/GameCreator.h"
 #include "game/GameEndTrigger.h"
 #include "game/GarageSummaryWindow.h"
@@ -67,6 +68,12 @@ void RegisterGameFolderTypes(TypeRegistry& registry) {
     registry.Register<PlayerVehicleSpawner::NamedTemplate>("Orvex.PlayerVehicleSpawner.NamedTemplate");
     registry.Register<GameCreator>("Orvex.GameCreator");
     registry.Register<GameEndTrigger>("Orvex.GameEndTrigger");
+    registry.Enum<ColliderTrigger::TriggerType>("Orvex.ColliderTrigger.TriggerType")
+        .Value("Sleep", ColliderTrigger::TriggerType::Sleep)
+        .Value("Fuel", ColliderTrigger::TriggerType::Fuel)
+        .Value("Repair", ColliderTrigger::TriggerType::Repair)
+        .Value("Job", ColliderTrigger::TriggerType::Job);
+    registry.Register<ColliderTrigger>("Orvex.ColliderTrigger");
     registry.Register<GarageSummaryWindow>("Orvex.GarageSummaryWindow");
 }
 

@@ -80,7 +80,7 @@ void GarageSummaryWindow::OnUpdateReferences() {
     _totalChangeContainer = table->Get<StatHolder>("total_change_container");
     _leftAreaCanvasGroup = table->Get<CanvasGroup>("left_area_canvas_group");
     _continueButtonCanvasGroup = table->Get<CanvasGroup>("continue_button_canvas_group");
-    repairSlot = Ref<CardSlotRole>(dynamic_cast<CardSlotRole*>(table->Get<Object>("repair_slot").Get()));
+    repairSlot = RefCast<CardSlotRole>(table->Get<Object>("repair_slot"));
     _vehicleNameText = table->Get<Text>("vehicle_name_text");
     _vehicleNameSeperator = table->Get<GameObject>("vehicle_name_seperator");
 }
