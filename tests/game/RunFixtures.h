@@ -40,6 +40,7 @@ public:
     std::vector<Vector3> moves;
     std::vector<bool> ignoredTrailers;
     std::function<void()> pendingMove;
+    std::function<void()> onReposition;  // runs first in each reposition
     int trailerDisconnects = 0;
 
     float speedInKph() const override { return 0.0f; }
@@ -50,6 +51,7 @@ public:
     std::string VehicleID() const override { return id; }
     void Reposition(Vector3 position, Quaternion, bool ignoreTrailer,
                     std::function<void()> callback) override {
+        if (onReposition) onReposition();
         Note("truck.Reposition");
         moves.push_back(position);
         ignoredTrailers.push_back(ignoreTrailer);
