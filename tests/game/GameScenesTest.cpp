@@ -1,3 +1,6 @@
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "app/truckgame/GameTypes.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/audio/AudioMixer.h"
@@ -6,12 +9,14 @@
 #include "engine/scene/ReflectionSceneTypes.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/store/Folders.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RegisterUiTypes.h"
 #include "game/GameFolderTypes.h"
 #include "game/GameManager.h"
 #include "game/MusicManager.h"
 #include "game/PlayerManager.h"
+#include "game/PlayerVehicleSpawner.h"
 #include "game/TransitionController.h"
 #include "tests/game/GameFixtures.h"
 #include "tests/support/LogRecorder.h"
@@ -94,6 +99,41 @@ TEST_F(GameScenesTest, WorldHoldsTheRunCoreWithAFreshProfile) {
     const Ref<MusicManager> music = MusicManager::Instance();
     ASSERT_TRUE(music);
     EXPECT_TRUE(music->mixer);
+}
+
+// The first "vehicleID" field anywhere in a scene data tree, or "".
+std::string VehicleIdIn(const nlohmann::json& tree) {
+    if (tree.is_object()) {
+        if (const auto found = tree.find("vehicleID"); found != tree.end() && found->is_string())
+            return found->get<std::string>();
+        for (const auto& [key, value] : tree.items())
+            if (std::string id = VehicleIdIn(value); !id.empty()) return id;
+    } else if (tree.is_array()) {
+        for (const auto& value : tree)
+            if (std::string id = VehicleIdIn(value); !id.empty()) return id;
+    }
+    return {};
+}
+
+TEST_F(GameScenesTest, TheSpawnersTruckTemplatesFollowTheCatalogue) {
+    Load("World");
+    const Ref<PlayerVehicleSpawner> spawner = PlayerVehicleSpawner::Instance();
+    ASSERT_TRUE(spawner);
+    const Ref<VehicleDataManager> catalogue = VehicleDataManager::Instance();
+    ASSERT_EQ(spawner->vehicles.size(), catalogue->vehicleDatas.size()) << "the two lists are parallel";
+    for (std::size_t i = 0; i < spawner->vehicles.size(); ++i) {
+        const std::string& id = catalogue->vehicleDatas[i].vehicleID;
+        SCOPED_TRACE(id);
+        EXPECT_EQ(spawner->vehicles[i].templateName, id);
+        const auto path = spawner->vehicles[i].templateReference.Path();
+        ASSERT_TRUE(path.has_value()) << "the catalogue of assets lists the template";
+        std::ifstream file(Folders::Assets() / "Resources" / (*path + ".json"));
+        ASSERT_TRUE(file.good()) << *path;
+        EXPECT_EQ(VehicleIdIn(nlohmann::json::parse(file)), id)
+            << "the template drives the truck of its record";
+    }
+    EXPECT_FALSE(spawner->trailers.empty());
+    for (const auto& trailer : spawner->trailers) EXPECT_TRUE(trailer.templateReference.RuntimeKeyIsValid());
 }
 
 TEST_F(GameScenesTest, StartFadesInFromItsCover) {
