@@ -5,6 +5,7 @@
 #include "engine/assets/AssetSystem.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/core/Invariant.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/ReflectionSceneTypes.h"
 #include "engine/scene/SceneManager.h"
@@ -12,6 +13,9 @@
 #include "engine/store/Folders.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RegisterUiTypes.h"
+#include "game/BaseManager.h"
+#include "game/ColliderTrigger.h"
+#include "game/GameEndTrigger.h"
 #include "game/GameFolderTypes.h"
 #include "game/GameManager.h"
 #include "game/MusicManager.h"
@@ -134,6 +138,39 @@ TEST_F(GameScenesTest, TheSpawnersTruckTemplatesFollowTheCatalogue) {
     }
     EXPECT_FALSE(spawner->trailers.empty());
     for (const auto& trailer : spawner->trailers) EXPECT_TRUE(trailer.templateReference.RuntimeKeyIsValid());
+}
+
+TEST_F(GameScenesTest, TheBaseTemplateHoldsItsSpotsServicePointsAndEndTrigger) {
+    LogRecorder log;
+    const Ref<GameObject> depot = AssetSystem::Instantiate("World/Depot");
+    ASSERT_TRUE(depot);
+    EXPECT_TRUE(OurErrors(log).empty());
+    const Ref<BaseManager> base = depot->GetComponent<BaseManager>();
+    ASSERT_TRUE(base);
+    ASSERT_EQ(base->baseTargets.size(), 3u);
+    const char* names[] = {"Garage", "Dealer", "Job"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(base->baseTargets[i].targetName, names[i]);
+        ASSERT_TRUE(base->baseTargets[i].vehicleSpawnPoint) << names[i];
+        EXPECT_EQ(base->baseTargets[i].vehicleSpawnPoint->gameObject()->name(), names[i]);
+    }
+    EXPECT_TRUE(base->baseTargets[2].hasSecondarySpawn && base->baseTargets[2].secondarySpawnPoint);
+    ASSERT_TRUE(base->exitCollider);
+    EXPECT_FALSE(base->exitCollider->activeSelf()) << "the road manager opens the first base's exit";
+    std::vector<ColliderTrigger::TriggerType> kinds;
+    for (const Ref<ColliderTrigger>& point : depot->GetComponentsInChildren<ColliderTrigger>(true)) {
+        kinds.push_back(point->Type);
+        EXPECT_TRUE(Invariant::ParseInt(point->transform()->parent()->gameObject()->name()).has_value());
+        EXPECT_TRUE(point->transform()->Find(ColliderTrigger::ChildName(point->Type))) << "its marker child";
+    }
+    const std::vector<ColliderTrigger::TriggerType> each = {
+        ColliderTrigger::TriggerType::Sleep, ColliderTrigger::TriggerType::Fuel,
+        ColliderTrigger::TriggerType::Repair, ColliderTrigger::TriggerType::Job};
+    EXPECT_EQ(kinds, each);
+    const Ref<GameEndTrigger> end = depot->GetComponentInChildren<GameEndTrigger>(true);
+    ASSERT_TRUE(end);
+    EXPECT_LT(end->transform()->localPosition().z, base->baseTargets[1].vehicleSpawnPoint->localPosition().z)
+        << "behind the spots, away from the exit: only a truck coming in from the road reaches it";
 }
 
 TEST_F(GameScenesTest, StartFadesInFromItsCover) {
