@@ -11,13 +11,19 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/store/Folders.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RegisterUiTypes.h"
+#include "engine/ui/Text.h"
+#include "foundation/BaseMenuWindow.h"
+#include "foundation/StatHolder.h"
+#include "foundation/UIManager.h"
 #include "game/BaseManager.h"
 #include "game/ColliderTrigger.h"
 #include "game/GameEndTrigger.h"
 #include "game/GameFolderTypes.h"
 #include "game/GameManager.h"
+#include "game/GarageSummaryWindow.h"
 #include "game/MusicManager.h"
 #include "game/PlayerManager.h"
 #include "game/PlayerVehicleSpawner.h"
@@ -171,6 +177,47 @@ TEST_F(GameScenesTest, TheBaseTemplateHoldsItsSpotsServicePointsAndEndTrigger) {
     ASSERT_TRUE(end);
     EXPECT_LT(end->transform()->localPosition().z, base->baseTargets[1].vehicleSpawnPoint->localPosition().z)
         << "behind the spots, away from the exit: only a truck coming in from the road reaches it";
+}
+
+TEST_F(GameScenesTest, TheBaseWindowHoldsTheSummaryAndTheStartButtons) {
+    LogRecorder log;
+    Load("World");
+    EXPECT_TRUE(OurErrors(log).empty()) << OurErrors(log).front();
+    const Ref<UIManager> ui = UIManager::Instance();
+    ASSERT_TRUE(ui);
+    const Ref<BaseMenuWindow> menu = RefCast<BaseMenuWindow>(ui->BaseWindow());
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->windows.size(), 3u);
+    const Ref<GarageSummaryWindow> summary = ui->GetWindow<GarageSummaryWindow>();
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->transform()->parent(), menu->windows[0]->transform()) << "under the garage tab";
+    const Ref<GameManager> manager = GameManager::Instance();
+    for (const Ref<Button>& button :
+         {manager->startGameButton_Vertical, manager->startGameButton_Horizontal}) {
+        ASSERT_TRUE(button);
+        EXPECT_TRUE(button->transform()->IsChildOf(menu->windows[2]->transform())) << "in the job tab";
+        EXPECT_TRUE(button->transform()->GetChild(0)->gameObject()->GetComponent<Text>());
+    }
+
+    // The summary's widgets are all in its table: a settled run fills every row.
+    const Ref<Player> player = PlayerManager::Instance()->GetPlayer();
+    player->jobReward = 2000;
+    player->damagePenalty = 250;
+    menu->SetEnabled(true);
+    menu->SelectWindow(0);
+    summary->SetEnabled(true);
+    summary->StartCompleteSummaryAnimation();
+    for (const Ref<StatHolder>& row :
+         {summary->_jobRewardContainer, summary->_roadsideRewardContainer, summary->_roadsidePenaltyContainer,
+          summary->_damagePenaltyContainer, summary->_totalChangeContainer})
+        ASSERT_TRUE(row && row->header && row->value && row->canvasGroup && row->line);
+    EXPECT_EQ(summary->_totalChangeContainer->value->text(), "+1750");
+    EXPECT_TRUE(summary->_stamp && summary->_stampShinyEffect && summary->_seperatorLine &&
+                summary->_backgroundImage && summary->_leftAreaCanvasGroup &&
+                summary->_continueButtonCanvasGroup && summary->_vehicleNameText &&
+                summary->_vehicleNameSeperator);
+    for (int i = 0; i < 500; ++i) Frame(0.02f);
+    EXPECT_EQ(summary->_continueButtonCanvasGroup->alpha, 1.0f);
 }
 
 TEST_F(GameScenesTest, StartFadesInFromItsCover) {
