@@ -21,6 +21,7 @@
 #include "foundation/Prefs.h"
 #include "game/GameManager.h"
 #include "game/TrafficPlayerRole.h"
+#include "game/VehicleViewConfigRole.h"
 #include "truck/Interior.h"
 #include "truck/LoadVehicle.h"
 #include "truck/TrailerController.h"
