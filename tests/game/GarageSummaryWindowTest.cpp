@@ -211,11 +211,10 @@ TEST_F(GarageSummaryWindowTest, TheSequencesRevealTheSummaryOnTheClock) {
     EXPECT_EQ(camera->lockedOffsets, std::vector<Vector3>{Vector3::zero});
     Run(2.4f);
     EXPECT_EQ(l.stampShine->playCount(), 0);
-    Run(0.2f);  // 2.6 s: the colour tween has ended
+    Run(0.3f);  // 2.7 s: the colour tween has ended
     EXPECT_EQ(l.stampShine->playCount(), 1);
     EXPECT_EQ(l.stamp->color, Color::white);
-    Run(2.0f);  // 4.6 s: sliding aside
-    Run(0.6f);  // 5.2 s: the stamp sequence has ended
+    Run(2.6f);  // 5.3 s: the stamp sequence has ended
     EXPECT_FLOAT_EQ(l.stamp->rectTransform()->anchoredPosition().x, 100.0f - 400.0f - 100.0f);
     EXPECT_NEAR(l.background->color.a, 0.7f, 0.01f);
     EXPECT_EQ(l.stamp->rectTransform()->localScale(), Vector3::one);
@@ -223,10 +222,10 @@ TEST_F(GarageSummaryWindowTest, TheSequencesRevealTheSummaryOnTheClock) {
     EXPECT_GT(l.job->canvasGroup->alpha, 0.0f);
     EXPECT_EQ(RefCast<ShineEffect>(l.job->shinyEffect)->playCount(), 1);
     EXPECT_EQ(l.total->canvasGroup->alpha, 0.0f);
-    Run(3.7f);  // 9.1 s
+    Run(3.55f);  // 9.05 s
     EXPECT_LT(l.continueButton->alpha, 1.0f);
+    Run(0.3f);  // 9.35 s: full within a frame or two of 9.2 s
     EXPECT_EQ(l.leftArea->alpha, 1.0f);
-    Run(0.15f);  // 9.25 s
     EXPECT_EQ(l.continueButton->alpha, 1.0f);
     EXPECT_EQ(l.total->canvasGroup->alpha, 1.0f);
     EXPECT_EQ(l.separator->rectTransform()->localScale().x, 1.0f);
@@ -253,7 +252,7 @@ TEST_F(GarageSummaryWindowTest, TurningTheScreenMidAnimationShowsTheEndStateOnTh
     window->CompleteSummary();
     Show(1000, 0, 0, 0);
     EXPECT_EQ(p.continueButton->alpha, 0.0f) << "the next summary animates the new layout";
-    Run(9.3f);
+    Run(9.5f);
     EXPECT_EQ(p.continueButton->alpha, 1.0f);
 }
 

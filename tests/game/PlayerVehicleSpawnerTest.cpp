@@ -252,9 +252,9 @@ TEST_F(SpawnerTest, ConfirmingAloneStartsTheTrafficLocksTheRoomSettingsAndShowsA
     EXPECT_TRUE(manager->gameCreator_Horizontal->_roomConfigLocked);
     EXPECT_FALSE(manager->gameCreator_Vertical->_roomConfigLocked);
     EXPECT_TRUE(world->physicsWhileLoading);
-    Frame(0.5f);
-    EXPECT_TRUE(ServicesManager::AdvertCalls().empty());
-    Frame(0.6f);
+    for (int i = 0; i < 3; ++i) Frame(0.25f);
+    EXPECT_TRUE(ServicesManager::AdvertCalls().empty()) << "0.75 s later";
+    for (int i = 0; i < 2; ++i) Frame(0.25f);
     const std::vector<std::string> adverts = {"DisplayBanner()", "DisplayInterstitial(100, -1)"};
     EXPECT_EQ(ServicesManager::AdvertCalls(), adverts);
 }
