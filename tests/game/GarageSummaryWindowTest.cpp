@@ -218,7 +218,7 @@ TEST_F(GarageSummaryWindowTest, TheSequencesRevealTheSummaryOnTheClock) {
     EXPECT_FLOAT_EQ(l.stamp->rectTransform()->anchoredPosition().x, 100.0f - 400.0f - 100.0f);
     EXPECT_NEAR(l.background->color.a, 0.7f, 0.01f);
     EXPECT_EQ(l.stamp->rectTransform()->localScale(), Vector3::one);
-    Run(0.2f);  // 5.4 s: the job row fades in, its shine plays
+    Run(0.2f);  // 5.5 s: the job row fades in, its shine plays
     EXPECT_GT(l.job->canvasGroup->alpha, 0.0f);
     EXPECT_EQ(RefCast<ShineEffect>(l.job->shinyEffect)->playCount(), 1);
     EXPECT_EQ(l.total->canvasGroup->alpha, 0.0f);
