@@ -17,6 +17,8 @@ class BaseManagerTest : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
+        GameManager::SetLogSwitchOverridden(true);  // these tests read the log
+        Debug::SetEnabled(true);
         auto managerObject = GameObject::Create("GameManager");
         managerObject->SetActive(false);
         manager = managerObject->AddComponent<GameManager>();
@@ -45,6 +47,10 @@ protected:
         }
         baseObject->SetActive(true);
         Trace().clear();
+    }
+    void TearDown() override {
+        GameManager::SetLogSwitchOverridden(false);
+        StoreTest::TearDown();
     }
 
     Ref<GameManager> manager;

@@ -3,6 +3,7 @@
 #include "engine/assets/AssetSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/store/PlayerPrefs.h"
+#include "game/GameManager.h"
 #include "tests/game/GameFixtures.h"
 #include "tests/support/LogRecorder.h"
 
@@ -15,11 +16,17 @@ class ColliderTriggerTest : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
+        GameManager::SetLogSwitchOverridden(true);  // these tests read the log
+        Debug::SetEnabled(true);
         AssetSystem::Install();
         ui = GameObject::Create("UI");
         auto other = GameObject::Create("Other", ui->transform());
         showJobs = GameObject::Create("ShowJobs", other->transform());
         showJobs->SetActive(false);
+    }
+    void TearDown() override {
+        GameManager::SetLogSwitchOverridden(false);
+        StoreTest::TearDown();
     }
     Ref<ColliderTrigger> MakePoint(ColliderTrigger::TriggerType type, const char* parentName = "7") {
         auto parent = GameObject::Create(parentName);

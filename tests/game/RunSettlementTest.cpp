@@ -43,6 +43,8 @@ class RunSettlementTest : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
+        GameManager::SetLogSwitchOverridden(true);  // these tests read the log
+        Debug::SetEnabled(true);
         auto catalogueObject = GameObject::Create("Catalogue");
         catalogueObject->AddComponent<VehicleDataManager>()->vehicleDatas = {Truck("rt_legend", 5)};
         catalogueObject->AddComponent<FixtureCardCatalogue>();
@@ -62,6 +64,10 @@ protected:
         manager->currentPlayer = truck;
         road = MakeRole<RunRoad>("Road");
         ServicesManager::ClearAdvertCalls();
+    }
+    void TearDown() override {
+        GameManager::SetLogSwitchOverridden(false);
+        StoreTest::TearDown();
     }
     Ref<GameEndTrigger> MakeTrigger() {
         auto object = GameObject::Create("GameEndTrigger");

@@ -30,6 +30,8 @@ class SpawnerTest : public StoreTest {
 protected:
     void SetUp() override {
         StoreTest::SetUp();
+        GameManager::SetLogSwitchOverridden(true);  // these tests read the log
+        Debug::SetEnabled(true);
         previousAssets = Folders::Assets();
         Folders::SetAssets(folder / "assets");
         std::filesystem::create_directories(folder / "assets" / "Resources");
@@ -48,6 +50,7 @@ protected:
         BuildWorld();
     }
     void TearDown() override {
+        GameManager::SetLogSwitchOverridden(false);
         StoreTest::TearDown();
         Folders::SetAssets(previousAssets);
         AssetCatalog::Clear();
