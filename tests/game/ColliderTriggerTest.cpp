@@ -1,6 +1,5 @@
 #include "game/ColliderTrigger.h"
 
-#include "engine/assets/AssetSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/store/PlayerPrefs.h"
 #include "game/GameManager.h"
@@ -18,7 +17,6 @@ protected:
         StoreTest::SetUp();
         GameManager::SetLogSwitchOverridden(true);  // these tests read the log
         Debug::SetEnabled(true);
-        AssetSystem::Install();
         ui = GameObject::Create("UI");
         auto other = GameObject::Create("Other", ui->transform());
         showJobs = GameObject::Create("ShowJobs", other->transform());
