@@ -61,7 +61,7 @@ std::string AddCommand::Execute(const Tokens& tokens) {
         const int amount = AmountOrOne(tokens);
         const Ref<TruckRole> truck = ConsoleWorld::CurrentTruck();
         if (!truck) return Error("There is no current truck!");
-        const std::string vehicle = truck->vehicleID();
+        const std::string vehicle = truck->VehicleID();
         if (vehicle.empty()) return Error("The current truck has no vehicle id!");
         const Ref<Player> player = ConsoleWorld::ProfilePlayer();
         if (!player) return Error(NoProfile);

@@ -5,22 +5,21 @@
 
 namespace Orvex {
 
-// What the settings appliers and the run read and set of the player's camera controller
-// (GameManager::cameraController).
+// What the run core uses of the player's camera controller (GameManager::cameraController); the
+// driving folder's camera controller implements it.
 class CameraModeRole {
 public:
     virtual ~CameraModeRole() = default;
     // The in-cab view's mode number.
     static constexpr int Driver = 5;
     virtual int mode() const = 0;
-    // Selects a mode by its name ("TouchOrbit", "Locked", ...); any other text changes nothing.
-    virtual void SetMode(const std::string& name) = 0;
-    // The field of view of the controller's camera, degrees.
-    virtual void SetFieldOfView(float degrees) = 0;
-    // The depot's locked view's offset.
-    virtual void SetLockedOffset(Vector3 offset) = 0;
-    // The requested mode's name.
-    virtual std::string modeName() const = 0;
+    // The member name of the current mode ("TouchOrbit", "Driver", ...).
+    virtual std::string modeName() const { return "TouchOrbit"; }
+    // Switches to the mode of that member name; an unknown name changes nothing.
+    virtual void SetMode(const std::string& name) { (void)name; }
+    virtual void SetFieldOfView(float degrees) { (void)degrees; }
+    // The offset of the locked mode's view from its target.
+    virtual void SetLockedOffset(Vector3 offset) { (void)offset; }
 };
 
 }  // namespace Orvex

@@ -2,11 +2,11 @@
 
 namespace Orvex {
 
-// What the depot uses of a camera spot; the cameras implement it.
+// A camera spot of a base target; the driving folder's camera spot implements it.
 class CameraSpotRole {
 public:
     virtual ~CameraSpotRole() = default;
-    // Flies the view to this spot.
+    // Flies the switcher camera to this spot.
     virtual void GoToThisTarget() = 0;
 };
 

@@ -6,13 +6,14 @@ namespace Orvex {
 class CameraModeRole;
 class CameraSpotRole;
 
-// What the depot uses of the menus' camera switcher; the cameras implement it.
+// The switch between the player camera and the base spots' camera; the driving folder implements
+// it.
 class CameraSwitchRole {
 public:
     virtual ~CameraSwitchRole() = default;
-    // Prepares a switch to the spot: the transition camera takes over and the player camera is
-    // put into the spot's mode.
+    // Hands the view to the switcher camera, aimed at the spot.
     virtual void EnableSwitcherCamera(Ref<CameraSpotRole> spot) = 0;
+    // The player camera controller the switch returns to.
     virtual Ref<CameraModeRole> vehicleCameraController() const = 0;
 };
 

@@ -1,7 +1,10 @@
 #include "game/GameFolderTypes.h"
 
 #include "game/BaseManager.h"
+#include "game/ColliderTrigger.h"
 #include "game/GameCreator.h"
+#include "game/GameEndTrigger.h"
+#include "game/GarageSummaryWindow.h"
 #include "game/PlayerVehicleSpawner.h"
 
 #include "engine/scene/ReflectionSceneTypes.h"
@@ -59,10 +62,19 @@ void RegisterGameFolderTypes(TypeRegistry& registry) {
     registry.Register<CustomEditorMenuItem>("Orvex.CustomEditorMenuItem");
     registry.Register<DevConsoleUI>("Orvex.DevConsoleUI");
     registry.Register<Debugger>("Orvex.Debugger");
-    registry.Register<BaseManager::BaseTarget>("Orvex.BaseManager.BaseTarget");
+    registry.Register<BaseManager::BaseTargetWrapper>("Orvex.BaseManager.BaseTargetWrapper");
     registry.Register<BaseManager>("Orvex.BaseManager");
     registry.Register<PlayerVehicleSpawner>("Orvex.PlayerVehicleSpawner");
+    registry.Register<PlayerVehicleSpawner::NamedTemplate>("Orvex.PlayerVehicleSpawner.NamedTemplate");
     registry.Register<GameCreator>("Orvex.GameCreator");
+    registry.Register<GameEndTrigger>("Orvex.GameEndTrigger");
+    registry.Enum<ColliderTrigger::TriggerType>("Orvex.ColliderTrigger.TriggerType")
+        .Value("Sleep", ColliderTrigger::TriggerType::Sleep)
+        .Value("Fuel", ColliderTrigger::TriggerType::Fuel)
+        .Value("Repair", ColliderTrigger::TriggerType::Repair)
+        .Value("Job", ColliderTrigger::TriggerType::Job);
+    registry.Register<ColliderTrigger>("Orvex.ColliderTrigger");
+    registry.Register<GarageSummaryWindow>("Orvex.GarageSummaryWindow");
 }
 
 }  // namespace Orvex

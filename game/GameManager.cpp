@@ -23,10 +23,15 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "foundation/BaseMenuHooks.h"
 #include "foundation/EncryptedPrefs.h"
 #include "foundation/Prefs.h"
 #include "foundation/Utils.h"
+#include "game/BaseManager.h"
+#include "game/GameCreator.h"
 #include "game/MusicManager.h"
+#include "game/Player.h"
+#include "game/PlayerManager.h"
 #include "game/RoomRole.h"
 #include "game/SkyRole.h"
 #include "game/TrafficRole.h"
@@ -53,6 +58,14 @@ void GameManager::Awake() {
     if (!logSwitchOverridden) Debug::SetEnabled(developerMode);
     isSceneChanging = false;
     Shader::SetGlobalInt("_CleanMode", 0);
+    // The base menu shows the profile's money and moves the truck through the current base.
+    BaseMenuHooks::PlayerMoney() = [] {
+        const Ref<PlayerManager> players = PlayerManager::Instance();
+        return players && players->player ? players->player->Money : 0;
+    };
+    BaseMenuHooks::GoToTarget() = [](const std::string& target) {
+        if (const Ref<BaseManager> base = BaseManager::Instance()) base->GoToTarget(target);
+    };
 }
 
 void GameManager::Start() {

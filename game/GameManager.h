@@ -26,6 +26,7 @@ class Text;
 
 namespace Orvex {
 
+class GameCreator;
 class SkyRole;
 class UIManager;
 
@@ -53,8 +54,8 @@ public:
     Ref<Text> wrongDirectionText;
     Ref<Button> startGameButton_Vertical;
     Ref<Button> startGameButton_Horizontal;
-    Ref<Behaviour> gameCreator_Vertical;
-    Ref<Behaviour> gameCreator_Horizontal;
+    Ref<GameCreator> gameCreator_Vertical;
+    Ref<GameCreator> gameCreator_Horizontal;
     Event<> onPlayerSpawn;
     Event<> onPlayerSpawnBefore;
     bool gamePaused = false;

@@ -84,6 +84,14 @@ public:
     void SaveCardAmounts();
     void LoadCardAmounts();
 
+    // Settles the finished run: the damage penalty from the current truck's health, the rewards
+    // and then the penalties into the stored money, the road reset to its end base, and the
+    // "game_finished" event.
+    void OnRunFinished();
+    // ceil((1 - health) x 500) in 32-bit floats; a health outside 0..1 counts as the nearest end
+    // and one that is not a number as 0.
+    static int DamagePenalty(float health);
+
     static void Reflect(TypeBuilder<Player>& type);
 
 protected:

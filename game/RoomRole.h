@@ -4,6 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/scene/Ref.h"
+
+class GameObject;
+
 namespace Orvex {
 
 // What the run core uses of a multiplayer room; the multiplayer glue implements it. Absent: not a
@@ -25,6 +29,21 @@ public:
     virtual bool ManagerDataCheck(std::string_view key) const = 0;
     virtual bool ManagerDataGetBool(std::string_view key) const = 0;
     virtual bool ManagerDataSet(std::string_view key, bool value) = 0;
+    // This device may start the game: it manages the session or owns it.
+    virtual bool gameManagerOrSessionOwner() const { return isGameManager(); }
+    // The multiplayer library reports the local player ready.
+    virtual bool playerReady() const { return true; }
+    // Entries in the library's player list (this device included).
+    virtual int playerCount() const { return 1; }
+    // Sets a shared value of the local player.
+    virtual bool PlayerDataSet(std::string_view key, bool value) {
+        (void)key;
+        (void)value;
+        return false;
+    }
+    // Registers the player's truck for synchronisation: enables its network object, synchronises
+    // it with the scene and creates the local player's objects for it once it starts.
+    virtual void SyncPlayerObject(Ref<GameObject> object) { (void)object; }
     // Looks the session up; `done` runs on the main thread.
     virtual void SessionFind(const std::string& sessionId, const std::string& password,
                              FindCallback done) = 0;

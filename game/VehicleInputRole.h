@@ -10,9 +10,9 @@ public:
     virtual ~VehicleInputRole() = default;
     // Switches the input to a control scheme.
     virtual void SetControl(Enums::Control mode) = 0;
-    // Shows or hides the driving controls; hiding releases the pedals and steering and applies the
-    // handbrake.
-    virtual void SetControlsVisibility(bool state) = 0;
+    // Shows or hides the driving controls; hiding also zeroes throttle, brake and steering and
+    // applies the handbrake.
+    virtual void SetControlsVisibility(bool visible) { (void)visible; }
 };
 
 }  // namespace Orvex

@@ -2,7 +2,7 @@
 
 namespace Orvex {
 
-// What the run uses of a truck's view configuration; the cameras implement it.
+// A truck's view settings for the player camera; the driving folder implements it.
 class VehicleViewConfigRole {
 public:
     virtual ~VehicleViewConfigRole() = default;

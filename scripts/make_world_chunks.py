@@ -218,27 +218,6 @@ def sector(key):
         "qualityDetails": quality, "lights": [ref(root + "/Lamp", "Orvex.LightTriggerer")]}}], "children": children}
 
 
-def depot():
-    return {"name": "Depot", "components": [transform(), {"type": "Orvex.BaseManager", "fields": {
-        "exitCollider": ref("Depot/ExitCollider"),
-        "baseTargets": [{"name": "Dealer", "vehicleSpawnPoint": ref("Depot/Dealer", "Transform")}]}}],
-        "children": [
-            {"name": "ExitCollider", "active": False, "components": [
-                transform([0, 0, 200]), {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [20, 10, 4]}}]},
-            {"name": "Dealer", "components": [transform([0, 0.1, 20])]},
-            # The depot's camera spots: an orbit around the truck at the dealer, a fixed view of the garage.
-            {"name": "Dealer Camera", "components": [transform([0, 0.1, 20]), {
-                "type": "Orvex.CameraPositionConfigurater", "fields": {
-                    "cameraModeType": "MouseOrbit", "portraitFov": 40, "landsacpeFov": 60,
-                    "touchOrbitTargetAngles": {"x": 35, "y": 15}, "mouseOrbitDistanceRange": {"x": 9, "y": 20},
-                    "mouseOrbitDistance": 13}}]},
-            {"name": "Garage Camera", "components": [transform([9, 4, 12], [0.124485, -0.298133, 0.03925, 0.945558]), {
-                "type": "Orvex.CameraPositionConfigurater", "fields": {
-                    "cameraModeType": "Locked", "portraitFov": 45, "landsacpeFov": 55, "ortographic": False,
-                    "ortographicSize": 5, "pDefaultCameraOffset": {"x": 0, "y": 0, "z": 0},
-                    "lDefaultCameraOffset": {"x": 0, "y": 0.5, "z": 0}}}]}]}
-
-
 def main():
     written = {}
     for name, primary, secondary, pieces in CHUNKS:
@@ -248,7 +227,8 @@ def main():
         written["World/Chunks/" + name] = tree
         for key in ("Sector_%s_1" % theme, "Sector_%s_2" % theme):
             written["World/Sectors/" + key] = sector(key)
-    written["World/Depot"] = depot()
+    # The depot (World/Depot.json: its spots, service points, camera spots and end trigger) is
+    # authored by hand; only its catalogue id is named here.
     material = RESOURCES / (NAVIGATION_MATERIAL + ".mat")
     material.parent.mkdir(parents=True, exist_ok=True)
     material.write_text(json.dumps({"name": "Navigation", "shader": "Unlit/Color",

@@ -21,6 +21,7 @@
 #include "foundation/Prefs.h"
 #include "game/GameManager.h"
 #include "game/TrafficPlayerRole.h"
+#include "game/VehicleViewConfigRole.h"
 #include "truck/Interior.h"
 #include "truck/LoadVehicle.h"
 #include "truck/TrailerController.h"
@@ -169,6 +170,8 @@ void VehicleController::Reflect(TypeBuilder<VehicleController>& type) {
         .Field("com", &VehicleController::com)
         .Field("interior", &VehicleController::interior)
         .Field("vehicleAudio", &VehicleController::vehicleAudio)
+        .Field("vehicleCameraConfig", &VehicleController::vehicleCameraConfig)
+        .Field("spawnPointOffset", &VehicleController::spawnPointOffset)
         .Field("maxComSupport", &VehicleController::maxComSupport)
         .Field("maxBrakeZposTrailer", &VehicleController::maxBrakeZposTrailer)
         .Field("cabinInertia", &VehicleController::cabinInertia)

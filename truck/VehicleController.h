@@ -39,6 +39,7 @@ class DrivingInputRole;
 class Interior;
 class TrafficPlayerRole;
 class TrailerController;
+class VehicleViewConfigRole;
 class VehicleAudio;
 
 // The driving layer on the root of every drivable truck (a car or bus by its vehicleType): the game
@@ -66,6 +67,10 @@ public:
     Ref<Transform> trailerAnchor;
     Ref<TrafficPlayerRole> playerInTraffic;
     Ref<TrailerController> trailerController;  // while a trailer is coupled
+    // The view settings (taken from the truck's object when not set) and the offset added to a
+    // base spot's point when the truck is put there.
+    Ref<VehicleViewConfigRole> vehicleCameraConfig;
+    Vector3 spawnPointOffset;
 
     // The vehicle-physics components on the same object, taken at creation when not set.
     Ref<VehiclePhysics::Vehicle> vehicleController;
@@ -205,6 +210,16 @@ public:
     std::string Brand() const override { return vehicleJSON.Brand; }
     std::string Model() const override { return vehicleJSON.Model; }
     int Year() const override { return vehicleJSON.Year; }
+    std::string VehicleID() const override { return vehicleID; }
+    void Reposition(Vector3 position, Quaternion rotation, bool ignoreTrailer,
+                    std::function<void()> callback) override;
+    void SetDisableAutoRespawn(bool disabled) override { disableAutoRespawn = disabled; }
+    void SetAudioActive(bool active) override;
+    float Health() const override { return health; }
+    void SetHealth(float value) override { health = value; }
+    Vector3 SpawnPointOffset() const override { return spawnPointOffset; }
+    Ref<TrafficPlayerRole> PlayerInTraffic() const override { return playerInTraffic; }
+    Ref<VehicleViewConfigRole> VehicleCameraConfig() const override;
 
     // Gearing and handling.
     void ChangeGear(bool isReverse, bool isNeutral);

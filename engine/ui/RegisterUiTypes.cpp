@@ -33,6 +33,7 @@
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Shadow.h"
+#include "engine/ui/ShineEffect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -52,6 +53,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
     registry.Register<Canvas>("Canvas");
     registry.Register<CanvasScaler>("CanvasScaler");
     registry.Register<CanvasGroup>("CanvasGroup");
+    registry.Register<ShineEffect>("ShineEffect");
     registry.Register<GraphicRaycaster>("GraphicRaycaster");
     registry.Register<EventSystem>("EventSystem");
     // Graphics and their effects.

@@ -46,7 +46,7 @@ public:
 class ConsoleTruck : public RecordingTruck {
 public:
     std::string id = "hauler";
-    std::string vehicleID() const override { return id; }
+    std::string VehicleID() const override { return id; }
 };
 
 class RecordingControlsWindow : public UIWindow, public ControlsWindowRole {

@@ -1,17 +1,32 @@
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "app/truckgame/GameTypes.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/core/Invariant.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/ReflectionSceneTypes.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/store/Folders.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RegisterUiTypes.h"
+#include "engine/ui/Text.h"
+#include "foundation/BaseMenuWindow.h"
+#include "foundation/StatHolder.h"
+#include "foundation/UIManager.h"
+#include "game/BaseManager.h"
+#include "game/ColliderTrigger.h"
+#include "game/GameEndTrigger.h"
 #include "game/GameFolderTypes.h"
 #include "game/GameManager.h"
+#include "game/GarageSummaryWindow.h"
 #include "game/MusicManager.h"
 #include "game/PlayerManager.h"
+#include "game/PlayerVehicleSpawner.h"
 #include "game/TransitionController.h"
 #include "tests/game/GameFixtures.h"
 #include "tests/support/LogRecorder.h"
@@ -94,6 +109,115 @@ TEST_F(GameScenesTest, WorldHoldsTheRunCoreWithAFreshProfile) {
     const Ref<MusicManager> music = MusicManager::Instance();
     ASSERT_TRUE(music);
     EXPECT_TRUE(music->mixer);
+}
+
+// The first "vehicleID" field anywhere in a scene data tree, or "".
+std::string VehicleIdIn(const nlohmann::json& tree) {
+    if (tree.is_object()) {
+        if (const auto found = tree.find("vehicleID"); found != tree.end() && found->is_string())
+            return found->get<std::string>();
+        for (const auto& [key, value] : tree.items())
+            if (std::string id = VehicleIdIn(value); !id.empty()) return id;
+    } else if (tree.is_array()) {
+        for (const auto& value : tree)
+            if (std::string id = VehicleIdIn(value); !id.empty()) return id;
+    }
+    return {};
+}
+
+TEST_F(GameScenesTest, TheSpawnersTruckTemplatesFollowTheCatalogue) {
+    Load("World");
+    const Ref<PlayerVehicleSpawner> spawner = PlayerVehicleSpawner::Instance();
+    ASSERT_TRUE(spawner);
+    const Ref<VehicleDataManager> catalogue = VehicleDataManager::Instance();
+    ASSERT_EQ(spawner->vehicles.size(), catalogue->vehicleDatas.size()) << "the two lists are parallel";
+    for (std::size_t i = 0; i < spawner->vehicles.size(); ++i) {
+        const std::string& id = catalogue->vehicleDatas[i].vehicleID;
+        SCOPED_TRACE(id);
+        EXPECT_EQ(spawner->vehicles[i].templateName, id);
+        const auto path = spawner->vehicles[i].templateReference.Path();
+        ASSERT_TRUE(path.has_value()) << "the catalogue of assets lists the template";
+        std::ifstream file(Folders::Assets() / "Resources" / (*path + ".json"));
+        ASSERT_TRUE(file.good()) << *path;
+        EXPECT_EQ(VehicleIdIn(nlohmann::json::parse(file)), id)
+            << "the template drives the truck of its record";
+    }
+    EXPECT_FALSE(spawner->trailers.empty());
+    for (const auto& trailer : spawner->trailers) EXPECT_TRUE(trailer.templateReference.RuntimeKeyIsValid());
+}
+
+TEST_F(GameScenesTest, TheBaseTemplateHoldsItsSpotsServicePointsAndEndTrigger) {
+    LogRecorder log;
+    const Ref<GameObject> depot = AssetSystem::Instantiate("World/Depot");
+    ASSERT_TRUE(depot);
+    EXPECT_TRUE(OurErrors(log).empty());
+    const Ref<BaseManager> base = depot->GetComponent<BaseManager>();
+    ASSERT_TRUE(base);
+    ASSERT_EQ(base->baseTargets.size(), 3u);
+    const char* names[] = {"Garage", "Dealer", "Job"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(base->baseTargets[i].targetName, names[i]);
+        ASSERT_TRUE(base->baseTargets[i].vehicleSpawnPoint) << names[i];
+        EXPECT_EQ(base->baseTargets[i].vehicleSpawnPoint->gameObject()->name(), names[i]);
+    }
+    EXPECT_TRUE(base->baseTargets[2].hasSecondarySpawn && base->baseTargets[2].secondarySpawnPoint);
+    ASSERT_TRUE(base->exitCollider);
+    EXPECT_FALSE(base->exitCollider->activeSelf()) << "the road manager opens the first base's exit";
+    std::vector<ColliderTrigger::TriggerType> kinds;
+    for (const Ref<ColliderTrigger>& point : depot->GetComponentsInChildren<ColliderTrigger>(true)) {
+        kinds.push_back(point->Type);
+        EXPECT_TRUE(Invariant::ParseInt(point->transform()->parent()->gameObject()->name()).has_value());
+        EXPECT_TRUE(point->transform()->Find(ColliderTrigger::ChildName(point->Type))) << "its marker child";
+    }
+    const std::vector<ColliderTrigger::TriggerType> each = {
+        ColliderTrigger::TriggerType::Sleep, ColliderTrigger::TriggerType::Fuel,
+        ColliderTrigger::TriggerType::Repair, ColliderTrigger::TriggerType::Job};
+    EXPECT_EQ(kinds, each);
+    const Ref<GameEndTrigger> end = depot->GetComponentInChildren<GameEndTrigger>(true);
+    ASSERT_TRUE(end);
+    EXPECT_LT(end->transform()->localPosition().z, base->baseTargets[1].vehicleSpawnPoint->localPosition().z)
+        << "behind the spots, away from the exit: only a truck coming in from the road reaches it";
+}
+
+TEST_F(GameScenesTest, TheBaseWindowHoldsTheSummaryAndTheStartButtons) {
+    LogRecorder log;
+    Load("World");
+    EXPECT_TRUE(OurErrors(log).empty()) << OurErrors(log).front();
+    const Ref<UIManager> ui = UIManager::Instance();
+    ASSERT_TRUE(ui);
+    const Ref<BaseMenuWindow> menu = RefCast<BaseMenuWindow>(ui->BaseWindow());
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->windows.size(), 3u);
+    const Ref<GarageSummaryWindow> summary = ui->GetWindow<GarageSummaryWindow>();
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->transform()->parent(), menu->windows[0]->transform()) << "under the garage tab";
+    const Ref<GameManager> manager = GameManager::Instance();
+    for (const Ref<Button>& button :
+         {manager->startGameButton_Vertical, manager->startGameButton_Horizontal}) {
+        ASSERT_TRUE(button);
+        EXPECT_TRUE(button->transform()->IsChildOf(menu->windows[2]->transform())) << "in the job tab";
+        EXPECT_TRUE(button->transform()->GetChild(0)->gameObject()->GetComponent<Text>());
+    }
+
+    // The summary's widgets are all in its table: a settled run fills every row.
+    const Ref<Player> player = PlayerManager::Instance()->GetPlayer();
+    player->jobReward = 2000;
+    player->damagePenalty = 250;
+    menu->SetEnabled(true);
+    menu->SelectWindow(0);
+    summary->SetEnabled(true);
+    summary->StartCompleteSummaryAnimation();
+    for (const Ref<StatHolder>& row :
+         {summary->_jobRewardContainer, summary->_roadsideRewardContainer, summary->_roadsidePenaltyContainer,
+          summary->_damagePenaltyContainer, summary->_totalChangeContainer})
+        ASSERT_TRUE(row && row->header && row->value && row->canvasGroup && row->line);
+    EXPECT_EQ(summary->_totalChangeContainer->value->text(), "+1750");
+    EXPECT_TRUE(summary->_stamp && summary->_stampShinyEffect && summary->_seperatorLine &&
+                summary->_backgroundImage && summary->_leftAreaCanvasGroup &&
+                summary->_continueButtonCanvasGroup && summary->_vehicleNameText &&
+                summary->_vehicleNameSeperator);
+    for (int i = 0; i < 500; ++i) Frame(0.02f);
+    EXPECT_EQ(summary->_continueButtonCanvasGroup->alpha, 1.0f);
 }
 
 TEST_F(GameScenesTest, StartFadesInFromItsCover) {

@@ -83,9 +83,10 @@ TEST_F(MenuSceneTest, StartOpensTheMenuAFrameLaterWithOneRepeatedStatusAndNoStor
     EXPECT_FALSE(log.AnyContains("Set Your Own Password"));
     ASSERT_TRUE(ServicesManager::Instance());
     EXPECT_TRUE(ServicesManager::inGame);
+    ServicesManager::ClearAdvertCalls();  // the run's own banner calls
     SceneManager::LoadScene("Start");
     Frame();
-    EXPECT_EQ(HideBannerCalls(), 2);
+    EXPECT_EQ(HideBannerCalls(), 1) << "the menu hides the banner again";
     EXPECT_TRUE(WindowOpen());
     EXPECT_EQ(MainMenu::Instance()->serverStatusRequests, 1);
     EXPECT_FALSE(ServicesManager::inGame);

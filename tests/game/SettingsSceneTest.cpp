@@ -37,6 +37,7 @@ protected:
 
 TEST_F(SettingsSceneTest, ASpawnInWorldAppliesTheFirstRunPresetToTheScene) {
     LogRecorder log;
+    Settings::SetOverride("device.memoryMegabytes", "2999");  // the truck spawns with the scene
     SceneManager::LoadScene("World");
     Frame();
     Frame();
@@ -50,7 +51,6 @@ TEST_F(SettingsSceneTest, ASpawnInWorldAppliesTheFirstRunPresetToTheScene) {
     const Ref<PerLayerCameraCulling> culling = camera->gameObject()->GetComponent<PerLayerCameraCulling>();
     ASSERT_TRUE(culling);
 
-    Settings::SetOverride("device.memoryMegabytes", "2999");
     GameManager::Instance()->onPlayerSpawn.Invoke();
     EXPECT_EQ(Prefs::QualityPreset(), "Low");
     EXPECT_EQ(PlayerPrefs::GetInt(QualityAdaption::FirstRunKey), 1);

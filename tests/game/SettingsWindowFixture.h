@@ -18,6 +18,7 @@
 #include "foundation/SwitchToggleButton.h"
 #include "foundation/UIManager.h"
 #include "game/GameManager.h"
+#include "game/QualityAdaption.h"
 #include "game/SettingsMenuWindow.h"
 #include "tests/game/GameFixtures.h"
 
@@ -33,6 +34,8 @@ protected:
         AssetSystem::Install();
         GameManager::SetLogSwitchOverridden(true);
         PlayerPrefs::SetInt("OrientationShown", 1);                   // past the first-run question
+        // A returning player: the truck that spawns with "World" leaves the stored settings alone.
+        PlayerPrefs::SetInt(QualityAdaption::FirstRunKey, 1);
         Settings::SetOverride("services.consent.answer", "decline");  // no consent form over the window
     }
     void TearDown() override {
