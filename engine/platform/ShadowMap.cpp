@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "engine/platform/Gl.h"
 #include "engine/platform/MeshCache.h"
+#include "engine/platform/SkinningGlsl.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
@@ -23,6 +25,12 @@ layout(location = 4) in mat4 model;  // per instance
 uniform mat4 lightViewProjection;
 void main() { gl_Position = lightViewProjection * model * vec4(position, 1.0); })";
 
+// A skin's vertices placed by their bones, already in world space.
+const std::string skinnedDepthVertexSource = SkinningGlsl::Program(R"(
+layout(location = 0) in vec3 position;
+uniform mat4 lightViewProjection;
+void main() { gl_Position = lightViewProjection * Placement(mat4(1.0)) * vec4(position, 1.0); })");
+
 const char* const depthFragmentSource = R"(#version 330 core
 void main() {})";
 
@@ -35,9 +43,30 @@ float CasterStretch(const Matrix4x4& model) {
     return std::sqrt(std::max({x, y, z}));
 }
 
+// Whether the renderer draws into the light's shadow map at all.
+bool Casts(const Light& sun, const Renderer& renderer) {
+    if (!renderer.isActiveAndEnabled() || renderer.shadowCastingMode == ShadowCastingMode::Off) return false;
+    const GameObject* object = renderer.gameObject().Get();
+    return object != nullptr && (sun.cullingMask & (1u << (unsigned(object->layer()) & 31u))) != 0;
+}
+
+// Whether a sphere of world `centre` and `radius` can cast onto the cascade's square.
+bool Reaches(const ShadowCascades::Cascade& cascade, Vector3 centre, float radius) {
+    const Vector3 at = cascade.lightViewProjection.MultiplyPoint(centre);
+    const float reach = radius / cascade.radius;
+    return std::abs(at.x) <= 1.0f + reach && std::abs(at.y) <= 1.0f + reach;
+}
+
 }  // namespace
 
-ShadowMap::ShadowMap() : program("shadow depth", depthVertexSource, depthFragmentSource) {}
+ShadowMap::ShadowMap()
+    : program("shadow depth", depthVertexSource, depthFragmentSource),
+      skinnedProgram("skinned shadow depth", skinnedDepthVertexSource.c_str(), depthFragmentSource) {
+    if (!skinnedProgram.valid()) return;
+    glUseProgram(skinnedProgram.handle());
+    glUniform1i(skinnedProgram.Uniform("skinned"), 1);
+    glUseProgram(0);
+}
 
 ShadowMap::~ShadowMap() {
     if (vao != 0) glDeleteVertexArrays(1, &vao);
@@ -101,6 +130,10 @@ bool ShadowMap::Render(const Light& sun, const Camera& camera, const DrawList::S
         glUniformMatrix4fv(program.Uniform("lightViewProjection"), 1, GL_FALSE, c.lightViewProjection.m);
         GatherCasters(sun, scene, meshes, c);
         DrawCasters();
+        if (!skins.empty()) {
+            DrawSkins(c.lightViewProjection);
+            glUseProgram(program.handle());
+        }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
@@ -110,13 +143,11 @@ bool ShadowMap::Render(const Light& sun, const Camera& camera, const DrawList::S
 void ShadowMap::GatherCasters(const Light& sun, const DrawList::Scene& scene, MeshCache& meshes,
                               const ShadowCascades::Cascade& cascade) {
     casters.clear();
+    skins.clear();
     for (const DrawList::Scene::Meshed& m : scene.meshes) {
         const MeshRenderer* renderer = m.renderer.Get();
         const MeshFilter* filter = m.filter.Get();
-        if (renderer == nullptr || filter == nullptr || !renderer->isActiveAndEnabled()) continue;
-        if (renderer->shadowCastingMode == ShadowCastingMode::Off) continue;
-        const GameObject* object = renderer->gameObject().Get();
-        if (object == nullptr || (sun.cullingMask & (1u << (unsigned(object->layer()) & 31u))) == 0) continue;
+        if (renderer == nullptr || filter == nullptr || !Casts(sun, *renderer)) continue;
         const Mesh* mesh = filter->sharedMesh.Get();
         const MeshCache::Gpu* gpu = mesh != nullptr ? meshes.Get(*mesh) : nullptr;
         if (gpu == nullptr) continue;
@@ -125,10 +156,44 @@ void ShadowMap::GatherCasters(const Light& sun, const DrawList::Scene& scene, Me
         const Matrix4x4& model = renderer->transform()->localToWorldMatrix();
         // Casters beside the cascade's square cast nowhere on it.
         const Bounds& box = mesh->bounds();
-        const Vector3 at = cascade.lightViewProjection.MultiplyPoint(model.MultiplyPoint3x4(box.center));
-        const float reach = box.extents.Magnitude() * CasterStretch(model) / cascade.radius;
-        if (std::abs(at.x) > 1.0f + reach || std::abs(at.y) > 1.0f + reach) continue;
+        if (!Reaches(cascade, model.MultiplyPoint3x4(box.center),
+                     box.extents.Magnitude() * CasterStretch(model)))
+            continue;
         casters.push_back({gpu, slots, model});
+    }
+    // Skins by the sphere their bones can move them to; CPU-deformed ones are in world space
+    // already and join the static casters.
+    for (const DrawList::Scene::Skinned& skin : scene.skinned) {
+        const SkinnedMeshRenderer* renderer = skin.renderer.Get();
+        if (renderer == nullptr || skin.mesh == nullptr || !Casts(sun, *renderer)) continue;
+        const MeshCache::Gpu* gpu = meshes.Get(*skin.mesh);
+        if (gpu == nullptr) continue;
+        const std::size_t slots = std::min(gpu->subMeshes.size(), renderer->sharedMaterials().size());
+        if (slots == 0 || !Reaches(cascade, skin.centre, skin.radius)) continue;
+        if (skin.firstBone < 0) {
+            casters.push_back({gpu, slots, Matrix4x4::identity});
+        } else if (skinnedProgram.valid() && gpu->skinVbo != 0) {
+            skins.push_back(
+                {gpu, slots, scene.bones.data() + std::size_t(skin.firstBone) * 12, skin.boneCount});
+        }
+    }
+}
+
+// Each skin draws with its own bone matrices, from its mesh's own vertex array (bones and shares
+// at attributes 4 and 5).
+void ShadowMap::DrawSkins(const Matrix4x4& lightViewProjection) {
+    glUseProgram(skinnedProgram.handle());
+    glUniformMatrix4fv(skinnedProgram.Uniform("lightViewProjection"), 1, GL_FALSE, lightViewProjection.m);
+    const GLint bones = skinnedProgram.Uniform("bones");
+    for (const SkinCaster& skin : skins) {
+        glUniform4fv(bones, skin.boneCount * 3, skin.bones);
+        glBindVertexArray(skin.gpu->vao);
+        for (std::size_t s = 0; s < skin.slots; ++s) {
+            const MeshCache::SubMesh sub = skin.gpu->subMeshes[s];
+            if (sub.count == 0) continue;
+            glDrawElements(GL_TRIANGLES, GLsizei(sub.count), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(std::uintptr_t(sub.first) * 4u));
+        }
     }
 }
 

@@ -16,7 +16,9 @@ class Light;
 // of its shadow distance, seen from the light: one cascade fills the texture, more share it as
 // four square tiles (cascade i at column i % 2, row i / 2). Every enabled mesh renderer whose
 // shadowCastingMode is not Off (ShadowsOnly ones included) on a layer the light lights draws
-// into each cascade it reaches.
+// into each cascade it reaches, and so does every skinned mesh renderer the scene gathered: by its
+// bone matrices in a skinned depth program (SkinningGlsl) when the scene skins on the GPU, else
+// as the mesh the CPU deformed this frame.
 class ShadowMap {
 public:
     ShadowMap();
@@ -44,13 +46,23 @@ private:
         std::size_t slots;  // sub-meshes drawn
         Matrix4x4 model;
     };
+    // A skin moved by its bones on the GPU, drawn on its own: each has its own bone matrices.
+    struct SkinCaster {
+        const MeshCache::Gpu* gpu;
+        std::size_t slots;
+        const float* bones;  // DrawList::Scene's, 12 floats per bone
+        int boneCount;
+    };
     bool Ensure(int side);
     void GatherCasters(const Light& sun, const DrawList::Scene& scene, MeshCache& meshes,
                        const ShadowCascades::Cascade& cascade);
     void DrawCasters();
+    void DrawSkins(const Matrix4x4& lightViewProjection);
     GlProgram program;
-    std::vector<Caster> casters;  // this pass's
-    std::vector<float> matrices;  // their models, 16 floats each
+    GlProgram skinnedProgram;
+    std::vector<Caster> casters;    // this pass's
+    std::vector<SkinCaster> skins;  // this pass's
+    std::vector<float> matrices;    // their models, 16 floats each
     unsigned vao = 0, instances = 0;
     unsigned fbo = 0, depth = 0;
     int size = 0;

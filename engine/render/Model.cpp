@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/assets/ModelData.h"
 #include "engine/core/Log.h"
 #include "engine/core/Matrix4x4.h"
 #include "engine/render/AnimationClip.h"
+#include "engine/render/BoneWeight.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"
@@ -290,29 +293,74 @@ Ref<Mesh> Model::FindMesh(std::string_view name) const {
     return {};
 }
 
+// A skinned mesh counts as its joints hold it in the node tree's pose: each vertex placed by its
+// joints' matrices times their bind poses, in the shares of its weights, as the copy draws it
+// (which, for a file whose joints stand where its bind poses say, is the mesh as modelled). A
+// vertex without weight, or on a joint past the skin, follows its own node, as do unskinned meshes.
 Bounds Model::bounds() const {
-    Bounds box;
-    bool any = false;
+    // Every node's matrix in the model's space; parents come before their children.
+    std::vector<Matrix4x4> placed(nodeList.size(), Matrix4x4::identity);
+    std::vector<int> order;
+    order.reserve(nodeList.size());
     std::vector<std::pair<int, Matrix4x4>> pending;
     for (int r : roots) pending.emplace_back(r, Matrix4x4::identity);
     while (!pending.empty()) {
         const auto [index, parentMatrix] = pending.back();
         pending.pop_back();
         const Node& node = nodeList[std::size_t(index)];
-        const Matrix4x4 matrix =
+        placed[std::size_t(index)] =
             parentMatrix * Matrix4x4::TRS(node.localPosition, node.localRotation, node.localScale);
-        if (const Mesh* mesh = node.mesh >= 0 ? meshRefs[std::size_t(node.mesh)].Get() : nullptr;
-            mesh && mesh->vertexCount() > 0) {
-            const Bounds local = mesh->bounds();
-            for (int i = 0; i < 8; ++i) {
-                const Vector3 e = local.extents;
-                const Vector3 corner = matrix.MultiplyPoint3x4(
-                    local.center + Vector3(i & 1 ? e.x : -e.x, i & 2 ? e.y : -e.y, i & 4 ? e.z : -e.z));
-                if (!any) box = Bounds(corner, Vector3()), any = true;
-                box.Encapsulate(corner);
+        order.push_back(index);
+        for (int child : node.children) pending.emplace_back(child, placed[std::size_t(index)]);
+    }
+    Bounds box;
+    bool any = false;
+    const auto add = [&](Vector3 point) {
+        if (!any) box = Bounds(point, Vector3()), any = true;
+        box.Encapsulate(point);
+    };
+    std::vector<Matrix4x4> skin;
+    for (int index : order) {
+        const Node& node = nodeList[std::size_t(index)];
+        const Mesh* mesh = node.mesh >= 0 ? meshRefs[std::size_t(node.mesh)].Get() : nullptr;
+        if (mesh == nullptr || mesh->vertexCount() == 0) continue;
+        const Matrix4x4& own = placed[std::size_t(index)];
+        const auto& binds = mesh->bindposes();
+        const auto& weights = mesh->boneWeights();
+        if (node.skin >= 0 && !binds.empty() && weights.size() == mesh->vertices().size()) {
+            const std::vector<int>& joints = skinList[std::size_t(node.skin)].joints;
+            skin.assign(binds.size() + 1, own);
+            for (std::size_t b = 0; b < binds.size() && b < joints.size(); ++b)
+                if (joints[b] >= 0 && std::size_t(joints[b]) < placed.size())
+                    skin[b] = placed[std::size_t(joints[b])] * binds[b];
+            const auto& positions = mesh->vertices();
+            for (std::size_t v = 0; v < positions.size(); ++v) {
+                const BoneWeight& w = weights[v];
+                const int bone[4] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3};
+                const float share[4] = {w.weight0, w.weight1, w.weight2, w.weight3};
+                float total = 0.0f;
+                for (float part : share) total += std::max(part, 0.0f);
+                if (total <= 0.0f) {
+                    add(own.MultiplyPoint3x4(positions[v]));
+                    continue;
+                }
+                Vector3 at;
+                for (int k = 0; k < 4; ++k) {
+                    if (share[k] <= 0.0f) continue;
+                    const std::size_t slot = bone[k] >= 0 && std::size_t(bone[k]) < binds.size()
+                                                 ? std::size_t(bone[k])
+                                                 : binds.size();
+                    at += skin[slot].MultiplyPoint3x4(positions[v]) * (share[k] / total);
+                }
+                add(at);
             }
+            continue;
         }
-        for (int child : node.children) pending.emplace_back(child, matrix);
+        const Bounds local = mesh->bounds();
+        const Vector3 e = local.extents;
+        for (int i = 0; i < 8; ++i)
+            add(own.MultiplyPoint3x4(local.center +
+                                     Vector3(i & 1 ? e.x : -e.x, i & 2 ? e.y : -e.y, i & 4 ? e.z : -e.z)));
     }
     return box;
 }

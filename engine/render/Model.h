@@ -74,7 +74,8 @@ public:
     const Node* FindNode(std::string_view path) const;
     // The first mesh of that name, or an empty handle.
     Ref<Mesh> FindMesh(std::string_view name) const;
-    // The box around every mesh under its node's pose, in the model's space.
+    // The box around every mesh under its node's pose, in the model's space; a skinned mesh as its
+    // joints in that pose hold it by its bind poses (where the copy draws it, its own node aside).
     Bounds bounds() const;
 
     // The node tree as scene data: {"name": model name, "children": [the root nodes]}; each node

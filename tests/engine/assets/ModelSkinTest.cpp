@@ -125,4 +125,28 @@ TEST_F(ModelSkinTest, AnimationsBecomeClipsThatPoseTheCopysJoints) {
     EXPECT_FALSE(clip) << "the clip goes with its model";
 }
 
+// The model's box holds a skinned mesh where its joints place it, not where its own node stands:
+// the arm as modelled, and with its skin node moved (which moves no weighted vertex) and its tip
+// joint turned 90 degrees about z, folding the upper half down beside the lower one (glTF's
+// x from -0.75 to 0.5, y from 0 to 1.25; mirrored along X).
+TEST_F(ModelSkinTest, TheModelsBoundsHoldASkinnedMeshAsItsJointsPlaceIt) {
+    GltfFixture bent = GltfFixture::SkinnedArm();
+    bent.json["nodes"][1]["translation"] = {5, 0, 0};
+    bent.json["nodes"][3]["rotation"] = {0, 0, 0.70710678f, 0.70710678f};
+    bent.WriteGlb(folder / "Resources/Models/BentArm.glb");
+    struct Case {
+        const char* model;
+        Vector3 low, high;
+    };
+    for (const Case& c : {Case{"Models/Arm", {-0.5f, 0, 0}, {0.5f, 2, 0}},
+                          Case{"Models/BentArm", {-0.5f, 0, 0}, {0.75f, 1.25f, 0}}}) {
+        SCOPED_TRACE(c.model);
+        const Ref<Model> model = Resources::Load<Model>(c.model);
+        ASSERT_TRUE(model);
+        const Bounds box = model->bounds();
+        EXPECT_LT(Vector3::Distance(box.Min(), c.low), 1e-4f) << box.Min().x << " " << box.Min().y;
+        EXPECT_LT(Vector3::Distance(box.Max(), c.high), 1e-4f) << box.Max().x << " " << box.Max().y;
+    }
+}
+
 }  // namespace

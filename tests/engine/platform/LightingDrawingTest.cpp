@@ -7,6 +7,7 @@
 #include "engine/core/Quaternion.h"
 #include "engine/device/Screen.h"
 #include "engine/platform/DesktopBackend.h"
+#include "engine/platform/DrawList.h"
 #include "engine/platform/SceneLights.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -269,6 +270,69 @@ TEST_F(LightingDrawingTest, TheSunCastsACubesShadowAsItsRenderersAllow) {
         ExpectNear(At(Vector3(0, 0, 2)), {Dark, Dark, Dark}, 3, "in the shadow's place");
         ExpectNear(At(Vector3(0, 0, -3)), {Lit, Lit, Lit}, 3, "open ground");
         ExpectNear(At(Vector3(2.2f, 0, 2)), {Lit, Lit, Lit}, 3, "beside the shadow");
+    }
+}
+
+// A red strip 4 long and 1 wide lying 2 above the ground along x, its inner half on a root bone and
+// its outer end on a bend bone at the middle; turning the bend bone by 90 degrees about the vertical
+// swings the outer half round towards +z. The sun (as above) throws each part's shadow 1.155
+// towards +z. The shadow follows the bend, whether the bones blend in the vertex programs or, for
+// a skin with more bones than they hold, the CPU deforms it; and the renderer's shadowCastingMode
+// counts as for a mesh renderer.
+TEST_F(LightingDrawingTest, ASkinnedStripCastsTheShadowOfItsBentPose) {
+    RenderSettings::Values().ambientLight = Color(0.1f, 0.1f, 0.1f, 1);
+    const Ref<Light> sun = MakeLight(LightType::Directional, Vector3(0, 0, 0), Quaternion::Euler(60, 0, 0),
+                                     Color(1, 1, 1, 1), 0.5f);
+    sun->shadows = LightShadows::Hard;
+    sun->shadowStrength = 1.0f;
+    ground->receiveShadows = true;
+    QualitySettings::Pipeline().shadowDistance = 50.0f;
+    constexpr int Lit = 136, Dark = 26;
+    const Vector3 underRoot(-1.2f, 0, 1.3f), underStraightEnd(1.2f, 0, 1.3f), underBentEnd(0, 0, 2.9f);
+    for (const int bindPoses : {2, DrawList::MaxGpuBones + 1}) {
+        SCOPED_TRACE(bindPoses == 2 ? "bones on the GPU" : "deformed on the CPU");
+        const Ref<GameObject> object = GameObject::Create("Strip");
+        object->transform()->SetPosition({0, 2, 0});
+        const Ref<GameObject> root = GameObject::Create("Root", object->transform());
+        const Ref<GameObject> bend = GameObject::Create("Bend", root->transform());
+        const Ref<Mesh> mesh = Mesh::Create("strip");
+        mesh->SetVertices(
+            {{-2, 0, -0.5f}, {-2, 0, 0.5f}, {0, 0, -0.5f}, {0, 0, 0.5f}, {2, 0, -0.5f}, {2, 0, 0.5f}});
+        mesh->SetNormals(std::vector<Vector3>(6, Vector3(0, 1, 0)));
+        mesh->SetTriangles(std::vector<int>{0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4});
+        std::vector<BoneWeight> weights(6);
+        for (BoneWeight& w : weights) w.weight0 = 1.0f;
+        weights[4].boneIndex0 = weights[5].boneIndex0 = 1;
+        ASSERT_TRUE(mesh->SetBoneWeights(weights));
+        mesh->SetBindposes(std::vector<Matrix4x4>(std::size_t(bindPoses), Matrix4x4::identity));
+        const Ref<SkinnedMeshRenderer> skin = object->AddComponent<SkinnedMeshRenderer>();
+        skin->sharedMesh = mesh;
+        skin->bones = {root->transform(), bend->transform()};
+        skin->rootBone = root->transform();
+        const Ref<Material> material = Material::Create(Shader::Register({"Standard", 2000, {}}));
+        material->SetColor("_Color", Color(1, 0, 0, 1));
+        skin->SetSharedMaterial(material);
+
+        Engine::Tick(1.0f / 60.0f);
+        ExpectNear(At(underRoot), {Dark, Dark, Dark}, 3, "under the root half");
+        ExpectNear(At(underStraightEnd), {Dark, Dark, Dark}, 3, "under the straight outer half");
+        ExpectNear(At(underBentEnd), {Lit, Lit, Lit}, 3, "where the bent half would throw its shadow");
+        bend->transform()->SetLocalRotation(Quaternion::Euler(0, -90, 0));
+        Engine::Tick(1.0f / 60.0f);
+        ExpectNear(At(underRoot), {Dark, Dark, Dark}, 3, "bent, still under the root half");
+        ExpectNear(At(underStraightEnd), {Lit, Lit, Lit}, 3, "bent, the outer half's old shadow is gone");
+        ExpectNear(At(underBentEnd), {Dark, Dark, Dark}, 3, "bent, its shadow follows the outer half");
+        EXPECT_GT(At(Vector3(-1.2f, 2, 0))[0], At(Vector3(-1.2f, 2, 0))[1] + 50) << "the red strip shows";
+
+        skin->shadowCastingMode = ShadowCastingMode::Off;
+        Engine::Tick(1.0f / 60.0f);
+        ExpectNear(At(underRoot), {Lit, Lit, Lit}, 3, "a shadows-off skin casts nothing");
+        skin->shadowCastingMode = ShadowCastingMode::ShadowsOnly;
+        Engine::Tick(1.0f / 60.0f);
+        ExpectNear(At(underBentEnd), {Dark, Dark, Dark}, 3, "a shadows-only skin casts its shadow");
+        const Rgb top = At(Vector3(-1.2f, 2, 0));
+        EXPECT_EQ(top[0], top[1]) << "and is not drawn: grey ground where the strip would be";
+        Object::DestroyImmediate(Ref<Object>(object.Get()));
     }
 }
 
