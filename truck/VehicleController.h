@@ -205,12 +205,11 @@ public:
     Color currentColor = Color::white;
 
     float speedInKph() const override { return speedInKphValue; }
-    std::string vehicleID() const override { return vehicleIDValue; }
     void SetVehiclePhysicsPaused(bool paused) override;
     std::string Brand() const override { return vehicleJSON.Brand; }
     std::string Model() const override { return vehicleJSON.Model; }
     int Year() const override { return vehicleJSON.Year; }
-    std::string VehicleID() const override { return vehicleID; }
+    std::string VehicleID() const override { return vehicleIDValue; }
     void Reposition(Vector3 position, Quaternion rotation, bool ignoreTrailer,
                     std::function<void()> callback) override;
     void SetDisableAutoRespawn(bool disabled) override { disableAutoRespawn = disabled; }
@@ -220,6 +219,7 @@ public:
     Vector3 SpawnPointOffset() const override { return spawnPointOffset; }
     Ref<TrafficPlayerRole> PlayerInTraffic() const override { return playerInTraffic; }
     Ref<VehicleViewConfigRole> VehicleCameraConfig() const override;
+    void DisconnectTrailer() override;
 
     // Gearing and handling.
     void ChangeGear(bool isReverse, bool isNeutral);

@@ -1,5 +1,6 @@
 #include "engine/scene/GameObject.h"
 #include "game/VehicleViewConfigRole.h"
+#include "truck/TrailerController.h"
 #include "truck/VehicleAudio.h"
 #include "truck/VehicleController.h"
 
@@ -18,6 +19,10 @@ void VehicleController::SetAudioActive(bool active) {
 Ref<VehicleViewConfigRole> VehicleController::VehicleCameraConfig() const {
     if (vehicleCameraConfig) return vehicleCameraConfig;
     return gameObject()->GetComponent<VehicleViewConfigRole>();
+}
+
+void VehicleController::DisconnectTrailer() {
+    if (trailerController) trailerController->Disconnect();
 }
 
 }  // namespace Orvex

@@ -29,6 +29,7 @@ public:
     float brake() const override { return brakeValue; }
     float handbrake() const override { return handbrakeValue; }
     void SetBrake(float value) override { brakeValue = value; }
+    bool trailerBrake() const override { return false; }  // the lab has no trailer-brake control
 
 protected:
     void Update() override;

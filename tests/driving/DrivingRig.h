@@ -142,7 +142,7 @@ protected:
         controller = truck->AddComponent<VehicleController>();
         controller->vehicleType = options.type;
         controller->truckType = options.truckType;
-        controller->vehicleID = options.vehicleID;
+        controller->vehicleIDValue = options.vehicleID;
         truck->SetActive(true);
     }
 

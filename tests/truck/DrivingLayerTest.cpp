@@ -381,7 +381,7 @@ TEST_F(DrivingTest, StoredBodyColourIsApplied) {
 TEST_F(DrivingTest, TheTruckRoleTellsTheCatalogueId) {
     Build({.vehicleID = "rt_legend"});
     const TruckRole& role = *controller;
-    EXPECT_EQ(role.vehicleID(), "rt_legend");
+    EXPECT_EQ(role.VehicleID(), "rt_legend");
 }
 
 // A truck built at the origin and placed far from it before its first step (a spawn on a road

@@ -7,6 +7,7 @@
 #include "engine/services/Localization.h"
 #include "engine/vehicle/DataBus.h"
 #include "engine/vehicle/VehicleInputClone.h"
+#include "game/TruckRole.h"
 #include "tests/truck/TrailerFixture.h"
 
 namespace Orvex {
@@ -404,6 +405,20 @@ TEST_F(TrailerTest, DisconnectAlsoUnlinksTheTruckAndItsGearing) {
     EXPECT_EQ(vehicle->gearbox().forwardGearRatios(), controller->gearRatios);
     EXPECT_FLOAT_EQ(controller->trailerMassMultiplier, 1.0f);
     EXPECT_FLOAT_EQ(vehicle->engine().frictionTorque(), 600.0f);
+}
+
+// The run's end trigger uncouples through the truck's role; a truck without a trailer ignores it.
+TEST_F(TrailerTest, TheTrucksRoleUncouplesTheTrailer) {
+    BuildTruck();
+    TruckRole& role = *controller;
+    role.DisconnectTrailer();
+    BuildTrailer();
+    EngineAndGear(true, 0);
+    Couple();
+    ASSERT_TRUE(tc->isAttached);
+    role.DisconnectTrailer();
+    EXPECT_FALSE(tc->isAttached);
+    EXPECT_FALSE(controller->trailerController);
 }
 
 TEST_F(TrailerTest, AMissingParkColliderLogsOnceAndCountsNoLength) {
