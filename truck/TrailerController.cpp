@@ -1,6 +1,8 @@
 #include "truck/TrailerController.h"
 
+#include "engine/assets/AssetSystem.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -81,8 +83,11 @@ void TrailerController::Start() {
         (void)brakes.SetMaxBrakeTorque(brakes.maxBrakeTorque() * BrakeScale);
         (void)brakes.SetHandbrakeTorque(brakes.handbrakeTorque() * BrakeScale);
     }
-    if (const Ref<GameObject> sound = Resources::Load<GameObject>(SoundTemplate)) {
-        const Ref<GameObject> copy = Instantiate(sound, self);
+    // A template, so a copy through the asset system (a plain load of it as an object finds nothing);
+    // a game without the template's file plays no trailer sounds.
+    if (const Ref<GameObject> copy = Resources::Load<Template>(SoundTemplate)
+                                         ? AssetSystem::Instantiate(SoundTemplate, self)
+                                         : nullptr) {
         copy->SetName("Sound");
         copy->transform()->SetLocalPosition({0.0f, 0.0f, -7.0f});
         trailerAudio = copy->GetComponent<TrailerAudio>();
