@@ -7,8 +7,9 @@ copies their road, ground and collider objects, and adds its two road ends, the 
 there (trigger boxes), three sector spawners under the root, two of which share one sector key, and
 its traffic lanes under "Roads": "TrafficLane*031" driven from the road start to the road end and
 "TrafficLane*032" the other way, each a spline through the pieces' own lane points ("Lane0" forward,
-"Lane1" back), with a navigation line (a spline renderer on its "Navigation" child). The lanes' end
-points are the chunk's intersecting segments. Each sector carries a detail list per
+"Lane1" back), with a navigation line (a spline renderer on its "Navigation" child) and a traffic
+road over both, listed as the chunk's spawnable roads. The lanes' end points are the chunk's
+intersecting segments. Each sector carries a detail list per
 level and a lamp. Run again after changing the pieces:
     scripts/make_world_chunks.py
 """
@@ -102,6 +103,7 @@ def spawner(root, name, position, rotation, sector_keys=None):
 NAVIGATION_MATERIAL = "World/Materials/Navigation"
 # name, the pieces' lane it runs along, travel direction from the road start (True) or from the end
 LANES = [("TrafficLane*031", "Lane0", True), ("TrafficLane*032", "Lane1", False)]
+TRAFFIC_ROAD = "Orvex.TrafficRoad"
 
 
 # Every third lane point of a piece (15 m apart) and its last: the spline's curve follows the bends
@@ -125,8 +127,9 @@ def lane_points(placed_lanes, lane_name, forward):
     return points
 
 
-def lane(root, name, points):
-    """A traffic lane: a spline through `points` and its navigation line."""
+def lane(root, name, points, forward):
+    """A traffic lane: a spline through `points`, its navigation line and the traffic road using both,
+    oriented the way the lane is driven along the chunk's road."""
     path = root + "/Roads/" + name
     children = [{"name": "Point%d" % i, "components": [transform(point), {"type": "Splines.SplineControlPoint"}]}
                 for i, point in enumerate(points)]
@@ -136,10 +139,13 @@ def lane(root, name, points):
                                             "useWorldSpace": True, "startWidth": 1.5, "endWidth": 1.5}},
         {"type": "Splines.SplineRenderer", "fields": {
             "spline": ref(path, "Splines.Spline"), "lineRenderer": ref(path + "/Navigation", "LineRenderer")}}]})
-    tree = {"name": name, "components": [transform(), {"type": "Splines.Spline"}], "children": children}
+    road = {"type": TRAFFIC_ROAD, "fields": {
+        "spline": ref(path, "Splines.Spline"), "navigation": ref(path + "/Navigation", "Splines.SplineRenderer"),
+        "roadOrientation": "StartToEnd" if forward else "EndToStart"}}
+    tree = {"name": name, "components": [transform(), {"type": "Splines.Spline"}, road], "children": children}
     ends = [ref(path + "/Point0", "Splines.SplineControlPoint"),
             ref(path + "/Point%d" % (len(points) - 1), "Splines.SplineControlPoint")]
-    return tree, ends
+    return tree, ends, ref(path, TRAFFIC_ROAD)
 
 
 def chunk(name, primary, secondary, pieces, theme):
@@ -160,11 +166,12 @@ def chunk(name, primary, secondary, pieces, theme):
     first_key, second_key = "Sector_%s_1" % theme, "Sector_%s_2" % theme
     near, far = poses[1], poses[-2]
     side = lambda pose, offset: [pose[0][i] + qrot(pose[1], [offset, 0, 30])[i] for i in range(3)]
-    lanes, segments = [], []
+    lanes, segments, roads = [], [], []
     for lane_name, piece_lane, forward in LANES:
-        tree, ends = lane(root, lane_name, lane_points(placed_lanes, piece_lane, forward))
+        tree, ends, road = lane(root, lane_name, lane_points(placed_lanes, piece_lane, forward), forward)
         lanes.append(tree)
         segments += ends
+        roads.append({"road": road, "spawnable": True})
     children += [
         {"name": "Roads", "components": [transform()], "children": lanes},
         {"name": "Start", "components": [transform([0, 0, 0], [0, 0, 0, 1])]},
@@ -185,6 +192,7 @@ def chunk(name, primary, secondary, pieces, theme):
         "primaryTheme": primary,
         "secondaryTheme": secondary,
         "intersectingSegments": segments,
+        "roads": roads,
         "sectorPositions": {"dictionaryList": [{"Key": first_key, "Value": [round(c, 5) for c in side(near, 22)]},
                                                {"Key": second_key, "Value": [round(c, 5) for c in side(far, -22)]}]},
         "sectorRotations": {"dictionaryList": [{"Key": first_key, "Value": [round(c, 5) for c in near[1]]},
