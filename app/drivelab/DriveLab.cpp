@@ -4,9 +4,11 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "app/drivelab/DriveCourse.h"
 #include "app/drivelab/LabNeighbours.h"
+#include "app/drivelab/LabTrailer.h"
 #include "engine/assets/AssetCatalog.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Invariant.h"
@@ -27,12 +29,16 @@
 #include "engine/ui/Text.h"
 #include "engine/vehicle/StandardInput.h"
 #include "engine/vehicle/Vehicle.h"
+#include "engine/vehicle/VehicleJoint.h"
 #include "engine/vehicle/VehicleToolkit.h"
 #include "engine/vehicle/WheelState.h"
 #include "game/GameManager.h"
+#include "multiplayer/sync/SyncLayer.h"
+#include "multiplayer/transport/MultiPlayer.h"
 #include "truck/FloatingOriginController.h"
 #include "truck/NoRain.h"
 #include "truck/ResetVehicleLegacy.h"
+#include "truck/TrailerController.h"
 #include "truck/VehicleController.h"
 #include "truck/WheelInfo.h"
 
@@ -97,6 +103,9 @@ public:
 
 private:
     Result<void> Spawn();
+    Result<void> AddTrailer();
+    void Couple(bool on);
+    float KingpinSeparation() const;
     Result<void> StepAt(std::size_t& i);
     void Frame();
     void Events();
@@ -117,6 +126,7 @@ private:
     Ref<VehicleController> controller;
     Ref<VehiclePhysics::Vehicle> vehicle;
     Ref<Orvex::ResetVehicleLegacy> keyReset;
+    Ref<Orvex::TrailerController> trailer;
     std::vector<Ref<Orvex::NoRain>> zones;
     std::ofstream csv;
     long frames = 0;
@@ -162,6 +172,13 @@ Result<void> Lab::Start() {
         traffic->markers.push_back(parked->AddComponent<LabParked>());
     }
     pedals = GameObject::Create("Lab Controls")->AddComponent<LabPedals>();
+    if (options.roomCheck) {
+        Ref<Orvex::MP::MultiPlayer> room = Orvex::MP::MultiPlayer::Instance();
+        if (!room) room = GameObject::Create("Lab Room")->AddComponent<Orvex::MP::MultiPlayer>();
+        const auto layer = std::make_shared<Orvex::MP::SyncLayer>(room);
+        layer->statusSyncScene = layer->statusSyncUpdate = *options.roomCheck;
+        room->AttachSync(layer);
+    }
     if (const Result<void> spawned = Spawn(); !spawned) return spawned;
     zones = FindObjectsOfType<Orvex::NoRain>(true);
     lastEntered.assign(zones.size(), false);
@@ -174,7 +191,41 @@ Result<void> Lab::Start() {
         csv << "\n";
     }
     Frame();  // the start steps
+    return AddTrailer();
+}
+
+// With --trailer-kg: the trailer behind the truck, coupled once its start steps have run.
+Result<void> Lab::AddTrailer() {
+    if (!options.trailerKg) return Result<void>::Success();
+    trailer = LabTrailer::Build(truck, *options.trailerKg);
+    if (!trailer) return Fail("\"" + options.templatePath + "\" has no \"Pivots/Anchors/TrailerAnchor\"");
+    Frame();  // the trailer's start steps
+    Couple(true);
     return Result<void>::Success();
+}
+
+// Links the trailer to the truck or lets it go, as the game's coupling does: the joint, the
+// truck's gearing for the load and the wheel settings for the fifth wheel.
+void Lab::Couple(bool on) {
+    if (!trailer || trailer->isAttached == on) return;
+    if (on) {
+        trailer->Connect();
+    } else {
+        // The legs go down before the release, as in the game's detach.
+        if (const Ref<Transform> legs = trailer->brace) {
+            Vector3 local = legs->localPosition();
+            local.y = trailer->bracePosY = trailer->orgbracePosY;
+            legs->SetLocalPosition(local);
+        }
+        trailer->Disconnect();
+    }
+    out << Stamp() << " " << (on ? "couple" : "uncouple") << " gearType=" << int(controller->gearType)
+        << " kingpin=" << ToString(KingpinSeparation()) << "\n";
+}
+
+// Metres between the fifth wheel and the kingpin while coupled, 0 without a coupled trailer.
+float Lab::KingpinSeparation() const {
+    return trailer && trailer->isAttached && trailer->joint ? trailer->joint->Separation() : 0.0f;
 }
 
 // As the game spawns its player: instantiate, make it the current player, raise the spawn events.
@@ -256,7 +307,7 @@ void Lab::Table() {
         << ToString(pedals->brakeValue) << "," << ToString(p.x) << "," << ToString(p.y) << ","
         << ToString(p.z) << "," << ToString(angles.y) << ","
         << ToString(angles.x > 180.0f ? angles.x - 360.0f : angles.x) << ",";
-    csv << "";  // no trailer: no kingpin separation
+    if (trailer && trailer->isAttached) csv << ToString(KingpinSeparation());  // empty when uncoupled
     for (const VehiclePhysics::WheelState& wheel : vehicle->wheelStates())
         csv << "," << ToString(wheel.verticalForce) << "," << (wheel.grounded ? 1 : 0);
     csv << "\n";
@@ -331,6 +382,25 @@ void Lab::State() {
         << "\nsky.nextWeather=" << int(sky->nextWeather)
         << "\nsky.stopRainArea=" << (sky->stopRainArea ? 1 : 0)
         << "\nsky.noRainArea=" << (sky->inNoRainArea ? 1 : 0) << "\n";
+    const Ref<Orvex::MP::MultiPlayer> room = Orvex::MP::MultiPlayer::Instance();
+    const auto layer = room ? std::dynamic_pointer_cast<Orvex::MP::SyncLayer>(room->sync())
+                            : std::shared_ptr<Orvex::MP::SyncLayer>();
+    out << "mp.room=" << (room ? 1 : 0) << "\nmp.check=" << (layer && layer->FloatingOriginCheck() ? 1 : 0)
+        << "\n";
+    out << "trailer.present=" << (trailer ? 1 : 0) << "\n";
+    if (trailer) {
+        const Vector3 p = trailer->transform()->position();
+        out << "trailer.attached=" << (trailer->isAttached ? 1 : 0)
+            << "\ntrailer.mass=" << ToString(trailer->body ? trailer->body->mass() : trailer->mass)
+            << "\ntrailer.kingpin=" << ToString(KingpinSeparation())
+            << "\ntrailer.angle=" << ToString(trailer->angle)
+            << "\ntrailer.truck5wheelPressure=" << ToString(trailer->truck5wheelPressure)
+            << "\ntrailer.position=" << Vec(p) << "\n";
+        if (const Ref<VehiclePhysics::Vehicle> v = trailer->vehicleController)
+            for (std::size_t w = 0; w < v->wheelStates().size(); ++w)
+                out << "trailer.wheel." << w / 2 << "." << (w % 2 ? "R" : "L")
+                    << ".grounded=" << (v->wheelStates()[w].grounded ? 1 : 0) << "\n";
+    }
     out << "metres=" << ToString(float(metres)) << "\n";
 }
 
@@ -398,10 +468,11 @@ Result<void> Lab::StepAt(std::size_t& i) {
         const auto pose = at ? ParseVector(*at) : std::nullopt;
         const auto yaw = number();
         if (!pose || !yaw) return bad("X,Y,Z YAW");
-        if (i < words.size() && words[i] == "notrailer") ++i;
+        const bool noTrailer = i < words.size() && words[i] == "notrailer";
+        if (noTrailer) ++i;
         std::ostream* stream = &out;
         const Lab* self = this;
-        VehicleController::Reposition(controller, *pose, Quaternion::Euler(0.0f, *yaw, 0.0f), true,
+        VehicleController::Reposition(controller, *pose, Quaternion::Euler(0.0f, *yaw, 0.0f), noTrailer,
                                       [stream, self] { *stream << self->Stamp() << " reposition-done\n"; });
         quietFrames = 3;  // the move takes two frames
     } else if (step == "shift") {
@@ -452,6 +523,19 @@ Result<void> Lab::StepAt(std::size_t& i) {
         if (!met()) return Fail("until " + *condition + ": not reached in " + ToString(*limit) + " s");
         out << "until " << *condition << " t=" << ToString(Time()) << " metres=" << ToString(float(metres))
             << "\n";
+    } else if (step == "couple" || step == "uncouple") {
+        if (!trailer) return Fail("step \"" + step + "\" needs --trailer-kg");
+        Couple(step == "couple");
+    } else if (step == "respawn") {
+        // As the game spawns its player again: the truck and its trailer go, a new one comes.
+        if (trailer) Object::Destroy(trailer->gameObject());
+        Object::Destroy(truck);
+        trailer = {};
+        if (const Result<void> spawned = Spawn(); !spawned) return spawned;
+        quietFrames = 2;
+        Frame();
+        if (const Result<void> added = AddTrailer(); !added) return added;
+        out << Stamp() << " respawn at=" << Vec(truck->transform()->position()) << "\n";
     } else if (step == "state") {
         State();
     } else {
