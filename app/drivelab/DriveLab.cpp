@@ -7,8 +7,11 @@
 #include <memory>
 
 #include "app/drivelab/DriveCourse.h"
+#include "app/drivelab/LabCamera.h"
 #include "app/drivelab/LabNeighbours.h"
 #include "app/drivelab/LabTrailer.h"
+#include "driving/NewVehicleCameraController.h"
+#include "driving/OrbitArea.h"
 #include "engine/assets/AssetCatalog.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Invariant.h"
@@ -107,6 +110,7 @@ private:
     void Couple(bool on);
     float KingpinSeparation() const;
     Result<void> StepAt(std::size_t& i);
+    Result<void> CameraStep(const std::string& step, std::size_t& i);
     void Frame();
     void Events();
     void Table();
@@ -127,6 +131,8 @@ private:
     Ref<VehiclePhysics::Vehicle> vehicle;
     Ref<Orvex::ResetVehicleLegacy> keyReset;
     Ref<Orvex::TrailerController> trailer;
+    LabCamera camera;
+    std::string cameraError;  // why the camera steps cannot run, empty when they can
     std::vector<Ref<Orvex::NoRain>> zones;
     std::ofstream csv;
     long frames = 0;
@@ -191,7 +197,10 @@ Result<void> Lab::Start() {
         csv << "\n";
     }
     Frame();  // the start steps
-    return AddTrailer();
+    if (const Result<void> added = AddTrailer(); !added) return added;
+    // As the spawner: the rig takes the truck and its view.
+    if (const Result<void> attached = camera.Attach(truck); !attached) cameraError = attached.Error();
+    return Result<void>::Success();
 }
 
 // With --trailer-kg: the trailer behind the truck, coupled once its start steps have run.
@@ -256,6 +265,7 @@ void Lab::Frame() {
     Engine::Tick(FrameSeconds);
     ++frames;
     Events();
+    camera.NoteSwitch(out, frames);
     if (csv.is_open() && frames % std::max(1, options.every) == 0) Table();
 }
 
@@ -536,10 +546,89 @@ Result<void> Lab::StepAt(std::size_t& i) {
         Frame();
         if (const Result<void> added = AddTrailer(); !added) return added;
         out << Stamp() << " respawn at=" << Vec(truck->transform()->position()) << "\n";
+    } else if (step == "camera" || step == "mode" || step == "next-camera" || step == "orbit-drag" ||
+               step == "scroll" || step == "lock" || step == "spot" || step == "push-view" ||
+               step == "trailer") {
+        return CameraStep(step, i);
     } else if (step == "state") {
         State();
     } else {
         return Fail("unknown step \"" + step + "\"");
+    }
+    return Result<void>::Success();
+}
+
+// The camera steps; `i` is past the step's name and moves past its words.
+Result<void> Lab::CameraStep(const std::string& step, std::size_t& i) {
+    const std::vector<std::string>& words = options.steps;
+    const auto word = [&]() -> std::optional<std::string> {
+        if (i >= words.size()) return std::nullopt;
+        return words[i++];
+    };
+    const auto bad = [&](const char* form) { return Fail("step \"" + step + "\" takes " + form); };
+    if (step == "trailer") {
+        const auto which = word();
+        if (!which || (*which != "couple" && *which != "uncouple")) return bad("couple or uncouple");
+        if (!trailer) return Fail("step \"trailer\" needs --trailer-kg");
+        Couple(*which == "couple");
+        Frame();
+        return Result<void>::Success();
+    }
+    if (!cameraError.empty()) return Fail("step \"" + step + "\": " + cameraError);
+    if (step == "camera") {
+        camera.Print(out);
+    } else if (step == "mode") {
+        const auto name = word();
+        if (!name) return bad("a mode name");
+        if (const Result<void> set = camera.SetMode(*name); !set) return set;
+        Frame();
+    } else if (step == "next-camera") {
+        camera.NextMode();
+        Frame();
+    } else if (step == "orbit-drag") {
+        const auto delta = word();
+        const auto d = delta ? ParseVector(*delta + ",0") : std::nullopt;
+        if (!d) return bad("DX,DY");
+        const auto rig = Orvex::NewVehicleCameraController::Instance();
+        const Ref<Orvex::OrbitArea> area = rig ? rig->touchOrbit.orbitArea : Ref<Orvex::OrbitArea>();
+        const Vector2 from(960.0f, 540.0f);
+        if (area) area->SetPressed(true);
+        Input::FeedMousePosition(from);
+        Input::FeedMouseButton(0, true);
+        Frame();
+        Input::FeedMousePosition(from + Vector2(d->x, d->y));
+        Frame();
+        Input::FeedMouseButton(0, false);
+        if (area) area->SetPressed(false);
+        Frame();
+    } else if (step == "scroll") {
+        const auto text = word();
+        const auto n = text ? Invariant::ParseFloat(*text) : std::nullopt;
+        if (!n || !std::isfinite(*n)) return bad("a number");
+        Input::FeedScroll({0.0f, *n});
+        Frame();
+    } else if (step == "lock") {
+        const auto at = word();
+        const auto angles = word();
+        const auto position = at ? ParseVector(*at) : std::nullopt;
+        const auto rotation = angles ? ParseVector(*angles) : std::nullopt;
+        if (!position || !rotation) return bad("X,Y,Z P,Y,R");
+        camera.Lock(*position, Quaternion::Euler(rotation->x, rotation->y, rotation->z));
+        Frame();
+    } else if (step == "spot") {
+        const auto name = word();
+        if (!name) return bad("a spot name");
+        if (const Result<void> flown = camera.Spot(*name); !flown) return flown;
+        Frame();
+    } else if (step == "push-view") {
+        int times = 1;
+        if (i < words.size())
+            if (const auto n = Invariant::ParseInt(words[i]); n && *n >= 0) {
+                times = int(*n);
+                ++i;
+            }
+        if (const Result<void> pushed = camera.PushView(times); !pushed) return pushed;
+        Frame();
     }
     return Result<void>::Success();
 }

@@ -26,6 +26,8 @@ constexpr const char* Usage =
     "  frames N | seconds S | engine | throttle X | brake X | steer X | handbrake X | gear D|R|N\n"
     "  power on|off | lift | recover | key NAME | place X,Y,Z YAW [notrailer] | shift X,Y,Z\n"
     "  weather rainy I|clear | couple | uncouple | respawn | until NAME>=V|<=V|=V MAX_S | state\n"
+    "  camera | mode NAME | next-camera | orbit-drag DX,DY | scroll N | lock X,Y,Z P,Y,R | spot NAME\n"
+    "  push-view [N] | trailer couple|uncouple\n"
     "--trailer-kg couples a three-axle trailer of M kg; --room adds a multiplayer room whose sync\n"
     "layer passes (check) or fails (nocheck) the origin-shift check.\n"
     "`until` names: kph, rpm, gear, x, y, z, metres, hill, wrongway.count. Events print as they\n"
