@@ -1,6 +1,7 @@
 #include "app/drivelab/DriveLab.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -20,6 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/DesktopBackend.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/GameObject.h"
@@ -151,6 +153,12 @@ private:
 
 Result<void> Lab::Start() {
     Engine::Reset();
+    if (options.window) {
+        DesktopBackend::Options backend;
+        backend.sound = false;
+        if (!options.screenshot.empty()) backend.screenshot = std::filesystem::path(options.screenshot);
+        DesktopBackend::Start(backend);
+    }
     AssetCatalog::Load(Folders::Assets() / "catalog.json");
     Random::InitState(options.seed);
     for (const auto& [key, value] : options.prefs) {
@@ -642,9 +650,13 @@ Result<void> Run(const LabOptions& options, std::ostream& out) {
         result = lab.Start();
         if (result) result = lab.RunSteps();
     }
+    // The window closes on the last frame, writing the screenshot of it.
+    const std::string screenshotError = options.window ? DesktopBackend::Stop() : std::string();
     // The scene goes before the process ends: bodies and joints are torn down in the engine's
     // order, not in that of static destruction.
     Engine::Reset();
+    if (result && !screenshotError.empty())
+        return Fail("cannot write the screenshot " + options.screenshot + ": " + screenshotError);
     return result;
 }
 

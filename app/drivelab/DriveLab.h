@@ -24,6 +24,8 @@ struct LabOptions {
     int seed = 1;
     std::string csv;                 // empty: no table
     int every = 1;                   // frames between table lines
+    bool window = false;             // draw each frame in a window (headless without a display)
+    std::string screenshot;          // with a window: the last frame written here as PNG
     std::vector<std::string> steps;  // the words after the options
 };
 

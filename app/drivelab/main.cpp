@@ -19,7 +19,7 @@ namespace {
 constexpr const char* Usage =
     "usage: drivelab TEMPLATE [--course flat|ramp] [--at X,Y,Z] [--heading DEG] [--trailer-kg M]\n"
     "                [--parked X,Y,Z]... [--room check|nocheck] [--pref KEY=VALUE]... [--key-reset KEY]\n"
-    "                [--seed N] [--csv FILE [--every N]]\n"
+    "                [--seed N] [--csv FILE [--every N]] [--window [--screenshot FILE.png]]\n"
     "                [--assets DIR] [--data-dir DIR] [--log] STEP...\n"
     "Loads \"World\" on 1/60 s frames, adds the course, spawns the truck template (a resource path or\n"
     "catalogue GUID) as the game spawns its player and runs the steps in order:\n"
@@ -29,7 +29,8 @@ constexpr const char* Usage =
     "  camera | mode NAME | next-camera | orbit-drag DX,DY | scroll N | lock X,Y,Z P,Y,R | spot NAME\n"
     "  push-view [N] | trailer couple|uncouple\n"
     "--trailer-kg couples a three-axle trailer of M kg; --room adds a multiplayer room whose sync\n"
-    "layer passes (check) or fails (nocheck) the origin-shift check.\n"
+    "layer passes (check) or fails (nocheck) the origin-shift check. --window draws each frame in a\n"
+    "window (headless without a display); --screenshot writes the last frame.\n"
     "`until` names: kph, rpm, gear, x, y, z, metres, hill, wrongway.count. Events print as they\n"
     "happen (\"event t=S ...\"); --csv writes one line per N frames. Exit 0 when every step ran, 1\n"
     "when a step failed (the reason on stderr), 2 for a bad command line.\n";
@@ -93,6 +94,10 @@ int RunTool(int argc, char** argv) {
             const std::string room = argv[++i];
             if (room != "check" && room != "nocheck") return usage("--room is check or nocheck");
             options.roomCheck = room == "check";
+        } else if (word == "--window") {
+            options.window = true;
+        } else if (word == "--screenshot" && hasValue) {
+            options.screenshot = argv[++i];
         } else if (word == "--key-reset" && hasValue) {
             options.keyReset = argv[++i];
         } else if ((word == "--seed" || word == "--every") && hasValue) {
@@ -112,6 +117,7 @@ int RunTool(int argc, char** argv) {
         }
     }
     if (options.templatePath.empty()) return usage("no template");
+    if (!options.screenshot.empty() && !options.window) return usage("--screenshot needs --window");
     options.steps.assign(argv + i, argv + argc);
     Debug::AddListener([log](const std::string& text, const std::string&, LogType type) {
         if (log || type != LogType::Log)
