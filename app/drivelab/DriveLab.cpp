@@ -37,6 +37,7 @@
 #include "engine/vehicle/VehicleJoint.h"
 #include "engine/vehicle/VehicleToolkit.h"
 #include "engine/vehicle/WheelState.h"
+#include "foundation/Prefs.h"
 #include "game/GameManager.h"
 #include "multiplayer/sync/SyncLayer.h"
 #include "multiplayer/transport/MultiPlayer.h"
@@ -107,6 +108,7 @@ public:
     Result<void> RunSteps();
 
 private:
+    void StorePrefs() const;
     Result<void> Spawn();
     Result<void> AddTrailer();
     void Couple(bool on);
@@ -151,6 +153,17 @@ private:
     int quietFrames = 0;
 };
 
+void Lab::StorePrefs() const {
+    for (const auto& [key, value] : options.prefs) {
+        if (const auto whole = Invariant::ParseInt(value))
+            PlayerPrefs::SetInt(key, *whole);
+        else if (const auto number = Invariant::ParseFloat(value))
+            PlayerPrefs::SetFloat(key, *number);
+        else
+            PlayerPrefs::SetString(key, value);
+    }
+}
+
 Result<void> Lab::Start() {
     Engine::Reset();
     if (options.window) {
@@ -161,14 +174,7 @@ Result<void> Lab::Start() {
     }
     AssetCatalog::Load(Folders::Assets() / "catalog.json");
     Random::InitState(options.seed);
-    for (const auto& [key, value] : options.prefs) {
-        if (const auto whole = Invariant::ParseInt(value))
-            PlayerPrefs::SetInt(key, *whole);
-        else if (const auto number = Invariant::ParseFloat(value))
-            PlayerPrefs::SetFloat(key, *number);
-        else
-            PlayerPrefs::SetString(key, value);
-    }
+    StorePrefs();
     SceneManager::LoadScene("World");
     Engine::Tick(FrameSeconds);
     if (SceneManager::GetActiveScene().name() != "World") return Fail("the scene \"World\" did not load");
@@ -194,6 +200,12 @@ Result<void> Lab::Start() {
         room->AttachSync(layer);
     }
     if (const Result<void> spawned = Spawn(); !spawned) return spawned;
+    // A first run picks its quality preset at the spawn and stores it: the command line's prefs win,
+    // and the settings' cache reads them again.
+    if (!options.prefs.empty()) {
+        StorePrefs();
+        Orvex::Prefs::ClearCacheForTests();
+    }
     zones = FindObjectsOfType<Orvex::NoRain>(true);
     lastEntered.assign(zones.size(), false);
     if (!options.csv.empty()) {
