@@ -1,12 +1,18 @@
 #include "app/drivelab/DriveLab.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "app/drivelab/DriveCourse.h"
+#include "app/drivelab/LabCamera.h"
 #include "app/drivelab/LabNeighbours.h"
+#include "app/drivelab/LabTrailer.h"
+#include "driving/NewVehicleCameraController.h"
+#include "driving/OrbitArea.h"
 #include "engine/assets/AssetCatalog.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Invariant.h"
@@ -15,6 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/DesktopBackend.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/GameObject.h"
@@ -27,12 +34,17 @@
 #include "engine/ui/Text.h"
 #include "engine/vehicle/StandardInput.h"
 #include "engine/vehicle/Vehicle.h"
+#include "engine/vehicle/VehicleJoint.h"
 #include "engine/vehicle/VehicleToolkit.h"
 #include "engine/vehicle/WheelState.h"
+#include "foundation/Prefs.h"
 #include "game/GameManager.h"
+#include "multiplayer/sync/SyncLayer.h"
+#include "multiplayer/transport/MultiPlayer.h"
 #include "truck/FloatingOriginController.h"
 #include "truck/NoRain.h"
 #include "truck/ResetVehicleLegacy.h"
+#include "truck/TrailerController.h"
 #include "truck/VehicleController.h"
 #include "truck/WheelInfo.h"
 
@@ -96,8 +108,13 @@ public:
     Result<void> RunSteps();
 
 private:
+    void StorePrefs() const;
     Result<void> Spawn();
+    Result<void> AddTrailer();
+    void Couple(bool on);
+    float KingpinSeparation() const;
     Result<void> StepAt(std::size_t& i);
+    Result<void> CameraStep(const std::string& step, std::size_t& i);
     void Frame();
     void Events();
     void Table();
@@ -117,6 +134,9 @@ private:
     Ref<VehicleController> controller;
     Ref<VehiclePhysics::Vehicle> vehicle;
     Ref<Orvex::ResetVehicleLegacy> keyReset;
+    Ref<Orvex::TrailerController> trailer;
+    LabCamera camera;
+    std::string cameraError;  // why the camera steps cannot run, empty when they can
     std::vector<Ref<Orvex::NoRain>> zones;
     std::ofstream csv;
     long frames = 0;
@@ -133,10 +153,7 @@ private:
     int quietFrames = 0;
 };
 
-Result<void> Lab::Start() {
-    Engine::Reset();
-    AssetCatalog::Load(Folders::Assets() / "catalog.json");
-    Random::InitState(options.seed);
+void Lab::StorePrefs() const {
     for (const auto& [key, value] : options.prefs) {
         if (const auto whole = Invariant::ParseInt(value))
             PlayerPrefs::SetInt(key, *whole);
@@ -145,6 +162,19 @@ Result<void> Lab::Start() {
         else
             PlayerPrefs::SetString(key, value);
     }
+}
+
+Result<void> Lab::Start() {
+    Engine::Reset();
+    if (options.window) {
+        DesktopBackend::Options backend;
+        backend.sound = false;
+        if (!options.screenshot.empty()) backend.screenshot = std::filesystem::path(options.screenshot);
+        DesktopBackend::Start(backend);
+    }
+    AssetCatalog::Load(Folders::Assets() / "catalog.json");
+    Random::InitState(options.seed);
+    StorePrefs();
     SceneManager::LoadScene("World");
     Engine::Tick(FrameSeconds);
     if (SceneManager::GetActiveScene().name() != "World") return Fail("the scene \"World\" did not load");
@@ -162,7 +192,20 @@ Result<void> Lab::Start() {
         traffic->markers.push_back(parked->AddComponent<LabParked>());
     }
     pedals = GameObject::Create("Lab Controls")->AddComponent<LabPedals>();
+    if (options.roomCheck) {
+        Ref<Orvex::MP::MultiPlayer> room = Orvex::MP::MultiPlayer::Instance();
+        if (!room) room = GameObject::Create("Lab Room")->AddComponent<Orvex::MP::MultiPlayer>();
+        const auto layer = std::make_shared<Orvex::MP::SyncLayer>(room);
+        layer->statusSyncScene = layer->statusSyncUpdate = *options.roomCheck;
+        room->AttachSync(layer);
+    }
     if (const Result<void> spawned = Spawn(); !spawned) return spawned;
+    // A first run picks its quality preset at the spawn and stores it: the command line's prefs win,
+    // and the settings' cache reads them again.
+    if (!options.prefs.empty()) {
+        StorePrefs();
+        Orvex::Prefs::ClearCacheForTests();
+    }
     zones = FindObjectsOfType<Orvex::NoRain>(true);
     lastEntered.assign(zones.size(), false);
     if (!options.csv.empty()) {
@@ -174,7 +217,44 @@ Result<void> Lab::Start() {
         csv << "\n";
     }
     Frame();  // the start steps
+    if (const Result<void> added = AddTrailer(); !added) return added;
+    // As the spawner: the rig takes the truck and its view.
+    if (const Result<void> attached = camera.Attach(truck); !attached) cameraError = attached.Error();
     return Result<void>::Success();
+}
+
+// With --trailer-kg: the trailer behind the truck, coupled once its start steps have run.
+Result<void> Lab::AddTrailer() {
+    if (!options.trailerKg) return Result<void>::Success();
+    trailer = LabTrailer::Build(truck, *options.trailerKg);
+    if (!trailer) return Fail("\"" + options.templatePath + "\" has no \"Pivots/Anchors/TrailerAnchor\"");
+    Frame();  // the trailer's start steps
+    Couple(true);
+    return Result<void>::Success();
+}
+
+// Links the trailer to the truck or lets it go, as the game's coupling does: the joint, the
+// truck's gearing for the load and the wheel settings for the fifth wheel.
+void Lab::Couple(bool on) {
+    if (!trailer || trailer->isAttached == on) return;
+    if (on) {
+        trailer->Connect();
+    } else {
+        // The legs go down before the release, as in the game's detach.
+        if (const Ref<Transform> legs = trailer->brace) {
+            Vector3 local = legs->localPosition();
+            local.y = trailer->bracePosY = trailer->orgbracePosY;
+            legs->SetLocalPosition(local);
+        }
+        trailer->Disconnect();
+    }
+    out << Stamp() << " " << (on ? "couple" : "uncouple") << " gearType=" << int(controller->gearType)
+        << " kingpin=" << ToString(KingpinSeparation()) << "\n";
+}
+
+// Metres between the fifth wheel and the kingpin while coupled, 0 without a coupled trailer.
+float Lab::KingpinSeparation() const {
+    return trailer && trailer->isAttached && trailer->joint ? trailer->joint->Separation() : 0.0f;
 }
 
 // As the game spawns its player: instantiate, make it the current player, raise the spawn events.
@@ -205,6 +285,7 @@ void Lab::Frame() {
     Engine::Tick(FrameSeconds);
     ++frames;
     Events();
+    camera.NoteSwitch(out, frames);
     if (csv.is_open() && frames % std::max(1, options.every) == 0) Table();
 }
 
@@ -256,7 +337,7 @@ void Lab::Table() {
         << ToString(pedals->brakeValue) << "," << ToString(p.x) << "," << ToString(p.y) << ","
         << ToString(p.z) << "," << ToString(angles.y) << ","
         << ToString(angles.x > 180.0f ? angles.x - 360.0f : angles.x) << ",";
-    csv << "";  // no trailer: no kingpin separation
+    if (trailer && trailer->isAttached) csv << ToString(KingpinSeparation());  // empty when uncoupled
     for (const VehiclePhysics::WheelState& wheel : vehicle->wheelStates())
         csv << "," << ToString(wheel.verticalForce) << "," << (wheel.grounded ? 1 : 0);
     csv << "\n";
@@ -331,6 +412,25 @@ void Lab::State() {
         << "\nsky.nextWeather=" << int(sky->nextWeather)
         << "\nsky.stopRainArea=" << (sky->stopRainArea ? 1 : 0)
         << "\nsky.noRainArea=" << (sky->inNoRainArea ? 1 : 0) << "\n";
+    const Ref<Orvex::MP::MultiPlayer> room = Orvex::MP::MultiPlayer::Instance();
+    const auto layer = room ? std::dynamic_pointer_cast<Orvex::MP::SyncLayer>(room->sync())
+                            : std::shared_ptr<Orvex::MP::SyncLayer>();
+    out << "mp.room=" << (room ? 1 : 0) << "\nmp.check=" << (layer && layer->FloatingOriginCheck() ? 1 : 0)
+        << "\n";
+    out << "trailer.present=" << (trailer ? 1 : 0) << "\n";
+    if (trailer) {
+        const Vector3 p = trailer->transform()->position();
+        out << "trailer.attached=" << (trailer->isAttached ? 1 : 0)
+            << "\ntrailer.mass=" << ToString(trailer->body ? trailer->body->mass() : trailer->mass)
+            << "\ntrailer.kingpin=" << ToString(KingpinSeparation())
+            << "\ntrailer.angle=" << ToString(trailer->angle)
+            << "\ntrailer.truck5wheelPressure=" << ToString(trailer->truck5wheelPressure)
+            << "\ntrailer.position=" << Vec(p) << "\n";
+        if (const Ref<VehiclePhysics::Vehicle> v = trailer->vehicleController)
+            for (std::size_t w = 0; w < v->wheelStates().size(); ++w)
+                out << "trailer.wheel." << w / 2 << "." << (w % 2 ? "R" : "L")
+                    << ".grounded=" << (v->wheelStates()[w].grounded ? 1 : 0) << "\n";
+    }
     out << "metres=" << ToString(float(metres)) << "\n";
 }
 
@@ -398,10 +498,11 @@ Result<void> Lab::StepAt(std::size_t& i) {
         const auto pose = at ? ParseVector(*at) : std::nullopt;
         const auto yaw = number();
         if (!pose || !yaw) return bad("X,Y,Z YAW");
-        if (i < words.size() && words[i] == "notrailer") ++i;
+        const bool noTrailer = i < words.size() && words[i] == "notrailer";
+        if (noTrailer) ++i;
         std::ostream* stream = &out;
         const Lab* self = this;
-        VehicleController::Reposition(controller, *pose, Quaternion::Euler(0.0f, *yaw, 0.0f), true,
+        VehicleController::Reposition(controller, *pose, Quaternion::Euler(0.0f, *yaw, 0.0f), noTrailer,
                                       [stream, self] { *stream << self->Stamp() << " reposition-done\n"; });
         quietFrames = 3;  // the move takes two frames
     } else if (step == "shift") {
@@ -452,10 +553,102 @@ Result<void> Lab::StepAt(std::size_t& i) {
         if (!met()) return Fail("until " + *condition + ": not reached in " + ToString(*limit) + " s");
         out << "until " << *condition << " t=" << ToString(Time()) << " metres=" << ToString(float(metres))
             << "\n";
+    } else if (step == "couple" || step == "uncouple") {
+        if (!trailer) return Fail("step \"" + step + "\" needs --trailer-kg");
+        Couple(step == "couple");
+    } else if (step == "respawn") {
+        // As the game spawns its player again: the truck and its trailer go, a new one comes.
+        if (trailer) Object::Destroy(trailer->gameObject());
+        Object::Destroy(truck);
+        trailer = {};
+        if (const Result<void> spawned = Spawn(); !spawned) return spawned;
+        quietFrames = 2;
+        Frame();
+        if (const Result<void> added = AddTrailer(); !added) return added;
+        out << Stamp() << " respawn at=" << Vec(truck->transform()->position()) << "\n";
+    } else if (step == "camera" || step == "mode" || step == "next-camera" || step == "orbit-drag" ||
+               step == "scroll" || step == "lock" || step == "spot" || step == "push-view" ||
+               step == "trailer") {
+        return CameraStep(step, i);
     } else if (step == "state") {
         State();
     } else {
         return Fail("unknown step \"" + step + "\"");
+    }
+    return Result<void>::Success();
+}
+
+// The camera steps; `i` is past the step's name and moves past its words.
+Result<void> Lab::CameraStep(const std::string& step, std::size_t& i) {
+    const std::vector<std::string>& words = options.steps;
+    const auto word = [&]() -> std::optional<std::string> {
+        if (i >= words.size()) return std::nullopt;
+        return words[i++];
+    };
+    const auto bad = [&](const char* form) { return Fail("step \"" + step + "\" takes " + form); };
+    if (step == "trailer") {
+        const auto which = word();
+        if (!which || (*which != "couple" && *which != "uncouple")) return bad("couple or uncouple");
+        if (!trailer) return Fail("step \"trailer\" needs --trailer-kg");
+        Couple(*which == "couple");
+        Frame();
+        return Result<void>::Success();
+    }
+    if (!cameraError.empty()) return Fail("step \"" + step + "\": " + cameraError);
+    if (step == "camera") {
+        camera.Print(out);
+    } else if (step == "mode") {
+        const auto name = word();
+        if (!name) return bad("a mode name");
+        if (const Result<void> set = camera.SetMode(*name); !set) return set;
+        Frame();
+    } else if (step == "next-camera") {
+        camera.NextMode();
+        Frame();
+    } else if (step == "orbit-drag") {
+        const auto delta = word();
+        const auto d = delta ? ParseVector(*delta + ",0") : std::nullopt;
+        if (!d) return bad("DX,DY");
+        const auto rig = Orvex::NewVehicleCameraController::Instance();
+        const Ref<Orvex::OrbitArea> area = rig ? rig->touchOrbit.orbitArea : Ref<Orvex::OrbitArea>();
+        const Vector2 from(960.0f, 540.0f);
+        if (area) area->SetPressed(true);
+        Input::FeedMousePosition(from);
+        Input::FeedMouseButton(0, true);
+        Frame();
+        Input::FeedMousePosition(from + Vector2(d->x, d->y));
+        Frame();
+        Input::FeedMouseButton(0, false);
+        if (area) area->SetPressed(false);
+        Frame();
+    } else if (step == "scroll") {
+        const auto text = word();
+        const auto n = text ? Invariant::ParseFloat(*text) : std::nullopt;
+        if (!n || !std::isfinite(*n)) return bad("a number");
+        Input::FeedScroll({0.0f, *n});
+        Frame();
+    } else if (step == "lock") {
+        const auto at = word();
+        const auto angles = word();
+        const auto position = at ? ParseVector(*at) : std::nullopt;
+        const auto rotation = angles ? ParseVector(*angles) : std::nullopt;
+        if (!position || !rotation) return bad("X,Y,Z P,Y,R");
+        camera.Lock(*position, Quaternion::Euler(rotation->x, rotation->y, rotation->z));
+        Frame();
+    } else if (step == "spot") {
+        const auto name = word();
+        if (!name) return bad("a spot name");
+        if (const Result<void> flown = camera.Spot(*name); !flown) return flown;
+        Frame();
+    } else if (step == "push-view") {
+        int times = 1;
+        if (i < words.size())
+            if (const auto n = Invariant::ParseInt(words[i]); n && *n >= 0) {
+                times = int(*n);
+                ++i;
+            }
+        if (const Result<void> pushed = camera.PushView(times); !pushed) return pushed;
+        Frame();
     }
     return Result<void>::Success();
 }
@@ -469,9 +662,13 @@ Result<void> Run(const LabOptions& options, std::ostream& out) {
         result = lab.Start();
         if (result) result = lab.RunSteps();
     }
+    // The window closes on the last frame, writing the screenshot of it.
+    const std::string screenshotError = options.window ? DesktopBackend::Stop() : std::string();
     // The scene goes before the process ends: bodies and joints are torn down in the engine's
     // order, not in that of static destruction.
     Engine::Reset();
+    if (result && !screenshotError.empty())
+        return Fail("cannot write the screenshot " + options.screenshot + ": " + screenshotError);
     return result;
 }
 

@@ -19,9 +19,13 @@ struct LabOptions {
     std::vector<Vector3> parked;                             // other players' trucks
     std::vector<std::pair<std::string, std::string>> prefs;  // stored before the scene loads
     std::optional<std::string> keyReset;                     // a key name for a ResetVehicleLegacy
+    std::optional<float> trailerKg;                          // a coupled three-axle trailer of this mass
+    std::optional<bool> roomCheck;  // a multiplayer room whose sync layer answers the shift check
     int seed = 1;
     std::string csv;                 // empty: no table
     int every = 1;                   // frames between table lines
+    bool window = false;             // draw each frame in a window (headless without a display)
+    std::string screenshot;          // with a window: the last frame written here as PNG
     std::vector<std::string> steps;  // the words after the options
 };
 

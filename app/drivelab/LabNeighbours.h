@@ -28,6 +28,7 @@ public:
     float throttle() const override { return throttleValue; }
     float brake() const override { return brakeValue; }
     float handbrake() const override { return handbrakeValue; }
+    bool trailerBrake() const override { return false; }  // the lab has no trailer-brake control
     void SetBrake(float value) override { brakeValue = value; }
     bool trailerBrake() const override { return false; }  // the lab has no trailer-brake control
 

@@ -1,4 +1,5 @@
 // drivelab: drives a truck template in the "World" scene on a test course and prints what happens.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -16,14 +17,20 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: drivelab TEMPLATE [--course flat|ramp] [--at X,Y,Z] [--heading DEG] [--parked X,Y,Z]...\n"
-    "                [--pref KEY=VALUE]... [--key-reset KEY] [--seed N] [--csv FILE [--every N]]\n"
+    "usage: drivelab TEMPLATE [--course flat|ramp] [--at X,Y,Z] [--heading DEG] [--trailer-kg M]\n"
+    "                [--parked X,Y,Z]... [--room check|nocheck] [--pref KEY=VALUE]... [--key-reset KEY]\n"
+    "                [--seed N] [--csv FILE [--every N]] [--window [--screenshot FILE.png]]\n"
     "                [--assets DIR] [--data-dir DIR] [--log] STEP...\n"
     "Loads \"World\" on 1/60 s frames, adds the course, spawns the truck template (a resource path or\n"
     "catalogue GUID) as the game spawns its player and runs the steps in order:\n"
     "  frames N | seconds S | engine | throttle X | brake X | steer X | handbrake X | gear D|R|N\n"
     "  power on|off | lift | recover | key NAME | place X,Y,Z YAW [notrailer] | shift X,Y,Z\n"
-    "  weather rainy I|clear | until NAME>=V|<=V|=V MAX_S | state\n"
+    "  weather rainy I|clear | couple | uncouple | respawn | until NAME>=V|<=V|=V MAX_S | state\n"
+    "  camera | mode NAME | next-camera | orbit-drag DX,DY | scroll N | lock X,Y,Z P,Y,R | spot NAME\n"
+    "  push-view [N] | trailer couple|uncouple\n"
+    "--trailer-kg couples a three-axle trailer of M kg; --room adds a multiplayer room whose sync\n"
+    "layer passes (check) or fails (nocheck) the origin-shift check. --window draws each frame in a\n"
+    "window (headless without a display); --screenshot writes the last frame.\n"
     "`until` names: kph, rpm, gear, x, y, z, metres, hill, wrongway.count. Events print as they\n"
     "happen (\"event t=S ...\"); --csv writes one line per N frames. Exit 0 when every step ran, 1\n"
     "when a step failed (the reason on stderr), 2 for a bad command line.\n";
@@ -78,6 +85,19 @@ int RunTool(int argc, char** argv) {
             const auto equals = pair.find('=');
             if (equals == std::string::npos || equals == 0) return usage("--pref takes KEY=VALUE");
             options.prefs.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+        } else if (word == "--trailer-kg" && hasValue) {
+            const auto kg = Invariant::ParseFloat(argv[++i]);
+            if (!kg || !(*kg > 0.0f) || !std::isfinite(*kg))
+                return usage("--trailer-kg takes a mass in kg above 0");
+            options.trailerKg = *kg;
+        } else if (word == "--room" && hasValue) {
+            const std::string room = argv[++i];
+            if (room != "check" && room != "nocheck") return usage("--room is check or nocheck");
+            options.roomCheck = room == "check";
+        } else if (word == "--window") {
+            options.window = true;
+        } else if (word == "--screenshot" && hasValue) {
+            options.screenshot = argv[++i];
         } else if (word == "--key-reset" && hasValue) {
             options.keyReset = argv[++i];
         } else if ((word == "--seed" || word == "--every") && hasValue) {
@@ -97,6 +117,7 @@ int RunTool(int argc, char** argv) {
         }
     }
     if (options.templatePath.empty()) return usage("no template");
+    if (!options.screenshot.empty() && !options.window) return usage("--screenshot needs --window");
     options.steps.assign(argv + i, argv + argc);
     Debug::AddListener([log](const std::string& text, const std::string&, LogType type) {
         if (log || type != LogType::Log)
