@@ -30,7 +30,6 @@ public:
     float handbrake() const override { return handbrakeValue; }
     bool trailerBrake() const override { return false; }  // the lab has no trailer-brake control
     void SetBrake(float value) override { brakeValue = value; }
-    bool trailerBrake() const override { return false; }  // the lab has no trailer-brake control
 
 protected:
     void Update() override;
