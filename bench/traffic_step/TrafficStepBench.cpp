@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -143,9 +144,16 @@ public:
     std::vector<Ref<Splines::Spline>> roads;
 };
 
-Scene& Shared() {
-    static Scene scene;
+// Made on first use and ended in main before the process exits: the engine's own statics may be
+// gone by the time a static's destructor would run.
+std::unique_ptr<Scene>& SharedSlot() {
+    static std::unique_ptr<Scene> scene;
     return scene;
+}
+
+Scene& Shared() {
+    if (!SharedSlot()) SharedSlot() = std::make_unique<Scene>();
+    return *SharedSlot();
 }
 
 void Frame(benchmark::State& state) {
@@ -225,4 +233,11 @@ BENCHMARK(Frame)->Arg(25)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainMove)->Arg(25)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FirstFill)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlaceDirectly)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    SharedSlot().reset();
+    return 0;
+}
