@@ -11,6 +11,7 @@
 #include "app/drivelab/LabCamera.h"
 #include "app/drivelab/LabNeighbours.h"
 #include "app/drivelab/LabTrailer.h"
+#include "driving/CameraSwitchController.h"
 #include "driving/NewVehicleCameraController.h"
 #include "driving/OrbitArea.h"
 #include "engine/assets/AssetCatalog.h"
@@ -38,7 +39,9 @@
 #include "engine/vehicle/VehicleToolkit.h"
 #include "engine/vehicle/WheelState.h"
 #include "foundation/Prefs.h"
+#include "game/BaseManager.h"
 #include "game/GameManager.h"
+#include "game/PlayerVehicleSpawner.h"
 #include "multiplayer/sync/SyncLayer.h"
 #include "multiplayer/transport/MultiPlayer.h"
 #include "truck/FloatingOriginController.h"
@@ -54,6 +57,8 @@ namespace {
 using Invariant::ToString;
 using Orvex::VehicleController;
 constexpr float FrameSeconds = 1.0f / 60.0f;
+// Frames the scene's own start may take to bring its truck to the base, and the camera's flight there.
+constexpr int StartFrames = 600;
 
 Result<void> Fail(const std::string& why) {
     return Result<void>::Failure(why);
@@ -108,6 +113,7 @@ public:
     Result<void> RunSteps();
 
 private:
+    Result<void> LeaveTheScenesStart();
     void StorePrefs() const;
     Result<void> Spawn();
     Result<void> AddTrailer();
@@ -180,6 +186,7 @@ Result<void> Lab::Start() {
     if (SceneManager::GetActiveScene().name() != "World") return Fail("the scene \"World\" did not load");
     manager = Orvex::GameManager::Instance();
     if (!manager) return Fail("the scene \"World\" has no game manager");
+    if (const Result<void> left = LeaveTheScenesStart(); !left) return left;
     course = DriveCourse::Build(options.course);
     if (!course.root) return Fail("no course \"" + options.course + "\" (flat or ramp)");
     sky = GameObject::Create("Lab Sky")->AddComponent<LabSky>();
@@ -220,6 +227,36 @@ Result<void> Lab::Start() {
     if (const Result<void> added = AddTrailer(); !added) return added;
     // As the spawner: the rig takes the truck and its view.
     if (const Result<void> attached = camera.Attach(truck); !attached) cameraError = attached.Error();
+    return Result<void>::Success();
+}
+
+// The scene starts a run of its own: its truck spawner puts the selected truck in, and the world
+// sends the current truck to the base's dealer spot once the base chunk is laid. The lab's truck
+// is the player instead, on the course: the scene's start runs to its end in the base, then, as a
+// job's start, the base is left and the spawner's truck goes, before the lab spawns its own. These
+// frames come before the lab's clock starts.
+Result<void> Lab::LeaveTheScenesStart() {
+    const Ref<Orvex::PlayerVehicleSpawner> spawner = Orvex::PlayerVehicleSpawner::Instance();
+    if (!spawner || !spawner->currentVehicle) return Result<void>::Success();
+    // The base comes with the first chunk, laid over a few frames.
+    const auto inBase = [] {
+        const Ref<Orvex::BaseManager> base = Orvex::BaseManager::Instance();
+        return base && base->playerInBase;
+    };
+    int left = StartFrames;
+    for (; left > 0 && !inBase(); --left) Engine::Tick(FrameSeconds);
+    if (!inBase()) return Fail("the scene's truck did not reach the base");
+    const Ref<Orvex::BaseManager> base = Orvex::BaseManager::Instance();
+    // The move to the dealer spot takes two frames; then the camera flies to the spot.
+    for (int f = 0; f < 3; ++f) Engine::Tick(FrameSeconds);
+    const Ref<Orvex::CameraSwitchController> cameras = Orvex::CameraSwitchController::Instance();
+    for (; left > 0 && cameras && cameras->Switching(); --left) Engine::Tick(FrameSeconds);
+    base->LeaveBase();
+    Object::Destroy(spawner->currentVehicle);
+    spawner->currentVehicle = {};
+    manager->currentPlayer = {};
+    manager->previewingVehicleOnBase = {};
+    Engine::Tick(FrameSeconds);
     return Result<void>::Success();
 }
 

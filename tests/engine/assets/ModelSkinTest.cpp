@@ -106,8 +106,13 @@ TEST_F(ModelSkinTest, AnimationsBecomeClipsThatPoseTheCopysJoints) {
     EXPECT_EQ(clip->curves[0].path, "Arm/Root/Tip");
     EXPECT_EQ(clip->curves[1].path, "Arm/Root");
     EXPECT_TRUE(clip->curves[0].localPositions.empty()) << "a rotation channel leaves the position alone";
-    ASSERT_EQ(log.warnings.size(), 1u);
-    EXPECT_NE(log.warnings[0].find("animates scale"), std::string::npos) << log.warnings[0];
+    // The model's own lines: the first shader lookup of a process may add one about the catalogue,
+    // which the temporary assets folder does not hold.
+    std::vector<std::string> modelLines;
+    for (const std::string& line : log.warnings)
+        if (line.find("Arm.glb") != std::string::npos) modelLines.push_back(line);
+    ASSERT_EQ(modelLines.size(), 1u);
+    EXPECT_NE(modelLines[0].find("animates scale"), std::string::npos) << modelLines[0];
 
     // Half way through the turn and the slide, mirrored along X like the nodes.
     const Ref<GameObject> copy = Instantiate(model);
