@@ -10,6 +10,7 @@
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Invariant.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
 #include "engine/store/Folders.h"
 
 namespace {
@@ -97,7 +98,10 @@ int RunTool(int argc, char** argv) {
 
 }  // namespace
 
-// Results that could not be written are a failure of the run.
+// Results that could not be written are a failure of the run. The scene is torn down before the
+// process exits, while the engine's own tables still stand (a truck's cab joint needs its bodies).
 int main(int argc, char** argv) {
-    return StandardOutput::Finish(RunTool(argc, argv), "truckdigest");
+    const int code = RunTool(argc, argv);
+    Engine::Reset();
+    return StandardOutput::Finish(code, "truckdigest");
 }
