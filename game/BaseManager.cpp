@@ -131,9 +131,12 @@ void BaseManager::EnterBase() {
     SetControlsVisibility(false);
     if (truck) truck->SetAudioActive(false);
     playerInBase = true;
-    if (const Ref<UIWindowManager> windows = UIWindowManager::Instance())
-        if (const Ref<UIWindow> elements = windows->GetWindow(ElementsWindowRole::WindowName))
-            elements->SetEnabled(true);
+    // The HUD elements window is shown only where the scene has one: with its role absent the call
+    // does nothing, and a role without its window is still reported by the window manager.
+    if (FindInstance<ElementsWindowRole>())
+        if (const Ref<UIWindowManager> windows = UIWindowManager::Instance())
+            if (const Ref<UIWindow> elements = windows->GetWindow(ElementsWindowRole::WindowName))
+                elements->SetEnabled(true);
     UpdateElements();
     UpdateIndicators();
 }

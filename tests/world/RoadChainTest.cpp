@@ -12,17 +12,30 @@ using Theme = Enums::ChunkTheme;
 
 class RoadChainTest : public WorldTest {
 protected:
+    static constexpr const char* BaseSectorName = "SectorSpawnerA";
     void SetUp() override {
         WorldTest::SetUp();
-        baseGuid = Road("Base", "None", "None");
+        // Like the real base chunk: a sector spawner "SectorSpawnerA" loading the base sector, which
+        // the depot's base manager listens to.
+        ChunkSpec base;
+        base.name = "Base";
+        base.primary = "None";
+        base.secondary = "None";
+        base.sectorSpawners = {{{"Sector_Base_1", AddSector("Sector_Base_1")}}};
+        base.sectorSpawnerNames = {BaseSectorName};
+        base.sectorKeys = {"Sector_Base_1"};
+        baseGuid = AddChunk(base);
         generic = Road("Generic1", "Generic", "Generic", 200.0f);
         genericBend = Road("Generic2", "Generic", "Generic", 100.0f, 30.0f);
         toMountain = Road("GenericMountain", "Generic", "Mountain");
         mountain = Road("Mountain1", "Mountain", "Mountain", 100.0f, -20.0f);
         city = Road("City1", "City", "City");
-        depot = AddTemplate("Depots/Depot",
-                            json{{"name", "Depot"},
-                                 {"components", {{{"type", "Transform"}}, {{"type", "Orvex.BaseManager"}}}}});
+        depot = AddTemplate(
+            "Depots/Depot",
+            json{{"name", "Depot"},
+                 {"components",
+                  {{{"type", "Transform"}},
+                   {{"type", "Orvex.BaseManager"}, {"fields", {{"baseSectorName", BaseSectorName}}}}}}});
         Settings::SetOverride("world.randomSeed", "1234");
     }
     std::string Road(const char* name, const char* primary, const char* secondary, float length = 100.0f,
@@ -246,7 +259,8 @@ TEST_F(RoadChainTest, RouteMarkersSpanALimitedRouteAndStayOnAnEndlessOne) {
              {{{"type", "Transform"}},
               {{"type", "Orvex.BaseManager"},
                {"fields",
-                {{"baseTargets",
+                {{"baseSectorName", BaseSectorName},
+                 {"baseTargets",
                   {{{"name", "Dealer"}, {"vehicleSpawnPoint", RefTo("Depot/Dealer", "Transform")}}}}}}}}},
             {"children",
              {{{"name", "Dealer"},

@@ -69,6 +69,8 @@ struct ChunkSpec {
     float endYaw = 0.0f;  // the road end turns by this much (a bend)
     // Sector spawners, each with the keys and sector GUIDs it loads.
     std::vector<std::vector<std::pair<std::string, std::string>>> sectorSpawners;
+    // Names of the sector spawners by index; "SectorSpawner<index>" past its end.
+    std::vector<std::string> sectorSpawnerNames;
     std::vector<std::string> sectorKeys;  // keys with a pose in the chunk's tables
 };
 
@@ -91,9 +93,11 @@ inline json Chunk(const ChunkSpec& spec) {
                              {"localRotation", json::array({0, std::sin(half), 0, std::cos(half)})}}}}}}});
     children.push_back(Spawner(r, "PreviousSpawner", Vec(0, 0, 0), false));
     children.push_back(Spawner(r, "NextSpawner", Vec(0, 0, spec.length), false));
-    for (std::size_t i = 0; i < spec.sectorSpawners.size(); ++i)
-        children.push_back(Spawner(r, "SectorSpawner" + std::to_string(i), Vec(0, 0, 10.0f * float(i + 1)),
-                                   true, spec.sectorSpawners[i]));
+    for (std::size_t i = 0; i < spec.sectorSpawners.size(); ++i) {
+        const std::string name = i < spec.sectorSpawnerNames.size() ? spec.sectorSpawnerNames[i]
+                                                                    : "SectorSpawner" + std::to_string(i);
+        children.push_back(Spawner(r, name, Vec(0, 0, 10.0f * float(i + 1)), true, spec.sectorSpawners[i]));
+    }
     json controller = {{"previousChunkSpawner", RefTo(r + "/PreviousSpawner", "Orvex.StaticSpawnWorld")},
                        {"nextChunkSpawner", RefTo(r + "/NextSpawner", "Orvex.StaticSpawnWorld")},
                        {"roadStart", RefTo(r + "/Start", "Transform")},

@@ -8,6 +8,7 @@
 #include "foundation/OrientationHandler.h"
 #include "foundation/UIManager.h"
 #include "game/GameManager.h"
+#include "game/QualityAdaption.h"
 #include "tests/foundation/WidgetFixture.h"
 
 using namespace Orvex;
@@ -82,6 +83,9 @@ TEST_F(OrientationScenesTest, TheFirstStartAsksAndAClickedLandscapeIsApplied) {
 
 TEST_F(OrientationScenesTest, TheWorldsHandlerAppliesTheStoredOrientation) {
     Prefs::SetOrientation(2);
+    // A returning player: the truck that spawns with "World" picks no first-run quality preset, so
+    // the stored resolution stays the one the handler scales the screen by.
+    PlayerPrefs::SetInt(QualityAdaption::FirstRunKey, 1);
     LoadScene("World");
     const Ref<OrientationHandler> handler = OrientationHandler::Instance();
     ASSERT_TRUE(handler);
