@@ -261,7 +261,7 @@ TEST_F(RoadChainTest, RouteMarkersSpanALimitedRouteAndStayOnAnEndlessOne) {
                {"fields",
                 {{"baseSectorName", BaseSectorName},
                  {"baseTargets",
-                  {{{"name", "Dealer"}, {"vehicleSpawnPoint", RefTo("Depot/Dealer", "Transform")}}}}}}}}},
+                  {{{"targetName", "Dealer"}, {"vehicleSpawnPoint", RefTo("Depot/Dealer", "Transform")}}}}}}}}},
             {"children",
              {{{"name", "Dealer"},
                {"components", {{{"type", "Transform"}, {"fields", {{"localPosition", Vec(2, 0, 20)}}}}}}}}}});
