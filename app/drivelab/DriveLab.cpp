@@ -11,6 +11,7 @@
 #include "app/drivelab/LabCamera.h"
 #include "app/drivelab/LabNeighbours.h"
 #include "app/drivelab/LabTrailer.h"
+#include "app/toolkit/JsonLines.h"
 #include "driving/CameraSwitchController.h"
 #include "driving/NewVehicleCameraController.h"
 #include "driving/OrbitArea.h"
@@ -86,24 +87,6 @@ std::string OneLine(const std::string& text) {
     std::string out;
     for (char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
     return out;
-}
-
-// Flattens a JSON value into "prefix.key=value" lines.
-void Flatten(std::ostream& out, const std::string& prefix, const nlohmann::json& value) {
-    if (value.is_object()) {
-        for (const auto& [key, child] : value.items()) Flatten(out, prefix + "." + key, child);
-    } else if (value.is_array()) {
-        for (std::size_t i = 0; i < value.size(); ++i)
-            Flatten(out, prefix + "[" + std::to_string(i) + "]", value[i]);
-    } else if (value.is_number_integer()) {
-        out << prefix << "=" << value.get<std::int64_t>() << "\n";
-    } else if (value.is_number()) {
-        out << prefix << "=" << ToString(value.get<float>()) << "\n";
-    } else if (value.is_string()) {
-        out << prefix << "=" << value.get<std::string>() << "\n";
-    } else {
-        out << prefix << "=" << value.dump() << "\n";
-    }
 }
 
 class Lab {
@@ -407,7 +390,7 @@ void Lab::State() {
         for (const MemberInfo& member : info->OwnMembers()) {
             if (!member.CanWrite() || member.Name() == "wheels" || member.Name() == "centerOfMass") continue;
             JsonWriteContext context;
-            Flatten(out, "vehicle." + member.Name(), member.Write(vehicle.Get(), context));
+            JsonLines::Write(out, "vehicle." + member.Name(), member.Write(vehicle.Get(), context));
         }
     const VehicleController& c = *controller;
     const std::pair<const char*, std::string> fields[] = {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "app/toolkit/JsonLines.h"
 #include "engine/assets/AssetCatalog.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/audio/AudioSource.h"
@@ -104,24 +105,6 @@ void DescribeTree(std::ostringstream& out, const Ref<Transform>& node) {
     for (int i = 0; i < node->childCount(); ++i) DescribeTree(out, node->GetChild(i));
 }
 
-// Flattens a JSON value of the settings into "prefix.key=value" lines; numbers in float text.
-void Flatten(std::ostringstream& out, const std::string& prefix, const nlohmann::json& value) {
-    if (value.is_object()) {
-        for (const auto& [key, child] : value.items()) Flatten(out, prefix + "." + key, child);
-    } else if (value.is_array()) {
-        for (std::size_t i = 0; i < value.size(); ++i)
-            Flatten(out, prefix + "[" + std::to_string(i) + "]", value[i]);
-    } else if (value.is_number_integer()) {
-        out << prefix << "=" << value.get<std::int64_t>() << "\n";
-    } else if (value.is_number()) {
-        out << prefix << "=" << ToString(value.get<float>()) << "\n";
-    } else if (value.is_string()) {
-        out << prefix << "=" << value.get<std::string>() << "\n";
-    } else {
-        out << prefix << "=" << value.dump() << "\n";
-    }
-}
-
 std::string List(const std::vector<float>& values) {
     std::string text = "[";
     for (std::size_t i = 0; i < values.size(); ++i) text += (i ? ", " : "") + ToString(values[i]);
@@ -134,7 +117,7 @@ void DescribeVehicle(std::ostringstream& out, VehiclePhysics::Vehicle& vehicle) 
     for (const MemberInfo& member : info->OwnMembers()) {
         if (!member.CanWrite() || member.Name() == "paused" || member.Name() == "wheels") continue;
         JsonWriteContext context;
-        Flatten(out, "vehicle." + member.Name(), member.Write(&vehicle, context));
+        JsonLines::Write(out, "vehicle." + member.Name(), member.Write(&vehicle, context));
     }
 }
 
