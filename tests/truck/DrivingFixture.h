@@ -60,8 +60,9 @@ struct DrivingOptions {
     std::string vehicleID = "test_truck";
     float groundPitch = 0.0f;  // degrees, positive rises along +z
     bool cabin = true;
-    Vector3 at{};          // on the ground
-    float heading = 0.0f;  // degrees about up
+    Vector3 at{};            // on the ground
+    float heading = 0.0f;    // degrees about up
+    bool testPedals = true;  // stand-in controls; off where the tests drive through the real ones
 };
 
 // A fresh engine in a scene named "World" (or another), a flat ground tilted by a pitch and a 4x2
@@ -121,7 +122,7 @@ protected:
         (void)plane->SetTriangles(triangles);
         (void)ground->AddComponent<Physics::MeshCollider>()->SetSharedMesh(plane);
 
-        pedals = GameObject::Create("Pedals")->AddComponent<TestPedals>();
+        if (options.testPedals) pedals = GameObject::Create("Pedals")->AddComponent<TestPedals>();
 
         truck = GameObject::Create("Truck");
         truck->transform()->SetPositionAndRotation(tilt * (options.at + Vector3{0.0f, 0.05f, 0.0f}),
@@ -135,7 +136,7 @@ protected:
         vehicle = truck->AddComponent<VehiclePhysics::Vehicle>();
         truck->AddComponent<VehiclePhysics::RollingFriction>();
         input = truck->AddComponent<VehiclePhysics::StandardInput>();
-        pedals->target = input;
+        if (pedals) pedals->target = input;
         truck->AddComponent<VehiclePhysics::VehicleToolkit>();
         wheels.clear();
         for (float z : {2.0f, -2.0f})
