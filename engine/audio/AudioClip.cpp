@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/AudioDecoder.h"
+#include "engine/audio/AudioStreamBuffer.h"
 #include "engine/core/Log.h"
 #include "engine/render/RuntimeAssets.h"
 #include "engine/store/Folders.h"
@@ -24,6 +25,18 @@ Ref<AudioClip> AudioClip::Create(std::string name, float lengthSeconds, int freq
     clip->frequency = std::max(frequency, 1);
     clip->channels = std::max(channels, 1);
     clip->samples = std::llround(double(std::max(lengthSeconds, 0.0f)) * clip->frequency);
+    return RuntimeAssets::Keep(std::move(clip));
+}
+
+Ref<AudioClip> AudioClip::CreateStreamed(std::string name, std::shared_ptr<AudioStreamBuffer> ring) {
+    if (!ring) return {};
+    auto clip = std::make_unique<AudioClip>();
+    clip->SetName(std::move(name));
+    clip->frequency = ring->frequency();
+    clip->channels = AudioStreamBuffer::Channels;
+    // Endless as far as a source can tell: its play position never reaches the end.
+    clip->samples = std::int64_t(1) << 50;
+    clip->stream = std::move(ring);
     return RuntimeAssets::Keep(std::move(clip));
 }
 

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioStreamBuffer.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/Transform.h"
 
@@ -125,6 +126,49 @@ void AudioRenderer::MixVoice(Voice& voice, const AudioClip& clip, double pitch, 
     }
 }
 
+void AudioRenderer::MixStream(Voice& voice, AudioStreamBuffer& ring, double pitch, Gains target,
+                              std::span<float> out) {
+    const std::size_t frames = out.size() / 2;
+    const Gains start = voice.fresh ? target : voice.gains;
+    voice.fresh = false;
+    voice.gains = target;
+    const double step = pitch * double(ring.frequency()) / double(rate);
+    if (!std::isfinite(step) || step <= 0.0) return;
+    // The same steps twice: once to count the ring frames this block moves past, once to mix them.
+    std::size_t needed = 0;
+    double c = voice.cursor;
+    for (std::size_t f = 0; f < frames; ++f) {
+        c += step;
+        while (c >= 1.0) {
+            c -= 1.0;
+            ++needed;
+        }
+    }
+    streamFrames.resize(needed * 2);
+    const std::size_t got = ring.Read(streamFrames);
+    std::fill(streamFrames.begin() + std::ptrdiff_t(got * 2), streamFrames.end(), std::int16_t(0));
+    std::size_t taken = 0;
+    c = voice.cursor;
+    for (std::size_t f = 0; f < frames; ++f) {
+        const float frac = float(c);
+        const float t = float(f) / float(frames);
+        const float gl = start.left + (target.left - start.left) * t;
+        const float gr = start.right + (target.right - start.right) * t;
+        out[2 * f] += (voice.previous[0] + (voice.next[0] - voice.previous[0]) * frac) * gl;
+        out[2 * f + 1] += (voice.previous[1] + (voice.next[1] - voice.previous[1]) * frac) * gr;
+        c += step;
+        while (c >= 1.0) {
+            c -= 1.0;
+            voice.previous[0] = voice.next[0];
+            voice.previous[1] = voice.next[1];
+            voice.next[0] = float(streamFrames[2 * taken]) * SampleScale;
+            voice.next[1] = float(streamFrames[2 * taken + 1]) * SampleScale;
+            ++taken;
+        }
+    }
+    voice.cursor = c;
+}
+
 void AudioRenderer::MeasureListener() {
     const AudioListener* ear = listener.Get();
     if (ear == nullptr) {
@@ -160,12 +204,16 @@ void AudioRenderer::Render(std::span<float> out) {
             main.generation = source->generation;
             main.finished = false;
             if (const AudioClip* clip = source->clip.Get())
-                main.cursor = source->position * double(clip->frequency);
+                main.cursor = clip->stream ? 0.0 : source->position * double(clip->frequency);
             main.delayFrames = source->delay * double(rate);
         }
         const AudioClip* clip = source->clip.Get();
-        if (heard && clip != nullptr && source->playing && !source->paused)
-            MixVoice(main, *clip, pitch, source->loop, SourceGains(*source, 1.0f), out);
+        if (heard && clip != nullptr && source->playing && !source->paused) {
+            if (clip->stream)
+                MixStream(main, *clip->stream, pitch, SourceGains(*source, 1.0f), out);
+            else
+                MixVoice(main, *clip, pitch, source->loop, SourceGains(*source, 1.0f), out);
+        }
         for (const AudioSource::OneShot& shot : source->oneShots) {
             Voice& voice = shotVoices[shot.id];
             voice.renderPass = pass;

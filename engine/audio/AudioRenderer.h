@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <span>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Vector3.h"
 #include "engine/scene/Ref.h"
@@ -9,6 +10,7 @@
 class AudioClip;
 class AudioListener;
 class AudioSource;
+class AudioStreamBuffer;
 
 // Mixes what the enabled audio sources play, as the scene's listener hears them, into
 // interleaved stereo float frames at a fixed output rate. It needs no device: a backend queues
@@ -57,6 +59,9 @@ private:
         bool fresh = true;  // no block rendered yet: starts at its gains instead of gliding
         Gains gains;
         std::uint64_t renderPass = 0;
+        // A streamed voice plays between the ring frames `previous` and `next`, `cursor` of the way.
+        float previous[2] = {0.0f, 0.0f};
+        float next[2] = {0.0f, 0.0f};
     };
     // Where a source was at the last block, to measure its velocity.
     struct Place {
@@ -70,6 +75,7 @@ private:
     Gains SourceGains(const AudioSource& source, float scale) const;
     void MixVoice(Voice& voice, const AudioClip& clip, double pitch, bool loop, Gains target,
                   std::span<float> out);
+    void MixStream(Voice& voice, AudioStreamBuffer& ring, double pitch, Gains target, std::span<float> out);
 
     int rate;
     std::uint64_t pass = 0;
@@ -81,4 +87,5 @@ private:
     std::unordered_map<std::int32_t, Place> places;       // by the source's instance id
     std::unordered_map<std::int32_t, Voice> mainVoices;   // by the source's instance id
     std::unordered_map<std::uint64_t, Voice> shotVoices;  // by one-shot id
+    std::vector<std::int16_t> streamFrames;               // a streamed voice's frames of one block
 };

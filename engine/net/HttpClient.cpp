@@ -48,6 +48,7 @@ struct HttpClient::Worker {
         for (;;) {
             if (!TakeCommands()) break;
             StartWaiting();
+            ResumeDrained();
             int active = 0;
             curl_multi_perform(multi.get(), &active);
             const bool progressed = CollectFinished();
@@ -120,6 +121,12 @@ struct HttpClient::Worker {
             }
             running.emplace(easy, std::move(job));
         }
+    }
+
+    // Streams paused on a full buffer go on once their reader made room.
+    void ResumeDrained() {
+        for (auto& [easy, job] : running)
+            if (job.transfer->TakeResume()) curl_easy_pause(easy, CURLPAUSE_CONT);
     }
 
     bool CollectFinished() {
@@ -225,6 +232,10 @@ void HttpClient::CancelAll() {
         worker->cancels.clear();
         worker->cancelAll = true;
     }
+    worker->Wake();
+}
+
+void HttpClient::Poke() {
     worker->Wake();
 }
 

@@ -14,7 +14,7 @@
 //   touch engine objects (requests post their completion to the main thread from it).
 // - Connections and TLS sessions are kept alive and shared between transfers (not those with a
 //   certificate check).
-// Start, Cancel and CancelAll are thread-safe.
+// Start, Cancel, CancelAll and Poke are thread-safe.
 class HttpClient {
 public:
     using Finished = std::function<void(HttpTransfer::Outcome)>;
@@ -27,6 +27,9 @@ public:
     void Cancel(std::uint64_t id);
     // Ends every transfer without calling back (engine reset).
     void CancelAll();
+    // Makes the worker look at its streamed transfers again: those paused on a full buffer that has
+    // room now go on. The reader of a stream calls it after draining.
+    void Poke();
     // Transfers started and not yet finished or cancelled, waiting ones included.
     std::size_t InFlight() const;
 

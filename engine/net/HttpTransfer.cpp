@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::size_t MaxHeaderBytes = 256 * 1024;  // all header lines of one response
 constexpr std::size_t MaxHeaderFields = 500;
+constexpr std::size_t MaxDiscardedBytes = 64 * 1024;  // of an error page while streaming
 
 std::string Trim(std::string_view text) {
     std::size_t begin = 0;
@@ -113,7 +114,8 @@ bool HttpTransfer::Configure() {
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, plan.timeLimitMs);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, plan.stallSeconds);
-    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(plan.maxResponseBytes));
+    if (!plan.sink)
+        curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(plan.maxResponseBytes));
     if (resolveList) curl_easy_setopt(handle, CURLOPT_RESOLVE, resolveList.get());
 
     headerList.reset();
@@ -176,6 +178,8 @@ void HttpTransfer::ResetResponse() {
     headerBytes = 0;
     tooLarge = false;
     certificateRefused = false;
+    paused = false;
+    discarded = 0;
     if (plan.uploadProgress) plan.uploadProgress->store(0.0f);
 }
 
@@ -194,7 +198,17 @@ std::size_t HttpTransfer::OnHeader(char* data, std::size_t size, std::size_t cou
         return length;
     }
     const auto colon = line.find(':');
-    if (colon == std::string_view::npos || colon == 0) return length;  // the blank end line
+    if (colon == std::string_view::npos || colon == 0) {  // the blank end line
+        if (transfer.plan.sink && !transfer.sinkOpened && (line == "\r\n" || line == "\n")) {
+            long status = 0;
+            curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+            if (status >= 200 && status < 300) {
+                transfer.sinkOpened = true;
+                transfer.plan.sink->Headers(status, transfer.outcome.headers);
+            }
+        }
+        return length;
+    }
     if (transfer.outcome.headers.Fields().size() >= MaxHeaderFields) return 0;
     transfer.outcome.headers.Add(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
     return length;
@@ -203,6 +217,17 @@ std::size_t HttpTransfer::OnHeader(char* data, std::size_t size, std::size_t cou
 std::size_t HttpTransfer::OnBody(char* data, std::size_t size, std::size_t count, void* self) {
     auto& transfer = *static_cast<HttpTransfer*>(self);
     const std::size_t length = size * count;
+    if (transfer.plan.sink) {
+        if (!transfer.sinkOpened) {
+            // An error page (or a redirect's body): not part of the stream, and bounded.
+            transfer.discarded += length;
+            if (transfer.discarded > MaxDiscardedBytes) return 0;
+            return length;
+        }
+        if (transfer.plan.sink->Accept(data, length)) return length;
+        transfer.paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
     if (transfer.outcome.body.size() + length > transfer.plan.maxResponseBytes) {
         transfer.tooLarge = true;
         return 0;  // ends the transfer at once: nothing past the cap is kept
@@ -218,6 +243,12 @@ std::size_t HttpTransfer::OnBody(char* data, std::size_t size, std::size_t count
     }
     body.append(data, length);
     return length;
+}
+
+bool HttpTransfer::TakeResume() {
+    if (!paused || !plan.sink || !plan.sink->HasRoom()) return false;
+    paused = false;
+    return true;
 }
 
 int HttpTransfer::OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t upTotal, curl_off_t upNow) {

@@ -24,6 +24,17 @@ class HttpTransfer {
 public:
     using CertificateCheck = std::function<bool(const std::string& der)>;
 
+    // Where a streamed response goes instead of the outcome's body (worker thread side).
+    // - Headers runs once, when a 2xx response's header block has ended (redirects never reach it).
+    // - Accept takes all of a piece or none; none pauses the transfer until HasRoom reads true again.
+    class BodySink {
+    public:
+        virtual ~BodySink() = default;
+        virtual void Headers(long status, const HttpHeaders& headers) = 0;
+        virtual bool Accept(const char* data, std::size_t length) = 0;
+        virtual bool HasRoom() const = 0;
+    };
+
     // Everything a transfer needs, copied from the request and the settings when it is sent.
     struct Plan {
         bool post = false;
@@ -41,6 +52,7 @@ public:
         std::vector<std::string> resolve;  // "host:port:address" entries
         CertificateCheck certificateCheck;
         std::shared_ptr<std::atomic<float>> uploadProgress;  // written here, read by the request
+        std::shared_ptr<BodySink> sink;  // set: the body streams there, maxResponseBytes is not applied
     };
 
     struct Outcome {
@@ -62,6 +74,8 @@ public:
     // Reads how the handle ended; on Redirect the handle is ready to be added again.
     Next Finish(CURLcode code);
     Outcome TakeOutcome() { return std::move(outcome); }
+    // A streamed transfer paused on a full sink that has room again; it is then no longer paused.
+    bool TakeResume();
 
 private:
     bool Configure();
@@ -83,7 +97,10 @@ private:
     bool dropCallerHeaders = false;
     bool tooLarge = false;
     bool certificateRefused = false;
-    std::string reason;  // of the last status line
+    bool paused = false;        // the sink was full: libcurl holds the piece until resumed
+    bool sinkOpened = false;    // the sink has the response's headers
+    std::size_t discarded = 0;  // body bytes of a response that is not streamed (an error page)
+    std::string reason;         // of the last status line
     std::size_t headerBytes = 0;
     Outcome outcome;
     CurlEasy easy;

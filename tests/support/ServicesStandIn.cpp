@@ -1,5 +1,6 @@
 #include "tests/support/ServicesStandIn.h"
 
+#include "tests/support/ServicesStandInRadio.h"
 #include "tests/support/ServicesStandInRooms.h"
 #include "tests/support/ServicesStandInStore.h"
 
@@ -74,6 +75,7 @@ struct ServicesStandIn::Impl {
     mutable std::mutex lock;
     ServicesStandInRooms state;  // guarded by lock
     ServicesStandInStore store;
+    ServicesStandInRadio radio;
     std::vector<Request> requests;
     std::map<std::string, Fault> faults;
 
@@ -114,11 +116,12 @@ struct ServicesStandIn::Impl {
             requests.push_back(copy);
             fault = TakeFault(endpoint);
             if (!fault || (!fault->httpStatus && !fault->unreadable && !fault->body && !fault->statusFalse))
-                reply = endpoint.empty()       ? RootReply()
-                        : endpoint == "check"  ? store.Check(copy, Base())
-                        : endpoint == "upload" ? store.Upload(copy, Base())
-                        : endpoint == "store"  ? store.Stored(copy)
-                                               : state.Answer(endpoint, copy);
+                reply = endpoint.empty()          ? RootReply()
+                        : endpoint == "check"     ? store.Check(copy, Base())
+                        : endpoint == "upload"    ? store.Upload(copy, Base())
+                        : endpoint == "store"     ? store.Stored(copy)
+                        : radio.Answers(endpoint) ? radio.Answer(endpoint, copy)
+                                                  : state.Answer(endpoint, copy);
             if (endpoint == "latencyProbe") probeDelay = state.LatencyDelay(request.get_header_value("Host"));
         }
         const int delay = (fault ? fault->delayMs : 0) + probeDelay;
@@ -279,4 +282,9 @@ std::optional<std::pair<std::string, std::string>> ServicesStandIn::Stored(const
     const auto it = impl->store.items.find(hash);
     if (it == impl->store.items.end()) return std::nullopt;
     return std::make_pair(it->second.bytes, it->second.metadata);
+}
+
+void ServicesStandIn::SetRadioDirectory(nlohmann::json directory, std::string streamBase) {
+    std::lock_guard guard(impl->lock);
+    impl->radio.Set(std::move(directory), std::move(streamBase));
 }

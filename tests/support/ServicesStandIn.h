@@ -102,6 +102,10 @@ public:
     // The content and metadata kept under an upper-case MD5, nothing when the store lacks it.
     std::optional<std::pair<std::string, std::string>> Stored(const std::string& hash) const;
     void AddRoom(Room room);
+    // The internet-radio directory (see ServicesStandInRadio.h); "{stream}" in a station's address
+    // becomes `streamBase`. Its endpoints for SetFault: "radio/json/countries", "ip",
+    // "radio/json/stations/search".
+    void SetRadioDirectory(nlohmann::json directory, std::string streamBase = {});
 
 private:
     struct Impl;

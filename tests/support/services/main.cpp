@@ -6,6 +6,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -22,12 +24,15 @@ int Usage(int code) {
         code == 0 ? stdout : stderr,
         "usage: services-standin [--port P] [--cert FILE --key FILE] [--seconds S]\n"
         "                        [--find-at-poll N] [--status JSON] [--latency-list JSON]\n"
+        "                        [--radio FILE [--stream BASE]]\n"
         "  Serves the game-services requests and a data store on https://127.0.0.1:P/ (P printed\n"
         "  first as \"port P\"; 0 or none: a free port). Without --cert it presents a certificate of a\n"
         "  fresh test CA and prints \"ca FILE\": point the setting net.tls.caFile at that file.\n"
         "  --find-at-poll N: sessionFind finds a room from its N-th poll on (default 1).\n"
         "  --status JSON: the status reply. --latency-list JSON: the latency list (domain -> address\n"
-        "  to ping); the domain \"self\" stands for this server. After S seconds (default: until\n"
+        "  to ping); the domain \"self\" stands for this server. --radio FILE: the radio directory\n"
+        "  (countries, the \"/ip\" answer, stations per country; docs/servers.md), with \"{stream}\" in a\n"
+        "  station's address replaced by --stream BASE. After S seconds (default: until\n"
         "  interrupted) it prints one line per request received (method, path, query keys).\n");
     return code;
 }
@@ -40,6 +45,8 @@ struct Options {
     int findAtPoll = 1;
     std::optional<nlohmann::json> status;
     std::optional<nlohmann::json> latencyList;
+    std::optional<nlohmann::json> radio;
+    std::string stream;
 };
 
 nlohmann::json ParseObject(const std::string& option, const std::string& text) {
@@ -47,6 +54,13 @@ nlohmann::json ParseObject(const std::string& option, const std::string& text) {
     if (json.is_discarded() || !json.is_object())
         throw std::invalid_argument(option + " needs a JSON object");
     return json;
+}
+
+nlohmann::json ReadObjectFile(const std::string& option, const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::invalid_argument(option + ": cannot read " + path);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return ParseObject(option, text);
 }
 
 // The value of a number option, or the parse's reason thrown as the command line's error.
@@ -78,6 +92,10 @@ Options Parse(int argc, char** argv) {
             options.status = ParseObject(arg, next());
         } else if (arg == "--latency-list") {
             options.latencyList = ParseObject(arg, next());
+        } else if (arg == "--radio") {
+            options.radio = ReadObjectFile(arg, next());
+        } else if (arg == "--stream") {
+            options.stream = next();
         } else {
             throw std::invalid_argument("unknown option " + arg);
         }
@@ -127,6 +145,7 @@ int main(int argc, char** argv) {
             list[domain == "self" ? server.Domain() : domain] = address;
         server.SetLatencyList(list);
     }
+    if (options.radio) server.SetRadioDirectory(*options.radio, options.stream);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::printf("port %d\n", server.Port());
