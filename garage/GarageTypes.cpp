@@ -11,6 +11,9 @@
 #include "foundation/WindowTypes.h"
 #include "garage/DailyRewardReceivedAnim.h"
 #include "garage/DailyRewardSystem.h"
+#include "garage/Radio.h"
+#include "garage/RadioCountriesDropdown.h"
+#include "garage/RadioPanel.h"
 #include "garage/RewardPanelButtonIcons.h"
 #include "garage/SpinWheelSystem.h"
 
@@ -33,6 +36,15 @@ void RegisterGarageTypes(TypeRegistry& registry) {
     registry.Register<RewardPanelButtonIcons>("Orvex.RewardPanelButtonIcons");
     registry.Register<SpinWheelSystem::SpinWheelReward>("Orvex.SpinWheelSystem.SpinWheelReward");
     registry.Register<SpinWheelSystem>("Orvex.SpinWheelSystem");
+    registry.Enum<Radio::RadioMode>("Orvex.Radio.RadioMode")
+        .Value("Undefined", Radio::RadioMode::Undefined)
+        .Value("DefaultRadio", Radio::RadioMode::DefaultRadio)
+        .Value("CustomRadio", Radio::RadioMode::CustomRadio)
+        .Value("MusicPlayer", Radio::RadioMode::MusicPlayer);
+    registry.Register<Radio::Station>("Orvex.Radio.Station");
+    registry.Register<Radio>("Orvex.Radio");
+    registry.Register<RadioCountriesDropdown>("Orvex.RadioCountriesDropdown");
+    registry.Register<RadioPanel>("Orvex.RadioPanel");
 }
 
 }  // namespace Orvex

@@ -36,6 +36,7 @@ const std::vector<SettingRule>& SettingRules::Game() {
         Rule::Integer("multiplayer.session.maxUnsentBytes", 65536, 1073741824),
         Rule::Integer("multiplayer.session.maxQueuedRuns", 1, 1048576),
         Rule::Integer("multiplayer.session.maxMainThreadSteps", 1, 16777216),
+        Rule::Number("audio.streamOpenSeconds", 0.1, 600),  // an internet radio stream's opening
         Rule::Number("net.http.connectTimeoutSeconds", 0.01, 600),
         Rule::Number("net.http.stallSeconds", 0.01, 3600),
         Rule::Integer("net.http.maxResponseBytes", 1, 9007199254740992.0),

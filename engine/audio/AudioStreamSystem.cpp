@@ -66,6 +66,30 @@ AudioStreamResult AudioStreamSystem::OpenStream(const std::string& url,
     }
 }
 
+void AudioStreamSystem::OpenStreamOnWorker(std::string url, Opened opened) {
+    std::lock_guard guard(workersLock);
+    // Finished workers are joined here, so the list holds only those still opening.
+    std::erase_if(workers, [](Worker& worker) {
+        if (!worker.done->load()) return false;
+        worker.thread.join();
+        return true;
+    });
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([this, url = std::move(url), opened = std::move(opened), done] {
+        std::shared_ptr<AudioStreamSound> sound;
+        const AudioStreamResult result = OpenStream(url, sound);
+        if (opened) opened(result, std::move(sound));
+        done->store(true);
+    });
+    workers.push_back({std::move(thread), std::move(done)});
+}
+
+AudioStreamSystem::~AudioStreamSystem() {
+    std::lock_guard guard(workersLock);
+    for (Worker& worker : workers)
+        if (worker.thread.joinable()) worker.thread.join();
+}
+
 AudioStreamResult AudioStreamSystem::PlaySound(const std::shared_ptr<AudioStreamSound>& sound,
                                                Ref<AudioSource>& channel) {
     channel = {};

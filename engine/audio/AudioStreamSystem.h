@@ -1,6 +1,10 @@
 #pragma once
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioStreamResult.h"
@@ -31,6 +35,10 @@ public:
 
     // Any thread. On Ok, `sound` holds the opened stream.
     AudioStreamResult OpenStream(const std::string& url, std::shared_ptr<AudioStreamSound>& sound);
+    // Opens on a worker thread of the system's own and hands the outcome to `opened` there (it must
+    // not touch engine objects). Workers still running when the process ends are waited for.
+    using Opened = std::function<void(AudioStreamResult result, std::shared_ptr<AudioStreamSound> sound)>;
+    void OpenStreamOnWorker(std::string url, Opened opened);
     // Main thread: plays an opened sound on a new channel, not paused, at volume 1.
     AudioStreamResult PlaySound(const std::shared_ptr<AudioStreamSound>& sound, Ref<AudioSource>& channel);
     AudioStreamResult SetChannelVolume(const Ref<AudioSource>& channel, float volume);
@@ -46,7 +54,15 @@ public:
 
     static float OpenSeconds();
 
+    ~AudioStreamSystem();
+    AudioStreamSystem(const AudioStreamSystem&) = delete;
+    AudioStreamSystem& operator=(const AudioStreamSystem&) = delete;
+
 private:
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
     AudioStreamSystem() = default;
     Ref<GameObject> Holder();
 
@@ -54,4 +70,6 @@ private:
     Ref<AudioMixerGroup> group;
     Ref<GameObject> holder;
     std::vector<Ref<AudioSource>> channels;
+    std::mutex workersLock;
+    std::vector<Worker> workers;
 };
