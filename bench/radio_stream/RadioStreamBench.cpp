@@ -45,7 +45,7 @@ void BM_StreamedClipThroughRenderer(benchmark::State& state) {
     const std::string& bytes = TenSeconds();
     Engine::Reset();
     auto ring = std::make_shared<AudioStreamBuffer>(2 * Mp3ToneEncoder::Rate, Mp3ToneEncoder::Rate);
-    const Ref<AudioSource> channel = StreamChannel(ring);
+    StreamChannel(ring);
     AudioRenderer renderer(OutputRate);
     std::vector<float> block(BlockFrames * 2);
     std::vector<std::int16_t> decoded;

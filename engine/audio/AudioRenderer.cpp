@@ -133,40 +133,42 @@ void AudioRenderer::MixStream(Voice& voice, AudioStreamBuffer& ring, double pitc
     voice.fresh = false;
     voice.gains = target;
     const double step = pitch * double(ring.frequency()) / double(rate);
-    if (!std::isfinite(step) || step <= 0.0) return;
-    // The same steps twice: once to count the ring frames this block moves past, once to mix them.
-    std::size_t needed = 0;
-    double c = voice.cursor;
-    for (std::size_t f = 0; f < frames; ++f) {
-        c += step;
-        while (c >= 1.0) {
-            c -= 1.0;
-            ++needed;
-        }
-    }
+    if (!std::isfinite(step) || step <= 0.0 || step > 64.0 || frames == 0) return;
+    // Positions in 32.32 fixed point from the voice's previous frame, so the frames a block moves past
+    // are counted exactly before they are read.
+    constexpr double One = 4294967296.0;
+    const std::uint64_t fixedStep = std::uint64_t(std::llround(step * One));
+    const std::uint64_t first = std::uint64_t(std::clamp(voice.cursor, 0.0, 1.0 - 1.0 / One) * One);
+    const std::uint64_t end = first + fixedStep * frames;
+    const std::size_t needed = std::size_t(end >> 32);
     streamFrames.resize(needed * 2);
     const std::size_t got = ring.Read(streamFrames);
-    std::fill(streamFrames.begin() + std::ptrdiff_t(got * 2), streamFrames.end(), std::int16_t(0));
-    std::size_t taken = 0;
-    c = voice.cursor;
-    for (std::size_t f = 0; f < frames; ++f) {
-        const float frac = float(c);
-        const float t = float(f) / float(frames);
+    // The frames to interpolate between: the voice's previous and next, then the new ones (silence
+    // where the ring ran dry).
+    streamMix.resize((needed + 2) * 2);
+    streamMix[0] = voice.previous[0];
+    streamMix[1] = voice.previous[1];
+    streamMix[2] = voice.next[0];
+    streamMix[3] = voice.next[1];
+    for (std::size_t i = 0; i < got * 2; ++i) streamMix[4 + i] = float(streamFrames[i]) * SampleScale;
+    std::fill(streamMix.begin() + std::ptrdiff_t(4 + got * 2), streamMix.end(), 0.0f);
+    const float* source = streamMix.data();
+    const float gainStep = 1.0f / float(frames);
+    std::uint64_t position = first;
+    for (std::size_t f = 0; f < frames; ++f, position += fixedStep) {
+        const std::size_t i = std::size_t(position >> 32) * 2;
+        const float frac = float(position & 0xFFFFFFFFu) * float(1.0 / One);
+        const float t = float(f) * gainStep;
         const float gl = start.left + (target.left - start.left) * t;
         const float gr = start.right + (target.right - start.right) * t;
-        out[2 * f] += (voice.previous[0] + (voice.next[0] - voice.previous[0]) * frac) * gl;
-        out[2 * f + 1] += (voice.previous[1] + (voice.next[1] - voice.previous[1]) * frac) * gr;
-        c += step;
-        while (c >= 1.0) {
-            c -= 1.0;
-            voice.previous[0] = voice.next[0];
-            voice.previous[1] = voice.next[1];
-            voice.next[0] = float(streamFrames[2 * taken]) * SampleScale;
-            voice.next[1] = float(streamFrames[2 * taken + 1]) * SampleScale;
-            ++taken;
-        }
+        out[2 * f] += (source[i] + (source[i + 2] - source[i]) * frac) * gl;
+        out[2 * f + 1] += (source[i + 1] + (source[i + 3] - source[i + 1]) * frac) * gr;
     }
-    voice.cursor = c;
+    voice.previous[0] = streamMix[needed * 2];
+    voice.previous[1] = streamMix[needed * 2 + 1];
+    voice.next[0] = streamMix[needed * 2 + 2];
+    voice.next[1] = streamMix[needed * 2 + 3];
+    voice.cursor = double(end & 0xFFFFFFFFu) / One;
 }
 
 void AudioRenderer::MeasureListener() {

@@ -88,4 +88,5 @@ private:
     std::unordered_map<std::int32_t, Voice> mainVoices;   // by the source's instance id
     std::unordered_map<std::uint64_t, Voice> shotVoices;  // by one-shot id
     std::vector<std::int16_t> streamFrames;               // a streamed voice's frames of one block
+    std::vector<float> streamMix;  // the voice's previous and next frames, then those, as floats
 };
