@@ -15,6 +15,11 @@ using Orvex::Radio;
 
 class RadioSceneTest : public RadioTest {
 protected:
+    // The game manager of "World" switches the engine log off outside developer mode.
+    void TearDown() override {
+        RadioTest::TearDown();
+        Debug::SetEnabled(true);
+    }
     template <class T>
     static Ref<T> Panel(const std::string& path) {
         const Ref<GameObject> hud = GameObject::Find("/Radio HUD");
