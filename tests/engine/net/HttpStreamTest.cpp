@@ -95,6 +95,27 @@ TEST_F(HttpStreamTest, AShortBodyEndsAndReadsToTheLastByte) {
     EXPECT_GT(total, 30000u);  // two seconds at 16000 bytes a second
 }
 
+TEST_F(HttpStreamTest, RedirectsFollowTheRequestRules) {
+    TestHttpServer front(TestCertificates::Leaf::Localhost);
+    ASSERT_TRUE(front.Running());
+    TestHttpServer::Route toSecure;
+    toSecure.redirectTo = streams.Url("/short.mp3", true);
+    front.Set("/secure", toSecure);
+    TestHttpServer::Route toPlain;
+    toPlain.redirectTo = streams.Url("/short.mp3");
+    front.Set("/plain", toPlain);
+
+    HttpStream followed(front.Url("/secure"));
+    ASSERT_TRUE(followed.Start());
+    ASSERT_EQ(followed.WaitForResponse(3s), HttpStream::State::Open);
+    EXPECT_GT(Drain(followed, 1.0), 30000u) << "the redirect's target is the stream";
+
+    HttpStream refused(front.Url("/plain"));
+    ASSERT_TRUE(refused.Start());
+    EXPECT_EQ(refused.WaitForResponse(3s), HttpStream::State::Failed);
+    EXPECT_EQ(refused.Result().status, NetStatus::RedirectRefused) << "never from https to http";
+}
+
 TEST_F(HttpStreamTest, AStalledServerFailsAfterTheStallLimit) {
     HttpStream stream(streams.Url("/stall"));
     ASSERT_TRUE(stream.Start());
