@@ -73,8 +73,8 @@ std::shared_ptr<Radio::Reply> Radio::Get(const std::string& url) {
         reply->ok = done.Succeeded();
         if (reply->ok)
             reply->body = done.Body();
-        else
-            Debug::LogError("Error: " + done.Result().message);
+        else  // an unreachable directory is the radio offline, not a fault of the game
+            Debug::LogWarning("Error: " + done.Result().message);
         std::erase_if(requests, [sent](const std::unique_ptr<HttpRequest>& r) { return r.get() == sent; });
     });
     return reply;
