@@ -1,11 +1,11 @@
 #include "app/truckgame/GameTypes.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Random.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineFollower.h"
-#include "engine/physics/Rigidbody.h"
 #include "game/BaseManager.h"
 #include "game/GameManager.h"
 #include "game/PlayerVehicleSpawner.h"
@@ -53,7 +53,8 @@ TEST_F(TrafficWorldRunTest, AStartedRunPutsTrafficAroundTheSpawnedTruck) {
     const Ref<GameManager> game = GameManager::Instance();
     ASSERT_TRUE(game && game->currentPlayer);
     const Ref<TruckRole> role = game->currentPlayer;
-    EXPECT_EQ(traffic->managingPlayer(), role->PlayerInTraffic()) << "the spawned truck's marker manages the traffic";
+    EXPECT_EQ(traffic->managingPlayer(), role->PlayerInTraffic())
+        << "the spawned truck's marker manages the traffic";
     EXPECT_TRUE(traffic->TrafficReady());
     EXPECT_EQ(traffic->MaxVehicles(), 25);
     EXPECT_GE(int(traffic->spawnedTrafficVehicles.size()), traffic->trafficSpawning.maxVehicles)
