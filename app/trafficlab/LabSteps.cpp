@@ -60,6 +60,8 @@ Result<void> Lab::Roads(const Args& step) {
     }
     const Ref<GameObject> root = InstantiateTemplate(tree, step[1]);
     if (!root) return Fail(step[1] + ": the template could not be built");
+    // Named as in its file, so that the steps reach its objects by the paths written there.
+    if (tree.contains("name") && tree["name"].is_string()) root->SetName(tree["name"].get<std::string>());
     root->transform()->SetPositionAndRotation(at, Quaternion::Euler(0.0f, yaw, 0.0f));
     placedRoads.push_back(root);
     std::vector<Ref<Splines::SplineControlPoint>> ends;

@@ -41,7 +41,8 @@ std::string NameOf(const Ref<GameObject>& object) {
 // The object's path from its scene root ("Junction/Lights").
 std::string PathOf(const Ref<Transform>& transform) {
     std::string path = transform->gameObject()->name();
-    for (Ref<Transform> up = transform->parent(); up; up = up->parent()) path = up->gameObject()->name() + "/" + path;
+    for (Ref<Transform> up = transform->parent(); up; up = up->parent())
+        path = up->gameObject()->name() + "/" + path;
     return path;
 }
 
@@ -63,8 +64,10 @@ std::string EnumText(E value) {
 
 Result<Ref<TrafficVehicleAI>> Lab::Labelled(const std::string& label) const {
     const auto found = labels.find(label);
-    if (found == labels.end()) return Result<Ref<TrafficVehicleAI>>::Failure("no vehicle labelled \"" + label + "\"");
-    if (!found->second) return Result<Ref<TrafficVehicleAI>>::Failure("the vehicle \"" + label + "\" is gone");
+    if (found == labels.end())
+        return Result<Ref<TrafficVehicleAI>>::Failure("no vehicle labelled \"" + label + "\"");
+    if (!found->second)
+        return Result<Ref<TrafficVehicleAI>>::Failure("the vehicle \"" + label + "\" is gone");
     return Result<Ref<TrafficVehicleAI>>::Success(found->second);
 }
 
@@ -93,7 +96,8 @@ Result<void> Lab::Place(const Args& step) {
     if (!road || !road->spline) return Fail("no traffic road \"" + step[3] + "\"");
     Ref<TrafficVehicleAI> driver;
     for (const Ref<GameObject>& pooled : manager->disabledTrafficVehicles) {
-        const Ref<TrafficVehicleAI> candidate = pooled ? pooled->GetComponent<TrafficVehicleAI>() : Ref<TrafficVehicleAI>();
+        const Ref<TrafficVehicleAI> candidate =
+            pooled ? pooled->GetComponent<TrafficVehicleAI>() : Ref<TrafficVehicleAI>();
         if (candidate && candidate->aiConfig.category == *category) {
             driver = candidate;
             break;
@@ -127,11 +131,13 @@ Result<void> Lab::VehicleReport(const Args& step) {
     for (const Ref<GameObject>& object : d->aiState.detectedObstructions) held.insert(NameOf(object));
     std::string obstructionNames;
     for (const std::string& name : held) obstructionNames += (obstructionNames.empty() ? "" : ",") + name;
-    out << "vehicle label=" << step[1] << " name=" << d->gameObject()->name()
-        << " road=" << (d->currentTrafficRoad ? d->currentTrafficRoad->gameObject()->name() : std::string("-"))
-        << " braking=" << Flag(d->aiState.braking) << " obstructions=" << d->aiState.detectedObstructions.size()
-        << " held=" << (obstructionNames.empty() ? "-" : obstructionNames) << " parked=" << Flag(d->aiState.parked)
-        << " static=" << Flag(d->aiConfig.isStatic) << " active=" << Flag(d->gameObject()->activeSelf()) << "\n";
+    out << "vehicle label=" << step[1] << " name=" << d->gameObject()->name() << " road="
+        << (d->currentTrafficRoad ? d->currentTrafficRoad->gameObject()->name() : std::string("-"))
+        << " braking=" << Flag(d->aiState.braking)
+        << " obstructions=" << d->aiState.detectedObstructions.size()
+        << " held=" << (obstructionNames.empty() ? "-" : obstructionNames)
+        << " parked=" << Flag(d->aiState.parked) << " static=" << Flag(d->aiConfig.isStatic)
+        << " active=" << Flag(d->gameObject()->activeSelf()) << "\n";
     return Result<void>::Success();
 }
 
@@ -160,10 +166,11 @@ Result<void> Lab::Obstruct(const Args& step) {
 Result<void> Lab::Intersection(const Args& step) {
     const auto object = Named(step[1]);
     if (!object) return Fail(object.Error());
-    const Ref<Orvex::TrafficIntersection> junction = object.Value()->GetComponent<Orvex::TrafficIntersection>();
+    const Ref<Orvex::TrafficIntersection> junction =
+        object.Value()->GetComponent<Orvex::TrafficIntersection>();
     if (!junction) return Fail("\"" + step[1] + "\" has no traffic intersection");
-    out << "intersection path=" << step[1] << " total=" << junction->totalVehicles
-        << " allowed=" << (junction->allowedVehicle ? junction->allowedVehicle->gameObject()->name() : std::string("-"))
+    out << "intersection path=" << step[1] << " total=" << junction->totalVehicles << " allowed="
+        << (junction->allowedVehicle ? junction->allowedVehicle->gameObject()->name() : std::string("-"))
         << "\n";
     for (const auto& [road, queue] : junction->roadVehiclesQueue)
         out << "queue road=" << (road ? road->gameObject()->name() : std::string("-"))
@@ -188,9 +195,10 @@ std::vector<std::pair<std::string, bool>> LampStates(const Orvex::TrafficLights&
             states.emplace_back(at + "green", on(lamps.green));
             states.emplace_back(at + "redPedestrian", on(lamps.redPedestrian));
             states.emplace_back(at + "greenPedestrian", on(lamps.greenPedestrian));
-            const bool blocking = lamps.obstruction &&
-                                  (lamps.obstruction->transform()->localPosition() - lamps.obstructionPosition)
-                                          .SqrMagnitude() < 0.01f;
+            const bool blocking =
+                lamps.obstruction &&
+                (lamps.obstruction->transform()->localPosition() - lamps.obstructionPosition).SqrMagnitude() <
+                    0.01f;
             states.emplace_back(at + "blocking", blocking);
         }
     }
@@ -204,8 +212,8 @@ Result<void> Lab::Lights(const Args& step) {
     if (!object) return Fail(object.Error());
     const Ref<Orvex::TrafficLights> lights = object.Value()->GetComponent<Orvex::TrafficLights>();
     if (!lights) return Fail("\"" + step[1] + "\" has no traffic lights");
-    out << "lights path=" << step[1] << " groups=" << lights->lightGroups.size() << " green=" << lights->currentGreenLight
-        << " previousTime=" << Text(lights->previousTime) << "\n";
+    out << "lights path=" << step[1] << " groups=" << lights->lightGroups.size()
+        << " green=" << lights->currentGreenLight << " previousTime=" << Text(lights->previousTime) << "\n";
     for (const auto& [lamp, on] : LampStates(*lights)) out << "lamp " << lamp << " on=" << Flag(on) << "\n";
     return Result<void>::Success();
 }
@@ -236,9 +244,11 @@ Result<void> Lab::Parked() {
     for (const Ref<Orvex::StaticSpawnTrafficVehicle>& spawner :
          FindObjectsOfType<Orvex::StaticSpawnTrafficVehicle>(true)) {
         const Ref<GameObject> vehicle = spawner->vehicle();
-        const Ref<TrafficVehicleAI> driver = vehicle ? vehicle->GetComponent<TrafficVehicleAI>() : Ref<TrafficVehicleAI>();
+        const Ref<TrafficVehicleAI> driver =
+            vehicle ? vehicle->GetComponent<TrafficVehicleAI>() : Ref<TrafficVehicleAI>();
         const bool smoke = driver && driver->crashEffect && driver->crashEffect->gameObject()->activeSelf();
-        out << "parked spawner=" << PathOf(spawner->transform()) << " category=" << CategoryName(spawner->vehicleCategory)
+        out << "parked spawner=" << PathOf(spawner->transform())
+            << " category=" << CategoryName(spawner->vehicleCategory)
             << " type=" << EnumText(spawner->vehicleType) << " vehicle=" << NameOf(vehicle)
             << " static=" << Flag(driver && driver->aiConfig.isStatic) << " crash=" << Flag(smoke)
             << " nightLights=" << Flag(driver && !driver->aiLights.disallowNightLights);
@@ -251,7 +261,8 @@ Result<void> Lab::Parked() {
 Result<void> Lab::Refresh(const Args& step) {
     const auto object = Named(step[1]);
     if (!object) return Fail(object.Error());
-    const Ref<Orvex::StaticSpawnTrafficVehicle> spawner = object.Value()->GetComponent<Orvex::StaticSpawnTrafficVehicle>();
+    const Ref<Orvex::StaticSpawnTrafficVehicle> spawner =
+        object.Value()->GetComponent<Orvex::StaticSpawnTrafficVehicle>();
     if (!spawner) return Fail("\"" + step[1] + "\" has no parked-vehicle spawner");
     spawner->Refresh();
     return Result<void>::Success();
@@ -287,7 +298,8 @@ Result<void> Lab::Mod(const Args& step) {
     const Ref<TrafficVehicleAI> driver = vehicle->GetComponent<TrafficVehicleAI>();
     if (!driver) return Fail(step[1] + ": the template's root has no traffic vehicle driver");
     std::set<int> before;
-    for (const Ref<Transform>& t : vehicle->GetComponentsInChildren<Transform>(true)) before.insert(t->GetInstanceID());
+    for (const Ref<Transform>& t : vehicle->GetComponentsInChildren<Transform>(true))
+        before.insert(t->GetInstanceID());
     builder->InitializeMod(driver, step[1], "", true);
     for (const Ref<Transform>& t : vehicle->GetComponentsInChildren<Transform>(true)) {
         if (before.contains(t->GetInstanceID())) continue;
@@ -303,8 +315,10 @@ Result<void> Lab::Mod(const Args& step) {
             << " syncPosition=" << Flag(network->specs->syncPosition())
             << " syncRotation=" << Flag(network->specs->syncRotation()) << "\n";
     }
-    out << "mod crashSensor=" << Flag(bool(driver->aiSensors.crashSensor)) << " sensors=" << NameOf(driver->aiSensors.sensors)
-        << " audio=" << Flag(bool(driver->aiAudio.audioController)) << " label=" << Flag(bool(driver->vehicleText)) << "\n";
+    out << "mod crashSensor=" << Flag(bool(driver->aiSensors.crashSensor))
+        << " sensors=" << NameOf(driver->aiSensors.sensors)
+        << " audio=" << Flag(bool(driver->aiAudio.audioController))
+        << " label=" << Flag(bool(driver->vehicleText)) << "\n";
     return Result<void>::Success();
 }
 

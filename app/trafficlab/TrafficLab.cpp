@@ -37,6 +37,7 @@ Result<void> Lab::Run(const LabOptions& options, std::ostream& out) {
         result = lab.Start();
         for (std::size_t i = 0; result && i < options.steps.size(); ++i) {
             result = lab.RunStep(options.steps[i]);
+            out.flush();  // each step's lines before the log lines of the next
             if (!result)
                 result = Result<void>::Failure("step " + std::to_string(i + 1) + " \"" + options.steps[i][0] +
                                                "\": " + result.Error());
@@ -75,8 +76,11 @@ Result<void> Lab::Start() {
         const Ref<Orvex::BaseManager> base = Orvex::BaseManager::Instance();
         return base && base->playerInBase;
     };
-    const auto settled = [&] { return inBase() && (manager->trafficReady || manager->trafficSpawning.maxVehicles == 0); };
-    for (int left = StartFrames; left > 0 && manager && !settled(); --left) Engine::Tick(options.frameSeconds);
+    const auto settled = [&] {
+        return inBase() && (manager->trafficReady || manager->trafficSpawning.maxVehicles == 0);
+    };
+    for (int left = StartFrames; left > 0 && manager && !settled(); --left)
+        Engine::Tick(options.frameSeconds);
     if (!manager || !settled()) return Fail("the scene's run did not reach the base with its traffic ready");
     player = manager->managingTrafficPlayer;
     ListenToEvents();

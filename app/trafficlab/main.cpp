@@ -13,6 +13,7 @@
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
 #include "engine/store/Folders.h"
+#include "game/GameManager.h"
 
 namespace {
 
@@ -79,6 +80,9 @@ int RunTool(int argc, char** argv) {
         if (log || type != LogType::Log)
             std::fprintf(stderr, "%s: %s\n", std::string(LogTypeName(type)).c_str(), text.c_str());
     });
+    // The lab's warnings and errors always show (the scene would switch the log off outside its
+    // developer mode); --log adds the plain lines.
+    Orvex::GameManager::SetLogSwitchOverridden(true);
     AssetSystem::Install();
     RegisterGameTypes();
     const Result<void> run = TrafficLab::Lab::Run(options, std::cout);
