@@ -119,11 +119,23 @@ Result<void> Lab::Set(const Args& step) {
     return LabFields::Set(*manager, step[1], step[2]);
 }
 
+// The lab's own camera, drawn instead of the scene's (whose rig follows the truck), so that the pose
+// holds frame after frame.
 Result<void> Lab::Camera(const Args& step) {
-    const Ref<::Camera> camera = ::Camera::main();
-    if (!camera) return Fail("the scene has no main camera");
     const Vector3 from = VectorOf(step[1]), at = VectorOf(step[2]);
     if ((at - from).SqrMagnitude() == 0.0f) return Fail("FROM and AT are the same point");
+    Ref<::Camera> camera = labCamera;
+    if (!camera) {
+        float depth = 0.0f;
+        for (const Ref<::Camera>& other : ::Camera::allCameras()) {
+            depth = std::max(depth, other->depth);
+            other->SetEnabled(false);
+        }
+        const Ref<GameObject> object = GameObject::Create("Lab Camera");
+        object->SetTag("MainCamera");
+        camera = labCamera = object->AddComponent<::Camera>();
+        camera->depth = depth + 1.0f;
+    }
     camera->transform()->SetPositionAndRotation(from, Quaternion::LookRotation(at - from));
     out << "camera at=" << Invariant::ToString(from.x) << "," << Invariant::ToString(from.y) << ","
         << Invariant::ToString(from.z) << "\n";

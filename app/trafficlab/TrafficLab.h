@@ -10,6 +10,7 @@
 #include "engine/core/Vector3.h"
 #include "engine/scene/Ref.h"
 
+class Camera;
 class GameObject;
 class Transform;
 
@@ -82,6 +83,7 @@ private:
     // Shared with the event listeners, which outlive the lab until the engine's reset.
     std::shared_ptr<std::map<std::string, int>> eventCounts = std::make_shared<std::map<std::string, int>>();
     std::vector<Ref<GameObject>> placedRoads;
+    Ref<::Camera> labCamera;
     std::map<std::string, Ref<Orvex::TrafficVehicleAI>> labels;
     std::map<std::string, Ref<GameObject>> obstructions;  // the lab's second obstruction per label
 };
