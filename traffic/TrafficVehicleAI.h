@@ -153,6 +153,10 @@ public:
     Ref<TrafficVehicleAI> towVehicle;
     Ref<Physics::ConfigurableJoint> coupling;
 
+    // The body box as the template has it (a crash puts it back).
+    Vector3 originalColliderCenter;
+    Vector3 originalColliderSize;
+
     // Working state.
     std::optional<MaterialPropertyBlock> propertyBlock;
     Ref<TrafficRoad> previousTrafficRoad, currentTrafficRoad, nextTrafficRoad;
@@ -208,6 +212,8 @@ private:
     // The excluded layers a collider gets from the manager's player-collision switch.
     static LayerMask PlayerCollisionMask(const Ref<TrafficManager>& manager);
     void ApplyExcludeCollision(LayerMask mask);
+    // Records the body box, then raises a low one from its unchanged bottom to the crash height.
+    void RaiseColliderBox(const Ref<TrafficManager>& manager);
     void ResetBody(const Ref<TrafficManager>& manager);
 };
 

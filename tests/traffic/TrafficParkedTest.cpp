@@ -109,6 +109,17 @@ TEST_F(TrafficParkedTest, ASpawnerPutsAParkedVehicleOfItsKindAtItsPlace) {
     }
 }
 
+TEST_F(TrafficParkedTest, AParkedVehiclesLowBoxGrowsUpFromItsBottomToTheCrashHeight) {
+    const Ref<StaticSpawnTrafficVehicle> spawner = Spawner(Category::Car, VehicleType::Truck);
+    Frames(4);
+    ASSERT_TRUE(spawner->vehicle());
+    const Ref<TrafficVehicleAI> driver = spawner->vehicle()->GetComponent<TrafficVehicleAI>();
+    EXPECT_EQ(driver->originalColliderSize, Vector3(2.0f, 1.5f, 4.0f)) << "the template's box, recorded";
+    EXPECT_EQ(driver->originalColliderCenter, Vector3::zero);
+    EXPECT_EQ(driver->vehicleCollider->size(), Vector3(2.0f, 3.5f, 4.0f));
+    EXPECT_EQ(driver->vehicleCollider->center(), Vector3(0.0f, 1.0f, 0.0f)) << "its bottom stays at -0.75";
+}
+
 TEST_F(TrafficParkedTest, ACrashedSpawnerShowsSmokeAndNightLightsFollowTheSpawner) {
     struct Case {
         bool crashed, nightLights;
