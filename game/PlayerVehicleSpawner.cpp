@@ -114,9 +114,9 @@ std::vector<AnalyticsParameter> PlayerVehicleSpawner::RunParameters() {
         {"time", road ? MemberName(road->time()) : std::string("Realistic")},
         {"weather", road ? MemberName(road->weather()) : std::string("Realistic")},
         {"duration", road ? Invariant::ToString(road->duration()) : std::string("0")},
-        {"traffic_amount", traffic ? Invariant::ToString(traffic->maxVehicles()) : std::string("0")},
-        {"traffic_skins", flag(traffic && traffic->enableSkins())},
-        {"traffic_collision", flag(traffic && traffic->enablePlayerCollision())},
+        {"traffic_amount", traffic ? Invariant::ToString(traffic->MaxVehicles()) : std::string("0")},
+        {"traffic_skins", flag(traffic && traffic->EnableSkins())},
+        {"traffic_collision", flag(traffic && traffic->EnablePlayerCollision())},
         {"camera", camera ? camera->modeName() : std::string("TouchOrbit")},
         {"orientation", MemberName(windows ? windows->currentOrientation : UIWindowOrientation::Undefined)},
     };
@@ -231,7 +231,7 @@ Coroutine PlayerVehicleSpawner::MovePlayerToBase(std::function<void()> callback)
             spawner ? spawner->baseSectorLoaded : (base && base->baseSectorInstantiated);
         if (!sectorLoaded) fail("the base sector");
         if (const Ref<TrafficRole> traffic = FindInstance<TrafficRole>();
-            traffic && !traffic->trafficReady() && traffic->maxVehicles() != 0)
+            traffic && !traffic->TrafficReady() && traffic->MaxVehicles() != 0)
             fail("the traffic");
         if (failing.empty()) {
             const Ref<RoomRole> room = Room();

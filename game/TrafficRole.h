@@ -36,12 +36,13 @@ public:
     // Starts (or restarts) the traffic around the managing player; `far` spawns it away from the
     // player rather than next to it.
     virtual void InitializeTraffic(bool far) { (void)far; }
-    // The traffic has placed its first vehicles.
-    virtual bool trafficReady() const { return false; }
+    // The traffic has placed its first vehicles. These four read the traffic's fields of the same
+    // names in lower case; capitalised, as the truck's role does, so that the fields keep them.
+    virtual bool TrafficReady() const { return false; }
     // The configured number of traffic vehicles; 0 means no traffic at all.
-    virtual int maxVehicles() const { return 0; }
-    virtual bool enableSkins() const { return false; }
-    virtual bool enablePlayerCollision() const { return false; }
+    virtual int MaxVehicles() const { return 0; }
+    virtual bool EnableSkins() const { return false; }
+    virtual bool EnablePlayerCollision() const { return false; }
     // The crash event; null when the traffic raises none.
     virtual CrashEvent* onCrashed() { return nullptr; }
     // The roads a player truck is put back on, and every player truck's marker.

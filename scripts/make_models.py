@@ -82,6 +82,9 @@ MATERIALS = {
     "SignBlue": {"color": (0.1, 0.3, 0.7, 1.0), "roughness": 0.5},
     "Tarp": {"color": (0.15, 0.35, 0.6, 1.0), "roughness": 0.8},
     "Container": {"color": (0.7, 0.3, 0.1, 1.0), "metallic": 0.4, "roughness": 0.6},
+    "SignalRed": {"color": (0.9, 0.05, 0.05, 1.0), "emissive": (0.9, 0.0, 0.0)},
+    "SignalYellow": {"color": (1.0, 0.75, 0.0, 1.0), "emissive": (0.9, 0.65, 0.0)},
+    "SignalGreen": {"color": (0.05, 0.85, 0.25, 1.0), "emissive": (0.0, 0.8, 0.2)},
 }
 
 # Car paint colours of the traffic models (their bodies are not repainted by the game).
@@ -1142,6 +1145,27 @@ def signs():
     return [("Props/SignSpeed", sign(speed)), ("Props/SignWarning", sign(warn)), ("Props/SignDirection", sign(direction))]
 
 
+def traffic_signal():
+    """A signal head on its pole facing -Z (the traffic it stops), with the vehicle lamps and a
+    pedestrian head lower down; each lamp is a node of its own, shown and hidden by the lights."""
+    m = Model()
+    pole = Shape()
+    cylinder(pole, "Metal", 1, (0.0, 1.6, 0.0), 0.07, 3.2, 8)
+    box(pole, "Plastic", (-0.2, 3.2, -0.15), (0.2, 4.3, 0.1))
+    box(pole, "Plastic", (-0.15, 1.7, -0.12), (0.15, 2.3, 0.08))
+    m.put("Pole", pole)
+    for name, material, y in (("Red", "SignalRed", 4.05), ("Yellow", "SignalYellow", 3.75),
+                              ("Green", "SignalGreen", 3.45)):
+        lamp = Shape()
+        cylinder(lamp, material, 2, (0.0, y, -0.16), 0.12, 0.03, 12)
+        m.put(name, lamp)
+    for name, material, y in (("RedPedestrian", "SignalRed", 2.15), ("GreenPedestrian", "SignalGreen", 1.85)):
+        lamp = Shape()
+        box(lamp, material, (-0.1, y - 0.1, -0.14), (0.1, y + 0.1, -0.12))
+        m.put(name, lamp)
+    return m
+
+
 def building():
     m = Model()
     s = Shape()
@@ -1211,6 +1235,7 @@ def cargo():
 def all_models():
     out = trucks() + [("Trailers/Trailer", trailer_model())] + roads() + traffic() + signs()
     out += [("Props/Building", building()), ("Props/Tree", tree()), ("Props/Fence", fence())] + cargo()
+    out += [("Props/TrafficSignal", traffic_signal())]
     return out
 
 

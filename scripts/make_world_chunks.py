@@ -9,8 +9,11 @@ its traffic lanes under "Roads": "TrafficLane*031" driven from the road start to
 "TrafficLane*032" the other way, each a spline through the pieces' own lane points ("Lane0" forward,
 "Lane1" back), with a navigation line (a spline renderer on its "Navigation" child) and a traffic
 road over both, listed as the chunk's spawnable roads. The lanes' end points are the chunk's
-intersecting segments. Each sector carries a detail list per
-level and a lamp. Run again after changing the pieces:
+intersecting segments. A junction piece gets a junction: a trigger box over the crossing regulating
+both lanes (the lane along the travel with the higher right of way) and traffic lights of two
+groups, one signal head per lane with its vehicle and pedestrian lamps and a stop box tagged
+"Traffic Obstruction" in its lane. Each sector carries a detail list per level, a lamp and two
+parked traffic cars, one of them crashed. Run again after changing the pieces:
     scripts/make_world_chunks.py
 """
 import hashlib
@@ -110,6 +113,53 @@ TRAFFIC_ROAD = "Orvex.TrafficRoad"
 # as closely, with a third of the control-point objects per chunk to create and release.
 LANE_POINT_STEP = 3
 
+SIGNAL_MODEL = "Models/Props/TrafficSignal"
+# The signal model's nodes, in the order of its meshes.
+SIGNAL_NODES = ["Pole", "Red", "Yellow", "Green", "RedPedestrian", "GreenPedestrian"]
+# Right of way of each lane at the junctions (the lane along the travel goes first when both wait).
+RIGHT_OF_WAY = {"TrafficLane*031": "Higher", "TrafficLane*032": "Default"}
+
+
+def signal_head(path, name, position, rotation):
+    """A signal head of the junction's lights: the pole and one object per lamp."""
+    head_path = path + "/" + name
+    lamps = [{"name": node, "components": [
+        transform(),
+        {"type": "MeshFilter", "fields": {"sharedMesh": {"$asset": SIGNAL_MODEL, "mesh": index}}},
+        {"type": "MeshRenderer"}]} for index, node in enumerate(SIGNAL_NODES)]
+    return {"name": name, "components": [transform(position, rotation)], "children": lamps}, head_path
+
+
+def junction(root, index, pose):
+    """The junction of a junction piece: queue and release at the crossing, lights before it."""
+    path = "%s/Junction%d" % (root, index)
+    lane_ref = lambda lane_name: ref(root + "/Roads/" + lane_name, TRAFFIC_ROAD)
+    turned = [0.0, 1.0, 0.0, 0.0]
+    # Per lane: the head beside it facing the traffic that comes, the stop box before the crossing.
+    heads = [("Signal Forward", [4.0, 0.0, -13.0], [0.0, 0.0, 0.0, 1.0], [1.75, 1.0, -11.5]),
+             ("Signal Back", [-4.0, 0.0, 13.0], turned, [-1.75, 1.0, 11.5])]
+    children, groups = [], []
+    for name, position, rotation, stop in heads:
+        head, head_path = signal_head(path, name, position, rotation)
+        children.append(head)
+        box_name = name.replace("Signal", "Stop Box")
+        children.append({"name": box_name, "tag": "Traffic Obstruction", "components": [
+            transform(stop),
+            {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [3.0, 2.0, 1.0]}}]})
+        lamp = lambda node: ref(head_path + "/" + node)
+        groups.append({"lights": [{"light": ref(head_path), "properties": {
+            "red": lamp("Red"), "green": lamp("Green"), "yellow": lamp("Yellow"),
+            "redPedestrian": lamp("RedPedestrian"), "greenPedestrian": lamp("GreenPedestrian"),
+            "obstruction": ref(path + "/" + box_name), "obstructionPosition": stop}}]})
+    # At the crossing, the middle of the piece: the spawns keep their distance from this point.
+    centre = [pose[0][i] + qrot(pose[1], [0.0, 0.0, 30.0])[i] for i in range(3)]
+    return {"name": "Junction%d" % index, "components": [
+        transform(centre, pose[1]),
+        {"type": "BoxCollider", "fields": {"isTrigger": True, "center": [0.0, 2.0, 0.0], "size": [14.0, 4.0, 14.0]}},
+        {"type": "Orvex.TrafficIntersection", "fields": {
+            "allowedRoads": [lane_ref("TrafficLane*031"), lane_ref("TrafficLane*032")]}},
+        {"type": "Orvex.TrafficLights", "fields": {"lightGroups": groups}}], "children": children}
+
 
 def lane_points(placed_lanes, lane_name, forward):
     """The chunk-local points of one lane through every piece, in its travel direction; a point
@@ -141,7 +191,7 @@ def lane(root, name, points, forward):
             "spline": ref(path, "Splines.Spline"), "lineRenderer": ref(path + "/Navigation", "LineRenderer")}}]})
     road = {"type": TRAFFIC_ROAD, "fields": {
         "spline": ref(path, "Splines.Spline"), "navigation": ref(path + "/Navigation", "Splines.SplineRenderer"),
-        "roadOrientation": "StartToEnd" if forward else "EndToStart"}}
+        "roadOrientation": "StartToEnd" if forward else "EndToStart", "rightOfWay": RIGHT_OF_WAY[name]}}
     tree = {"name": name, "components": [transform(), {"type": "Splines.Spline"}, road], "children": children}
     ends = [ref(path + "/Point0", "Splines.SplineControlPoint"),
             ref(path + "/Point%d" % (len(points) - 1), "Splines.SplineControlPoint")]
@@ -172,6 +222,8 @@ def chunk(name, primary, secondary, pieces, theme):
         lanes.append(tree)
         segments += ends
         roads.append({"road": road, "spawnable": True})
+    children += [junction(root, index, poses[index]) for index, piece_name in enumerate(pieces)
+                 if piece_name == "Junction"]
     children += [
         {"name": "Roads", "components": [transform()], "children": lanes},
         {"name": "Start", "components": [transform([0, 0, 0], [0, 0, 0, 1])]},
@@ -210,6 +262,12 @@ def prop(name, model, position):
         {"type": "MeshRenderer"}]}
 
 
+def parked_car(name, position, rotation, crashed, night_lights):
+    return {"name": name, "components": [transform(position, rotation), {
+        "type": "Orvex.StaticSpawnTrafficVehicle", "fields": {
+            "vehicleCategory": "Car", "vehicleType": "Truck", "crashed": crashed, "allowNightLights": night_lights}}]}
+
+
 def sector(key):
     root = key
     details = {"Low": [prop("House", "Building", [0, 0, 0])],
@@ -218,8 +276,10 @@ def sector(key):
     lamp = {"name": "Lamp", "components": [transform([5, 0, -8]), {"type": "Orvex.LightTriggerer", "fields": {
         "pointLight": ref(root + "/Lamp/Light", "Light")}}], "children": [
         {"name": "Light", "components": [transform([0, 6, 0]), {"type": "Light", "fields": {"type": "Point", "range": 15}}]}]}
+    parked = [parked_car("Parked Car", [-2.0, 0.0, -9.5], [0.0, 0.70711, 0.0, 0.70711], False, True),
+              parked_car("Crashed Car", [13.0, 0.0, -7.0], [0.0, 0.25882, 0.0, 0.96593], True, False)]
     children = [{"name": "Details" + level, "components": [transform()], "children": objects}
-                for level, objects in details.items()] + [lamp]
+                for level, objects in details.items()] + [lamp] + parked
     quality = {"dictionaryList": [{"Key": level, "Value": [ref(root + "/Details%s/%s" % (level, o["name"]))
                                                             for o in objects]} for level, objects in details.items()]}
     return {"name": root, "components": [transform(), {"type": "Orvex.SectorController", "fields": {
@@ -248,7 +308,7 @@ def main():
     catalog_file = ROOT / "assets" / "catalog.json"
     catalog = json.loads(catalog_file.read_text())
     listed = {entry["path"] for entry in catalog["assets"]}
-    for path in written:
+    for path in list(written) + [SIGNAL_MODEL]:
         if path not in listed:
             catalog["assets"].append({"guid": guid(path), "path": path})
     catalog_file.write_text(json.dumps(catalog, indent=2) + "\n")

@@ -4,9 +4,15 @@
 #include "engine/scene/Tags.h"
 #include "engine/scene/TypeRegistryBuilder.h"
 #include "traffic/PlayerInTraffic.h"
+#include "traffic/StaticSpawnTrafficVehicle.h"
+#include "traffic/TrafficAudioController.h"
+#include "traffic/TrafficIntersection.h"
+#include "traffic/TrafficLights.h"
 #include "traffic/TrafficManager.h"
 #include "traffic/TrafficRoad.h"
+#include "traffic/TrafficSensor.h"
 #include "traffic/TrafficVehicleAI.h"
+#include "traffic/TrafficVehicleAIReferencer.h"
 #include "traffic/TrafficVehiclesBuilder.h"
 #include "traffic/TrafficWheelData.h"
 #include "world/NPCBuilder.h"
@@ -21,6 +27,11 @@ using RightOfWay = TrafficEnums::RightOfWay;
 using SensorTypes = TrafficEnums::SensorTypes;
 
 void RegisterEnums(TypeRegistry& registry) {
+    using VehicleType = StaticSpawnTrafficVehicle::VehicleType;
+    registry.Enum<VehicleType>("Orvex.StaticSpawnTrafficVehicle.VehicleType")
+        .Value("Random", VehicleType::Random)
+        .Value("Truck", VehicleType::Truck)
+        .Value("Trailer", VehicleType::Trailer);
     registry.Enum<VehicleCategory>("Orvex.TrafficManager.VehicleCategory")
         .Value("People", VehicleCategory::People)
         .Value("Bicycles", VehicleCategory::Bicycles)
@@ -100,13 +111,25 @@ void RegisterTrafficTypes(TypeRegistry& registry) {
     registry.Register<TrafficVehicleAI::AIConfig>("Orvex.TrafficVehicleAI.AIConfig");
     registry.Register<TrafficVehicleAI::AIDecalsAndPaints>("Orvex.TrafficVehicleAI.AIDecalsAndPaints");
     registry.Register<TrafficVehicleAI::AIState>("Orvex.TrafficVehicleAI.AIState");
+    registry.Register<TrafficVehicleAI::AISensors>("Orvex.TrafficVehicleAI.AISensors");
+    registry.Register<TrafficVehicleAI::AILights>("Orvex.TrafficVehicleAI.AILights");
+    registry.Register<TrafficVehicleAI::AIAudio>("Orvex.TrafficVehicleAI.AIAudio");
     registry.Register<TrafficVehiclesBuilder::BuildedAsset>("Orvex.TrafficVehiclesBuilder.BuildedAsset");
+    registry.Register<TrafficLights::TrafficLightProperties>("Orvex.TrafficLights.TrafficLightProperties");
+    registry.Register<TrafficLights::TrafficLight>("Orvex.TrafficLights.TrafficLight");
+    registry.Register<TrafficLights::TrafficLightGroup>("Orvex.TrafficLights.TrafficLightGroup");
     registry.Register<TrafficManager>("Orvex.TrafficManager");
     registry.Register<TrafficRoad>("Orvex.TrafficRoad");
     registry.Register<TrafficVehicleAI>("Orvex.TrafficVehicleAI");
     registry.Register<TrafficWheelData>("Orvex.TrafficWheelData");
+    registry.Register<TrafficVehicleAIReferencer>("Orvex.TrafficVehicleAIReferencer");
+    registry.Register<TrafficSensor>("Orvex.TrafficSensor");
+    registry.Register<TrafficAudioController>("Orvex.TrafficAudioController");
     registry.Register<TrafficVehiclesBuilder>("Orvex.TrafficVehiclesBuilder");
     registry.Register<PlayerInTraffic>("Orvex.PlayerInTraffic");
+    registry.Register<TrafficIntersection>("Orvex.TrafficIntersection");
+    registry.Register<TrafficLights>("Orvex.TrafficLights");
+    registry.Register<StaticSpawnTrafficVehicle>("Orvex.StaticSpawnTrafficVehicle");
 }
 
 }  // namespace Orvex

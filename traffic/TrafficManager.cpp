@@ -125,6 +125,21 @@ Ref<TrafficPlayerRole> TrafficManager::managingPlayer() const {
     return RefCast<TrafficPlayerRole>(managingTrafficPlayer);
 }
 
+void TrafficManager::SetManagingPlayer(Ref<TrafficPlayerRole> player) {
+    managingTrafficPlayer = RefCast<PlayerInTraffic>(player);
+}
+
+TrafficRole::CrashEvent* TrafficManager::onCrashed() {
+    if (!crashForwarded) {
+        crashForwarded = true;
+        vehicleEvents.onCrashed.Create().AddListener(
+            this, [this](Ref<TrafficVehicleAI> vehicle, Ref<GameObject> hit, std::function<void()> settle) {
+                crashEvent.Invoke(Ref<TrafficVehicleRole>(vehicle), hit, settle);
+            });
+    }
+    return &crashEvent;
+}
+
 std::vector<Ref<Splines::Spline>> TrafficManager::playerRespawnRoads() const {
     std::vector<Ref<Splines::Spline>> splines;
     for (const Ref<TrafficRoad>& road : respawnRoads)

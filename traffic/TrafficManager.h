@@ -108,14 +108,13 @@ public:
     HashDictionary<VehicleCategory, VehiclePossibility> trafficTrailers;
 
     // Start-up, the frame step and the resets.
-    void InitializeTraffic(bool far);
+    void InitializeTraffic(bool far) override;
     void ResetTraffic();
     void FullResetTraffic();
     // Returns to the pool every active vehicle strictly closer than `radius` to `position`.
     void ResetTrafficInRadius(Vector3 position, float radius) override;
     void ForceTrafficLOD0();
     void ResetTrafficLOD();
-    void SetManagingPlayer(Ref<PlayerInTraffic> player) { managingTrafficPlayer = player; }
 
     // The pool (TrafficManagerPool.cpp). One routine runs at a time: a fill waits for a removal or
     // another fill (the newest request replacing an older waiting one); a removal or regeneration
@@ -150,6 +149,14 @@ public:
     void SetEnableNightMode(bool on) override { enableNightMode = on; }
     void SetEnablePause(bool on) override { enablePause = on; }
     Ref<TrafficPlayerRole> managingPlayer() const override;
+    // A marker that is not the traffic's own (PlayerInTraffic) leaves the traffic unmanaged.
+    void SetManagingPlayer(Ref<TrafficPlayerRole> player) override;
+    bool TrafficReady() const override { return trafficReady; }
+    int MaxVehicles() const override { return trafficSpawning.maxVehicles; }
+    bool EnableSkins() const override { return enableSkins; }
+    bool EnablePlayerCollision() const override { return enablePlayerCollision; }
+    // The vehicles' crash event as the run core takes it: raised with the vehicle events' crash.
+    CrashEvent* onCrashed() override;
     std::vector<Ref<Splines::Spline>> playerRespawnRoads() const override;
     std::vector<Ref<TrafficPlayerRole>> players() const override;
     // WorldTrafficRole.
@@ -185,7 +192,10 @@ private:
     bool PointFree(Vector3 point) const;
     bool InSpawnArea(Vector3 point);
 
-    // Connection state (Part of the road registry).
+    CrashEvent crashEvent;
+    bool crashForwarded = false;
+
+    // Connection state of the road registry.
     std::vector<std::vector<Ref<Splines::SplineControlPoint>>> groups;
     std::vector<Ref<Splines::SplineConnection>> groupConnections;
     Ref<Splines::SplineConnection> currentRoadConnection;

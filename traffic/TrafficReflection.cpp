@@ -4,15 +4,19 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Transform.h"
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineFollower.h"
+#include "engine/ui/Text.h"
 #include "traffic/PlayerInTraffic.h"
+#include "traffic/TrafficAudioController.h"
 #include "traffic/TrafficManager.h"
 #include "traffic/TrafficRoad.h"
+#include "traffic/TrafficSensor.h"
 #include "traffic/TrafficVehicleAI.h"
 #include "traffic/TrafficWheelData.h"
 
@@ -185,7 +189,42 @@ void TrafficVehicleAI::AIDecalsAndPaints::Reflect(TypeBuilder<AIDecalsAndPaints>
 }
 
 void TrafficVehicleAI::AIState::Reflect(TypeBuilder<AIState>& type) {
-    type.Field("targetSpeed", &AIState::targetSpeed);
+    using T = AIState;
+    type.Field("emergencyVehicle", &T::emergencyVehicle)
+        .Field("crashed", &T::crashed)
+        .Field("braking", &T::braking)
+        .Field("parked", &T::parked)
+        .Field("targetSpeed", &T::targetSpeed)
+        .Field("currentOffset", &T::currentOffset)
+        .Field("previousOffset", &T::previousOffset)
+        .Field("targetOffset", &T::targetOffset)
+        .Field("returnDelay", &T::returnDelay)
+        .Field("overtaking", &T::overtaking)
+        .Field("returning", &T::returning);
+}
+
+void TrafficVehicleAI::AISensors::Reflect(TypeBuilder<AISensors>& type) {
+    using T = AISensors;
+    type.Field("sensors", &T::sensors)
+        .Field("frontSensor", &T::frontSensor)
+        .Field("rightSideSensor", &T::rightSideSensor)
+        .Field("leftSideSensor", &T::leftSideSensor)
+        .Field("audioSensor", &T::audioSensor)
+        .Field("crashSensor", &T::crashSensor);
+}
+
+void TrafficVehicleAI::AILights::Reflect(TypeBuilder<AILights>& type) {
+    using T = AILights;
+    type.Field("disallowNightLights", &T::disallowNightLights)
+        .Field("nightLights", &T::nightLights)
+        .Field("flashLights", &T::flashLights)
+        .Field("brakeLights", &T::brakeLights)
+        .Field("leftSignalLights", &T::leftSignalLights)
+        .Field("rightSignalLights", &T::rightSignalLights);
+}
+
+void TrafficVehicleAI::AIAudio::Reflect(TypeBuilder<AIAudio>& type) {
+    type.Field("audioController", &AIAudio::audioController);
 }
 
 void TrafficVehicleAI::Reflect(TypeBuilder<TrafficVehicleAI>& type) {
@@ -196,6 +235,7 @@ void TrafficVehicleAI::Reflect(TypeBuilder<TrafficVehicleAI>& type) {
         .Field("vehicleCollider", &T::vehicleCollider)
         .Field("vehicleBody", &T::vehicleBody)
         .Field("vehicleContainer", &T::vehicleContainer)
+        .Field("vehicleText", &T::vehicleText)
         .Field("couplePoint", &T::couplePoint)
         .Field("cargoContainer", &T::cargoContainer)
         .Field("driverPosition", &T::driverPosition)
@@ -203,6 +243,10 @@ void TrafficVehicleAI::Reflect(TypeBuilder<TrafficVehicleAI>& type) {
         .Field("lodData", &T::lodData)
         .Field("aiConfig", &T::aiConfig)
         .Field("aiDecalsAndPaints", &T::aiDecalsAndPaints)
+        .Field("aiSensors", &T::aiSensors)
+        .Field("aiLights", &T::aiLights)
+        .Field("aiAudio", &T::aiAudio)
+        .Field("aiState", &T::aiState)
         .Field("aiEvents", &T::aiEvents);
 }
 

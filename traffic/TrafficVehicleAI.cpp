@@ -32,6 +32,7 @@ void TrafficVehicleAI::Awake() {
     if (aiConfig.isStatic) {
         if (manager) manager->spawnedStaticTrafficVehicles.push_back(gameObject());
         ForceRepaint(manager ? manager->enableSkins : true);
+        RaiseColliderBox(manager);
         return;
     }
     const float multiplier = !manager             ? 1.0f
@@ -49,12 +50,28 @@ void TrafficVehicleAI::Awake() {
         }
     }
     if (vehicleCollider) vehicleCollider->SetExcludeLayers(excluded);
-    if (aiConfig.isTrailer) return;
+    if (aiConfig.isTrailer) {
+        RaiseColliderBox(manager);
+        return;
+    }
     if (manager)
         aiState.emergencyVehicle =
             (int(aiConfig.category) & manager->trafficConfig.emergencyVehicles) == int(aiConfig.category);
     aiState.targetSpeed = aiConfig.maxSpeed;
     if (splineController) splineController->SetSpeed(0.0f);
+    RaiseColliderBox(manager);
+}
+
+void TrafficVehicleAI::RaiseColliderBox(const Ref<TrafficManager>& manager) {
+    if (!vehicleCollider) return;
+    originalColliderCenter = vehicleCollider->center();
+    originalColliderSize = vehicleCollider->size();
+    const float minimum = manager ? manager->vehicleConfig.minimumColliderHeightBeforeCrash
+                                  : TrafficSettings::VehicleConfigClass().minimumColliderHeightBeforeCrash;
+    const float lacking = minimum - originalColliderSize.y;
+    if (lacking <= 0.0f) return;
+    vehicleCollider->SetSize(originalColliderSize + Vector3(0.0f, lacking, 0.0f));
+    vehicleCollider->SetCenter(originalColliderCenter + Vector3(0.0f, lacking * 0.5f, 0.0f));
 }
 
 void TrafficVehicleAI::Start() {

@@ -14,7 +14,9 @@
 
 template <class T>
 class TypeBuilder;
+class MeshRenderer;
 class Renderer;
+class Text;
 class Transform;
 
 namespace Physics {
@@ -30,8 +32,10 @@ class SplineFollower;
 
 namespace Orvex {
 
+class TrafficAudioController;
 class TrafficManager;
 class TrafficRoad;
+class TrafficSensor;
 class TrafficWheelData;
 
 // The driver of one pooled traffic vehicle (or of a trailer): its template references, its
@@ -94,6 +98,32 @@ public:
         static void Reflect(TypeBuilder<AIState>& type);
     };
 
+    // The vehicle's sensor objects (template references; the sensors' behaviour reads them).
+    struct AISensors {
+        Ref<GameObject> sensors;      // holds every sensor object
+        Ref<GameObject> frontSensor;  // its first child the trigger box, that child's first a debug visual
+        Ref<Physics::BoxCollider> rightSideSensor;
+        Ref<Physics::BoxCollider> leftSideSensor;
+        Ref<GameObject> audioSensor;
+        Ref<TrafficSensor> crashSensor;
+        static void Reflect(TypeBuilder<AISensors>& type);
+    };
+
+    struct AILights {
+        bool disallowNightLights = false;  // never lit at night (a parked vehicle placed dark)
+        std::vector<Ref<MeshRenderer>> nightLights;
+        std::vector<Ref<MeshRenderer>> flashLights;
+        std::vector<Ref<MeshRenderer>> brakeLights;
+        std::vector<Ref<MeshRenderer>> leftSignalLights;
+        std::vector<Ref<MeshRenderer>> rightSignalLights;
+        static void Reflect(TypeBuilder<AILights>& type);
+    };
+
+    struct AIAudio {
+        Ref<TrafficAudioController> audioController;
+        static void Reflect(TypeBuilder<AIAudio>& type);
+    };
+
     using AIEvents = VehicleEventsClass;
 
     TrafficVehicleAI();
@@ -104,6 +134,7 @@ public:
     Ref<Physics::BoxCollider> vehicleCollider;
     Ref<Physics::Rigidbody> vehicleBody;
     Ref<Transform> vehicleContainer;
+    Ref<Text> vehicleText;
     Ref<Transform> couplePoint;
     Ref<GameObject> cargoContainer;
     Ref<Transform> driverPosition;
@@ -111,6 +142,9 @@ public:
     std::vector<LodData> lodData;
     AIConfig aiConfig;
     AIDecalsAndPaints aiDecalsAndPaints;
+    AISensors aiSensors;
+    AILights aiLights;
+    AIAudio aiAudio;
     AIState aiState;
     AIEvents aiEvents;
 
@@ -118,6 +152,10 @@ public:
     Ref<TrafficVehicleAI> trailer;
     Ref<TrafficVehicleAI> towVehicle;
     Ref<Physics::ConfigurableJoint> coupling;
+
+    // The body box as the template has it (a crash puts it back).
+    Vector3 originalColliderCenter;
+    Vector3 originalColliderSize;
 
     // Working state.
     std::optional<MaterialPropertyBlock> propertyBlock;
@@ -130,6 +168,7 @@ public:
     int previousLowestLOD = -1;
     int lowestLOD = 0;
     bool rotateWheels = false;
+    float updateTime = 0.0f;  // seconds towards the next 0.03 s step
 
     static constexpr float UPDATE_SPEED = 0.03f;  // seconds of one driving step
 
@@ -138,6 +177,12 @@ public:
     void ResetVehicle();
     // Shows the level of detail chosen from the level sensors, or `forceLOD` when not -1.
     void UpdateLOD(int forceLOD);
+
+    // Static mode: a parked vehicle or a copy moved by someone else, its driving parts destroyed
+    // (final) or only switched off; `disableAudio` switches its sound off too.
+    void MakeStatic(bool destroyComponents, bool disableAudio);
+    // Back from static mode when the parts were only switched off; logs an error otherwise.
+    void MakeUnstatic();
 
     // Paint: one decal shown (none hides all), the paint colour, a random decal and paint.
     void SetDecal(Ref<GameObject> decal, bool callEvent);
@@ -157,12 +202,18 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void Update() override;
 
 private:
+    // Destroyed by MakeStatic(true); the destruction itself waits for the end of the frame.
+    bool partsDestroyed = false;
+
     Ref<TrafficVehicleAI> self() { return Ref<TrafficVehicleAI>(this); }
     // The excluded layers a collider gets from the manager's player-collision switch.
     static LayerMask PlayerCollisionMask(const Ref<TrafficManager>& manager);
     void ApplyExcludeCollision(LayerMask mask);
+    // Records the body box, then raises a low one from its unchanged bottom to the crash height.
+    void RaiseColliderBox(const Ref<TrafficManager>& manager);
     void ResetBody(const Ref<TrafficManager>& manager);
 };
 

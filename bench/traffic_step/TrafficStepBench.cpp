@@ -185,6 +185,9 @@ void PlainMove(benchmark::State& state) {
         movers.push_back({follower->transform(), follower->spline(), follower->absolutePosition()});
     }
     scene.manager->SetManagingPlayer({});  // the manager's step idles
+    // Paused, the vehicles' own frame step keeps their followers off (it turns a follower on again
+    // whenever the traffic runs).
+    scene.manager->SetEnablePause(true);
     for (auto _ : state) {
         for (Mover& mover : movers) {
             mover.distance += SpeedMetresPerSecond * FrameSeconds;

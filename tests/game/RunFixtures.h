@@ -97,10 +97,10 @@ public:
         Note("traffic.InitializeTraffic");
         initializations.push_back(far);
     }
-    bool trafficReady() const override { return ready; }
-    int maxVehicles() const override { return vehicleCount; }
-    bool enableSkins() const override { return skins; }
-    bool enablePlayerCollision() const override { return collision; }
+    bool TrafficReady() const override { return ready; }
+    int MaxVehicles() const override { return vehicleCount; }
+    bool EnableSkins() const override { return skins; }
+    bool EnablePlayerCollision() const override { return collision; }
     CrashEvent* onCrashed() override { return &crashed; }
 };
 

@@ -2,8 +2,14 @@
 #include <set>
 
 #include "TrafficFixture.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/spline/SplineFollower.h"
+#include "traffic/TrafficVehicleAIReferencer.h"
+#include "traffic/TrafficWheelData.h"
 
 namespace Orvex::TrafficTesting {
 namespace {
@@ -61,7 +67,33 @@ TEST_F(TrafficAssetsTest, TheGamesTrafficTemplatesAreCompleteVehicles) {
         for (const auto& [decal, colours] : driver->aiDecalsAndPaints.decalsAndPaints)
             EXPECT_FALSE(colours.empty());
         EXPECT_EQ(driver->aiDecalsAndPaints.paintRenderers.size(), 2u);
+        // The parts junctions, sensors and crashes reach the vehicle through.
+        for (const Ref<Physics::Collider>& collider :
+             vehicle->GetComponentsInChildren<Physics::Collider>(true)) {
+            if (RefCast<Physics::WheelCollider>(collider)) continue;
+            const auto referencer = collider->gameObject()->GetComponent<TrafficVehicleAIReferencer>();
+            ASSERT_TRUE(referencer) << collider->gameObject()->name();
+            EXPECT_EQ(referencer->trafficVehicleAI, driver);
+        }
+        EXPECT_EQ(driver->aiConfig.wheels.size(), 4u);
+        int steering = 0;
+        for (const Ref<TrafficWheelData>& wheel : driver->aiConfig.wheels) {
+            ASSERT_TRUE(wheel && wheel->wheelCollider);
+            EXPECT_FALSE(wheel->wheelCollider->enabled()) << "enabled by a crash only";
+            EXPECT_GT(wheel->Mass(), 0.0f);
+            steering += wheel->steerable ? 1 : 0;
+            const Ref<Transform> pivot = wheel->transform()->GetChild(0);
+            ASSERT_TRUE(pivot && pivot->childCount() > 0);
+            EXPECT_TRUE(pivot->GetChild(0)->gameObject()->GetComponent<MeshRenderer>()) << "the mesh";
+        }
+        EXPECT_EQ(steering, 2);
+        ASSERT_TRUE(driver->crashEffect);
+        EXPECT_FALSE(driver->crashEffect->gameObject()->activeSelf());
+        EXPECT_GT(driver->crashEffect->childCount(), 0) << "its smoke";
     }
+    for (const char* extra :
+         {"Traffic/Extras/Sensors", "Traffic/Extras/Audios", "Traffic/Extras/Stats", "Traffic/Extras/Smoke"})
+        EXPECT_TRUE(Resources::Load<Template>(extra)) << extra;
     EXPECT_EQ(carWeights.size(), 2u) << "two cars of different weights";
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }

@@ -2,10 +2,14 @@
 #include <iterator>
 
 #include "TrafficFixture.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/spline/SplineConnection.h"
 #include "engine/spline/SplineFollower.h"
 #include "engine/spline/SplineRenderer.h"
 #include "game/Enums.h"
+#include "traffic/StaticSpawnTrafficVehicle.h"
+#include "traffic/TrafficIntersection.h"
+#include "traffic/TrafficLights.h"
 #include "world/ChunkController.h"
 #include "world/RegisterWorldTypes.h"
 
@@ -149,6 +153,66 @@ TEST_F(TrafficChunkRoadsTest, PlacedChunksRegisterTheirLanesJoinThemAndCarryTraf
             if (followed == road->spline) ++onChunkRoads;
     }
     EXPECT_GT(onChunkRoads, 0);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
+
+// The junctions of the chain's junction pieces and the parked cars of the sectors, as the game's
+// own templates carry them.
+TEST_F(TrafficChunkRoadsTest, JunctionChunksRegulateTheirCrossingsAndSectorsParkCars) {
+    MakeManager();
+    for (const char* path : {"World/Chunks/Base", "World/Chunks/CityJunctions"}) {
+        SCOPED_TRACE(path);
+        const Ref<ChunkController> chunk = Place(path, {0, 0, 0}, Quaternion::identity);
+        ASSERT_TRUE(chunk);
+        const auto junctions = chunk->GetComponentsInChildren<TrafficIntersection>(true);
+        ASSERT_FALSE(junctions.empty());
+        for (const Ref<TrafficIntersection>& junction : junctions) {
+            const Ref<Physics::BoxCollider> box =
+                junction->gameObject()->GetComponent<Physics::BoxCollider>();
+            ASSERT_TRUE(box);
+            EXPECT_TRUE(box->isTrigger());
+            EXPECT_EQ(junction->allowedRoads,
+                      (std::vector<Ref<TrafficRoad>>{Lane(chunk, "TrafficLane*031"),
+                                                     Lane(chunk, "TrafficLane*032")}));
+            EXPECT_EQ(junction->allowedRoads[0]->rightOfWay, TrafficEnums::RightOfWay::Higher);
+            const Ref<TrafficLights> lights = junction->gameObject()->GetComponent<TrafficLights>();
+            ASSERT_TRUE(lights);
+            ASSERT_EQ(lights->lightGroups.size(), 2u);
+            for (const auto& group : lights->lightGroups) {
+                ASSERT_EQ(group.lights.size(), 1u);
+                const auto& lamps = group.lights[0].properties;
+                for (const Ref<GameObject>& lamp :
+                     {lamps.red, lamps.yellow, lamps.green, lamps.redPedestrian, lamps.greenPedestrian}) {
+                    ASSERT_TRUE(lamp);
+                    EXPECT_TRUE(lamp->GetComponent<MeshRenderer>()) << lamp->name();
+                }
+                ASSERT_TRUE(lamps.obstruction);
+                EXPECT_EQ(lamps.obstruction->tag(), "Traffic Obstruction");
+                EXPECT_TRUE(lamps.obstruction->GetComponent<Physics::BoxCollider>());
+            }
+        }
+        AssetSystem::ReleaseInstance(chunk->gameObject());
+    }
+    Frames(1);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+
+    // A sector's spawners park the game's cars once a builder lists them.
+    const AssetReference compact(AssetCatalog::GuidOf("Traffic/CompactCar").value_or(""));
+    MakeBuilder({{Category::Car, {{compact, false}}}});
+    const Ref<GameObject> sector = AssetSystem::Instantiate("World/Sectors/Sector_City_1");
+    ASSERT_TRUE(sector);
+    Frames(4);
+    const auto spawners = sector->GetComponentsInChildren<StaticSpawnTrafficVehicle>(true);
+    ASSERT_EQ(spawners.size(), 2u);
+    int crashed = 0;
+    for (const Ref<StaticSpawnTrafficVehicle>& spawner : spawners) {
+        ASSERT_TRUE(spawner->vehicle()) << spawner->gameObject()->name();
+        const Ref<TrafficVehicleAI> driver = spawner->vehicle()->GetComponent<TrafficVehicleAI>();
+        EXPECT_TRUE(driver->aiConfig.isStatic);
+        EXPECT_EQ(driver->crashEffect->gameObject()->activeSelf(), spawner->crashed);
+        crashed += spawner->crashed ? 1 : 0;
+    }
+    EXPECT_EQ(crashed, 1);
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "TrafficFixture.h"
+#include "engine/scene/Find.h"
 #include "engine/spline/SplineFollower.h"
 
 namespace Orvex::TrafficTesting {
@@ -205,6 +206,47 @@ TEST_F(TrafficManagerTest, EveryVehicleEventReachesTheManagerWithTheDriverFirst)
     manager->RemoveAllVehicles();
     Frames(2);
     EXPECT_EQ(heard, std::vector<std::string>{"destroy"});
+}
+
+// The run core takes the manager through its role: the player marker handed over as a role, the
+// options and readiness under their accessors, a vehicle's crash through the role's event.
+TEST_F(TrafficManagerTest, TheRunCoreDrivesTheTrafficThroughItsRole) {
+    const Ref<TrafficManager> manager = Running(3);
+    const Ref<TrafficRole> role = FindInstance<TrafficRole>();
+    ASSERT_EQ(role, Ref<TrafficRole>(manager));
+    EXPECT_FALSE(role->TrafficReady());
+    ASSERT_TRUE(UntilReady(manager));
+    EXPECT_TRUE(role->TrafficReady());
+    EXPECT_EQ(role->MaxVehicles(), 3);
+    manager->enableSkins = false;
+    manager->enablePlayerCollision = true;
+    EXPECT_FALSE(role->EnableSkins());
+    EXPECT_TRUE(role->EnablePlayerCollision());
+
+    const Ref<PlayerInTraffic> other = MakePlayer({0, 0, 50});
+    role->SetManagingPlayer(other);
+    EXPECT_EQ(manager->managingTrafficPlayer, other);
+    role->SetManagingPlayer({});
+    EXPECT_FALSE(manager->managingTrafficPlayer);
+    role->SetManagingPlayer(player);
+
+    TrafficRole::CrashEvent* crashed = role->onCrashed();
+    ASSERT_NE(crashed, nullptr);
+    EXPECT_EQ(role->onCrashed(), crashed) << "one event, forwarded once";
+    int heardCrashes = 0, settled = 0;
+    Ref<TrafficVehicleRole> crashedVehicle;
+    crashed->AddListener(
+        [&](Ref<TrafficVehicleRole> vehicle, Ref<GameObject> hit, std::function<void()> settle) {
+            ++heardCrashes;
+            crashedVehicle = vehicle;
+            EXPECT_EQ(hit, player->gameObject());
+            settle();
+        });
+    const Ref<TrafficVehicleAI> driver = manager->spawnedTrafficVehicleAIs[0];
+    driver->aiEvents.onCrashed.Raise(driver, player->gameObject(), [&settled] { ++settled; });
+    EXPECT_EQ(heardCrashes, 1);
+    EXPECT_EQ(crashedVehicle, Ref<TrafficVehicleRole>(driver));
+    EXPECT_EQ(settled, 1);
 }
 
 TEST_F(TrafficManagerTest, ATrailerPassesSevenEventsToItsTowVehicle) {
