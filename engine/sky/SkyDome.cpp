@@ -98,7 +98,7 @@ SkyDome::Colors SkyDome::ComputeColors(float sunHeight) const {
     // Clouds, rain and haze grey the whole sky and darken it.
     const float overcast =
         Mathf::Clamp01(Mathf::Max(1.25f * cloudCoverage - 0.25f, Mathf::Max(rain, fogginess)));
-    const float darken = 1.0f - 0.35f * overcast;
+    const float darken = 1.0f - 0.25f * overcast;
     colors.zenith = Color::Lerp(colors.zenith, Grey(colors.zenith, darken), overcast);
     colors.horizon = Color::Lerp(colors.horizon, Grey(colors.horizon, darken), overcast);
     colors.ground = colors.ground * (1.0f - 0.2f * overcast);
