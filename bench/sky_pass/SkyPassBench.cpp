@@ -114,6 +114,9 @@ struct Fixture {
 // rain blocks runs).
 void BM_PassWithEveryIntensityChanging(benchmark::State& state) {
     Fixture f;
+    // As during a change toward rain: the road's wetness follows the rain at every pass.
+    f.sky->nextWeather = SkyValues::Condition::Rainy;
+    f.sky->weatherChancing = false;
     float t = 0.0f;
     for (auto _ : state) {
         t = t >= 0.9f ? 0.1f : t + 0.001f;
