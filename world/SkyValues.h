@@ -161,6 +161,9 @@ private:
             lightDirectionPower = 0, interiorLight = 0, driverEmissive = 0, unlitTreeMultiplier = 0,
             unlitDecalMultiplier = 0, unlitColorRainMultiplier = 0, lightMapAmbient = 0, isNight = 0,
             roadOcclusion = 0, lightMapMultiplier = 0;
+        // Material values written at every pass.
+        int wetness = 0, planarReflection = 0, puddles = 0, puddleDifference = 0, specular = 0, occlusion = 0,
+            mist = 0, drops = 0, intensity = 0;
     };
 
     // Weather step and its ends.
@@ -199,7 +202,20 @@ private:
     void SetSlider(std::string_view path, float value) const;
     float Pick(const AnimationCurve& pp, const AnimationCurve& noPP) const;
 
+    // The hour curves' values at one hour (and post-processing setting): a pass at the same hour
+    // (a stopped clock) reads them instead of evaluating every curve again.
+    struct HourCurves {
+        float hour = -1.0f;
+        bool postProcessing = true;
+        float ray = 0, mie = 0, brightness = 0, contrast = 0, ambient = 0, rainAmbient = 0, visibility = 0,
+              light = 0, unlitTree = 0, unlitDecal = 0, lightMapAmbient = 0, terrainOcclusion = 0,
+              truckReflection = 0, reflection = 0, roadSmoothness = 0, roadAmbient = 0, roadAmbientRain = 0;
+        Color terrainSpecular;
+    };
+    const HourCurves& CurvesAt(float h);
+
     ShaderIds ids;
+    HourCurves curves;
     std::shared_ptr<const WaitForSeconds> wfs, wfsf;
     RoadShader roadState = RoadShader::Transition;
     bool dryShaderStarted = false;

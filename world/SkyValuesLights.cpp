@@ -13,7 +13,7 @@ namespace {
 constexpr int NightValuesInPlace = -1;
 
 void SetLamp(const Ref<Material>& material, Color colour) {
-    if (material) material->SetColor("_Color", colour);
+    if (material) material->SetColor(Material::ColorId(), colour);
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ void SkyValues::ApplyDaySet(float h) {
     ApplyLampColours(h);
     for (const Ref<Material>& beacon : beacons) {
         if (!beacon) continue;
-        const Color c = beacon->GetColor("_Color");
+        const Color c = beacon->GetColor(Material::ColorId());
         SetLamp(beacon, LampColour(c.r, c.g, c.b, 0.4f, 0.2f, 0.2f * h));
     }
     SetLamp(brakeLight, isBraking ? LampColour(1.0f, 0.17f, 0.17f, 0.4f, 0.2f, h)
@@ -57,7 +57,7 @@ void SkyValues::ApplyNightSet() {
     ApplyLampColours(1.0f);
     for (const Ref<Material>& beacon : beacons) {
         if (!beacon) continue;
-        const Color c = beacon->GetColor("_Color");
+        const Color c = beacon->GetColor(Material::ColorId());
         SetLamp(beacon, LampColour(c.r, c.g, c.b, 0.3f, 0.2f, 1.0f));
     }
 }

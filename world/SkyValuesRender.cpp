@@ -55,6 +55,31 @@ void SkyValues::SetUpRendering() {
     Shader::SetGlobalFloat(ids.lightMapMultiplier, 0.0f);
 }
 
+const SkyValues::HourCurves& SkyValues::CurvesAt(float h) {
+    if (curves.hour == h && curves.postProcessing == postProcessing) return curves;
+    curves.hour = h;
+    curves.postProcessing = postProcessing;
+    curves.ray = Pick(ray, rayNoPP);
+    curves.mie = Pick(mie, mieNoPP);
+    curves.brightness = brightness.Evaluate(h);
+    curves.contrast = contrast.Evaluate(h);
+    curves.ambient = ambientMultiplier.Evaluate(h);
+    curves.rainAmbient = rainAmbientMultiplier.Evaluate(h);
+    curves.visibility = lightVisibilityMultiplier.Evaluate(h);
+    curves.light = lightIntensity.Evaluate(h);
+    curves.unlitTree = unlitTreeMultiplier.Evaluate(h);
+    curves.unlitDecal = unlitDecalMultiplier.Evaluate(h);
+    curves.lightMapAmbient = lightMapAmbient.Evaluate(h);
+    curves.terrainOcclusion = terrainOcclusionValue.Evaluate(h);
+    curves.truckReflection = Pick(truckReflection, truckReflectionNoPP);
+    curves.reflection = reflection.Evaluate(h);
+    curves.roadSmoothness = roadSmoothness.Evaluate(h);
+    curves.roadAmbient = roadAmbient.Evaluate(h);
+    curves.roadAmbientRain = roadAmbientRain.Evaluate(h);
+    curves.terrainSpecular = terrainSpecular.Evaluate(h / 24.0f);
+    return curves;
+}
+
 void SkyValues::SwitchDayNight(bool day) {
     for (const Ref<MapMaterials>& set : FindObjectsOfType<MapMaterials>())
         if (set) set->Switch(day);
@@ -75,13 +100,15 @@ void SkyValues::RenderingPass(bool forced) {
     if (time) hourValue = time->hour;
     const float h = hourValue;
     const float r = rainIntensity;
+    const HourCurves& at = CurvesAt(h);
     // Terrain.
+    const Color specular = at.terrainSpecular;
+    float occlusion = at.terrainOcclusion;
+    if (r > 0.0f) occlusion = Mathf::Lerp(occlusion, -0.1f, Mathf::Clamp01(r));
     for (const Ref<Material>& material : terrainMaterials) {
         if (!material) continue;
-        material->SetColor("_Specular", terrainSpecular.Evaluate(h / 24.0f));
-        float o = terrainOcclusionValue.Evaluate(h);
-        if (r > 0.0f) o = Mathf::Lerp(o, -0.1f, Mathf::Clamp01(r));
-        material->SetFloat("_Occlusion", o);
+        material->SetColor(ids.specular, specular);
+        material->SetFloat(ids.occlusion, occlusion);
     }
     // Day and night.
     isDayValue = h > 5.2f && h < 19.0f;
@@ -90,23 +117,23 @@ void SkyValues::RenderingPass(bool forced) {
     else if (!isDayValue && (isDaySet || forced))
         SwitchDayNight(false);
     // Atmosphere.
-    const float b = brightness.Evaluate(h);
-    ambientIntensity = _ambientIntensity = ambientMultiplier.Evaluate(h);
-    _rainAmbientMultiplier = rainAmbientMultiplier.Evaluate(h);
+    const float b = at.brightness;
+    ambientIntensity = _ambientIntensity = at.ambient;
+    _rainAmbientMultiplier = at.rainAmbient;
     if (dome) {
-        dome->rayleighMultiplier = Pick(ray, rayNoPP);
-        dome->mieMultiplier = Pick(mie, mieNoPP);
+        dome->rayleighMultiplier = at.ray;
+        dome->mieMultiplier = at.mie;
         dome->brightness =
             r > 0.0f ? Mathf::Clamp(b - 0.5f * r * (_rainAmbientMultiplier - 0.2f), 0.05f, 1.0f) : b;
     }
     // Light.
     const float coverage = dome ? dome->cloudCoverage : 0.0f;
-    const float visibilityCurve = lightVisibilityMultiplier.Evaluate(h);
+    const float visibilityCurve = at.visibility;
     lightVisibility = Mathf::Clamp01(visibilityCurve + 1.0f - 2.5f * (coverage - 0.4f));
-    lightInstensity = lightIntensity.Evaluate(h) * Mathf::Clamp(lightVisibility, 0.3f, 1.0f);
+    lightInstensity = at.light * Mathf::Clamp(lightVisibility, 0.3f, 1.0f);
     SetHeadLightValues();
     if (dome) {
-        dome->contrast = contrast.Evaluate(h);
+        dome->contrast = at.contrast;
         dome->moonMeshBrightness = 3.0f - 1.9f * b;
         dome->moonHaloBrightness = Mathf::Clamp(7.0f * ((postProcessing ? 0.7f : 0.3f) - b), 0.0f, 70.0f);
         dome->dayShadowStrength = Mathf::Clamp01(lightVisibility + 1.1f * visibilityCurve);
@@ -120,8 +147,7 @@ void SkyValues::RenderingPass(bool forced) {
     if (m > 0.0f && m > 2.5f * (c - 0.6f)) ambientIntensity -= 0.2f * (m - c) * _ambientIntensity;
     // Rain.
     if (r > 0.0f) {
-        RenderSettings::Values().reflectionIntensity =
-            Mathf::Clamp01(1.25f * (r - 0.2f) * reflection.Evaluate(h));
+        RenderSettings::Values().reflectionIntensity = Mathf::Clamp01(1.25f * (r - 0.2f) * at.reflection);
         fogginess = r * (postProcessing ? 0.5f : 0.77f);
         if (dome) dome->fogginess = Mathf::Max(0.2f * c, fogginess);
         if (r > 0.4f) {
@@ -134,13 +160,12 @@ void SkyValues::RenderingPass(bool forced) {
     }
     // Unlit values.
     const float shade = 1.0f - Mathf::Max(1.0f - lightVisibility, m);
-    Shader::SetGlobalFloat(ids.unlitTreeMultiplier,
-                           unlitTreeMultiplier.Evaluate(h) * Mathf::Clamp(shade, 0.8f, 1.0f));
-    _decalMultiplier = unlitDecalMultiplier.Evaluate(h);
+    Shader::SetGlobalFloat(ids.unlitTreeMultiplier, at.unlitTree * Mathf::Clamp(shade, 0.8f, 1.0f));
+    _decalMultiplier = at.unlitDecal;
     Shader::SetGlobalFloat(ids.unlitDecalMultiplier, _decalMultiplier * Mathf::Clamp(shade, 0.7f, 1.0f));
-    Shader::SetGlobalFloat(ids.lightMapAmbient, lightMapAmbient.Evaluate(h));
+    Shader::SetGlobalFloat(ids.lightMapAmbient, at.lightMapAmbient);
     if (MapTextMaterial)
-        MapTextMaterial->SetColor("_Color",
+        MapTextMaterial->SetColor(Material::ColorId(),
                                   Color(_decalMultiplier, _decalMultiplier, _decalMultiplier, 1.0f));
     if (rainIntensity != _lastRainIntensity) ApplyRainChange(rainIntensity, c);
     // Roofed zone: the windscreen drops fade out.
@@ -149,8 +174,8 @@ void SkyValues::RenderingPass(bool forced) {
         if (lowRainDropsIntensity < 0.01f) lowRainDropsIntensity = 0.0f;
         for (const Ref<Material>& window : rainWindows) {
             if (!window) continue;
-            window->SetFloat("_Drops", lowRainDropsIntensity);
-            window->SetFloat("_Intensity", lowRainDropsIntensity);
+            window->SetFloat(ids.drops, lowRainDropsIntensity);
+            window->SetFloat(ids.intensity, lowRainDropsIntensity);
         }
     }
     // Close mist colour.
@@ -218,7 +243,7 @@ void SkyValues::ApplyRainChange(float r, float c) {
     }
     if (nextWeather == Condition::Rainy) SetRoadWetness(r, false);
     if (r == 0.0f) {
-        const float lift = 0.5f * (c - 0.6f) * ambientMultiplier.Evaluate(hourValue);
+        const float lift = 0.5f * (c - 0.6f) * CurvesAt(hourValue).ambient;
         if (lift > 0.0f) ambientIntensity -= lift;
         if (sky) sky->cloudCoverage = defCloudCoverage;
     }
@@ -226,10 +251,11 @@ void SkyValues::ApplyRainChange(float r, float c) {
 }
 
 void SkyValues::ApplyTruckReflection(float r) {
-    const float t = Pick(truckReflection, truckReflectionNoPP);
+    const HourCurves& at = CurvesAt(hourValue);
+    const float t = at.truckReflection;
     truckReflectionIntensity = t * ambientIntensity;
     if (r > 0.0f) truckReflectionIntensity = Mathf::Lerp(t * ambientIntensity, 0.4f * t, Mathf::Clamp01(r));
-    reflectionInstensity = reflection.Evaluate(hourValue);
+    reflectionInstensity = at.reflection;
     const float it = truckReflectionIntensity;
     Shader::SetGlobalFloat(ids.cubemapIntensity, 1.6f * it + 0.1f);
     Shader::SetGlobalFloat(ids.colorCubemapIntensity, 0.8f * it);
@@ -243,20 +269,20 @@ void SkyValues::ApplyTruckReflection(float r) {
 }
 
 void SkyValues::ApplyRoad() {
+    const HourCurves& at = CurvesAt(hourValue);
     const float wetSmoothness = 1.5f + Mathf::Clamp(5.0f * (_ambientIntensity - 0.73f), 0.0f, 0.5f);
     if (isRainMaterialSet) {
         Shader::SetGlobalFloat(ids.wetRoadSmoothness, wetSmoothness);
         return;
     }
-    Shader::SetGlobalFloat(ids.drySmoothness,
-                           roadSmoothness.Evaluate(hourValue) * Mathf::Clamp(lightVisibility, 0.8f, 1.0f));
+    Shader::SetGlobalFloat(ids.drySmoothness, at.roadSmoothness * Mathf::Clamp(lightVisibility, 0.8f, 1.0f));
     Shader::SetGlobalFloat(ids.drySpecularIntensity, Mathf::Clamp(0.4f * lightInstensity, 0.0f, 0.4f));
     if (wetness > 0.0f) Shader::SetGlobalFloat(ids.wetRoadSmoothness, wetSmoothness);
-    const float dry = roadAmbient.Evaluate(hourValue);
-    Shader::SetGlobalFloat(
-        ids.dryOcclusion, realTimeReflection && wetness > 0.0f
-                              ? Mathf::Lerp(dry, roadAmbientRain.Evaluate(hourValue), Mathf::Clamp01(wetness))
-                              : dry);
+    const float dry = at.roadAmbient;
+    Shader::SetGlobalFloat(ids.dryOcclusion,
+                           realTimeReflection && wetness > 0.0f
+                               ? Mathf::Lerp(dry, at.roadAmbientRain, Mathf::Clamp01(wetness))
+                               : dry);
 }
 
 void SkyValues::ApplySkyLight() {

@@ -73,6 +73,15 @@ void SkyValues::UpdateShaderPropertyIds() {
     ids.isNight = Shader::PropertyToID("_IsNight");
     ids.roadOcclusion = Shader::PropertyToID("_RoadOcclusion");
     ids.lightMapMultiplier = Shader::PropertyToID("_LightMapMultiplier");
+    ids.wetness = Shader::PropertyToID("_Wetness");
+    ids.planarReflection = Shader::PropertyToID("_PlanarReflection");
+    ids.puddles = Shader::PropertyToID("_Puddles");
+    ids.puddleDifference = Shader::PropertyToID("_PuddleDifference");
+    ids.specular = Shader::PropertyToID("_Specular");
+    ids.occlusion = Shader::PropertyToID("_Occlusion");
+    ids.mist = Shader::PropertyToID("_Mist");
+    ids.drops = Shader::PropertyToID("_Drops");
+    ids.intensity = Shader::PropertyToID("_Intensity");
 }
 
 // a = (rain - 0.2) x 3: fully wet (wet shaders) from a rain of 0.5333, dry at 0.2 and below.
@@ -87,8 +96,8 @@ void SkyValues::SetRoadWetness(float rain, bool instantly) {
             ApplyRoadShader(RoadShader::Wet);
             for (const Ref<Material>& window : rainWindows) {
                 if (!window) continue;
-                window->SetFloat("_Mist", window->name() == "RainSide" ? 0.1f : 0.15f);
-                window->SetFloat("_Drops", 0.35f);
+                window->SetFloat(ids.mist, window->name() == "RainSide" ? 0.1f : 0.15f);
+                window->SetFloat(ids.drops, 0.35f);
             }
             const Ref<VehicleController> truck = CurrentTruck();
             ActivateChild(truck, "RainParticles");
@@ -108,21 +117,23 @@ void SkyValues::SetRoadWetness(float rain, bool instantly) {
     if (!wet) {
         for (const Ref<Material>& window : rainWindows) {
             if (!window) continue;
-            window->SetFloat("_Mist", wetness * (window->name() == "RainSide" ? 0.1f : 0.3f));
-            window->SetFloat("_Drops", wetness);
+            window->SetFloat(ids.mist, wetness * (window->name() == "RainSide" ? 0.1f : 0.3f));
+            window->SetFloat(ids.drops, wetness);
         }
     }
     for (const Ref<Material>& window : rainWindows)
-        if (window) window->SetFloat("_Intensity", rain > 0.7f ? (rain - 0.7f) * 3.33f : 0.0f);
+        if (window) window->SetFloat(ids.intensity, rain > 0.7f ? (rain - 0.7f) * 3.33f : 0.0f);
 }
 
 void SkyValues::SetRoadValues(float rain, bool wet) {
+    const float planar = planarReflection.Evaluate(rain) * wetness;
+    const float puddles = puddleReflection.Evaluate(rain) * wetness;
     for (const Ref<Material>& material : roadMaterials) {
         if (!material) continue;
-        if (!wet) material->SetFloat("_Wetness", afterRain ? 1.0f : wetness);
-        material->SetFloat("_PlanarReflection", planarReflection.Evaluate(rain) * wetness);
-        material->SetFloat("_Puddles", puddleReflection.Evaluate(rain) * wetness);
-        material->SetFloat("_PuddleDifference", wetness);
+        if (!wet) material->SetFloat(ids.wetness, afterRain ? 1.0f : wetness);
+        material->SetFloat(ids.planarReflection, planar);
+        material->SetFloat(ids.puddles, puddles);
+        material->SetFloat(ids.puddleDifference, wetness);
     }
     Shader::SetGlobalFloat(ids.rainIntensity, roadReflection.Evaluate(rain) * wetness);
 }
