@@ -186,7 +186,8 @@ TEST_F(SkyTest, WeatherStepMovesOneIntensityAndFinishesTheChange) {
     }
 }
 
-// A change speed of 0 completes the change at the first pass, even in a frame of no time.
+// A change speed of 0 completes the change at the first pass, even in a frame of no time (where
+// dt / (speed x curve) would be 0 / 0 and leave the rain undefined, never ending).
 TEST_F(SkyTest, ZeroSpeedCompletesTheChangeAtOnce) {
     const Ref<SkyValues> sky = MakeSky();
     Engine::Tick(0.0f);
@@ -197,6 +198,15 @@ TEST_F(SkyTest, ZeroSpeedCompletesTheChangeAtOnce) {
     sky->UpdateSkyValues(false);
     EXPECT_EQ(sky->cloudIntensity, 0.7f);
     EXPECT_EQ(sky->currentWeather, Condition::Cloudy);
+
+    sky->rainIntensity = 0.5f;
+    sky->currentWeather = Condition::Rainy;
+    sky->nextWeather = Condition::Clear;
+    sky->weatherChangeSpeed = 0.0f;
+    sky->weatherChancing = true;
+    sky->UpdateSkyValues(false);
+    EXPECT_EQ(sky->rainIntensity, 0.0f);
+    EXPECT_EQ(sky->nextWeather, Condition::AfterRain);
 }
 
 TEST_F(SkyTest, RainEndsWithTheRoadWetFor60SecondsOr30InAStopRainZone) {
