@@ -5,6 +5,7 @@
 #include "StepChecks.h"
 #include "StepTable.h"
 #include "WorldRun.h"
+#include "engine/assets/AssetSystem.h"
 #include "engine/core/Invariant.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -18,6 +19,8 @@
 #include "engine/ui/Slider.h"
 #include "game/CameraModeRole.h"
 #include "game/GameManager.h"
+#include "truck/TrailerController.h"
+#include "truck/VehicleController.h"
 #include "world/EnvironmentSounds.h"
 #include "world/Lightning.h"
 #include "world/SkyTrace.h"
@@ -126,6 +129,17 @@ void PrintState(WorldRun& run, SkyValues& sky) {
         }
     }
     line("rainSystem", sky.rainSystem ? "built" : "none");
+    line("dropWipers", sky.dropWipers ? "built" : "none");
+    const Ref<Orvex::GameManager> game = Orvex::GameManager::Instance();
+    if (const Ref<Orvex::VehicleController> truck =
+            game ? RefCast<Orvex::VehicleController>(game->currentPlayer) : Ref<Orvex::VehicleController>()) {
+        line("truck", Invariant::Format("raining={0} spray={1}", truck->isRaining ? "true" : "false",
+                                        truck->transform()->Find("RainParticles/Tire") ? "true" : "false"));
+        if (const Ref<Orvex::TrailerController> trailer = truck->trailerController)
+            line("trailer",
+                 Invariant::Format("raining={0} spray={1}", trailer->isRaining ? "true" : "false",
+                                   trailer->transform()->Find("RainParticles/Tire") ? "true" : "false"));
+    }
     line("isRainSet", sky.isRainSet ? "true" : "false");
     if (sky.lightning) line("lightning", sky.lightning->gameObject()->activeInHierarchy() ? "on" : "off");
     if (const Ref<GameObject> ambience = GameObject::Find("Misc/Other/EnvironmentSounds"))
@@ -145,9 +159,67 @@ bool SetCab(WorldRun& run, bool inside) {
     return true;
 }
 
+// A truck template assembled at the probe, made the current truck (the rain rig's truck).
+bool PlaceTruck(WorldRun& run, const std::string& path) {
+    const Ref<Orvex::GameManager> game = Orvex::GameManager::Instance();
+    if (!game) return run.Fail("\"truck\": there is no game manager in this scene");
+    const Ref<GameObject> truck = AssetSystem::Instantiate(path);
+    const Ref<Orvex::VehicleController> controller =
+        truck ? truck->GetComponent<Orvex::VehicleController>() : Ref<Orvex::VehicleController>();
+    if (!controller) {
+        if (truck) Object::DestroyImmediate(truck);
+        return run.Fail("\"truck\": no truck template with a driving layer at \"" + path + "\"");
+    }
+    const Ref<Transform> probe = run.probe().object()->transform();
+    truck->transform()->SetPositionAndRotation(probe->position() + Vector3(4.0f, 0.5f, 0.0f),
+                                               probe->rotation());
+    game->currentPlayer = controller;
+    run.Tick();
+    run.Print("truck " + path + " at " +
+              Invariant::Format("{0:0.00},{1:0.00},{2:0.00}", truck->transform()->position().x,
+                                truck->transform()->position().y, truck->transform()->position().z));
+    return true;
+}
+
+// A trailer template coupled to the current truck.
+bool CoupleTrailer(WorldRun& run, const std::string& path) {
+    const Ref<Orvex::GameManager> game = Orvex::GameManager::Instance();
+    const Ref<Orvex::VehicleController> truck =
+        game ? RefCast<Orvex::VehicleController>(game->currentPlayer) : Ref<Orvex::VehicleController>();
+    if (!truck) return run.Fail("\"trailer\": there is no current truck (use \"truck PATH\" first)");
+    const Ref<GameObject> trailer = AssetSystem::Instantiate(path);
+    const Ref<Orvex::TrailerController> controller =
+        trailer ? trailer->GetComponent<Orvex::TrailerController>() : Ref<Orvex::TrailerController>();
+    if (!controller) {
+        if (trailer) Object::DestroyImmediate(trailer);
+        return run.Fail("\"trailer\": no trailer template at \"" + path + "\"");
+    }
+    trailer->transform()->SetPositionAndRotation(
+        truck->transform()->position() - truck->transform()->forward() * 8.0f,
+        truck->transform()->rotation());
+    run.Tick();
+    controller->Connect();
+    run.Tick();
+    run.Print("trailer " + path + (truck->trailerController == controller ? " coupled" : " not coupled") +
+              " raining=" + (controller->isRaining ? "true" : "false"));
+    return true;
+}
+
 }  // namespace
 
 void AddSkySteps(StepTable& table) {
+    table.Add({"truck",
+               1,
+               0,
+               "  truck PATH        assemble a truck template at the probe as the current truck\n",
+               {},
+               [](WorldRun& run, const StepTable::Arguments& a) { return PlaceTruck(run, a[0]); }});
+    table.Add({"trailer",
+               1,
+               0,
+               "  trailer PATH      couple a trailer template to the current truck\n",
+               {},
+               [](WorldRun& run, const StepTable::Arguments& a) { return CoupleTrailer(run, a[0]); }});
     const auto slider = [&](const char* name, const char* path, double max, void (SkyValues::*operation)()) {
         table.Add(
             {name, 1, 0,
