@@ -84,8 +84,8 @@ Vector3 SkyDome::SunDirection(float hour, float latitudeDegrees) {
 }
 
 SkyDome::Colors SkyDome::ComputeColors(float sunHeight) const {
-    // Day weight: full once the sun is 17 degrees up, none once it is 6 degrees below.
-    const float day = Mathf::Clamp01((sunHeight + 0.1f) / 0.4f);
+    // Day weight: full once the sun is 12 degrees up; a twilight lasts until it is 14 degrees below.
+    const float day = Mathf::Clamp01((sunHeight + 0.25f) / 0.45f);
     const float sunset = day * Mathf::Clamp01(1.0f - Mathf::Abs(sunHeight) * 4.0f);
     Colors colors;
     colors.zenith = Color::Lerp(NightZenith, DayZenith, day);
