@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the trailer's sound clips: 16-bit mono PCM WAV files synthesised from noise and tones.
+"""Writes the game's synthesised sound clips: 16-bit mono PCM WAV files made from noise and tones.
 
 Standard library only and deterministic: the noise comes from a fixed linear congruential generator
 and every number is rounded the same way on every machine, so a re-run reproduces the committed files
 byte for byte.
 
-Usage: make_sounds.py [OUTPUT_FOLDER]   (default assets/Resources/Vehicle/Trailer/Common/Sounds)
+Usage: make_sounds.py [OUTPUT_FOLDER]           the trailer's clips
+                                                (default assets/Resources/Vehicle/Trailer/Common/Sounds)
+       make_sounds.py --world [OUTPUT_FOLDER]   the world's ambience and thunder
+                                                (default assets/Resources/World/Sounds)
 """
 
 import math
@@ -15,6 +18,7 @@ import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
 DEFAULT_OUT = os.path.join(ROOT, "assets", "Resources", "Vehicle", "Trailer", "Common", "Sounds")
+WORLD_OUT = os.path.join(ROOT, "assets", "Resources", "World", "Sounds")
 RATE = 22050
 
 
@@ -136,6 +140,75 @@ CLIPS = {
 }
 
 
+def rumble_loop(seed, seconds, darkness, swell):
+    """A bed of distant traffic or wind: dark noise with a slow swell over whole periods, so it loops."""
+    n = int(seconds * RATE)
+    noise = Noise(seed)
+    dark = lowpass(lowpass([noise.next() for _ in range(n)], darkness), darkness)
+    return [s * (1.0 - swell + swell * math.sin(math.pi * i / n) ** 2) for i, s in enumerate(dark)]
+
+
+def chirps(seed, seconds, pitch, count):
+    """Birdsong: short rising whistles at uneven spacing."""
+    n = int(seconds * RATE)
+    noise = Noise(seed)
+    out = [0.0] * n
+    for k in range(count):
+        start = int((k + 0.5 * (noise.next() + 1.0)) * n / (count + 1))
+        length = int(0.08 * RATE)
+        for i in range(length):
+            if start + i >= n:
+                break
+            f = pitch * (1.0 + 0.4 * i / length)
+            out[start + i] += math.sin(2.0 * math.pi * f * i / RATE) * math.sin(math.pi * i / length)
+    return out
+
+
+def bark(seed, seconds):
+    """A dog far off: two short, rough low tones."""
+    n = int(seconds * RATE)
+    noise = Noise(seed)
+    out = [0.0] * n
+    for start in (0.1, 0.45):
+        s0, length = int(start * RATE), int(0.18 * RATE)
+        for i in range(length):
+            f = 420.0 - 180.0 * i / length
+            tone = math.sin(2.0 * math.pi * f * i / RATE) + 0.4 * noise.next()
+            out[s0 + i] += tone * math.exp(-i / (0.06 * RATE))
+    return out
+
+
+def far_horn(seconds, pitch):
+    """A truck's horn in the distance: two detuned tones, soft at both ends."""
+    n = int(seconds * RATE)
+    env = envelope(n, 0.08, seconds * 0.4)
+    return [(math.sin(2.0 * math.pi * pitch * i / RATE) + 0.6 * math.sin(2.0 * math.pi * pitch * 1.26 * i / RATE))
+            * env[i] for i in range(n)]
+
+
+def thunder(seed, seconds, crack, decay):
+    """A thunder roll: a bright crack, then a long dark rumble that fades."""
+    n = int(seconds * RATE)
+    noise = Noise(seed)
+    raw = [noise.next() for _ in range(n)]
+    rumble = lowpass(lowpass(raw, 0.02), 0.05)
+    env = envelope(n, 0.05, decay)
+    return [(r * 6.0 + (raw[i] * math.exp(-i / (crack * RATE)))) * env[i] for i, r in enumerate(rumble)]
+
+
+WORLD_CLIPS = {
+    "CityBed.wav": lambda: rumble_loop(71, 2.0, 0.03, 0.3),
+    "HighwayBed.wav": lambda: rumble_loop(72, 2.0, 0.08, 0.5),
+    "Birds.wav": lambda: chirps(73, 1.5, 2600.0, 4),
+    "Dog.wav": lambda: bark(74, 0.8),
+    "FarHorn.wav": lambda: far_horn(1.0, 310.0),
+    "Thunder1.wav": lambda: thunder(81, 2.0, 0.05, 0.7),
+    "Thunder2.wav": lambda: thunder(82, 2.0, 0.03, 0.9),
+    "Thunder3.wav": lambda: thunder(83, 2.0, 0.08, 0.6),
+    "Thunder4.wav": lambda: thunder(84, 2.0, 0.02, 1.0),
+}
+
+
 def wav_bytes(samples):
     """16-bit mono PCM, normalised to 0.9 of full scale."""
     peak = max(1e-9, max(abs(s) for s in samples))
@@ -147,12 +220,17 @@ def wav_bytes(samples):
 
 
 def main():
-    out = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else DEFAULT_OUT)
+    args = sys.argv[1:]
+    world = bool(args) and args[0] == "--world"
+    if world:
+        args = args[1:]
+    clips = WORLD_CLIPS if world else CLIPS
+    out = os.path.abspath(args[0] if args else (WORLD_OUT if world else DEFAULT_OUT))
     os.makedirs(out, exist_ok=True)
-    for name, make in CLIPS.items():
+    for name, make in clips.items():
         with open(os.path.join(out, name), "wb") as f:
             f.write(wav_bytes(make()))
-    print("wrote %d clips to %s" % (len(CLIPS), out))
+    print("wrote %d clips to %s" % (len(clips), out))
 
 
 if __name__ == "__main__":

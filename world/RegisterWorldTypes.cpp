@@ -1,12 +1,20 @@
 #include "world/RegisterWorldTypes.h"
 
+#include "engine/audio/AudioTypes.h"
 #include "engine/scene/ReflectionSceneTypes.h"
 #include "engine/scene/TypeRegistryBuilder.h"
+#include "engine/sky/RegisterSkyTypes.h"
 #include "foundation/Utils.h"
 #include "world/ChunkController.h"
+#include "world/EnvironmentSounds.h"
 #include "world/LightTriggerer.h"
+#include "world/Lightning.h"
+#include "world/LookAtCamera.h"
+#include "world/MapMaterials.h"
+#include "world/RainDropParticle.h"
 #include "world/ScriptData.h"
 #include "world/SectorController.h"
+#include "world/SkyValues.h"
 #include "world/StaticSpawnWorld.h"
 #include "world/TagData.h"
 #include "world/TagDataGroup.h"
@@ -76,6 +84,27 @@ void RegisterAuthoringTypes(TypeRegistry& registry) {
     registry.Register<TagDataGroup>("Orvex.WorldBuilder.TagDataGroup");
 }
 
+// The time of day, the weather and what follows them.
+void RegisterSkyTypes(TypeRegistry& registry) {
+    registry.Use(ProceduralSky::RegisterSkyTypes);
+    registry.Use(RegisterAudioTypes);
+    registry.Enum<SkyValues::Condition>("Orvex.SkyValues.Condition")
+        .Value("Clear", SkyValues::Condition::Clear)
+        .Value("Rainy", SkyValues::Condition::Rainy)
+        .Value("Cloudy", SkyValues::Condition::Cloudy)
+        .Value("Foggy", SkyValues::Condition::Foggy)
+        .Value("AfterRain", SkyValues::Condition::AfterRain)
+        .Value("None", SkyValues::Condition::None);
+    registry.Register<WeatherContition>("Orvex.WeatherContition");
+    registry.Register<EnvironmentSounds::EnvironmentSound>("Orvex.EnvironmentSounds.EnvironmentSound");
+    registry.Register<SkyValues>("Orvex.SkyValues");
+    registry.Register<MapMaterials>("Orvex.MapMaterials");
+    registry.Register<Lightning>("Orvex.Lightning");
+    registry.Register<EnvironmentSounds>("Orvex.EnvironmentSounds");
+    registry.Register<RainDropParticle>("Orvex.RainDropParticle");
+    registry.Register<LookAtCamera>("Orvex.LookAtCamera");
+}
+
 }  // namespace
 
 void RegisterWorldTypes(TypeRegistry& registry) {
@@ -96,6 +125,7 @@ void RegisterWorldTypes(TypeRegistry& registry) {
     registry.Register<ChunkController>("Orvex.ChunkController");
     registry.Register<StaticSpawnWorld>("Orvex.StaticSpawnWorld");
     registry.Register<WorldManager>("Orvex.WorldManager");
+    RegisterSkyTypes(registry);
 }
 
 }  // namespace Orvex

@@ -94,11 +94,6 @@ void WorldManager::ApplyRunOptions() {
     }
 }
 
-void WorldManager::UpdateSky(bool reset) {
-    // The sky arrives with the weather and time of day; until then there is nothing to apply.
-    (void)reset;
-}
-
 Ref<Object> WorldManager::FirstChunk() const {
     if (realtimeChunkData.empty() || !realtimeChunkData.front().controller) return {};
     return realtimeChunkData.front().controller->gameObject();

@@ -104,6 +104,7 @@ private:
     void SetUpBase(const Ref<GameObject>& chunk, bool start);
     void ReleaseBehind();
     void ReleaseRecord(RealtimeChunkData& record);
+    Coroutine UpdateSkyRoutine(bool reset);
     std::string DisplayName(const RealtimeChunkData& record) const;
     bool DeveloperMode() const;
 

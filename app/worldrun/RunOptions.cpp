@@ -8,8 +8,8 @@ void RunOptions::Store() const {
         PlayerPrefs::SetInt(key, given ? *given : PlayerPrefs::GetInt(key, fallback));
     };
     keep("Game_Theme", 0, theme);
-    keep("Game_Time", 0, std::nullopt);
-    keep("Game_Weather", 0, std::nullopt);
+    keep("Game_Time", 0, time);
+    keep("Game_Weather", 0, weather);
     keep("Game_Duration", 2, duration);
     keep("Traffic Player Collision", 1, std::nullopt);
     keep("Traffic Skins", 1, std::nullopt);

@@ -8,6 +8,8 @@ struct RunOptions {
     std::optional<long long> seed;
     std::optional<int> theme;
     std::optional<int> duration;
+    std::optional<int> time;     // Enums::Time
+    std::optional<int> weather;  // Enums::Weather
 
     // Writes every option (the given ones, the others as stored or by default).
     void Store() const;

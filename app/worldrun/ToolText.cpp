@@ -31,4 +31,18 @@ std::optional<Orvex::Enums::ChunkTheme> ThemeNamed(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<int> TimeNamed(std::string_view name) {
+    constexpr const char* names[] = {"Realistic", "Day", "Night", "Dawn", "Dusk"};
+    for (int i = 0; i < 5; ++i)
+        if (name == names[i]) return i;
+    return std::nullopt;
+}
+
+std::optional<int> WeatherNamed(std::string_view name) {
+    constexpr const char* names[] = {"Realistic", "Clear", "Rainy", "Foggy", "Cloudy"};
+    for (int i = 0; i < 5; ++i)
+        if (name == names[i]) return i;
+    return std::nullopt;
+}
+
 }  // namespace ToolText

@@ -16,5 +16,8 @@ inline const char* Flag(bool value) {
 }
 const char* Theme(Orvex::Enums::ChunkTheme theme);
 std::optional<Orvex::Enums::ChunkTheme> ThemeNamed(std::string_view name);
+// The run options Time and Weather by their names, as numbers.
+std::optional<int> TimeNamed(std::string_view name);
+std::optional<int> WeatherNamed(std::string_view name);
 
 }  // namespace ToolText

@@ -11,6 +11,7 @@
 #include "EngineSteps.h"
 #include "GameTypes.h"
 #include "RunOptions.h"
+#include "SkySteps.h"
 #include "StartupCheck.h"
 #include "StepTable.h"
 #include "ToolText.h"
@@ -19,18 +20,22 @@
 #include "app/toolkit/StandardOutput.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/platform/DesktopBackend.h"
 #include "engine/runtime/Engine.h"
 #include "engine/store/Folders.h"
 #include "game/GameManager.h"
+#include "world/SkyTrace.h"
 
 namespace {
 
 constexpr const char* UsageHead =
     "usage: worldrun [--assets DIR] [--data-dir DIR] [--seed N] [--theme NAME] [--duration N]\n"
-    "                [--window [--screenshot FILE.png]] [--log] STEP...\n"
-    "Stores the run options as the new-game window does (--seed sets world.randomSeed; themes None,\n"
-    "Generic, Mountain, City; duration 0 is an endless route), loads \"World\" as the game does and\n"
+    "                [--time NAME] [--weather NAME] [--window [--screenshot FILE.png]] [--log] STEP...\n"
+    "Stores the run options as the new-game window does (--seed sets world.randomSeed and seeds the\n"
+    "shared random draws; themes None, Generic, Mountain, City; duration 0 is an endless route; times\n"
+    "Realistic, Day, Night, Dawn, Dusk; weathers Realistic, Clear, Rainy, Foggy, Cloudy, applied at\n"
+    "spawn), loads \"World\" as the game does and\n"
     "puts a probe truck at the depot's \"Dealer\"; then runs the steps on 1/60 s frames:\n";
 constexpr const char* UsageTail =
     "--window draws each frame in a window (under Xvfb too); --screenshot writes the last one.\n";
@@ -40,6 +45,7 @@ StepTable Steps() {
     AddEngineSteps(table);
     AddDriveSteps(table);
     AddChainSteps(table);
+    AddSkySteps(table);
     return table;
 }
 
@@ -84,6 +90,11 @@ int RunTool(int argc, char** argv) {
             const auto theme = ToolText::ThemeNamed(argv[++i]);
             if (!theme) return Refuse(std::string("--theme: no theme ") + argv[i], table);
             options.theme = static_cast<int>(*theme);
+        } else if ((word == "--time" || word == "--weather") && hasValue) {
+            const bool time = word == "--time";
+            const auto value = time ? ToolText::TimeNamed(argv[++i]) : ToolText::WeatherNamed(argv[++i]);
+            if (!value) return Refuse(word + ": no " + word.substr(2) + " " + argv[i], table);
+            (time ? options.time : options.weather) = *value;
         } else if (word.rfind("--", 0) == 0) {
             return Refuse("unknown option " + word, table);
         } else {
@@ -104,6 +115,7 @@ int RunTool(int argc, char** argv) {
     AssetSystem::Install();
     RegisterGameTypes();
     options.Store();
+    if (options.seed) Random::InitState(static_cast<int>(*options.seed));
     if (window) {
         DesktopBackend::Options backend;
         backend.screenshot = screenshot;
@@ -113,6 +125,7 @@ int RunTool(int argc, char** argv) {
     {
         WorldRun run(stdout);
         ok = run.Run(*steps);
+        Orvex::SkyTrace::SetSink({});
     }
     const std::string screenshotError = DesktopBackend::Stop();
     Engine::Reset();

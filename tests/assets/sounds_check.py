@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Checks of the trailer's sound clips and templates: the generator reproduces the committed clips byte
-for byte, every clip is well-formed 16-bit PCM and audible, the sound template uses exactly the clips
-there are, and each trailer template holds the parts the trailer code looks up by path.
+"""Checks of the generated sound clips and the trailer templates: the generator reproduces the committed
+clips byte for byte, every clip is well-formed 16-bit PCM and audible, the trailer's sound template and
+the "World" scene use exactly the clips there are, and each trailer template holds the parts the
+trailer code looks up by path.
 
 Usage: sounds_check.py REPOSITORY_ROOT
 """
@@ -22,6 +23,8 @@ SOUNDS = os.path.join(TRAILERS, "Common", "Sounds")
 GENERATOR = os.path.join(ROOT, "scripts", "make_sounds.py")
 TEMPLATES = ["Vehicle/Trailer/Box/Trailer", "Vehicle/Trailer/KassbohrerHeavy6/Trailer"]
 SOUND_TEMPLATE = "Vehicle/Trailer/Common/Sound"
+WORLD_SOUNDS = os.path.join(RESOURCES, "World", "Sounds")
+WORLD_SCENE = os.path.join(ROOT, "assets", "scenes", "World.json")
 
 
 def wav_files(folder):
@@ -90,6 +93,27 @@ class Clips(unittest.TestCase):
                 self.assertEqual((channels, bits), (1, 16))
                 self.assertGreaterEqual(rate, 22050)
                 self.assertGreater(len(samples) / rate, 0.2, "too short to hear")
+                self.assertGreater(max(abs(s) for s in samples), 16000, "too quiet")
+
+
+class WorldClips(unittest.TestCase):
+    def test_generator_reproduces_the_world_clips(self):
+        with tempfile.TemporaryDirectory() as out:
+            subprocess.run([sys.executable, GENERATOR, "--world", out], check=True, stdout=subprocess.DEVNULL)
+            self.assertEqual(wav_files(out), wav_files(WORLD_SOUNDS))
+            for name in wav_files(out):
+                with open(os.path.join(out, name), "rb") as a, open(os.path.join(WORLD_SOUNDS, name), "rb") as b:
+                    self.assertEqual(a.read(), b.read(), name + " differs from a fresh run")
+
+    def test_the_scene_uses_exactly_the_world_clips(self):
+        with open(WORLD_SCENE) as f:
+            used = {a for a in assets_in(json.load(f), []) if a.startswith("World/Sounds/")}
+        made = {"World/Sounds/" + n[:-4] for n in wav_files(WORLD_SOUNDS)}
+        self.assertEqual(used, made, "a clip is made but never used, or used but never made")
+        for name in wav_files(WORLD_SOUNDS):
+            with self.subTest(clip=name):
+                channels, rate, bits, samples = read_wav(os.path.join(WORLD_SOUNDS, name))
+                self.assertEqual((channels, bits), (1, 16))
                 self.assertGreater(max(abs(s) for s in samples), 16000, "too quiet")
 
 

@@ -195,6 +195,43 @@ TEST_F(SceneDrawingTest, ASkyboxClearDrawsTheSkyGradientByViewDirection) {
     EXPECT_GT(At(0.5f, 0.1f)[1], At(0.5f, 0.5f)[1]) << "below it towards the ground";
 }
 
+TEST_F(SceneDrawingTest, ASkyboxDrawsTheSunTheMoonAndTheCloudDeck) {
+    RenderSettingsState& settings = RenderSettings::Values();
+    settings.ambientSkyColor = Color(0, 0, 0.4f, 1);
+    settings.ambientEquatorColor = Color(0.2f, 0.2f, 0.2f, 1);
+    settings.ambientGroundColor = Color(0, 0, 0, 1);
+    camera->clearFlags = CameraClearFlags::Skybox;
+    const Ref<Material> skybox = Material::Create(Shader::Register({"Skybox/Procedural", 1000, {}}));
+    skybox->SetColor("_SkyTint", Color(0, 0, 0.4f, 1));
+    skybox->SetColor("_HorizonColor", Color(0.1f, 0.1f, 0.3f, 1));
+    settings.skybox = skybox;
+    const auto look = [&](float pitch, float yaw) {
+        camera->transform()->SetRotation(Quaternion::Euler(pitch, yaw, 0));
+        Engine::Tick(1.0f / 60.0f);
+        return At(0.5f, 0.5f);
+    };
+    EXPECT_NEAR(look(0, 0)[2], 77, 12) << "the horizon colour of the material";
+
+    const Vector3 sun = Vector3(0, 0.5f, 1).Normalized();
+    skybox->SetVector("_SunDirection", Vector4(sun.x, sun.y, sun.z, 0));
+    skybox->SetFloat("_SunSize", 0.05f);
+    const float sunPitch = -std::asin(sun.y) * 57.29578f;
+    EXPECT_GT(look(sunPitch, 0)[0], 240) << "the sun's disc";
+    EXPECT_LT(look(sunPitch, 90)[0], 60) << "away from the sun";
+
+    skybox->SetFloat("_SunSize", 0.0f);
+    skybox->SetVector("_MoonDirection", Vector4(sun.x, sun.y, sun.z, 0));
+    skybox->SetFloat("_MoonBrightness", 2.0f);
+    EXPECT_GT(look(sunPitch, 0)[0], 100) << "the moon's disc";
+    skybox->SetFloat("_MoonBrightness", 0.0f);
+
+    skybox->SetColor("_CloudColor", Color(0, 1, 0, 1));
+    skybox->SetFloat("_CloudCoverage", 1.0f);
+    EXPECT_GT(look(-90, 0)[1], 240) << "full cover overhead";
+    skybox->SetFloat("_CloudCoverage", 0.0f);
+    EXPECT_LT(look(-90, 0)[1], 10) << "a clear sky";
+}
+
 TEST_F(SceneDrawingTest, LinesAndTrailsDrawAsStripsInTheirColours) {
     const Ref<Material> white = Material::Create(Shader::Register({"Unlit/Color", 2000, {}}));
     white->SetColor("_Color", Color(1, 1, 1, 1));
