@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "RunSteps.h"
 #include "ServicesSteps.h"
 #include "SettingsSteps.h"
 #include "ToolCard.h"
@@ -78,6 +79,10 @@ std::optional<std::vector<FlowRunner::Step>> FlowRunner::Parse(const std::vector
                    count >= 0) {
             if (count > 0 && !need(1)) return std::nullopt;
             if (count > 0) step.id = words[++i];
+        } else if (const int runArguments = RunSteps::Arguments(step.name); runArguments >= 0) {
+            if (runArguments > 0 && !need(static_cast<std::size_t>(runArguments))) return std::nullopt;
+            if (runArguments > 0) step.id = words[++i];
+            if (runArguments > 1) step.value = words[++i];
         } else if (const int arguments = SettingsSteps::Arguments(step.name); arguments >= 0) {
             if (arguments > 0 && !need(static_cast<std::size_t>(arguments))) return std::nullopt;
             if (arguments > 0) step.id = words[++i];
@@ -241,6 +246,7 @@ bool FlowRunner::RunStep(const Step& step) {
     if (SettingsSteps::Arguments(step.name) >= 0)
         return SettingsSteps(out, [this] { Tick(); }).Run(step.name, step.id, step.value);
     if (ServicesSteps::Arguments(step.name, nullptr) >= 0) return services.Run(step.name, step.id);
+    if (RunSteps::Arguments(step.name) >= 0) return runSteps.Run(step.name, step.id, step.value);
     const Ref<GameManager> manager = GameManager::Instance();
     if (step.name == "menu" || step.name == "pause" || step.name == "resume") {
         if (!manager) {
