@@ -195,9 +195,21 @@ bool RunSteps::GoTo(const std::string& target) {
 bool RunSteps::Confirm() {
     const Ref<PlayerVehicleSpawner> spawner = PlayerVehicleSpawner::Instance();
     if (!spawner) return Fail("\"confirm\": there is no truck spawner in this scene");
-    spawner->ConfirmVehicle();
-    tick();
-    std::fprintf(out, "confirmed\n");
+    // The job tab's start button when it can be pressed (the job start: the confirmation and the
+    // way out of the depot); else the confirmation alone, as the room's start does.
+    const Ref<Button> start = PlayerVehicleSpawner::CurrentStartButton();
+    const Ref<RectTransform> area = start ? start->GetComponent<RectTransform>() : Ref<RectTransform>();
+    if (start && area && start->gameObject()->activeInHierarchy() && start->IsInteractable()) {
+        finger.Press(PointerSimulator::CentreOf(*area));
+        tick();
+        finger.Release();
+        tick();
+        std::fprintf(out, "confirmed by the start button\n");
+    } else {
+        spawner->ConfirmVehicle();
+        tick();
+        std::fprintf(out, "confirmed\n");
+    }
     std::fflush(out);
     return true;
 }

@@ -7,12 +7,14 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Invariant.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/scene/RectTransform.h"
 #include "engine/scene/ReflectionSceneTypes.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/store/Folders.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/PointerSimulator.h"
 #include "engine/ui/RegisterUiTypes.h"
 #include "engine/ui/Text.h"
 #include "foundation/BaseMenuWindow.h"
@@ -27,6 +29,7 @@
 #include "game/MusicManager.h"
 #include "game/PlayerManager.h"
 #include "game/PlayerVehicleSpawner.h"
+#include "game/ServicesManager.h"
 #include "game/TransitionController.h"
 #include "tests/game/GameFixtures.h"
 #include "tests/support/LogRecorder.h"
@@ -218,6 +221,30 @@ TEST_F(GameScenesTest, TheBaseWindowHoldsTheSummaryAndTheStartButtons) {
                 summary->_vehicleNameSeperator);
     for (int i = 0; i < 500; ++i) Frame(0.02f);
     EXPECT_EQ(summary->_continueButtonCanvasGroup->alpha, 1.0f);
+}
+
+TEST_F(GameScenesTest, TheJobTabsStartButtonStartsTheRun) {
+    Load("World");
+    for (int i = 0; i < 120 && !(BaseManager::Instance() && BaseManager::Instance()->playerInBase); ++i)
+        Frame();
+    const Ref<BaseManager> base = BaseManager::Instance();
+    ASSERT_TRUE(base && base->playerInBase) << "the truck is sent to the depot";
+    const Ref<BaseMenuWindow> menu = RefCast<BaseMenuWindow>(UIManager::Instance()->BaseWindow());
+    menu->SelectWindow(2);
+    Frame();
+    const Ref<Button> start = PlayerVehicleSpawner::CurrentStartButton();
+    ASSERT_TRUE(start && start->gameObject()->activeInHierarchy());
+    ServicesManager::ClearAdvertCalls();
+    PlayerManager::Instance()->GetPlayer()->damagePenalty = 300;  // left from the last run
+    PointerSimulator finger;
+    finger.ClickOn(*start->GetComponent<RectTransform>());
+    EXPECT_FALSE(base->playerInBase) << "the run leaves the depot";
+    EXPECT_FALSE(menu->IsWindowActive());
+    EXPECT_EQ(PlayerManager::Instance()->GetPlayer()->damagePenalty, 0) << "the run's amounts start afresh";
+    for (int i = 0; i < 70; ++i) Frame(1.0f / 60.0f);
+    const auto& calls = ServicesManager::AdvertCalls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "DisplayInterstitial(100, -1)"), calls.end())
+        << "the confirmation's adverts a second later";
 }
 
 TEST_F(GameScenesTest, StartFadesInFromItsCover) {
