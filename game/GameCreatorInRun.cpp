@@ -10,6 +10,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/store/PlayerPrefs.h"
@@ -339,13 +340,18 @@ void GameCreator::BackToMenuPressed() {
             NewConsentWindow::DisablingOptions::AnySelected, {}, {Button("Yes", yes), Button("No", {})});
 }
 
+// The scene, not `_inGame`: the window's opened event can run before its creation step.
+static bool InWorld() {
+    return SceneManager::GetActiveScene().name() == "World";
+}
+
 void GameCreator::PauseGame() {
-    if (!_inGame || InRoomGame()) return;
+    if (!InWorld() || InRoomGame()) return;
     if (const Ref<GameManager> manager = GameManager::Instance()) manager->PauseAllSystems();
 }
 
 void GameCreator::ResumeGame() {
-    if (!_inGame || InRoomGame()) return;
+    if (!InWorld() || InRoomGame()) return;
     if (const Ref<GameManager> manager = GameManager::Instance()) manager->ResumeAllSystems();
 }
 
