@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "NewGameSteps.h"
 #include "RunSteps.h"
 #include "ServicesSteps.h"
 #include "engine/input/KeyCode.h"
@@ -27,7 +28,10 @@ public:
     static std::optional<std::vector<Step>> Parse(const std::vector<std::string>& words, std::string& error);
 
     explicit FlowRunner(std::FILE* out)
-        : out(out), services(out, [this] { Tick(); }), runSteps(out, [this] { Tick(); }) {}
+        : out(out),
+          services(out, [this] { Tick(); }),
+          runSteps(out, [this] { Tick(); }),
+          newGameSteps(out, [this] { Tick(); }) {}
     // Loads "Start", then runs the steps; false (after printing why) when one cannot run.
     bool Run(const std::vector<Step>& steps);
 
@@ -46,4 +50,5 @@ private:
     bool fadeWasPlaying = false;
     ServicesSteps services;
     RunSteps runSteps;
+    NewGameSteps newGameSteps;
 };
