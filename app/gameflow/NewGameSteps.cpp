@@ -1,5 +1,7 @@
 #include "NewGameSteps.h"
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Invariant.h"
@@ -33,6 +35,7 @@ using namespace Orvex;
 
 constexpr int AnswerFrames = 600;  // 10 s for a server's answer
 constexpr int JoinFrames = 2400;   // a room's find gives up after 35 s
+constexpr int AnswerWallSeconds = 10;
 
 std::string Flag(bool value) {
     return value ? "true" : "false";
@@ -94,7 +97,13 @@ void NewGameSteps::Click(const RectTransform& widget) {
 }
 
 void NewGameSteps::RunUntil(const std::function<bool()>& done, int frames) {
-    for (int i = 0; i < frames && !done(); ++i) tick();
+    // Server answers come in real time while the frames run on the virtual clock: the frames are
+    // the least to wait, and real time (with a short sleep per frame) bounds the rest.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(AnswerWallSeconds);
+    for (int i = 0; !done() && (i < frames || std::chrono::steady_clock::now() < end); ++i) {
+        tick();
+        if (i >= frames) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 bool NewGameSteps::Run(const std::string& name, const std::string& argument, const std::string& value) {
@@ -270,7 +279,10 @@ bool NewGameSteps::Search(const std::string& text) {
     if (!input) return Fail("\"search\": the lobby has no search field");
     input->SetText(text);
     for (int i = 0; i < 70; ++i) tick();  // the lobby asks a second after the last change
-    for (int i = 0; i < 30; ++i) tick();
+    for (int i = 0; i < 100; ++i) {       // and the answer comes in real time
+        tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     return PrintRows();
 }
 

@@ -36,7 +36,8 @@ private:
     bool Back();
     bool Dialog(const std::string& answer);
     bool PrintPlayers();
-    // Frames until `done` holds or `frames` have run (server answers arrive on the main thread).
+    // Frames until `done` holds, at least `frames` of them and then up to 10 s of real time (server
+    // answers arrive on the main thread).
     void RunUntil(const std::function<bool()>& done, int frames);
     void Click(const class RectTransform& widget);
     bool Fail(const std::string& why);
