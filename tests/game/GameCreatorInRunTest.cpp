@@ -21,6 +21,7 @@
 #include "multiplayer/services/ServicesClient.h"
 #include "multiplayer/services/ServicesSession.h"
 #include "multiplayer/transport/MultiPlayer.h"
+#include "multiplayer/transport/SessionCore.h"
 #include "tests/game/GameFixtures.h"
 #include "tests/game/NewGameFixture.h"
 #include "tests/game/RoleFixtures.h"
@@ -194,6 +195,37 @@ TEST_F(GameCreatorInRunTest, ApplyingChangesReachesTheRoadThenTheRoomThenTheAdve
     EXPECT_EQ(road->weatherValue, Enums::Weather::Cloudy);
     EXPECT_EQ(road->durationValue, 5);
     EXPECT_EQ(Adverts().back(), "DisplayInterstitial(10, -1)");
+}
+
+TEST_F(GameCreatorInRunTest, TheRoomsLeaderSendsTheSettingsWithATrimmedPasswordBeforeTheAdvert) {
+    MakeRoom(true);
+    auto multiPlayer = MakeMultiPlayer(R"({"Duration":2,"Theme":"None","Time":"Day","Weather":"Clear"})", {});
+    NewGameWindow& w = Open(true);
+    EncryptedPrefs::SetString("Multiplayer Password", " secret ");
+    EncryptedPrefs::DeleteKey("Room Player Count");
+    PlayerPrefs::SetInt("Game_Duration", 0);
+    PlayerPrefs::SetInt("Game_Theme", 3);
+    PlayerPrefs::SetInt("Game_Time", 2);
+    PlayerPrefs::SetInt("Game_Weather", 1);
+    multiPlayer->session().core().tcpQueue.TakeAll();
+    ServicesManager::ClearAdvertCalls();
+    w.window->ApplyChanges();
+    const auto sent = multiPlayer->session().core().tcpQueue.TakeAll();
+    std::string settings;
+    for (std::size_t i = 0; i + 1 < sent.size(); ++i)
+        if (sent[i].command == "Send-Command-Server" && sent[i + 1].command == "GameSettings") {
+            EXPECT_EQ(sent[i + 1].objectId, 0);
+            settings = std::get<std::string>(sent[i + 1].value);
+        }
+    EXPECT_EQ(
+        settings,
+        R"({"Password":"secret","MaxPlayer":4,"Duration":0,"Theme":"City","Time":"Night","Weather":"Clear"})");
+    EXPECT_EQ(Adverts(), std::vector<std::string>{"DisplayInterstitial(10, -1)"});
+
+    auto follower = FindObjectOfType<RecordingRoom>();
+    follower->manager = false;
+    w.window->ApplyChanges();
+    EXPECT_TRUE(multiPlayer->session().core().tcpQueue.TakeAll().empty()) << "only the leader sends them";
 }
 
 TEST_F(GameCreatorInRunTest, BackToTheMenuAsksFirstUnlessAloneInTheDepot) {
