@@ -142,6 +142,25 @@ TEST_F(GameCreatorInRunTest, TheRoomSectionsFollowTheStoredRoomAndTheBannersFoll
     EXPECT_TRUE(Adverts().empty()) << "no game manager";
 }
 
+TEST_F(GameCreatorInRunTest, InPortraitTheScrollViewIsTallerForARoom) {
+    for (const bool room : {true, false}) {
+        SCOPED_TRACE(room ? "a room" : "alone");
+        EncryptedPrefs::SetString("Multiplayer Session", room ? "100001" : "");
+        NewGameWindow w(room ? "Room" : "Alone", true);
+        auto scroll = NewGameWindow::Ui("Scroll", w.object->transform())->AddComponent<ScrollRect>();
+        scroll->viewport = scroll->GetComponent<RectTransform>();
+        scroll->content = NewGameWindow::Ui("Content", scroll->transform())->GetComponent<RectTransform>();
+        scroll->content->SetSizeDelta(Vector2(640.0f, 500.0f));
+        scroll->viewport->SetSizeDelta(Vector2(700.0f, 500.0f));
+        w.window->portraitScrollRect = scroll;
+        w.Open();  // portrait is the stored orientation's default
+        EXPECT_EQ(scroll->content->sizeDelta(), Vector2(640.0f, room ? 1800.0f : 1000.0f))
+            << "the width is kept";
+        EXPECT_EQ(scroll->viewport->sizeDelta(), Vector2(700.0f, room ? 1800.0f : 1000.0f));
+        Object::DestroyImmediate(w.object);
+    }
+}
+
 TEST_F(GameCreatorInRunTest, TheRoomsSettingsAreStoredAndShownWithTheirDefaults) {
     MakeRoom(false);
     MakeMultiPlayer(R"({"Duration":0,"Theme":"Mountain","Time":"Dusk","Weather":"Foggy"})",
