@@ -15,6 +15,9 @@ namespace Orvex {
 
 void GameEndTrigger::OnTriggerEnter(Ref<Physics::Collider> other) {
     if (!other || !other->gameObject()->CompareTag("Player") || _gameEnded) return;
+    // A truck in the depot is on no run: one put at a spot inside the volume (after a settled run
+    // it stands at the garage) would otherwise settle again, and again after every move there.
+    if (const Ref<BaseManager> base = BaseManager::Instance(); base && base->playerInBase) return;
     _gameEnded = true;
     if (const Ref<PlayerManager> players = PlayerManager::Instance(); players && players->player)
         players->player->OnRunFinished();

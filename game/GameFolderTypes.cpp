@@ -2,9 +2,14 @@
 
 #include "game/BaseManager.h"
 #include "game/ColliderTrigger.h"
+#include "game/GameCreationMapSlot.h"
 #include "game/GameCreator.h"
 #include "game/GameEndTrigger.h"
 #include "game/GarageSummaryWindow.h"
+#include "game/JobStart.h"
+#include "game/MultiplayerPlayerData.h"
+#include "game/MultiplayerRoomData.h"
+#include "game/MultiplayerRoomSelection.h"
 #include "game/PlayerVehicleSpawner.h"
 
 #include "engine/scene/ReflectionSceneTypes.h"
@@ -66,6 +71,7 @@ void RegisterGameFolderTypes(TypeRegistry& registry) {
     registry.Register<BaseManager>("Orvex.BaseManager");
     registry.Register<PlayerVehicleSpawner>("Orvex.PlayerVehicleSpawner");
     registry.Register<PlayerVehicleSpawner::NamedTemplate>("Orvex.PlayerVehicleSpawner.NamedTemplate");
+    registry.Register<GameCreationMapSlot>("Orvex.GameCreationMapSlot");
     registry.Register<GameCreator>("Orvex.GameCreator");
     registry.Register<GameEndTrigger>("Orvex.GameEndTrigger");
     registry.Enum<ColliderTrigger::TriggerType>("Orvex.ColliderTrigger.TriggerType")
@@ -75,6 +81,10 @@ void RegisterGameFolderTypes(TypeRegistry& registry) {
         .Value("Job", ColliderTrigger::TriggerType::Job);
     registry.Register<ColliderTrigger>("Orvex.ColliderTrigger");
     registry.Register<GarageSummaryWindow>("Orvex.GarageSummaryWindow");
+    registry.Register<JobStart>("Orvex.JobStart");
+    registry.Register<MultiplayerPlayerData>("Orvex.MultiplayerPlayerData");
+    registry.Register<MultiplayerRoomData>("Orvex.MultiplayerRoomData");
+    registry.Register<MultiplayerRoomSelection>("Orvex.MultiplayerRoomSelection");
 }
 
 }  // namespace Orvex

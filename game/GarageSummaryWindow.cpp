@@ -80,7 +80,11 @@ void GarageSummaryWindow::OnUpdateReferences() {
     _totalChangeContainer = table->Get<StatHolder>("total_change_container");
     _leftAreaCanvasGroup = table->Get<CanvasGroup>("left_area_canvas_group");
     _continueButtonCanvasGroup = table->Get<CanvasGroup>("continue_button_canvas_group");
-    repairSlot = RefCast<CardSlotRole>(table->Get<Object>("repair_slot"));
+    // The slot is referenced as its component or, as scene data holds it, as its object.
+    const Ref<Object> slot = table->Get<Object>("repair_slot");
+    repairSlot = RefCast<CardSlotRole>(slot);
+    if (const Ref<GameObject> slotObject = RefCast<GameObject>(slot); !repairSlot && slotObject)
+        repairSlot = slotObject->GetComponent<CardSlotRole>();
     _vehicleNameText = table->Get<Text>("vehicle_name_text");
     _vehicleNameSeperator = table->Get<GameObject>("vehicle_name_seperator");
 }
@@ -104,7 +108,6 @@ Vector2 GarageSummaryWindow::StampInitialPosition() {
 void GarageSummaryWindow::BuildSequences() {
     _stampSequence.Dispose();
     _dataSlotSequence.Dispose();
-    _stampSequence.OnComplete = {};
 
     if (_stamp) {
         const Ref<RectTransform> stampRect = _stamp->rectTransform();
@@ -135,10 +138,9 @@ void GarageSummaryWindow::BuildSequences() {
             AniMates::AniColor(_backgroundImage, Color32(Clear), Color32(Shade), 0.5f, 0.0f, false));
     else
         _stampSequence.AppendInterval(0.5f);
-    const Ref<GarageSummaryWindow> self(this);
-    _stampSequence.OnComplete += [self] {
-        if (self) self->_dataSlotSequence.Start();
-    };
+    // The data sequence follows the stamp sequence on the clock: it starts with it, delayed by the
+    // stamp sequence's length, so the frames each hand-over would add never pile up.
+    _dataSlotSequence.delay = StampSeconds;
 
     if (_seperatorLine) _seperatorLine->gameObject()->SetActive(true);
     const auto appendRow = [this](const Ref<StatHolder>& row, bool shineWhenActiveOnly) {
@@ -217,6 +219,7 @@ void GarageSummaryWindow::StartCompleteSummaryAnimation() {
     UpdateSummaryData();
     UpdateCards();
     _stampSequence.Start();
+    _dataSlotSequence.Start();
 }
 
 void GarageSummaryWindow::UpdateSummaryData() {

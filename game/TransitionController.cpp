@@ -36,7 +36,9 @@ void TransitionController::Fade(bool state, float delay, std::function<void()> c
         _fadeAniMate.reset();
     }
     if (!fadeGroup) {
+        // Nothing to fade: the fade is over at once, so a caller waiting to load a scene still does.
         Log::Error("TransitionController", "{0}: no fade cover set", name());
+        if (callback) callback();
         return;
     }
     auto fade = AniMates::CanvasGroupFade(fadeGroup, state ? 0.0f : 1.0f, state ? 1.0f : 0.0f, fadeSeconds,

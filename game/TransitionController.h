@@ -29,6 +29,7 @@ public:
     Ref<Image> icon;
 
     // true covers the screen (alpha 0 to 1), false reveals it, over fadeSeconds after `delay`.
+    // Without a cover the error is logged and `callback` runs at once.
     void Fade(bool state, float delay, std::function<void()> callback = {});
     // Covers, calls `callback`, turns the phone pictures, then reveals after 1 s.
     void RotatePhone(bool toLandscape, std::function<void()> callback = {});

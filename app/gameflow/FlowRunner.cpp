@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "NewGameSteps.h"
+#include "RunSteps.h"
 #include "ServicesSteps.h"
 #include "SettingsSteps.h"
 #include "ToolCard.h"
@@ -78,6 +80,15 @@ std::optional<std::vector<FlowRunner::Step>> FlowRunner::Parse(const std::vector
                    count >= 0) {
             if (count > 0 && !need(1)) return std::nullopt;
             if (count > 0) step.id = words[++i];
+        } else if (const int newGameArguments = NewGameSteps::Arguments(step.name); newGameArguments >= 0) {
+            if (newGameArguments > 0 && !need(static_cast<std::size_t>(newGameArguments)))
+                return std::nullopt;
+            if (newGameArguments > 0) step.id = words[++i];
+            if (newGameArguments > 1) step.value = words[++i];
+        } else if (const int runArguments = RunSteps::Arguments(step.name); runArguments >= 0) {
+            if (runArguments > 0 && !need(static_cast<std::size_t>(runArguments))) return std::nullopt;
+            if (runArguments > 0) step.id = words[++i];
+            if (runArguments > 1) step.value = words[++i];
         } else if (const int arguments = SettingsSteps::Arguments(step.name); arguments >= 0) {
             if (arguments > 0 && !need(static_cast<std::size_t>(arguments))) return std::nullopt;
             if (arguments > 0) step.id = words[++i];
@@ -146,7 +157,7 @@ bool FlowRunner::Run(const std::vector<Step>& steps) {
     // The first-run orientation question covers the menu's settings window and buttons: a run that
     // opens the window or presses a menu button counts it as answered.
     const bool opensSettings = std::any_of(steps.begin(), steps.end(), [](const Step& step) {
-        return step.name == "settings" || step.name == "press";
+        return step.name == "settings" || step.name == "press" || NewGameSteps::Arguments(step.name) >= 0;
     });
     if (opensSettings && !PlayerPrefs::HasKey("OrientationShown")) PlayerPrefs::SetInt("OrientationShown", 1);
     SceneManager::LoadScene("Start");
@@ -241,6 +252,8 @@ bool FlowRunner::RunStep(const Step& step) {
     if (SettingsSteps::Arguments(step.name) >= 0)
         return SettingsSteps(out, [this] { Tick(); }).Run(step.name, step.id, step.value);
     if (ServicesSteps::Arguments(step.name, nullptr) >= 0) return services.Run(step.name, step.id);
+    if (RunSteps::Arguments(step.name) >= 0) return runSteps.Run(step.name, step.id, step.value);
+    if (NewGameSteps::Arguments(step.name) >= 0) return newGameSteps.Run(step.name, step.id, step.value);
     const Ref<GameManager> manager = GameManager::Instance();
     if (step.name == "menu" || step.name == "pause" || step.name == "resume") {
         if (!manager) {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "NewGameSteps.h"
+#include "RunSteps.h"
 #include "ServicesSteps.h"
 #include "engine/input/KeyCode.h"
 
@@ -12,7 +14,7 @@
 // prints what happens: scene loads, fade ends, pauses and resumes, each with its frame number.
 // Steps: world, menu, pause, resume, frames N, money ±N, energy ID ±N, card ID ±N, profile,
 // console LINE, log TEXT, exception TEXT, overlay, the settings steps (SettingsSteps.h) and the
-// main menu and services steps (ServicesSteps.h).
+// main menu and services steps (ServicesSteps.h) and the run steps (RunSteps.h).
 class FlowRunner {
 public:
     struct Step {
@@ -25,7 +27,11 @@ public:
     // The steps, or nothing with `error` set.
     static std::optional<std::vector<Step>> Parse(const std::vector<std::string>& words, std::string& error);
 
-    explicit FlowRunner(std::FILE* out) : out(out), services(out, [this] { Tick(); }) {}
+    explicit FlowRunner(std::FILE* out)
+        : out(out),
+          services(out, [this] { Tick(); }),
+          runSteps(out, [this] { Tick(); }),
+          newGameSteps(out, [this] { Tick(); }) {}
     // Loads "Start", then runs the steps; false (after printing why) when one cannot run.
     bool Run(const std::vector<Step>& steps);
 
@@ -43,4 +49,6 @@ private:
     long long frame = 0;
     bool fadeWasPlaying = false;
     ServicesSteps services;
+    RunSteps runSteps;
+    NewGameSteps newGameSteps;
 };

@@ -63,6 +63,10 @@ public:
     void SessionCreate(SessionCallback callback, const std::string& name, const std::string& type,
                        const std::string& reserveSessionId, const std::string& password, bool hidden,
                        std::int32_t maxPlayer, const std::optional<nlohmann::json>& managerData);
+    // The same with manager data whose members keep their order on the wire.
+    void SessionCreateOrdered(SessionCallback callback, const std::string& name, const std::string& type,
+                              const std::string& reserveSessionId, const std::string& password, bool hidden,
+                              std::int32_t maxPlayer, const nlohmann::ordered_json& managerData);
     void SessionPasswordCheck(const std::string& sessionId, const std::string& password,
                               CheckCallback callback);
     void SessionList(const std::string& search, ListCallback callback);
@@ -109,6 +113,9 @@ private:
     struct PingJob;
 
     std::optional<ClientIdentification> Identification() const;
+    void SessionCreateWithText(SessionCallback callback, const std::string& name, const std::string& type,
+                               const std::string& reserveSessionId, const std::string& password, bool hidden,
+                               std::int32_t maxPlayer, const std::optional<std::string>& managerData);
     Coroutine FindPoll(std::shared_ptr<FindState> state);
     Coroutine FindDeadline(std::shared_ptr<FindState> state);
     Coroutine ReportAfterPause(bool finished, std::string json);

@@ -84,13 +84,29 @@ void ServicesClient::SessionCreate(SessionCallback callback, const std::string& 
                                    const std::string& reserveSessionId, const std::string& password,
                                    bool hidden, std::int32_t maxPlayer,
                                    const std::optional<nlohmann::json>& managerData) {
+    SessionCreateWithText(std::move(callback), name, type, reserveSessionId, password, hidden, maxPlayer,
+                          managerData ? std::optional<std::string>(managerData->dump()) : std::nullopt);
+}
+
+void ServicesClient::SessionCreateOrdered(SessionCallback callback, const std::string& name,
+                                          const std::string& type, const std::string& reserveSessionId,
+                                          const std::string& password, bool hidden, std::int32_t maxPlayer,
+                                          const nlohmann::ordered_json& managerData) {
+    SessionCreateWithText(std::move(callback), name, type, reserveSessionId, password, hidden, maxPlayer,
+                          managerData.dump());
+}
+
+void ServicesClient::SessionCreateWithText(SessionCallback callback, const std::string& name,
+                                           const std::string& type, const std::string& reserveSessionId,
+                                           const std::string& password, bool hidden, std::int32_t maxPlayer,
+                                           const std::optional<std::string>& managerData) {
     const auto id = Identification();
     if (!id || !managerData) {
         if (callback) callback(false, std::nullopt, "SESSION-CREATE-GENERIC-ERROR", "");
         return;
     }
     const std::string url = ServicesUrls::NewSession(BaseUrl(), *id, reserveSessionId, type, name, password,
-                                                     hidden, maxPlayer, managerData->dump());
+                                                     hidden, maxPlayer, *managerData);
     http.WebRequestGet(
         url, {},
         [callback](const std::string& body) {

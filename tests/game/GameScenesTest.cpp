@@ -7,12 +7,14 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Invariant.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/scene/RectTransform.h"
 #include "engine/scene/ReflectionSceneTypes.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/store/Folders.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/PointerSimulator.h"
 #include "engine/ui/RegisterUiTypes.h"
 #include "engine/ui/Text.h"
 #include "foundation/BaseMenuWindow.h"
@@ -20,13 +22,17 @@
 #include "foundation/UIManager.h"
 #include "game/BaseManager.h"
 #include "game/ColliderTrigger.h"
+#include "game/GameCreator.h"
 #include "game/GameEndTrigger.h"
 #include "game/GameFolderTypes.h"
 #include "game/GameManager.h"
 #include "game/GarageSummaryWindow.h"
+#include "game/MultiplayerRoomData.h"
+#include "game/MultiplayerRoomSelection.h"
 #include "game/MusicManager.h"
 #include "game/PlayerManager.h"
 #include "game/PlayerVehicleSpawner.h"
+#include "game/ServicesManager.h"
 #include "game/TransitionController.h"
 #include "tests/game/GameFixtures.h"
 #include "tests/support/LogRecorder.h"
@@ -218,6 +224,86 @@ TEST_F(GameScenesTest, TheBaseWindowHoldsTheSummaryAndTheStartButtons) {
                 summary->_vehicleNameSeperator);
     for (int i = 0; i < 500; ++i) Frame(0.02f);
     EXPECT_EQ(summary->_continueButtonCanvasGroup->alpha, 1.0f);
+}
+
+TEST_F(GameScenesTest, TheJobTabsStartButtonStartsTheRun) {
+    Load("World");
+    for (int i = 0; i < 120 && !(BaseManager::Instance() && BaseManager::Instance()->playerInBase); ++i)
+        Frame();
+    const Ref<BaseManager> base = BaseManager::Instance();
+    ASSERT_TRUE(base && base->playerInBase) << "the truck is sent to the depot";
+    const Ref<BaseMenuWindow> menu = RefCast<BaseMenuWindow>(UIManager::Instance()->BaseWindow());
+    menu->SelectWindow(2);
+    Frame();
+    const Ref<Button> start = PlayerVehicleSpawner::CurrentStartButton();
+    ASSERT_TRUE(start && start->gameObject()->activeInHierarchy());
+    ServicesManager::ClearAdvertCalls();
+    PlayerManager::Instance()->GetPlayer()->damagePenalty = 300;  // left from the last run
+    PointerSimulator finger;
+    finger.ClickOn(*start->GetComponent<RectTransform>());
+    EXPECT_FALSE(base->playerInBase) << "the run leaves the depot";
+    EXPECT_FALSE(menu->IsWindowActive());
+    EXPECT_EQ(PlayerManager::Instance()->GetPlayer()->damagePenalty, 0) << "the run's amounts start afresh";
+    for (int i = 0; i < 70; ++i) Frame(1.0f / 60.0f);
+    const auto& calls = ServicesManager::AdvertCalls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "DisplayInterstitial(100, -1)"), calls.end())
+        << "the confirmation's adverts a second later";
+}
+
+// Every widget of a new-game window's table, as its creation step read it.
+void ExpectEveryWidget(const GameCreator& w) {
+    EXPECT_TRUE(w._mainCanvasGroup && w._gameDurationModeButton && w._weatherTimeModeButton &&
+                w._weatherTypeModeButton && w._homeButton && w._createButton && w._roomIDLabelText &&
+                w._roomIDInputField && w._passwordLabelText && w._roomPasswordInputField &&
+                w._passwordCanvasGroup && w._playersLabelText && w._playerCountInputField &&
+                w._playersCanvasGroup && w._voiceToggle && w._chatToggle && w._playerSkinsToggle &&
+                w._multiplayerSection && w._playersSection && w._playerData && w._mapTypeLabelText &&
+                w._mapTypeCanvasGroup && w._trafficDensityText && w._trafficDensitySlider &&
+                w._trafficSkinsToggle && w._trafficPlayerCollisionToggle && w._gameTimeLabelText &&
+                w._rewardText && w._gameTimeCanvasGroup)
+        << w.name();
+    EXPECT_EQ(w._mapSlots.size(), 4u);
+}
+
+TEST_F(GameScenesTest, StartOpensTheNewGameWindowOfTheLayoutAndTheLobby) {
+    LogRecorder log;
+    Load("Start");
+    const Ref<UIManager> ui = UIManager::Instance();
+    ui->EnableWindow("GameCreator");
+    Frame();
+    const Ref<GameCreator> shown = FindObjectOfType<GameCreator>();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->portrait) << "the layout of the current orientation";
+    ExpectEveryWidget(*shown);
+    EXPECT_EQ(shown->_trafficDensityText->text(), "25") << "the stored options are shown";
+    EXPECT_EQ(shown->_rewardText->text(), "1x Reward");
+    EXPECT_FALSE(shown->_multiplayerSection->activeSelf()) << "Play opens it without its room section";
+    ui->SetWindowEnabled("GameCreator", false);
+    ui->EnableWindow("Multiplayer Room Selection");
+    Frame();
+    const Ref<MultiplayerRoomSelection> lobby = MultiplayerRoomSelection::Instance();
+    ASSERT_TRUE(lobby);
+    EXPECT_TRUE(lobby->_roomsScrollRect && lobby->_roomListItem);
+    EXPECT_TRUE(lobby->_roomListItem->GetComponent<MultiplayerRoomData>());
+    for (const std::string& line : log.errors) EXPECT_EQ(line.find("GameCreator"), std::string::npos) << line;
+}
+
+TEST_F(GameScenesTest, WorldsNewGameWindowsPauseTheRunWhileOpen) {
+    Load("World");
+    const Ref<GameManager> manager = GameManager::Instance();
+    ASSERT_TRUE(manager->gameCreator_Vertical && manager->gameCreator_Horizontal);
+    EXPECT_TRUE(manager->gameCreator_Vertical->portrait);
+    EXPECT_FALSE(manager->gameCreator_Horizontal->portrait);
+    const Ref<UIManager> ui = UIManager::Instance();
+    ui->EnableWindow("GameCreator");
+    Frame();
+    EXPECT_TRUE(manager->gamePaused) << "alone, the world waits while the options are open";
+    const Ref<GameCreator> shown = PlayerVehicleSpawner::CurrentGameCreator();
+    ASSERT_TRUE(shown && shown->isActiveAndEnabled()) << "the current layout's window is the one shown";
+    ExpectEveryWidget(*shown);
+    EXPECT_FALSE(shown->_playersSection->activeSelf()) << "no room stored";
+    ui->SetWindowEnabled("GameCreator", false);
+    EXPECT_FALSE(manager->gamePaused);
 }
 
 TEST_F(GameScenesTest, StartFadesInFromItsCover) {

@@ -228,9 +228,10 @@ TEST_F(GarageSummaryWindowTest, TheSequencesRevealTheSummaryOnTheClock) {
     EXPECT_GT(l.job->canvasGroup->alpha, 0.0f);
     EXPECT_EQ(RefCast<ShineEffect>(l.job->shinyEffect)->playCount(), 1);
     EXPECT_EQ(l.total->canvasGroup->alpha, 0.0f);
-    Run(3.55f);  // 9.05 s
+    const float frame = 1.0f / 60.0f;
+    Run(3.68f, frame);  // 9.18 s
     EXPECT_LT(l.continueButton->alpha, 1.0f);
-    Run(0.55f);  // 9.6 s: full (the tween chain adds a few frames to the 9.2 s)
+    Run(3 * frame, frame);  // 9.23 s: full at 9.2 s, give or take a frame
     EXPECT_EQ(l.leftArea->alpha, 1.0f);
     EXPECT_EQ(l.continueButton->alpha, 1.0f);
     EXPECT_EQ(l.total->canvasGroup->alpha, 1.0f);

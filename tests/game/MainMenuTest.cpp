@@ -130,7 +130,9 @@ TEST_F(MenuSceneTest, MultiplayerButtonFollowsTheInformationLink) {
         }
         EXPECT_EQ(WindowOpen(), c.menuStaysOpen);
         if (!c.menuStaysOpen) {
-            EXPECT_TRUE(log.AnyContains(MainMenu::RoomSelectionWindow)) << "the missing window is logged";
+            const Ref<UIWindow> lobby = UIManager::Instance()->GetWindow(MainMenu::RoomSelectionWindow);
+            ASSERT_TRUE(lobby);
+            EXPECT_TRUE(lobby->IsWindowActive()) << "the room lobby opens instead";
         }
     }
 }

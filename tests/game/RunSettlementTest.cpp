@@ -4,6 +4,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/CanvasGroup.h"
 #include "foundation/EncryptedPrefs.h"
+#include "game/BaseManager.h"
 #include "game/GameEndTrigger.h"
 #include "game/GameManager.h"
 #include "game/Player.h"
@@ -138,6 +139,22 @@ TEST_F(RunSettlementTest, SeveralTruckCollidersInOneStepSettleTheRunOnce) {
     EXPECT_FALSE(RefCast<GameEndTrigger>(trigger)->_gameEnded);
     trigger->OnTriggerEnter(MakeTruckCollider());
     EXPECT_EQ(road->resets, 2) << "the next arrival settles a new run";
+}
+
+TEST_F(RunSettlementTest, ATruckPutInsideTheVolumeAtTheDepotSettlesNothing) {
+    auto base = MakeRole<BaseManager>("Base");
+    base->baseTargets.push_back({"Garage", GameObject::Create("Garage")->transform(), false, {}, {}});
+    const Ref<Behaviour> trigger = MakeTrigger();
+    player->jobReward = 1000;
+    trigger->OnTriggerEnter(MakeTruckCollider());  // arriving from the road
+    ASSERT_EQ(road->resets, 1);
+    ASSERT_TRUE(base->playerInBase) << "sent to the garage";
+    trigger->OnTriggerEnter(MakeTruckCollider());  // the move to the garage ends inside the volume
+    EXPECT_EQ(road->resets, 1) << "no second settlement";
+    EXPECT_EQ(EncryptedPrefs::GetInt("Money"), 11000);
+    base->LeaveBase();
+    trigger->OnTriggerEnter(MakeTruckCollider());
+    EXPECT_EQ(road->resets, 2) << "on the road again, the next arrival ends the next run";
 }
 
 TEST_F(RunSettlementTest, WithoutACoverTheEndRunsAtOnce) {

@@ -84,7 +84,8 @@ inline void FileLayouts(CommonReferenceData& table, const SummaryLayout& p, cons
     File(table, "total_change_container", p.total, l.total);
     File(table, "left_area_canvas_group", p.leftArea, l.leftArea);
     File(table, "continue_button_canvas_group", p.continueButton, l.continueButton);
-    File(table, "repair_slot", p.slot, l.slot);
+    // The portrait slot as scene data files it, by its object; the landscape one by its component.
+    File(table, "repair_slot", p.slot->gameObject(), l.slot);
     File(table, "vehicle_name_text", p.name, l.name);
     File(table, "vehicle_name_seperator", p.nameSeparator, l.nameSeparator);
 }

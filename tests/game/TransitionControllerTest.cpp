@@ -63,6 +63,23 @@ TEST_F(TransitionControllerTest, ARevealAfterADelayKeepsTheScreenCovered) {
     EXPECT_FLOAT_EQ(cover->alpha, 0.0f);
 }
 
+TEST_F(TransitionControllerTest, WithoutACoverTheFadeEndsAtOnce) {
+    transition->fadeGroup = {};
+    int covered = 0, revealed = 0;
+    transition->Fade(true, 0, [&] { ++covered; });
+    EXPECT_EQ(covered, 1) << "a caller that loads a scene behind the cover must still load it";
+    transition->Fade(false, 1, [&] { ++revealed; });
+    EXPECT_EQ(revealed, 1);
+    Run(2.5);
+    EXPECT_EQ(covered, 1);
+    EXPECT_EQ(revealed, 1) << "called once";
+    int rotated = 0;
+    transition->RotatePhone(true, [&] { ++rotated; });
+    EXPECT_EQ(rotated, 1);
+    Run(3.0);
+    EXPECT_TRUE(transition->icon->gameObject()->activeSelf()) << "the loading screen is restored";
+}
+
 TEST_F(TransitionControllerTest, RotatingToLandscapeTakesFourSecondsAndRestoresTheLoadingScreen) {
     int called = 0;
     transition->RotatePhone(true, [&] { ++called; });

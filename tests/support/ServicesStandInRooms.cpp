@@ -164,7 +164,9 @@ ServicesStandInRooms::Reply ServicesStandInRooms::SessionList(const ServicesStan
         }
         if (room.currentPlayer < room.maxPlayer) stats["available"] = stats["available"].get<int>() + 1;
         stats["types"][room.type] = stats["types"].value(room.type, 0) + 1;
-        if (search.empty() || Lower(room.name).find(search) != std::string::npos)
+        // The name or the id: rooms made by the game have an empty name.
+        if (search.empty() || Lower(room.name).find(search) != std::string::npos ||
+            Lower(room.sessionId).find(search) != std::string::npos)
             sessions.push_back(ListEntry(room));
     }
     Reply reply;

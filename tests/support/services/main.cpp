@@ -33,7 +33,8 @@ int Usage(int code) {
         "  to ping); the domain \"self\" stands for this server. --radio FILE: the radio directory\n"
         "  (countries, the \"/ip\" answer, stations per country; docs/servers.md), with \"{stream}\" in a\n"
         "  station's address replaced by --stream BASE. After S seconds (default: until\n"
-        "  interrupted) it prints one line per request received (method, path, query keys).\n");
+        "  interrupted) it prints one line per request received (method, path, query keys, and the\n"
+        "  decoded search, type and managerData values; never a password).\n");
     return code;
 }
 
@@ -162,11 +163,16 @@ int main(int argc, char** argv) {
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    // Query values may hold room passwords: only the keys are shown.
+    // Query values may hold room passwords: only the keys are shown, and the decoded values of the
+    // room's search, type text and manager data, which are never secret.
     for (const ServicesStandIn::Request& request : server.Requests()) {
         std::string keys;
         for (const auto& [key, value] : request.query) keys += (keys.empty() ? "" : ",") + key;
-        std::printf("request %s %s %s\n", request.method.c_str(), request.path.c_str(), keys.c_str());
+        std::string shown;
+        for (const char* key : {"search", "type", "managerData"})
+            if (const auto value = request.Query(key)) shown += std::string(" ") + key + "=" + *value;
+        std::printf("request %s %s %s%s\n", request.method.c_str(), request.path.c_str(), keys.c_str(),
+                    shown.c_str());
     }
     std::printf("latency reports %zu\n", server.LatencyReports().size());
     return 0;
