@@ -97,7 +97,7 @@ int RunTool(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "--help") {
-            std::fputs(Usage, stdout);
+            StandardOutput::Write(Usage);
             return 0;
         }
         if (word == "--log") {

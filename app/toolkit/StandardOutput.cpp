@@ -23,8 +23,15 @@ int StandardOutput::Finish(int code, std::string_view tool) {
         if (reason == 0) reason = errno;
     }
     if (!failed) return code;
+    if (reason == 0) reason = writeError;
     const std::string why = reason != 0 ? std::strerror(reason) : "a write failed";
     std::fprintf(stderr, "%.*s: cannot write standard output: %s\n", static_cast<int>(tool.size()),
                  tool.data(), why.c_str());
     return code != 0 ? code : 1;
+}
+
+void StandardOutput::Write(std::string_view text) {
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && writeError == 0)
+        writeError = errno;
 }

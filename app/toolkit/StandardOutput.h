@@ -9,4 +9,11 @@ public:
     // failed, prints "TOOL: cannot write standard output: REASON" on stderr and returns 1 (or
     // `code` when it already tells of a failure); otherwise returns `code`.
     static int Finish(int code, std::string_view tool);
+
+    // Writes `text` to stdout and keeps the reason of a failed write, which a later flush can no
+    // longer tell: a text longer than the stream's buffer fails inside the write itself.
+    static void Write(std::string_view text);
+
+private:
+    static inline int writeError = 0;
 };

@@ -126,6 +126,9 @@ void HttpStream::Cancel() {
         if (shared->state != State::Connecting && shared->state != State::Open) return;
         shared->state = State::Cancelled;
         shared->result = NetResult::Failure(NetStatus::Cancelled, "the stream was cancelled");
+        // What was buffered is dropped with the stream: a cancelled stream reads nothing more.
+        shared->bytes.clear();
+        shared->head = 0;
         shared->changed.notify_all();
     }
     HttpClient::Shared().Cancel(transferId);

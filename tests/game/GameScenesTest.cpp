@@ -1,4 +1,5 @@
 #include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "app/truckgame/GameTypes.h"
@@ -12,6 +13,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/store/Folders.h"
+#include "engine/store/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/PointerSimulator.h"
@@ -57,6 +59,7 @@ protected:
     }
     void TearDown() override {
         GameManager::SetLogSwitchOverridden(false);
+        Settings::ClearOverrides();
         StoreTest::TearDown();
     }
     // Errors about this folder's objects; other folders' objects in the same scenes are theirs to
@@ -227,6 +230,7 @@ TEST_F(GameScenesTest, TheBaseWindowHoldsTheSummaryAndTheStartButtons) {
 }
 
 TEST_F(GameScenesTest, TheJobTabsStartButtonStartsTheRun) {
+    Settings::SetOverride("services.consent.answer", "accept");  // no consent form over the depot
     Load("World");
     for (int i = 0; i < 120 && !(BaseManager::Instance() && BaseManager::Instance()->playerInBase); ++i)
         Frame();

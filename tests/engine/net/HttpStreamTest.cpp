@@ -107,7 +107,11 @@ TEST_F(HttpStreamTest, RedirectsFollowTheRequestRules) {
 
     HttpStream followed(front.Url("/secure"));
     ASSERT_TRUE(followed.Start());
-    ASSERT_EQ(followed.WaitForResponse(3s), HttpStream::State::Open);
+    // A short body can have ended by the time the wait looks: that is an answered stream too.
+    const HttpStream::State answered = followed.WaitForResponse(3s);
+    ASSERT_TRUE(answered == HttpStream::State::Open || answered == HttpStream::State::Ended)
+        << followed.Result().message;
+    EXPECT_EQ(followed.Status(), 200);
     EXPECT_GT(Drain(followed, 1.0), 30000u) << "the redirect's target is the stream";
 
     HttpStream refused(front.Url("/plain"));
