@@ -116,7 +116,8 @@ TEST_F(ReceivedStateTest, FullVectorsBlendUnlessTheMarkerOfTheSameObjectCameJust
     EXPECT_NEAR(world->rotationNext.y, 270.0f, 1e-3f);
     EXPECT_EQ(world->rotationLerp, 0.25f);  // a rotation jump keeps the factor
 
-    Receive({{"GameObject-Scale-Immediate", Id(world), true}, {"GameObject-ScaleXYZ", Id(world), Vector3(2, 2, 2)}});
+    Receive({{"GameObject-Scale-Immediate", Id(world), true},
+             {"GameObject-ScaleXYZ", Id(world), Vector3(2, 2, 2)}});
     EXPECT_EQ(world->transform()->localScale(), Vector3(2, 2, 2));
     EXPECT_EQ(world->scaleLerp, -999.0f);
 }
@@ -168,10 +169,10 @@ TEST_F(ReceivedStateTest, ActiveFlagAndSettingsChangesApply) {
     EXPECT_EQ(copy->specs->sendFullData(), 250);
     EXPECT_EQ(copy->specs->transportType(), TransportType::Unrelible);
 
-    copy->AddInspectorChange([](Ref<NetworkObject>, const std::string&, const std::string& member, const NetValue&) {
-        return member != "sendFullData";
-    });
-    Receive({{"GameObject-NetworkObject-Change", Id(copy), std::vector<std::string>{"sendFullData", "999", "int"}}});
+    copy->AddInspectorChange([](Ref<NetworkObject>, const std::string&, const std::string& member,
+                                const NetValue&) { return member != "sendFullData"; });
+    Receive({{"GameObject-NetworkObject-Change", Id(copy),
+              std::vector<std::string>{"sendFullData", "999", "int"}}});
     EXPECT_EQ(copy->specs->sendFullData(), 250);
 }
 

@@ -22,7 +22,8 @@ protected:
         server.CommandAdd("Sync-Period", 0, rate);
         const auto bytes = server.CommandFinish(true);
         server.CommandBegin();
-        mp->session().CommandProcess("tcp", mp->tcpNetworkPackage, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        mp->session().CommandProcess("tcp", mp->tcpNetworkPackage,
+                                     std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
         Frames(2, 0.02f);
     }
     void Frames(int count, float dt) {
@@ -93,7 +94,8 @@ TEST_F(SyncPacingTest, RoutineTimerFlushesNothingBeforeTheConnectionIsReady) {
 
 TEST_F(SyncPacingTest, ThrowingHookIsLoggedByItsEventAndTheStepStillEnds) {
     LogRecorder log;
-    counted->specs->onSyncUpdate()->AddListener([](Ref<NetworkObject>) { throw std::runtime_error("hook broke"); });
+    counted->specs->onSyncUpdate()->AddListener(
+        [](Ref<NetworkObject>) { throw std::runtime_error("hook broke"); });
     counted->transform()->SetPosition(Vector3(2, 2, 2));
     const auto out = Step();
     EXPECT_TRUE(layer->statusSyncUpdate);

@@ -54,8 +54,9 @@ protected:
     // registered, then confirmed with the next server id and one step run (its sends dropped).
     Ref<NetworkObject> Own(const std::string& name,
                            const std::function<void(NetworkObjectSpecs&)>& configure = {},
-                           Ref<Transform> parent = {}) {
+                           Ref<Transform> parent = {}, const std::function<void(GameObject&)>& prepare = {}) {
         const Ref<GameObject> object = GameObject::Create(name, parent);
+        if (prepare) prepare(*object);
         const Ref<NetworkObject> component = object->AddComponent<NetworkObject>();
         if (configure) configure(*component->specs);
         layer->SyncScene(object);

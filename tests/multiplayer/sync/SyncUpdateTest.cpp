@@ -1,3 +1,4 @@
+#include "engine/physics/Rigidbody.h"
 #include "multiplayer/sync/PrecisionGate.h"
 #include "multiplayer/transport/MultiPlayerTables.h"
 #include "multiplayer/transport/StopSyncCollider.h"
@@ -263,6 +264,18 @@ TEST_F(SyncUpdateTest, DeactivationSendsTheFlagAndOnlyMovedParts) {
     object->gameObject()->SetActive(true);
     const auto back = Step();
     EXPECT_EQ(Names(back), (std::vector<std::string>{"GameObject-Active", "GameObject-PositionY"}));
+}
+
+TEST_F(SyncUpdateTest, ActivationToggleSendsTheRigidBodyWhole) {
+    const Ref<NetworkObject> object = Own(
+        "Crate", [](NetworkObjectSpecs& specs) { specs.syncRigidbody(true); }, Ref<Transform>(),
+        [](GameObject& go) { go.AddComponent<Physics::Rigidbody>(); });
+    (void)Step();
+    EXPECT_TRUE(Quiet(Step())) << "an announced body at rest sends nothing";
+    object->gameObject()->SetActive(false);
+    const auto out = Step();
+    EXPECT_NE(Find(out, "GameObject-Rigidbody"), nullptr);
+    EXPECT_NE(Find(out, "GameObject-Active"), nullptr);
 }
 
 TEST_F(SyncUpdateTest, FullDataRefreshesStillPartsButNotZeroHashesOrAnInactiveFlag) {
