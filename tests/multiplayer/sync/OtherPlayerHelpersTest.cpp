@@ -1,0 +1,111 @@
+#include "multiplayer/sync/HierarchySearch.h"
+#include "multiplayer/sync/OtherPlayerLists.h"
+#include "tests/multiplayer/sync/SyncTestSupport.h"
+
+#include "engine/physics/RegisterPhysicsTypes.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <gtest/gtest.h>
+
+namespace Orvex::MP {
+namespace {
+
+TEST(OtherPlayerLists, SplitsAtTheFourSeparatorsOnly) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> entries;
+    };
+    const Case cases[] = {
+        {"A, B", {"A", "B"}},
+        {"A,B", {"A,B"}},
+        {"A,\nB\n,C\nD", {"A", "B", "C", "D"}},
+        {"  A ,B  ", {"A ,B"}},
+        {"A, , \n\nB", {"A", "B"}},
+        {"", {}},
+        {" \n ", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OtherPlayerLists::Split(c.text), c.entries) << c.text;
+}
+
+TEST(OtherPlayerLists, ReadsTheThreeComponentForms) {
+    using Form = OtherPlayerLists::ComponentEntry::Form;
+    struct Case {
+        const char* entry;
+        Form form;
+        const char* path;
+        const char* type;
+        std::vector<std::string> excluded;
+    };
+    const Case cases[] = {
+        {"Rigidbody", Form::Self, "", "Rigidbody", {}},
+        {"Cab/Seat:Orvex.Seat!Orvex.Driver", Form::Path, "Cab/Seat", "Orvex.Seat", {}},
+        {"*Orvex.Lamp!Orvex.Keep!Orvex.Other",
+         Form::Everywhere,
+         "",
+         "Orvex.Lamp",
+         {"Orvex.Keep", "Orvex.Other"}},
+        {"*Cab:Orvex.Lamp", Form::Path, "*Cab", "Orvex.Lamp", {}},
+        {"Orvex.Lamp!Orvex.Keep", Form::Self, "", "Orvex.Lamp", {}},
+    };
+    for (const Case& c : cases) {
+        const auto entry = OtherPlayerLists::ParseComponentEntry(c.entry);
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(entry.form, c.form);
+        EXPECT_EQ(entry.path, c.path);
+        EXPECT_EQ(entry.type, c.type);
+        EXPECT_EQ(entry.excluded, c.excluded);
+    }
+    EXPECT_TRUE(OtherPlayerLists::ParseComponentEntry("*Ri%").Pattern());
+}
+
+// Truck/{Rear/{Wheel/{Hub}}, Front/{Wheel}, Wheel, Body(inactive)/{Rigid}}.
+class HierarchySearchTest : public Testing::SyncTest {
+protected:
+    void SetUp() override {
+        SyncTest::SetUp();
+        TypeRegistry::Global().Use(Physics::RegisterPhysicsTypes);
+        truck = GameObject::Create("Truck");
+        rear = GameObject::Create("Rear", truck->transform());
+        rearWheel = GameObject::Create("Wheel", rear->transform());
+        GameObject::Create("Hub", rearWheel->transform());
+        front = GameObject::Create("Front", truck->transform());
+        frontWheel = GameObject::Create("Wheel", front->transform());
+        directWheel = GameObject::Create("Wheel", truck->transform());
+        body = GameObject::Create("Body", truck->transform());
+        rigid = GameObject::Create("Rigid", body->transform());
+        rigid->AddComponent<Physics::Rigidbody>();
+        body->SetActive(false);
+    }
+    Ref<GameObject> truck, rear, rearWheel, front, frontWheel, directWheel, body, rigid;
+};
+
+TEST_F(HierarchySearchTest, FindGrandChildrenPrunesACandidateThatFailsAFilter) {
+    const auto t = truck->transform();
+    EXPECT_EQ(HierarchySearch::FindGrandChildren(t, "Wheel", "Front", "", {}), frontWheel->transform());
+    EXPECT_EQ(HierarchySearch::FindGrandChildren(t, "Wheel", "", "", {}), rearWheel->transform());
+    EXPECT_EQ(HierarchySearch::FindGrandChildren(t, "Hub", "", "Rear", {}), Ref<Transform>());
+    EXPECT_EQ(HierarchySearch::FindGrandChildren(t, "Wheel", "", "", rearWheel->transform()),
+              frontWheel->transform())
+        << "the excluded transform is searched below, not taken";
+    EXPECT_EQ(HierarchySearch::FindGrandChildren(t, "Rigid", "", "", {}), rigid->transform())
+        << "inactive included";
+}
+
+TEST_F(HierarchySearchTest, FindChildrenLooksAtDirectChildrenOnly) {
+    const auto t = truck->transform();
+    EXPECT_EQ(HierarchySearch::FindChildren(t, "Wheel", "", "", {}), directWheel->transform());
+    EXPECT_EQ(HierarchySearch::FindChildren(t, "Wheel", "Front", "", {}), Ref<Transform>());
+    EXPECT_EQ(HierarchySearch::FindChildren(t, "Wheel", "", "", directWheel->transform()), Ref<Transform>());
+    EXPECT_EQ(HierarchySearch::FindChildren(t, "Body", "", "", {}), body->transform());
+}
+
+TEST_F(HierarchySearchTest, ComponentChecksResolveTheTypeByName) {
+    EXPECT_FALSE(HierarchySearch::CheckComponentInChildren(truck, "Rigidbody"));
+    EXPECT_TRUE(HierarchySearch::CheckComponentInChildren(body, "Rigidbody"));
+    EXPECT_TRUE(HierarchySearch::CheckComponentInGrandChildren(truck, "Rigidbody"));
+    EXPECT_FALSE(HierarchySearch::CheckComponentInGrandChildren(truck, "No.Such.Type"));
+    EXPECT_FALSE(HierarchySearch::CheckComponentInGrandChildren(rear, "Rigidbody"));
+}
+
+}  // namespace
+}  // namespace Orvex::MP
