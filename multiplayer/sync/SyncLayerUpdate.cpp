@@ -99,7 +99,10 @@ bool SyncLayer::StepObject(MultiPlayer& mp, const StepSlots& slots, bool& change
     NetworkObject* component = componentRef != nullptr ? componentRef->Get() : nullptr;
     if (component == nullptr || !component->ready || !SendsState(*component)) return true;
     try {
-        if (const auto& onSyncUpdate = component->specs->onSyncUpdate()) onSyncUpdate->Invoke(*componentRef);
+        // The game's per-step hook; most objects have none.
+        if (const auto& onSyncUpdate = component->specs->onSyncUpdate();
+            onSyncUpdate && (onSyncUpdate->ListenerCount() > 0 || onSyncUpdate->PersistentCount() > 0))
+            onSyncUpdate->Invoke(*componentRef);
         GameObject* object = objectRef.Get();
         component = componentRef->Get();
         if (object == nullptr || component == nullptr) return true;  // the game's hook removed it
