@@ -1,4 +1,6 @@
+#include "multiplayer/sync/HierarchyPath.h"
 #include "multiplayer/sync/HierarchySearch.h"
+#include "multiplayer/sync/OtherPlayerChildModify.h"
 #include "multiplayer/sync/OtherPlayerLists.h"
 #include "tests/multiplayer/sync/SyncTestSupport.h"
 
@@ -16,12 +18,8 @@ TEST(OtherPlayerLists, SplitsAtTheFourSeparatorsOnly) {
         std::vector<std::string> entries;
     };
     const Case cases[] = {
-        {"A, B", {"A", "B"}},
-        {"A,B", {"A,B"}},
-        {"A,\nB\n,C\nD", {"A", "B", "C", "D"}},
-        {"  A ,B  ", {"A ,B"}},
-        {"A, , \n\nB", {"A", "B"}},
-        {"", {}},
+        {"A, B", {"A", "B"}},   {"A,B", {"A,B"}},           {"A,\nB\n,C\nD", {"A", "B", "C", "D"}},
+        {"  A ,B  ", {"A ,B"}}, {"A, , \n\nB", {"A", "B"}}, {"", {}},
         {" \n ", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(OtherPlayerLists::Split(c.text), c.entries) << c.text;
@@ -105,6 +103,31 @@ TEST_F(HierarchySearchTest, ComponentChecksResolveTheTypeByName) {
     EXPECT_TRUE(HierarchySearch::CheckComponentInGrandChildren(truck, "Rigidbody"));
     EXPECT_FALSE(HierarchySearch::CheckComponentInGrandChildren(truck, "No.Such.Type"));
     EXPECT_FALSE(HierarchySearch::CheckComponentInGrandChildren(rear, "Rigidbody"));
+}
+
+TEST_F(HierarchySearchTest, ChildListNamesObjectsByTheirPathBelowTheCopy) {
+    const auto names = [&](const char* list) {
+        std::vector<std::string> out;
+        for (const Ref<GameObject>& object : OtherPlayerChildModify::Matches(truck, list))
+            out.push_back(GetHierarchyPath(*object, true));
+        return out;
+    };
+    EXPECT_EQ(names("Rear/Wheel"), std::vector<std::string>{"Truck/Rear/Wheel"});
+    EXPECT_EQ(names("%Wheel"),
+              (std::vector<std::string>{"Truck/Rear/Wheel", "Truck/Front/Wheel", "Truck/Wheel"}));
+    EXPECT_EQ(names("Body/Rigid, Body/%"), (std::vector<std::string>{"Truck/Body/Rigid", "Truck/Body/Rigid"}))
+        << "one listing per matching entry, inactive objects included";
+    EXPECT_EQ(names("Rear,Front"), std::vector<std::string>{}) << "a lone comma does not split";
+    EXPECT_EQ(names("%").front(), "Truck") << "the copy itself has the relative path \"\"";
+
+    OtherPlayerChildModify::OtherPlayerGameObjectModify(truck, "Front\nBody",
+                                                        OtherPlayerChildAction::Passive);
+    EXPECT_FALSE(front->activeSelf());
+    OtherPlayerChildModify::OtherPlayerGameObjectModify(truck, "Body", OtherPlayerChildAction::Active);
+    EXPECT_TRUE(body->activeSelf());
+    OtherPlayerChildModify::OtherPlayerGameObjectModify(truck, "%", OtherPlayerChildAction::Remove);
+    Frame();
+    EXPECT_FALSE(truck) << "\"%\" removes the whole copy";
 }
 
 }  // namespace
