@@ -1,8 +1,10 @@
 #include "multiplayer/sync/HierarchyPath.h"
 #include "multiplayer/sync/HierarchySearch.h"
 #include "multiplayer/sync/OtherPlayerChildModify.h"
+#include "multiplayer/sync/OtherPlayerComponentModify.h"
 #include "multiplayer/sync/OtherPlayerLists.h"
 #include "tests/multiplayer/sync/SyncTestSupport.h"
+#include "tests/support/LogRecorder.h"
 
 #include "engine/physics/RegisterPhysicsTypes.h"
 #include "engine/physics/Rigidbody.h"
@@ -128,6 +130,44 @@ TEST_F(HierarchySearchTest, ChildListNamesObjectsByTheirPathBelowTheCopy) {
     OtherPlayerChildModify::OtherPlayerGameObjectModify(truck, "%", OtherPlayerChildAction::Remove);
     Frame();
     EXPECT_FALSE(truck) << "\"%\" removes the whole copy";
+}
+
+TEST_F(HierarchySearchTest, ComponentListsActOnTheNamedComponents) {
+    LogRecorder log;
+    const Ref<NetworkObject> own = truck->AddComponent<NetworkObject>();
+    const Ref<NetworkObject> onRear = rear->AddComponent<NetworkObject>();
+    const Ref<NetworkObject> onWheel = frontWheel->AddComponent<NetworkObject>();
+    frontWheel->AddComponent<Physics::Rigidbody>();  // marks the front wheel as excluded below
+
+    OtherPlayerComponentModify::Apply(truck, "*Orvex.MP.NetworkObject!Rigidbody",
+                                      OtherPlayerComponentAction::Disable);
+    EXPECT_FALSE(own->enabled());
+    EXPECT_FALSE(onRear->enabled());
+    EXPECT_TRUE(onWheel->enabled()) << "its object carries an excluded class";
+
+    OtherPlayerComponentModify::Apply(truck, "Rear:Orvex.MP.NetworkObject, Orvex.MP.Network%",
+                                      OtherPlayerComponentAction::Enable);
+    EXPECT_TRUE(onRear->enabled()) << "path form";
+    EXPECT_TRUE(own->enabled()) << "pattern form, on the copy itself";
+
+    OtherPlayerComponentModify::Apply(truck, "Body/Rigid:Rigidbody", OtherPlayerComponentAction::Disable);
+    EXPECT_TRUE(rigid->GetComponent<Physics::Rigidbody>()) << "a body has no enabled flag: left alone";
+    OtherPlayerComponentModify::Apply(truck, "Body/Rigid:Rigidbody\nNo.Such:Type",
+                                      OtherPlayerComponentAction::Remove);
+    Frame();
+    EXPECT_FALSE(rigid->GetComponent<Physics::Rigidbody>());
+
+    // Add takes only types open to the network; the list came from another player.
+    const std::size_t before = truck->GetComponents<NetworkObject>().size();
+    OtherPlayerComponentModify::Apply(truck, "Orvex.MP.NetworkObject, Orvex.MP.NetworkObject",
+                                      OtherPlayerComponentAction::Add);
+    EXPECT_EQ(truck->GetComponents<NetworkObject>().size(), before);
+    EXPECT_EQ(std::count_if(
+                  log.errors.begin(), log.errors.end(),
+                  [](const std::string& line) { return line.find("cannot be added") != std::string::npos; }),
+              1);
+    OtherPlayerComponentModify::Apply(truck, "*Orvex.MP.NetworkObject", OtherPlayerComponentAction::Add);
+    EXPECT_EQ(truck->GetComponents<NetworkObject>().size(), before) << "the \"*\" form adds nothing";
 }
 
 }  // namespace
