@@ -1,5 +1,6 @@
 #include "app/mpsession/SessionTool.h"
 
+#include "app/mpsession/SceneActions.h"
 #include "app/mpsession/SessionScene.h"
 #include "app/toolkit/InputFile.h"
 #include "app/toolkit/NumberOption.h"
@@ -47,6 +48,7 @@ struct Options {
     std::optional<std::string> uiResponse;  // the answer to every user-interface request
     std::optional<std::string> scene;       // a scene file to load and register
     std::int32_t syncSceneMs = 1000;        // the scene timer's period while a scene is loaded
+    SceneActions actions;                   // timed changes and watches of the scene's objects
 };
 
 // "true" and "false" answer as booleans, anything else as its text.
@@ -119,6 +121,29 @@ bool Parse(const std::vector<std::string>& args, Options& options, std::string& 
                 return false;
             }
             options.scene = *value;
+        } else if (arg == "--at") {
+            const auto seconds = next();
+            const auto target = next();
+            const auto action = next();
+            // "destroy" takes no value; every other action one.
+            const auto value = action && *action == "destroy" ? std::optional<std::string>("") : next();
+            if (!seconds || !target || !action || !value) {
+                error = "--at needs S TARGET ACTION VALUE";
+                return false;
+            }
+            auto change = SceneActions::ParseChange(*seconds, *target, *action, *value);
+            if (!change) {
+                error = change.Error();
+                return false;
+            }
+            options.actions.Add(std::move(change).Value());
+        } else if (arg == "--watch") {
+            const auto value = next();
+            if (!value) {
+                error = "--watch needs a path";
+                return false;
+            }
+            options.actions.Watch(*value);
         } else if (arg == "--sync-scene-ms") {
             const auto value = next();
             const auto ms = NumberOption::Whole(arg, value.value_or(""), 0, 1000);
@@ -178,6 +203,10 @@ bool Parse(const std::vector<std::string>& args, Options& options, std::string& 
         error = "--sync-scene-ms needs --scene";
         return false;
     }
+    if (!options.actions.Empty() && !options.scene) {
+        error = "--at and --watch need --scene";
+        return false;
+    }
     if (positional.size() != 4) {
         error = "expected HOST PORT DOMAIN PASSWORD";
         return false;
@@ -200,6 +229,7 @@ const char* SessionTool::Usage() {
     return "usage: mpsession HOST PORT DOMAIN PASSWORD [--seconds S] [--udp] [--queue COMMAND FILE]\n"
            "                 [--pause-at S] [--resume-at S] [--disconnect-at S] [--reconnect-at S]\n"
            "                 [--ui-response VALUE] [--reconnect] [--scene FILE [--sync-scene-ms MS]]\n"
+           "                 [--at S TARGET ACTION [VALUE]]... [--watch PATH]...\n"
            "                 [--assets DIR] [--data-dir DIR] [--log]\n"
            "Connects to a session server, runs the frame loop headless and prints each library event:\n"
            "  command NAME OBJECT-ID VALUE   a received command (value as JSON)\n"
@@ -215,6 +245,10 @@ const char* SessionTool::Usage() {
            "  scene NAME                     a scene the server had loaded\n"
            "  open-url ADDRESS               an address the server had opened (recorded, not launched)\n"
            "  pause | resume | reconnect     the tool's own steps, at their times\n"
+           "  at TARGET ACTION [VALUE]       a scene change of --at, when made\n"
+           "  object PATH position=(x, y, z) rotation=(x, y, z) scale=(x, y, z) active=B\n"
+           "                                 a watched object's local pose, every 0.1 s (--watch)\n"
+           "  object PATH destroyed          a watched object is gone\n"
            "--udp opens the UDP side once the TCP handshake is out; --queue sends FILE's text as the\n"
            "value of COMMAND (large texts take the data-store path). The --*-at options pause, resume,\n"
            "disconnect and connect again S seconds after the start; --ui-response answers every\n"
@@ -230,6 +264,11 @@ const char* SessionTool::Usage() {
            "has waited more than 4 s gets a pass of its own, which drops a request left unanswered for\n"
            "10 s so the next pass makes it again. A scene file that is missing or not a scene exits 2\n"
            "without connecting.\n"
+           "--at S TARGET ACTION VALUE changes the scene object at hierarchy path TARGET S seconds after\n"
+           "the ready line: position X,Y,Z, rotation X,Y,Z (Euler degrees) and scale X,Y,Z as local\n"
+           "values, active true|false, name TEXT, parent PATH|root (the world pose kept), destroy (no\n"
+           "VALUE); repeatable. --watch PATH prints that object every 0.1 s once it exists; repeatable.\n"
+           "Both need --scene.\n"
            "After S seconds (default 10, at most 86400) it disconnects: exit 0 after its own disconnect,\n"
            "1 after a failure or when the queued command was refused. PORT is 1 to 65535.\n";
 }
@@ -303,7 +342,10 @@ int SessionTool::Run(const std::vector<std::string>& arguments, std::ostream& ou
     const auto playerText = [](const std::shared_ptr<PlayerInfo>& player) {
         return player ? std::to_string(player->playerServerId) : std::string("none");
     };
+    std::optional<double> readyAt;  // seconds after the start of the first ready line
+    double elapsedNow = 0.0;
     mp->OnSessionConnect += [&](Session session, bool reconnect) {
+        if (!readyAt) readyAt = elapsedNow;
         out << "ready " << session.name.value_or("") << " " << session.sessionId.value_or("") << " players "
             << session.currentPlayer << "/" << session.maxPlayer << (reconnect ? " resumed" : "") << "\n";
     };
@@ -394,6 +436,7 @@ int SessionTool::Run(const std::vector<std::string>& arguments, std::ostream& ou
     while (!ended) {
         const auto now = std::chrono::steady_clock::now();
         const double elapsed = std::chrono::duration<double>(now - start).count();
+        elapsedNow = elapsed;
         // Each frame advances game time by the real time since the last one, as the game's own loop
         // does, so the library's timers keep to the clock however slowly the frames come.
         const float frameSeconds = std::chrono::duration<float>(now - lastTick).count();
@@ -431,6 +474,7 @@ int SessionTool::Run(const std::vector<std::string>& arguments, std::ostream& ou
             }
         }
         Engine::Tick(frameSeconds);
+        options.actions.Step(readyAt ? elapsed - *readyAt : -1.0, out);
         if (scene && elapsed >= nextRetry) {
             nextRetry = elapsed + 1.0;
             scene->RetryPendingRequests();

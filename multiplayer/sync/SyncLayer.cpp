@@ -28,11 +28,13 @@ void SyncLayer::Register(const Ref<NetworkObject>& object) {
     // An object created under an inactive parent has not run its creation step yet.
     if (const Ref<GameObject> owner = component->gameObject()) component->instanceId = owner->GetInstanceID();
     const std::int32_t id = component->instanceId;
+    ++registryVersion;
     const auto found = std::find_if(instanceList_NetworkObject.begin(), instanceList_NetworkObject.end(),
                                     [id](const auto& entry) { return entry.first == id; });
     if (found == instanceList_NetworkObject.end()) {
         instanceList_NetworkObject.emplace_back(id, object);
         instanceList.emplace_back(id, component->gameObject());
+        instanceList_NetworkObjectIndex[id] = object;
     }
 }
 
@@ -63,10 +65,8 @@ void SyncLayer::ResetNetworkObjects(bool networkProblem) {
 }
 
 Ref<NetworkObject> SyncLayer::NetworkObjectOf(std::int32_t instanceId) {
-    for (const auto& [id, object] : instanceList_NetworkObject) {
-        if (id == instanceId) return object;
-    }
-    return {};
+    const auto found = instanceList_NetworkObjectIndex.find(instanceId);
+    return found != instanceList_NetworkObjectIndex.end() ? found->second : Ref<NetworkObject>();
 }
 
 Ref<GameObject> SyncLayer::GetObjectById(std::int32_t instanceId) {
@@ -82,10 +82,9 @@ std::optional<std::int32_t> SyncLayer::InstanceIdOfServerId(std::int32_t serverO
 }
 
 std::optional<std::int32_t> SyncLayer::ServerIdOfInstanceId(std::int32_t instanceId) {
-    for (const auto& [serverId, id] : instanceList_ServerId2InstanceId) {
-        if (id == instanceId) return serverId;
-    }
-    return std::nullopt;
+    const auto found = instanceList_InstanceId2ServerId.find(instanceId);
+    if (found == instanceList_InstanceId2ServerId.end()) return std::nullopt;
+    return found->second;
 }
 
 std::optional<NetValue> SyncLayer::ConvertDataType(const std::string& json, const std::string& typeName) {

@@ -98,6 +98,7 @@ void SyncLayer::RegistrationPass(const Ref<GameObject>& reference) {
 }
 
 void SyncLayer::RegisterComponent(NetworkObject& component, std::int64_t now) {
+    ++registryVersion;  // entries of the object may come or go
     MultiPlayer* mp = owner.Get();
     GameObject* object = component.gameObject().Get();
     if (object == nullptr) return;
@@ -128,8 +129,7 @@ void SyncLayer::RegisterComponent(NetworkObject& component, std::int64_t now) {
         }
     }
 
-    const bool wasRegistered = std::any_of(instanceList.begin(), instanceList.end(),
-                                           [id](const auto& entry) { return entry.first == id; });
+    const bool wasRegistered = instanceList_NetworkObjectIndex.contains(id);
     Transform* transform = object->TransformPtr();
     instanceList_SyncName.try_emplace(id, object->name());
     if (!instanceList_SyncParent.contains(id)) {
@@ -191,14 +191,30 @@ void SyncLayer::RegisterComponent(NetworkObject& component, std::int64_t now) {
             memberHashes.erase(id);
         }
     };
+    const bool hadBody = instanceList_SyncRigidbody.contains(id);
+    const bool hadFollower = instanceList_SyncSplineController.contains(id);
     keepState(specs.syncRigidbody(), instanceList_SyncRigidbody, hashCode_instanceList_SyncRigidbody,
               hashCode_instanceList_SyncRigidbody_, object->GetComponent<Physics::Rigidbody>());
     keepState(specs.syncSplineController(), instanceList_SyncSplineController,
               hashCode_instanceList_SyncSplineController, hashCode_instanceList_SyncSplineController_,
               object->GetComponent<Splines::SplineFollower>());
+    // The step's own record of the two documents follows the registration's.
+    if (!hadBody && instanceList_SyncRigidbody.contains(id))
+        stateSync.RegisterRigidbody(id, object->GetComponent<Physics::Rigidbody>());
+    if (!hadFollower && instanceList_SyncSplineController.contains(id))
+        stateSync.RegisterSplineFollower(id, object->GetComponent<Splines::SplineFollower>());
+    if ((hadBody && !instanceList_SyncRigidbody.contains(id)) ||
+        (hadFollower && !instanceList_SyncSplineController.contains(id))) {
+        stateSync.Remove(id);
+        if (instanceList_SyncRigidbody.contains(id))
+            stateSync.RegisterRigidbody(id, object->GetComponent<Physics::Rigidbody>());
+        if (instanceList_SyncSplineController.contains(id))
+            stateSync.RegisterSplineFollower(id, object->GetComponent<Splines::SplineFollower>());
+    }
     if (!wasRegistered) {
         instanceList.emplace_back(id, component.gameObject());
         if (!NetworkObjectOf(id)) instanceList_NetworkObject.emplace_back(id, Ref<NetworkObject>(&component));
+        instanceList_NetworkObjectIndex.try_emplace(id, Ref<NetworkObject>(&component));
         CreationRequest(component, id, now);
     }
 }
@@ -273,6 +289,9 @@ void SyncLayer::CreationRequest(NetworkObject& component, std::int32_t id, std::
              instanceList_SyncSplineController, id);
     TakeSent(sent.splineControllerMembers, hashCode_instanceList_SyncSplineController_,
              instanceList_SyncSplineController, id);
+    // The announced documents are what the step compares with next.
+    if (instanceList_SyncRigidbody.contains(id)) (void)stateSync.AnnounceRigidbody(id);
+    if (instanceList_SyncSplineController.contains(id)) (void)stateSync.AnnounceSplineFollower(id);
     component.sendPrevGameObjectData = description;  // taken before the two statistics keys
     component.sendPrevInputs.Clear();
     // The description carries the whole shared data: what was kept pending is on its way, and a
@@ -314,12 +333,18 @@ void SyncLayer::ChangePass() {
 }
 
 void SyncLayer::RemoveInstanceId(std::int32_t instanceId) {
+    ForgetInstance(instanceId, true);
+}
+
+void SyncLayer::ForgetInstance(std::int32_t instanceId, bool queueDestroy) {
+    ++registryVersion;
     const auto held = std::find_if(instanceList.begin(), instanceList.end(),
                                    [instanceId](const auto& entry) { return entry.first == instanceId; });
     if (held != instanceList.end()) {
         instanceList.erase(held);
         std::erase_if(instanceList_NetworkObject,
                       [instanceId](const auto& entry) { return entry.first == instanceId; });
+        instanceList_NetworkObjectIndex.erase(instanceId);
         instanceList_CreateRequestTime.erase(instanceId);
         if (const auto server = instanceList_InstanceId2ServerId.find(instanceId);
             server != instanceList_InstanceId2ServerId.end()) {
@@ -328,7 +353,8 @@ void SyncLayer::RemoveInstanceId(std::int32_t instanceId) {
                 const auto guard = ServerIdLock();  // the receive thread reads the map for object data
                 instanceList_ServerId2InstanceId.erase(serverId);
             }
-            if (MultiPlayer* mp = owner.Get())
+            MultiPlayer* mp = owner.Get();
+            if (mp != nullptr && queueDestroy)
                 mp->tcpNetworkPackage->CommandAdd("GameObject-Destroy", serverId, instanceId);
             instanceList_InstanceId2ServerId.erase(server);
         }
@@ -342,7 +368,7 @@ void SyncLayer::RemoveInstanceId(std::int32_t instanceId) {
     Erase(instanceList_SyncScale, instanceId);
     Erase(instanceList_SyncRigidbody, instanceId);
     Erase(instanceList_SyncSplineController, instanceId);
-    Erase(instanceList_SyncSpecialTimer, instanceId);
+    ForgetStepState(instanceId);
     Erase(instanceList_SendFullData, instanceId);
     Erase(hashCode_instanceList_SyncParent, instanceId);
     Erase(hashCode_instanceList_SyncActive, instanceId);

@@ -126,6 +126,10 @@ std::int32_t MultiPlayer::GetTime() {
     return UtcClock::GetTime();
 }
 
+std::int64_t MultiPlayer::GetTimeMs() {
+    return UtcClock::NowMs();
+}
+
 std::string MultiPlayer::GenerateUserName() {
     return UserNames::GenerateUserName();
 }

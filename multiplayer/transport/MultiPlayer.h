@@ -243,6 +243,8 @@ public:
     }
     static bool IsOnMainThread() { return MainThreadQueue::IsOnMainThread(); }
     static std::int32_t GetTime();
+    // Milliseconds since 1970-01-01 UTC, rounded; the game's millisecond clock as well.
+    static std::int64_t GetTimeMs();
     static std::string GenerateUserName();
     static std::string GenerateUserId();  // a new GUID text of 36 characters
 

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -84,6 +85,9 @@ public:
     // packet goes out. An empty command sends only what the packet holds.
     void TcpSendQuickCommand(const std::string& command, std::int32_t objectId, const NetValue& value);
     void UdpSendQuickCommand(const std::string& command, std::int32_t objectId, const NetValue& value);
+    // Sees every packet a quick send finishes, before it goes to the socket (true: TCP); for
+    // recording what a step sent. Main thread.
+    std::function<void(bool tcp, std::span<const std::uint8_t> packet)> packetTap;
     // Raw runs; 3 bytes or fewer are dropped, UDP only while TCP is open.
     void TcpSendServer(std::span<const std::uint8_t> bytes);
     void UdpSendServer(std::span<const std::uint8_t> bytes);

@@ -68,6 +68,7 @@ void MultiPlayerSession::QuickSendNow(Transport transport, const std::string& co
         codec.CommandAdd(command, objectId, value);
     }
     const std::span<const std::uint8_t> packet = codec.CommandFinish(transport == Transport::Tcp);
+    if (packetTap) packetTap(transport == Transport::Tcp, packet);
     if (transport == Transport::Tcp) {
         TcpSendServer(packet);
     } else {

@@ -24,7 +24,7 @@ using namespace ReplyFields;
 
 // The acceptance as read from a TCP reply, before any of it is applied.
 struct Acceptance {
-    std::int32_t syncUpdateMs = 0;
+    std::optional<std::int32_t> syncUpdateMs;  // none: keep the period
     bool syncGameObject = false;
     bool reConnect = false;
     std::string sessionHash;
@@ -127,6 +127,15 @@ void PostSessionRecord(SessionCore& core, std::uint64_t generation, const Sessio
 }
 }  // namespace
 
+std::optional<std::int32_t> SessionCommands::SyncPeriodMs(std::int32_t updatesPerSecond) {
+    if (updatesPerSecond < 0) {
+        Log::Error("MultiPlayer", "a synchronisation rate of {0} per second is negative; the period stays",
+                   updatesPerSecond);
+        return std::nullopt;
+    }
+    return updatesPerSecond == 0 ? 0 : 1000 / updatesPerSecond;
+}
+
 void SessionCommands::SetServices(std::shared_ptr<MultiPlayerServices> value) {
     std::lock_guard<std::mutex> guard(lock);
     services = std::move(value);
@@ -222,7 +231,7 @@ void SessionCommands::AcceptTcp(SessionCore& session, const ServerCommand& comma
                               reConnect = a.reConnect, sessionHash = a.sessionHash, playerHash = a.playerHash,
                               playerServerId = a.playerServerId](MultiPlayer& mp) {
         mp.networkInfo.tcpReady = true;
-        mp.syncUpdateMs = syncUpdateMs;
+        if (syncUpdateMs) mp.syncUpdateMs = *syncUpdateMs;
         mp.syncGameObject = syncGameObject;
         mp.ReConnect = reConnect;
         mp.SessionHash = sessionHash;

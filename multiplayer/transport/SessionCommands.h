@@ -1,13 +1,14 @@
 #pragma once
 #include "multiplayer/transport/ServerCommandHandlers.h"
-#include "multiplayer/transport/StateMemberCommands.h"
 #include "multiplayer/transport/SessionRequests.h"
+#include "multiplayer/transport/StateMemberCommands.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace Orvex::MP {
 
@@ -36,10 +37,10 @@ public:
     }
     void ServerMessageCommand(SessionCore& session, const ServerCommand& command) override;
 
-    // Milliseconds per synchronisation tick for N updates a second; 0 for 0.
-    static std::int32_t SyncPeriodMs(std::int32_t updatesPerSecond) {
-        return updatesPerSecond == 0 ? 0 : 1000 / updatesPerSecond;
-    }
+    // Milliseconds per synchronisation tick for N updates a second: 0 for 0 and for more than 1000
+    // (both stop the tick). A negative rate is the server's fault: nothing, after one logged error, so
+    // the caller keeps its period.
+    static std::optional<std::int32_t> SyncPeriodMs(std::int32_t updatesPerSecond);
 
     // The team and channel requests waiting for their answers ("Team-Join-Response" ...).
     SessionRequests requests;

@@ -81,10 +81,12 @@ void SessionCommands::OtherCommand(SessionCore& session, const ServerCommand& co
     } else if (name == "Sync-Game-Object") {
         session.Post(generation, [v = ValueOf<bool>(command)](MultiPlayer& mp) { mp.syncGameObject = v; });
     } else if (name == "Sync-Period") {
-        session.Post(generation, [ms = SyncPeriodMs(ValueOf<std::int32_t>(command))](MultiPlayer& mp) {
-            mp.syncUpdateMs = ms;
-            mp.ReConfigure();
-        });
+        if (const auto ms = SyncPeriodMs(ValueOf<std::int32_t>(command))) {
+            session.Post(generation, [ms = *ms](MultiPlayer& mp) {
+                mp.syncUpdateMs = ms;
+                mp.ReConfigure();
+            });
+        }
     } else if (name == "Floating-Origin-Server") {
         session.Post(generation,
                      [v = ValueOf<Vector3>(command)](MultiPlayer& mp) { mp.FloatingOriginServer = v; });

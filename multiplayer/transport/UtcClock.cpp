@@ -11,9 +11,11 @@ namespace {
 std::mutex sourceLock;
 std::shared_ptr<const UtcClock::Source> source;
 
+// Rounded to the nearest millisecond (+0.5, then truncated), as the session's peers count them.
 std::int64_t SystemNowMs() {
     using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    const std::int64_t us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    return static_cast<std::int64_t>(static_cast<double>(us) / 1000.0 + 0.5);
 }
 }  // namespace
 

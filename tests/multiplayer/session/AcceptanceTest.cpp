@@ -106,7 +106,7 @@ TEST_F(AcceptanceTest, TheSyncPeriodBecomesMillisecondsPerTick) {
     const struct {
         int syncPeriod;
         int expectedMs;
-    } cases[] = {{10, 100}, {3, 333}, {0, 0}, {2000, 0}};
+    } cases[] = {{10, 100}, {3, 333}, {0, 0}, {2000, 0}, {-5, -1}};  // a negative rate keeps the period
     for (const auto& c : cases) {
         SessionStandin::Answers answers;
         answers.tcpReply = {{"syncPeriod", c.syncPeriod}};

@@ -28,6 +28,8 @@ struct SessionStandin::Transport {
     std::vector<std::string> errors;
     std::size_t datagrams = 0;
     std::size_t connectionStart = 0;  // commands before the current TCP connection
+    // Own-object announcements ("GameObject-New"): instance id and hierarchy path, in arrival order.
+    std::vector<std::pair<std::int32_t, std::string>> announced;
     std::unique_ptr<NetworkPackage> reader = std::make_unique<NetworkPackage>();
     std::unique_ptr<NetworkPackage> writer = std::make_unique<NetworkPackage>();
     std::mutex writerLock;
@@ -215,6 +217,14 @@ bool SessionStandin::Record(Transport& t, const std::uint8_t* bytes, std::size_t
         const std::string& name = t.reader->Receive_Command;
         if (name.empty()) continue;
         t.commands.push_back(name);
+        if (name == "GameObject-New") {
+            const auto* description = std::get_if<JObject>(&t.reader->Receive_Data);
+            std::string hierarchy;
+            if (description && description->value.is_object() && description->value.contains("hierarchy") &&
+                description->value["hierarchy"].is_string())
+                hierarchy = description->value["hierarchy"].get<std::string>();
+            t.announced.emplace_back(t.reader->Receive_ObjectId, hierarchy);
+        }
         const auto* text = std::get_if<std::string>(&t.reader->Receive_Data);
         // "OK" confirms an acceptance and "FirstSyncScene" ends the client's first scene pass; any
         // other text is a handshake.
@@ -241,6 +251,7 @@ void SessionStandin::ReadTcp(int fd) {
         if (n <= 0) break;
         if (Record(*tcp, buffer.data(), static_cast<std::size_t>(n)) && CurrentAnswers().enabled)
             Answer("tcp");
+        AnswerRegistrations();
     }
     int expected = fd;
     tcpClient.compare_exchange_strong(expected, -1);
@@ -353,6 +364,40 @@ SessionStandin::Answers SessionStandin::CurrentAnswers() const {
     return options.answers;
 }
 
+void SessionStandin::AnswerRegistrations() {
+    std::vector<std::pair<std::int32_t, std::int32_t>> answers;  // instance id, server id
+    {
+        std::lock_guard<std::mutex> guard(tcp->lock);
+        if (!registerAll) return;
+        for (; registrationsAnswered < tcp->announced.size(); ++registrationsAnswered) {
+            const std::int32_t instanceId = tcp->announced[registrationsAnswered].first;
+            // A repeated request of one instance id keeps the server id it was given.
+            auto [entry, added] = serverIds.try_emplace(instanceId, nextServerId);
+            if (added) ++nextServerId;
+            answers.emplace_back(instanceId, entry->second);
+        }
+    }
+    for (const auto& [instanceId, serverId] : answers) {
+        std::lock_guard<std::mutex> order(sendOrderLock);
+        SendRaw("tcp", Encode("tcp", "GameObject-New-Set-Id", instanceId, serverId, "int"));
+    }
+}
+
+std::optional<std::int32_t> SessionStandin::InstanceIdOf(const std::string& path,
+                                                         std::chrono::milliseconds limit) const {
+    std::optional<std::int32_t> found;
+    WaitFor(
+        [&] {
+            std::lock_guard<std::mutex> guard(tcp->lock);
+            for (const auto& [id, hierarchy] : tcp->announced) {
+                if (hierarchy == path) found = id;  // the latest announcement of the path
+            }
+            return found.has_value() || stopping.load();
+        },
+        limit);
+    return found;
+}
+
 void SessionStandin::RunScript() {
     {
         std::lock_guard<std::mutex> guard(tcp->lock);
@@ -385,9 +430,22 @@ void SessionStandin::RunStep(const nlohmann::json& step) {
         while (!stopping && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     };
+    const auto limit = std::chrono::milliseconds(step.value("timeoutMs", 10000));
+    // An object id or int value "@PATH" is the instance id the client announced for that path.
+    const auto resolve = [&](const nlohmann::json& value) -> nlohmann::json {
+        if (!value.is_string()) return value;
+        const std::string text = value.get<std::string>();
+        if (text.empty() || text[0] != '@') return value;
+        const auto id = InstanceIdOf(text.substr(1), limit);
+        if (!id) throw std::invalid_argument("no object announced at " + text);
+        return *id;
+    };
     const auto packet = [&] {
-        return Encode(on, step.at("command").get<std::string>(), step.value("objectId", 0),
-                      step.value("value", nlohmann::json()), step.value("type", std::string("int")));
+        const std::string type = step.value("type", std::string("int"));
+        nlohmann::json value = step.value("value", nlohmann::json());
+        if (type == "int") value = resolve(value);
+        return Encode(on, step.at("command").get<std::string>(),
+                      resolve(step.value("objectId", nlohmann::json(0))).get<std::int32_t>(), value, type);
     };
     const std::string action = step.at("do").get<std::string>();
     if (action == "wait") {  // until a command of that name has arrived N times on the transport
@@ -402,7 +460,17 @@ void SessionStandin::RunStep(const nlohmann::json& step) {
             },
             std::chrono::milliseconds(step.value("timeoutMs", 10000)));
     } else if (action == "send") {
-        SendRaw(on, packet());
+        // Packets leave in the order the writer made them, so the peer learns each object id before
+        // a packet that uses it, whichever thread sends. A step's own "@PATH" is resolved first, so
+        // the lock is not held while it waits.
+        nlohmann::json resolved = step;
+        if (resolved.contains("objectId")) resolved["objectId"] = resolve(resolved["objectId"]);
+        if (resolved.value("type", std::string("int")) == "int" && resolved.contains("value"))
+            resolved["value"] = resolve(resolved["value"]);
+        std::lock_guard<std::mutex> order(sendOrderLock);
+        SendRaw(on, Encode(on, resolved.at("command").get<std::string>(), resolved.value("objectId", 0),
+                           resolved.value("value", nlohmann::json()),
+                           resolved.value("type", std::string("int"))));
     } else if (action == "raw") {
         SendRaw(on, FromHex(step.at("hex").get<std::string>()));
     } else if (action == "answers") {  // how later handshakes are answered
@@ -414,6 +482,13 @@ void SessionStandin::RunStep(const nlohmann::json& step) {
         a.errorText = step.value("errorText", a.errorText);
         a.manager = step.value("manager", false);
         if (step.contains("reply")) a.tcpReply = step.at("reply");
+    } else if (action == "registerAll") {  // answer every own-object announcement, earlier ones too
+        {
+            std::lock_guard<std::mutex> guard(tcp->lock);
+            registerAll = true;
+            nextServerId = step.value("firstServerId", 1);
+        }
+        AnswerRegistrations();
     } else if (action == "close") {
         CloseTcp();
     } else if (action == "reset") {

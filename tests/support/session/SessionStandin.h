@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,6 +99,10 @@ private:
     void Answer(const std::string& transport);
     void RunScript();
     void RunStep(const nlohmann::json& step);
+    // With "registerAll" on: answers each announcement not answered yet with "GameObject-New-Set-Id".
+    void AnswerRegistrations();
+    // The instance id the client announced for a hierarchy path, waited for up to `limit`.
+    std::optional<std::int32_t> InstanceIdOf(const std::string& path, std::chrono::milliseconds limit) const;
     Transport& Of(const std::string& transport);
     const Transport& Of(const std::string& transport) const;
 
@@ -117,4 +123,11 @@ private:
     std::thread acceptThread;
     std::thread udpThread;
     std::vector<std::thread> readers;
+    // Held from encoding a packet to sending it when two threads send (the script and the answers).
+    std::mutex sendOrderLock;
+    // The registration answers (guarded by the TCP transport's lock).
+    bool registerAll = false;
+    std::int32_t nextServerId = 1;
+    std::size_t registrationsAnswered = 0;
+    std::map<std::int32_t, std::int32_t> serverIds;  // instance id to the server id given
 };
