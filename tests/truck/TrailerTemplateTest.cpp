@@ -136,10 +136,7 @@ TEST_F(TrailerTemplateTest, TemplatesStartWithTheirPartsAndSounds) {
 
 // Coupled as the job does, the loaded trailer follows the truck: the kingpin stays on the fifth wheel
 // while the truck pulls away, drives at speed, steers and brakes to a stop.
-// Disabled while it fails: coupled at rest the pair holds (kingpin within millimetres for seconds),
-// but a few seconds after pulling away in first gear the truck is thrown up and over. Run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(TrailerTemplateTest, DISABLED_CouplingHoldsWhileDriving) {
+TEST_F(TrailerTemplateTest, CouplingHoldsWhileDriving) {
     Rig(BoxTrailer);
     tc->raiseLegs = true;
     tc->Connect();
@@ -149,35 +146,37 @@ TEST_F(TrailerTemplateTest, DISABLED_CouplingHoldsWhileDriving) {
     EXPECT_EQ(controller->trailerController, tc);
     Frames(120);
     EXPECT_LT(Separation(), 0.1f);
-    const float startZ = trailer->transform()->position().z;
+    float worst = 0.0f;
+    // The trailer's path, summed frame by frame (the turn brings it back towards its start).
+    float travelled = 0.0f;
+    Vector3 last = trailer->transform()->position();
+    const auto step = [&] {
+        Frames(1);
+        worst = std::max(worst, Separation());
+        travelled += (trailer->transform()->position() - last).Magnitude();
+        last = trailer->transform()->position();
+    };
 
     vehicle->StartEngine();
     Frames(90);
     vehicle->bus().Set(Bus::InputChannel, Bus::Input::AutomaticGear, Bus::AutomaticGearValue::Drive);
     pedals->throttleValue = 1.0f;
-    float worst = 0.0f;
-    for (int i = 0; i < 60 * 60 && Kph() < 40.0f; ++i) {
-        Frames(1);
-        worst = std::max(worst, Separation());
-    }
+    for (int i = 0; i < 60 * 60 && Kph() < 40.0f; ++i) step();
     EXPECT_GE(Kph(), 40.0f) << "a loaded trailer should not keep the truck below 40 km/h for a minute";
+    // Coupling lowered the tag axle: every truck wheel carries the trailer.
+    for (std::size_t w = 0; w < vehicle->wheelStates().size(); ++w)
+        EXPECT_TRUE(vehicle->wheelStates()[w].grounded) << "truck wheel " << w << " in the air";
     pedals->throttleValue = 0.4f;
     (void)pedals->target->SetExternalSteer(0.3f);
-    for (int i = 0; i < 60 * 5; ++i) {
-        Frames(1);
-        worst = std::max(worst, Separation());
-    }
+    for (int i = 0; i < 60 * 5; ++i) step();
     (void)pedals->target->SetExternalSteer(0.0f);
     pedals->throttleValue = 0.0f;
     pedals->brakeValue = 1.0f;
-    for (int i = 0; i < 60 * 30 && Kph() > 1.0f; ++i) {
-        Frames(1);
-        worst = std::max(worst, Separation());
-    }
+    for (int i = 0; i < 60 * 30 && Kph() > 1.0f; ++i) step();
     EXPECT_LE(Kph(), 1.0f);
     EXPECT_LT(worst, 0.3f) << "the kingpin left the fifth wheel";
     EXPECT_TRUE(tc->isAttached);
-    EXPECT_GT((trailer->transform()->position() - Vector3{0.0f, 0.0f, startZ}).Magnitude(), 100.0f);
+    EXPECT_GT(travelled, 100.0f);
     // Still behind the truck, upright.
     const Vector3 back =
         truck->transform()->InverseTransformPoint(trailer->transform()->Find("Pivots/CoM")->position());
