@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "driving/TrailerViewConfig.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
@@ -129,6 +130,12 @@ TEST_F(TrailerTemplateTest, TemplatesStartWithTheirPartsAndSounds) {
         // 13.6 m of park collider: below 20 m the truck's brake shift is -10 / length.
         EXPECT_NEAR(controller->maxBrakeZposTrailer, -10.0f / 13.6f, 1e-4f);
         EXPECT_TRUE(tc->lightsTrailerMaterial);
+        // Its camera deltas step the chase view back over the trailer.
+        const Ref<TrailerViewConfig> view = trailer->GetComponent<TrailerViewConfig>();
+        ASSERT_TRUE(view);
+        EXPECT_EQ(tc->trailerViewConfig, RefCast<Behaviour>(view));
+        EXPECT_GT(view->smoothFollow1.portrait.distance, 10.0f);
+        EXPECT_GT(view->touchOrbit.landscape.minDistance, 8.0f);
         EXPECT_EQ(trailer->transform()->Find("Chassis/Platform") != nullptr, path == LowLoader);
         EXPECT_TRUE(log.errors.empty()) << log.errors.front();
     }
