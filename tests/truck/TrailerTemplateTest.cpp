@@ -141,6 +141,29 @@ TEST_F(TrailerTemplateTest, TemplatesStartWithTheirPartsAndSounds) {
     }
 }
 
+// A trailer within the approach range has the truck's rear height follow its kingpin, inside the
+// range the approach allows: the truck stays on all its wheels, level, and does not rise.
+TEST_F(TrailerTemplateTest, ApproachKeepsTheTruckOnItsWheels) {
+    Rig(BoxTrailer);
+    const float restY = truck->transform()->position().y;
+    trailer->transform()->SetPosition(trailer->transform()->position() +
+                                      Vector3{0.0f, 0.0f, ParkedBehind - 3.0f});
+    Frames(120);
+    EXPECT_LT(tc->distance, 6.0f) << "the trailer should stand in the approach range";
+    EXPECT_FALSE(tc->isAttached);
+    EXPECT_GE(tc->truckRearWheelPos, -0.65f);
+    EXPECT_LE(tc->truckRearWheelPos, -0.35f);
+    EXPECT_NEAR(tc->truckRearWheelPos, tc->orgTruckRearWheelPos, 0.1f)
+        << "the kingpin is at the fifth wheel's height";
+    EXPECT_GT(truck->transform()->up().y, 0.999f);
+    EXPECT_NEAR(truck->transform()->position().y, restY, 0.05f);
+    const std::vector<VehiclePhysics::WheelState>& wheels = vehicle->wheelStates();
+    for (std::size_t w = 0; w < wheels.size(); ++w) {
+        if (w / 2 == 2) continue;  // the lift axle is up while the truck is solo
+        EXPECT_TRUE(wheels[w].grounded) << "truck wheel " << w << " in the air";
+    }
+}
+
 // Coupled as the job does, the loaded trailer follows the truck: the kingpin stays on the fifth wheel
 // while the truck pulls away, drives at speed, steers and brakes to a stop.
 TEST_F(TrailerTemplateTest, CouplingHoldsWhileDriving) {
