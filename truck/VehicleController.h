@@ -10,6 +10,7 @@
 #include "engine/core/Vector3.h"
 #include "engine/scene/Behaviour.h"
 #include "game/TruckRole.h"
+#include "truck/KeptInstance.h"
 #include "truck/Vehicle.h"
 #include "truck/VehicleDetails.h"
 
@@ -36,7 +37,9 @@ class VehicleToolkit;
 namespace Orvex {
 
 class DrivingInputRole;
+class GameManager;
 class Interior;
+class TrafficRole;
 class TrafficPlayerRole;
 class TrailerController;
 class VehicleViewConfigRole;
@@ -288,6 +291,10 @@ private:
     float orgAngularXSpring = 0.0f, orgAngularXDamper = 0.0f;
     float orgAngularZSpring = 0.0f, orgAngularZDamper = 0.0f;
     float halfSecondTimer = 0.0f;
+    // The scene's neighbours every frame step reads, kept rather than searched for each frame.
+    KeptInstance<DrivingInputRole> drivingInput;
+    KeptInstance<TrafficRole> traffic;
+    KeptInstance<GameManager> gameManager;
 };
 
 }  // namespace Orvex

@@ -5,7 +5,6 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/scene/SceneSingleton.h"
 #include "engine/scene/Transform.h"
 #include "engine/vehicle/StandardInput.h"
 #include "engine/vehicle/Vehicle.h"
@@ -21,7 +20,7 @@ namespace Orvex {
 namespace Bus = VehiclePhysics::Bus;
 
 void VehicleController::Update() {
-    DrivingInputRole* input = FindInstance<DrivingInputRole>().Get();
+    DrivingInputRole* input = drivingInput.Get().Get();
     VehiclePhysics::Vehicle* vehicle = vehicleController.Get();
     // 1: Enter recovers the truck (no adverts are shown before it).
     if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter)) RecoverVehicle();
@@ -92,7 +91,7 @@ void VehicleController::Update() {
 
 void VehicleController::ChangeGear(bool isReverse, bool isNeutral) {
     if (isNeutral) {
-        if (const Ref<DrivingInputRole> input = FindInstance<DrivingInputRole>()) input->SetBrake(0.0f);
+        if (const Ref<DrivingInputRole> input = drivingInput.Get()) input->SetBrake(0.0f);
         gearChangeBrake = false;
         return;
     }

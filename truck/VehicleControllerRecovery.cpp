@@ -75,23 +75,30 @@ Coroutine RepositionRoutine(Ref<VehicleController> target, Vector3 position, Qua
 
 void VehicleController::SearchRespawnPoint() {
     if (!overridenSpawnPositions.empty()) return;
-    const Ref<TrafficRole> traffic = FindInstance<TrafficRole>();
-    if (!traffic) return;
+    TrafficRole* const roads = traffic.Get().Get();
+    if (!roads) return;
     closestPointDistance = FLT_MAX;
+    // Inside a no-spawn area the last point found is kept.
+    if (vehicleInsideNoRespawnArea) return;
     const Vector3 here = transform()->position();
-    for (const Ref<Splines::Spline>& road : traffic->playerRespawnRoads()) {
+    Splines::Spline* closestRoad = nullptr;
+    float closestAlong = 0.0f;
+    for (const Ref<Splines::Spline>& road : roads->playerRespawnRoads()) {
         if (!road) continue;
         const Splines::SplineProjection nearest = road->GetNearestPoint(here);
         const float distance = (nearest.position - here).SqrMagnitude();
-        if (vehicleInsideNoRespawnArea || distance >= closestPointDistance) continue;
+        if (distance >= closestPointDistance) continue;
         closestPointDistance = distance;
         closestPointPosition = nearest.position;
-        closestPointRotation = road->GetRotationAtDistance(nearest.distance);
+        closestRoad = road.Get();
+        closestAlong = nearest.distance;
     }
+    // Only the winner's heading is needed: reading it per better road cost as much as the search.
+    if (closestRoad) closestPointRotation = closestRoad->GetRotationAtDistance(closestAlong);
 }
 
 void VehicleController::CheckWrongDirection() {
-    const Ref<GameManager> manager = GameManager::Instance();
+    const Ref<GameManager> manager = gameManager.Get();
     if (manager && manager->developerMode && manager->disableAutoRespawn) return;
     if (std::floor(speedInKphValue * 100.0f) / 100.0f > WRONG_DIRECTION_SPEED)
         wrongDirectionTime += Time::deltaTime();
@@ -117,7 +124,7 @@ void VehicleController::CheckWrongDirection() {
 }
 
 void VehicleController::CheckFall() {
-    const Ref<GameManager> manager = GameManager::Instance();
+    const Ref<GameManager> manager = gameManager.Get();
     const float limit = manager ? manager->autoRespawnFallDistance : 50.0f;
     const float y = transform()->position().y;
     if (!overridenSpawnPositions.empty()) {
@@ -130,15 +137,15 @@ void VehicleController::CheckFall() {
 }
 
 void VehicleController::RecoverVehicle() {
-    const Ref<TrafficRole> traffic = FindInstance<TrafficRole>();
+    const Ref<TrafficRole> trafficRole = traffic.Get();
     std::vector<Ref<Transform>> points;
     for (const Ref<Transform>& point : overridenSpawnPositions)
         if (point) points.push_back(point);
     if (!points.empty()) {
         Utils::Shuffle(points);
         std::vector<Vector3> others;
-        if (traffic)
-            for (const Ref<TrafficPlayerRole>& player : traffic->players()) {
+        if (trafficRole)
+            for (const Ref<TrafficPlayerRole>& player : trafficRole->players()) {
                 const Ref<Component> marker = RefCast<Component>(player);
                 if (marker && marker->gameObject()->activeInHierarchy() && marker->transform() != transform())
                     others.push_back(marker->transform()->position());
@@ -156,7 +163,8 @@ void VehicleController::RecoverVehicle() {
         Reposition(Ref<VehicleController>(this), chosen->position() + Vector3::up * RecoverLift,
                    chosen->rotation(), false, nullptr);
     } else if (closestPointPosition) {
-        if (traffic) traffic->ResetTrafficInRadius(*closestPointPosition, trafficDespawnRadiusAtRecover);
+        if (trafficRole)
+            trafficRole->ResetTrafficInRadius(*closestPointPosition, trafficDespawnRadiusAtRecover);
         Reposition(Ref<VehicleController>(this), *closestPointPosition + Vector3::up * RecoverLift,
                    closestPointRotation, false, nullptr);
     }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "driving/TrailerViewConfig.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Transform.h"
@@ -15,7 +16,27 @@
 #include "truck/TrailerScene.h"
 
 namespace DriveLab {
+
 namespace {
+
+// The camera deltas of a 12 m trailer: the chase views step back over it and rise, the orbit keeps
+// its distance from the trailer's rear rather than from the cab.
+Ref<Orvex::TrailerViewConfig> ChaseViewsOverTheTrailer(GameObject& trailer) {
+    const Ref<Orvex::TrailerViewConfig> view = trailer.AddComponent<Orvex::TrailerViewConfig>();
+    for (Orvex::TrailerViewConfig::PerOrientation<Orvex::TrailerViewConfig::SmoothFollowDelta>* follow :
+         {&view->smoothFollow1, &view->smoothFollow2})
+        for (Orvex::TrailerViewConfig::SmoothFollowDelta* delta : {&follow->portrait, &follow->landscape}) {
+            delta->distance = 12.0f;
+            delta->height = 2.0f;
+        }
+    for (Orvex::TrailerViewConfig::TouchOrbitDelta* delta :
+         {&view->touchOrbit.portrait, &view->touchOrbit.landscape}) {
+        delta->minDistance = 10.0f;
+        delta->maxDistance = 15.0f;
+        delta->height = 1.0f;
+    }
+    return view;
+}
 
 using namespace VehiclePhysics;
 
@@ -97,6 +118,7 @@ Ref<Orvex::TrailerController> LabTrailer::Build(const Ref<GameObject>& truck, fl
     trailer->AddComponent<VehicleInputClone>()->SetBaseVehicle(truckVehicle);
     const Ref<Orvex::TrailerController> controller = trailer->AddComponent<Orvex::TrailerController>();
     controller->truck5wheelPressure = FifthWheelPressure;
+    controller->trailerViewConfig = ChaseViewsOverTheTrailer(*trailer);
     trailer->SetActive(true);
     return controller;
 }

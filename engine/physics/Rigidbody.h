@@ -88,8 +88,9 @@ public:
     void SetAutomaticCenterOfMass(bool value);
     Vector3 worldCenterOfMass() const;
     // Diagonal inertia (kg m^2) in the frame `inertiaTensorRotation`; setting either turns
-    // automaticInertiaTensor off.
-    Vector3 inertiaTensor() const { return inertia; }
+    // automaticInertiaTensor off. An automatic one read before the body's shape is built (or
+    // after its colliders changed) is measured first, never the placeholder.
+    Vector3 inertiaTensor() const;
     bool SetInertiaTensor(Vector3 value);
     Quaternion inertiaTensorRotation() const { return inertiaRotation; }
     bool SetInertiaTensorRotation(Quaternion value);

@@ -123,6 +123,13 @@ bool Rigidbody::SetInertiaTensorRotation(Quaternion value) {
     return true;
 }
 
+Vector3 Rigidbody::inertiaTensor() const {
+    // The automatic tensor is a result of the shape, which is built lazily: building it here is
+    // what the next step or query would do anyway.
+    if (autoInertia && shapeDirty && InWorld()) const_cast<Rigidbody*>(this)->RebuildShape();
+    return inertia;
+}
+
 void Rigidbody::SetAutomaticInertiaTensor(bool value) {
     if (autoInertia == value) return;
     autoInertia = value;

@@ -169,9 +169,16 @@ void World::SyncTransforms() {
 }
 
 void World::PrepareQuery() {
-    for (const auto& ref : bodies)
-        if (Rigidbody* body = ref.Get(); body != nullptr && (body->shapeDirty || body->comDirty))
+    // As before a step: a moved centre of mass only shifts the compound's children (the shape
+    // stays where it is in the world); a whole rebuild is for changed colliders.
+    for (const auto& ref : bodies) {
+        Rigidbody* body = ref.Get();
+        if (body == nullptr) continue;
+        if (body->shapeDirty)
             body->RebuildShape();
+        else if (body->comDirty)
+            body->MoveComFrame();
+    }
     if (autoSyncTransforms) SyncTransforms();
 }
 

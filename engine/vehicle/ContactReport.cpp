@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Time.h"
 #include "engine/physics/Collision.h"
 #include "engine/scene/Transform.h"
 #include "engine/vehicle/GroundMaterialManager.h"
@@ -9,7 +10,11 @@
 namespace VehiclePhysics {
 
 bool ContactReports::Hard(const Physics::Collision& collision) {
-    const Ref<GroundMaterialManager> table = GroundMaterialManager::Instance();
+    if (!groundTable && Time::timeAsDouble() >= nextTableSearch) {
+        groundTable = GroundMaterialManager::Instance();
+        nextTableSearch = Time::timeAsDouble() + 1.0;
+    }
+    const GroundMaterialManager* table = groundTable.Get();
     GroundMaterial material;
     return !(table && table->Find(collision.collider, material) && material.surfaceType == SurfaceType::Soft);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Vector3.h"
+#include "engine/scene/Ref.h"
 
 namespace Physics {
 struct Collision;
@@ -7,6 +8,8 @@ struct Collision;
 class Transform;
 
 namespace VehiclePhysics {
+
+class GroundMaterialManager;
 
 // One contact of the vehicle's body with something else, in the body's space, as the sound and
 // damage code read it.
@@ -34,7 +37,12 @@ public:
     void BeginStep();
 
 private:
-    static bool Hard(const Physics::Collision& collision);
+    bool Hard(const Physics::Collision& collision);
+
+    // The scene's ground table, kept; while there is none, looked for again at most once a
+    // second, as the wheels do: a search of the scene per contact and step outweighs the step.
+    Ref<GroundMaterialManager> groundTable;
+    double nextTableSearch = -1.0;
 
     ContactReport impact;
     ContactReport drag;

@@ -92,11 +92,13 @@ TEST_F(TemplateModel, TruckPartsShowTheModelsMeshesWhereTheModelPutsThem) {
                 const Model::Node* node = model->FindNode(path);
                 ASSERT_TRUE(wheel);
                 ASSERT_NE(node, nullptr);
-                EXPECT_LT(Vector3::Distance(wheel->localPosition(), ModelPosition(*model, *node)), 1e-4f);
-                EXPECT_EQ(wheel->localPosition().x < 0, std::string(side) == "Left");
+                // In the truck's frame: the wheels hang under a carrier raised above the ground.
+                const Vector3 atTruck = root->InverseTransformPoint(wheel->position());
+                EXPECT_LT(Vector3::Distance(atTruck, ModelPosition(*model, *node)), 1e-4f);
+                EXPECT_EQ(atTruck.x < 0, std::string(side) == "Left");
                 ASSERT_GE(node->mesh, 0);
                 const Bounds tyre = model->meshes()[node->mesh]->bounds();
-                const float lift = wheel->localPosition().y - 0.52f;
+                const float lift = atTruck.y - 0.52f;
                 EXPECT_NEAR(node->localPosition.y + tyre.Min().y, lift, 0.02f);
             }
         }

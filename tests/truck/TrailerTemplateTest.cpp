@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "driving/TrailerViewConfig.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
@@ -129,17 +130,43 @@ TEST_F(TrailerTemplateTest, TemplatesStartWithTheirPartsAndSounds) {
         // 13.6 m of park collider: below 20 m the truck's brake shift is -10 / length.
         EXPECT_NEAR(controller->maxBrakeZposTrailer, -10.0f / 13.6f, 1e-4f);
         EXPECT_TRUE(tc->lightsTrailerMaterial);
+        // Its camera deltas step the chase view back over the trailer.
+        const Ref<TrailerViewConfig> view = trailer->GetComponent<TrailerViewConfig>();
+        ASSERT_TRUE(view);
+        EXPECT_EQ(tc->trailerViewConfig, RefCast<Behaviour>(view));
+        EXPECT_GT(view->smoothFollow1.portrait.distance, 10.0f);
+        EXPECT_GT(view->touchOrbit.landscape.minDistance, 8.0f);
         EXPECT_EQ(trailer->transform()->Find("Chassis/Platform") != nullptr, path == LowLoader);
         EXPECT_TRUE(log.errors.empty()) << log.errors.front();
     }
 }
 
+// A trailer within the approach range has the truck's rear height follow its kingpin, inside the
+// range the approach allows: the truck stays on all its wheels, level, and does not rise.
+TEST_F(TrailerTemplateTest, ApproachKeepsTheTruckOnItsWheels) {
+    Rig(BoxTrailer);
+    const float restY = truck->transform()->position().y;
+    trailer->transform()->SetPosition(trailer->transform()->position() +
+                                      Vector3{0.0f, 0.0f, ParkedBehind - 3.0f});
+    Frames(120);
+    EXPECT_LT(tc->distance, 6.0f) << "the trailer should stand in the approach range";
+    EXPECT_FALSE(tc->isAttached);
+    EXPECT_GE(tc->truckRearWheelPos, -0.65f);
+    EXPECT_LE(tc->truckRearWheelPos, -0.35f);
+    EXPECT_NEAR(tc->truckRearWheelPos, tc->orgTruckRearWheelPos, 0.1f)
+        << "the kingpin is at the fifth wheel's height";
+    EXPECT_GT(truck->transform()->up().y, 0.999f);
+    EXPECT_NEAR(truck->transform()->position().y, restY, 0.05f);
+    const std::vector<VehiclePhysics::WheelState>& wheels = vehicle->wheelStates();
+    for (std::size_t w = 0; w < wheels.size(); ++w) {
+        if (w / 2 == 2) continue;  // the lift axle is up while the truck is solo
+        EXPECT_TRUE(wheels[w].grounded) << "truck wheel " << w << " in the air";
+    }
+}
+
 // Coupled as the job does, the loaded trailer follows the truck: the kingpin stays on the fifth wheel
 // while the truck pulls away, drives at speed, steers and brakes to a stop.
-// Disabled while it fails: coupled at rest the pair holds (kingpin within millimetres for seconds),
-// but a few seconds after pulling away in first gear the truck is thrown up and over. Run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(TrailerTemplateTest, DISABLED_CouplingHoldsWhileDriving) {
+TEST_F(TrailerTemplateTest, CouplingHoldsWhileDriving) {
     Rig(BoxTrailer);
     tc->raiseLegs = true;
     tc->Connect();
@@ -149,35 +176,37 @@ TEST_F(TrailerTemplateTest, DISABLED_CouplingHoldsWhileDriving) {
     EXPECT_EQ(controller->trailerController, tc);
     Frames(120);
     EXPECT_LT(Separation(), 0.1f);
-    const float startZ = trailer->transform()->position().z;
+    float worst = 0.0f;
+    // The trailer's path, summed frame by frame (the turn brings it back towards its start).
+    float travelled = 0.0f;
+    Vector3 last = trailer->transform()->position();
+    const auto step = [&] {
+        Frames(1);
+        worst = std::max(worst, Separation());
+        travelled += (trailer->transform()->position() - last).Magnitude();
+        last = trailer->transform()->position();
+    };
 
     vehicle->StartEngine();
     Frames(90);
     vehicle->bus().Set(Bus::InputChannel, Bus::Input::AutomaticGear, Bus::AutomaticGearValue::Drive);
     pedals->throttleValue = 1.0f;
-    float worst = 0.0f;
-    for (int i = 0; i < 60 * 60 && Kph() < 40.0f; ++i) {
-        Frames(1);
-        worst = std::max(worst, Separation());
-    }
+    for (int i = 0; i < 60 * 60 && Kph() < 40.0f; ++i) step();
     EXPECT_GE(Kph(), 40.0f) << "a loaded trailer should not keep the truck below 40 km/h for a minute";
+    // Coupling lowered the tag axle: every truck wheel carries the trailer.
+    for (std::size_t w = 0; w < vehicle->wheelStates().size(); ++w)
+        EXPECT_TRUE(vehicle->wheelStates()[w].grounded) << "truck wheel " << w << " in the air";
     pedals->throttleValue = 0.4f;
     (void)pedals->target->SetExternalSteer(0.3f);
-    for (int i = 0; i < 60 * 5; ++i) {
-        Frames(1);
-        worst = std::max(worst, Separation());
-    }
+    for (int i = 0; i < 60 * 5; ++i) step();
     (void)pedals->target->SetExternalSteer(0.0f);
     pedals->throttleValue = 0.0f;
     pedals->brakeValue = 1.0f;
-    for (int i = 0; i < 60 * 30 && Kph() > 1.0f; ++i) {
-        Frames(1);
-        worst = std::max(worst, Separation());
-    }
+    for (int i = 0; i < 60 * 30 && Kph() > 1.0f; ++i) step();
     EXPECT_LE(Kph(), 1.0f);
     EXPECT_LT(worst, 0.3f) << "the kingpin left the fifth wheel";
     EXPECT_TRUE(tc->isAttached);
-    EXPECT_GT((trailer->transform()->position() - Vector3{0.0f, 0.0f, startZ}).Magnitude(), 100.0f);
+    EXPECT_GT(travelled, 100.0f);
     // Still behind the truck, upright.
     const Vector3 back =
         truck->transform()->InverseTransformPoint(trailer->transform()->Find("Pivots/CoM")->position());

@@ -166,6 +166,37 @@ TEST_F(BodyTest, BodyBuildsOneShapeFromChildColliders) {
     EXPECT_NEAR(body->worldCenterOfMass().x, 0.0f, 1e-4f) << "between two equal parts";
 }
 
+// A query made after the centre of mass moved (the wheels cast before every step) finds each
+// part where it stands, whichever way the centre moved and however often.
+TEST_F(BodyTest, QueriesAfterACentreOfMassMoveSeeThePartsWhereTheyStand) {
+    auto root = GameObject::Create("Root");
+    auto body = root->AddComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    for (float x : {-2.0f, 2.0f}) {
+        auto part = GameObject::Create(x < 0.0f ? "Left" : "Right", root->transform());
+        part->transform()->SetLocalPosition({x, 0, 0});
+        part->AddComponent<BoxCollider>();
+    }
+    Steps(1);
+    const Vector3 centres[] = {{0, -0.3f, 0.5f}, {1.5f, 0.2f, 0}, {-1.0f, 0, -0.7f}, {0, 0, 0}};
+    for (const Vector3& centre : centres) {
+        SCOPED_TRACE(testing::Message()
+                     << "centre of mass at " << centre.x << "," << centre.y << "," << centre.z);
+        ASSERT_TRUE(body->SetCenterOfMass(centre));
+        for (const char* name : {"Left", "Right"}) {
+            const float x = name[0] == 'L' ? -2.0f : 2.0f;
+            RaycastHit hit;
+            ASSERT_TRUE(Raycast({x, 5, 0}, Vector3::down, hit, 10.0f)) << name;
+            EXPECT_EQ(hit.collider->gameObject()->name(), name);
+            EXPECT_NEAR(hit.distance, 4.5f, 1e-3f) << name;
+        }
+        EXPECT_FALSE(Raycast({0, 5, 0}, Vector3::down, 10.0f)) << "nothing between the parts";
+        EXPECT_NEAR((body->worldCenterOfMass() - centre).Magnitude(), 0.0f, 1e-4f);
+        Steps(1);
+        EXPECT_NEAR(root->transform()->position().Magnitude(), 0.0f, 1e-4f) << "the move moved the body";
+    }
+}
+
 TEST_F(BodyTest, DisablingABodyLeavesItsCollidersAsStaticColliders) {
     auto crate = Box("Crate", {0, 0, 0}, {1, 1, 1}, Kind::Dynamic);
     auto body = crate->GetComponent<Rigidbody>();

@@ -98,4 +98,30 @@ TEST_F(CabJointTest, InertiaMatchingMovesTheCabsInertiaTowardsTheTrucksShape) {
     EXPECT_EQ(cab->inertiaMatching(), 0.0f);
 }
 
+// The truck's start applies the cab settings one by one in the frame the cab is made, before its
+// body has a shape: the matching blends the cab's real inertia (that of its box), not a
+// placeholder, however many settings follow it, and the cab then rides upright on its mounts.
+TEST_F(CabJointTest, SettingsAppliedBeforeTheFirstStepMatchTheCabsRealInertia) {
+    ASSERT_TRUE(cab->SetInertiaMatching(0.17f));
+    ASSERT_TRUE(cab->SetLinearSpring(140000.0f));
+    ASSERT_TRUE(cab->SetAngularXSpring(140000.0f));
+    ASSERT_TRUE(cab->SetAngularZSpring(140000.0f));
+    ASSERT_TRUE(cab->SetAngularXDamper(7500.0f));
+    // A 2.2 x 1.6 x 1.8 m box of the cab's mass.
+    const Vector3 own{CabMass * (1.6f * 1.6f + 1.8f * 1.8f) / 12.0f,
+                      CabMass * (2.2f * 2.2f + 1.8f * 1.8f) / 12.0f,
+                      CabMass * (2.2f * 2.2f + 1.6f * 1.6f) / 12.0f};
+    const Vector3 truck = rig.truck.body->inertiaTensor() * (CabMass / rig.truck.body->mass());
+    const Vector3 expected = own + (truck - own) * 0.17f;
+    const Vector3 inertia = cabBody->inertiaTensor();
+    EXPECT_NEAR(inertia.x, expected.x, 0.02f * expected.x);
+    EXPECT_NEAR(inertia.y, expected.y, 0.02f * expected.y);
+    EXPECT_NEAR(inertia.z, expected.z, 0.02f * expected.z);
+
+    Steps(150);
+    const float tilt =
+        Quaternion::Angle(rig.truck.object->transform()->rotation(), cabObject->transform()->rotation());
+    EXPECT_LT(tilt, 2.0f) << "the cab turned off its mounts";
+}
+
 }  // namespace
