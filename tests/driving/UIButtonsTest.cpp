@@ -383,7 +383,7 @@ TEST_F(UIButtonsTest, BrakeLightsByDayAndNight) {
     for (const Case& c : cases) {
         sky->day = c.day;
         sky->postProcessing = c.post;
-        buttons->_lightStatus = c.lights;
+        buttons->lightStatus = std::uint8_t(c.lights);
         sky->brakeLight->SetColor("_Color", Color::white);
         rear->SetActive(!c.on);
         buttons->SetBrakeLights(c.on);
