@@ -1,3 +1,6 @@
+#include <fstream>
+#include <string>
+
 #include "app/truckgame/GameTypes.h"
 #include "driving/CameraPositionConfigurater.h"
 #include "driving/CameraSwitchController.h"
@@ -8,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ReflectionContext.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "game/GameManager.h"
@@ -65,6 +69,33 @@ TEST_F(WorldRigSceneTest, TheWorldSceneWiresTheRigTheSwitcherAndTheOrbitArea) {
     EXPECT_FALSE(switcher->switcherCam->enabled());
     EXPECT_NE(switcher->switcherCam->gameObject()->tag(), "MainCamera");
     for (const std::string& line : log.errors) ADD_FAILURE() << line;
+}
+
+// The rig waits inactive in the scene data until the spawner hands it the truck; the settings
+// appliers that run before then must not miss the main camera below it.
+TEST_F(WorldRigSceneTest, TheRigWaitsForTheSpawnerAndTheSettingsFindItsCamera) {
+    std::ifstream file(std::string(TRUCKGAME_SOURCE_DIR) + "/assets/scenes/World.json");
+    ASSERT_TRUE(file);
+    const Json scene = Json::parse(file);
+    bool found = false;
+    for (const Json& object : scene.at("objects"))
+        if (object.at("name") == "Camera Rig") {
+            found = true;
+            EXPECT_EQ(object.value("active", true), false) << "inactive in the scene data";
+        }
+    ASSERT_TRUE(found);
+
+    LogRecorder log;
+    SceneManager::LoadScene("World");
+    Frame();
+    Frame();
+    const Ref<NewVehicleCameraController> controller = FindObjectOfType<NewVehicleCameraController>(true);
+    ASSERT_TRUE(controller);
+    EXPECT_TRUE(controller->gameObject()->activeSelf()) << "the spawner activated it";
+    EXPECT_EQ(Camera::main(), controller->camera);
+    GameManager::Instance()->onPlayerSpawn.Invoke();  // the settings apply on a spawn
+    for (const std::string& line : log.warnings)
+        EXPECT_EQ(line.find("main camera"), std::string::npos) << line;
 }
 
 TEST_F(WorldRigSceneTest, EveryTruckTemplateFramesTheTruckFromItsOwnSeats) {
