@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/vehicle/Differential.h"
 #include "engine/vehicle/Vehicle.h"
+#include "foundation/BackButtonHistoryManager.h"
 #include "foundation/Prefs.h"
 #include "game/SkyRole.h"
 #include "tests/driving/InputFixture.h"
@@ -384,6 +385,23 @@ TEST_F(CabPanelTest, OpacityTintsTheControlsAndDimsTheStepButtons) {
     EXPECT_FLOAT_EQ(step->color.a, 0.3f);
     EXPECT_FLOAT_EQ(buttons->normal.a, 0.6f);
     EXPECT_FLOAT_EQ(buttons->alpha.a, 0.3f);
+}
+
+// "towTruck" makes the back button hide the tow-truck panel (once: the action resets itself to the
+// default, which does nothing).
+TEST_F(CabPanelTest, TowTruckBackActionHidesItsPanel) {
+    SpawnPanel();
+    Ref<BackButtonHistoryManager> back = GameObject::Create("Back")->AddComponent<BackButtonHistoryManager>();
+    Ref<GameObject> other = GameObject::Create("Other", GameObject::Find("UI")->transform());
+    Ref<GameObject> towTruck = GameObject::Create("TowTruck", other->transform());
+    buttons->SetBackAction("default");
+    Frames(2);
+    back->onApplicationBack.Invoke();
+    EXPECT_TRUE(towTruck->activeSelf()) << "the default action does nothing";
+    buttons->SetBackAction("towTruck");
+    Frames(2);
+    back->onApplicationBack.Invoke();
+    EXPECT_FALSE(towTruck->activeSelf());
 }
 
 }  // namespace
