@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/Vector2.h"
+#include "engine/input/KeyCode.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Coroutine.h"
 #include "game/Enums.h"
@@ -232,6 +234,8 @@ private:
     int ManualStepDown(int g, int s) const;
     int ManualStepUp(int g, int s) const;
 
+    std::optional<KeyCode> gpHeadlightKey, gpCruiseControlKey, gpRetarderKey, gpStartStopKey, gpWiperKey,
+        gpParkKey;
     CoroutineHandle blinkRoutine;
     CoroutineHandle hideOtherCo;
     bool closingWithBoth = false;  // both window buttons held since the window was fully open
