@@ -6,6 +6,7 @@
 #include "driving/CameraSwitchController.h"
 #include "driving/NewVehicleCameraController.h"
 #include "driving/OrbitArea.h"
+#include "driving/UIButtons.h"
 #include "driving/VehicleViewConfig.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/render/Camera.h"
@@ -14,9 +15,11 @@
 #include "engine/scene/ReflectionContext.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
+#include "engine/vehicle/Vehicle.h"
 #include "game/GameManager.h"
 #include "tests/game/GameFixtures.h"
 #include "tests/support/LogRecorder.h"
+#include "truck/VehicleController.h"
 
 namespace Orvex {
 namespace {
@@ -96,6 +99,33 @@ TEST_F(WorldRigSceneTest, TheRigWaitsForTheSpawnerAndTheSettingsFindItsCamera) {
     GameManager::Instance()->onPlayerSpawn.Invoke();  // the settings apply on a spawn
     for (const std::string& line : log.warnings)
         EXPECT_EQ(line.find("main camera"), std::string::npos) << line;
+}
+
+// The cab panel on "UI/Controller" is activated for the spawned truck and switches its lights.
+TEST_F(WorldRigSceneTest, TheCabPanelWorksTheSpawnedTrucksLights) {
+    LogRecorder log;
+    SceneManager::LoadScene("World");
+    Frame();
+    Frame();
+    const Ref<GameObject> controls = GameObject::Find("UI/Controller");
+    ASSERT_TRUE(controls);
+    const Ref<UIButtons> panel = controls->GetComponent<UIButtons>();
+    ASSERT_TRUE(panel);
+    const Ref<GameManager> manager = GameManager::Instance();
+    ASSERT_TRUE(manager->currentPlayer);
+    EXPECT_TRUE(panel->isSet);
+    EXPECT_EQ(panel->controller, RefCast<VehicleController>(manager->currentPlayer));
+    EXPECT_EQ(panel->cameraController, manager->cameraController);
+    const Ref<Transform> headlight = panel->vehicle->transform()->Find("Lights/Headlight");
+    ASSERT_TRUE(headlight);
+    panel->Headlights();
+    EXPECT_EQ(panel->lightStatus, 1);
+    EXPECT_TRUE(headlight->gameObject()->activeSelf());
+    panel->Headlights();
+    panel->Headlights();
+    EXPECT_EQ(panel->lightStatus, 0);
+    EXPECT_FALSE(headlight->gameObject()->activeSelf());
+    for (const std::string& line : log.errors) ADD_FAILURE() << line;
 }
 
 TEST_F(WorldRigSceneTest, EveryTruckTemplateFramesTheTruckFromItsOwnSeats) {
