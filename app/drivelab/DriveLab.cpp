@@ -454,6 +454,7 @@ void Lab::State() {
                     << ".grounded=" << (v->wheelStates()[w].grounded ? 1 : 0) << "\n";
     }
     out << "metres=" << ToString(float(metres)) << "\n";
+    PanelSteps::Print(out);
 }
 
 Result<void> Lab::RunSteps() {
