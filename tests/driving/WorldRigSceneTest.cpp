@@ -4,6 +4,7 @@
 #include "app/truckgame/GameTypes.h"
 #include "driving/CameraPositionConfigurater.h"
 #include "driving/CameraSwitchController.h"
+#include "driving/ControlsWindow.h"
 #include "driving/NewVehicleCameraController.h"
 #include "driving/OrbitArea.h"
 #include "driving/UIButtons.h"
@@ -16,6 +17,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "engine/vehicle/Vehicle.h"
+#include "foundation/UIWindowManager.h"
 #include "game/GameManager.h"
 #include "tests/game/GameFixtures.h"
 #include "tests/support/LogRecorder.h"
@@ -125,6 +127,23 @@ TEST_F(WorldRigSceneTest, TheCabPanelWorksTheSpawnedTrucksLights) {
     panel->Headlights();
     EXPECT_EQ(panel->lightStatus, 0);
     EXPECT_FALSE(headlight->gameObject()->activeSelf());
+
+    // The controls window beside it, as the settings and the buttons reach it.
+    const Ref<UIWindowManager> windows = UIWindowManager::Instance();
+    ASSERT_TRUE(windows);
+    const Ref<ControlsWindow> window = RefCast<ControlsWindow>(windows->GetWindow("Controls"));
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->GetControlGroup("Steering"));
+    window->FlashLights(true);
+    EXPECT_EQ(panel->lightStatus, 2);
+    window->FlashLights(false);
+    EXPECT_EQ(panel->lightStatus, 0);
+    window->SetHorn(true);
+    EXPECT_TRUE(panel->isHornPressing);
+    window->SetHorn(false);
+    panel->SignalClick(Enums::IndicatorState::Hazard);  // the window shows the blink
+    Frame();
+    panel->SignalClick(Enums::IndicatorState::Hazard);
     for (const std::string& line : log.errors) ADD_FAILURE() << line;
 }
 
