@@ -1,6 +1,8 @@
 #include "driving/ControlsWindow.h"
 
 #include "driving/ControlGroup.h"
+#include "driving/HornAlert.h"
+#include "driving/NewVehicleCameraController.h"
 #include "driving/SteeringControlElement.h"
 #include "driving/UIButtons.h"
 #include "driving/VehicleInput.h"
@@ -145,21 +147,37 @@ void ControlsWindow::SetHorn(bool state) {
         return;
     }
     if (horn) horn->Play();
-    if (truck && truck->playerInTraffic)
-        for (const Ref<TrafficVehicleRole>& ahead : truck->playerInTraffic->vehiclesInFront())
-            if (ahead) ahead->WarnTrafficVehicleInFront(true);
+    HornAlert::WarnAhead(truck);
     if (_alertResponseRoutine) return;
-    const Ref<TrafficRole> traffic = FindInstance<TrafficRole>();
-    if (traffic && Random::Value() < traffic->alertResponseChance())
-        _alertResponseRoutine = StartCoroutine(AnswerHorn(traffic->alertResponseDelay()));
+    if (const std::optional<float> delay = HornAlert::AnswerDelay())
+        _alertResponseRoutine = StartCoroutine(AnswerHorn(*delay));
+}
+
+// High beam while held, the mode before the press on release; the panel reads the flash as on
+// during the switch. A flash warns the traffic ahead as the horn does.
+void ControlsWindow::FlashLights(bool state) {
+    flashingLights = state;
+    const Ref<UIButtons> buttons = Buttons();
+    if (state && buttons) _lightStateBeforeFlash = buttons->lightStatus;
+    const Ref<VehicleController> truck = Truck();
+    if (!truck) return;
+    if (buttons) buttons->flashingLights = true;
+    truck->SetHeadlightsMode(state ? 2 : _lightStateBeforeFlash);
+    if (buttons) buttons->flashingLights = false;
+    if (state) HornAlert::WarnAhead(truck);
+}
+
+void ControlsWindow::NextCameraMode() {
+    const Ref<GameManager> manager = GameManager::Instance();
+    if (const Ref<NewVehicleCameraController> rig =
+            manager ? RefCast<NewVehicleCameraController>(manager->cameraController)
+                    : Ref<NewVehicleCameraController>())
+        rig->NextCameraMode();
 }
 
 Coroutine ControlsWindow::AnswerHorn(float delaySeconds) {
     co_await WaitForSeconds(delaySeconds);
-    const Ref<VehicleController> truck = Truck();
-    if (truck && truck->playerInTraffic)
-        if (const Ref<TrafficVehicleRole> responder = truck->playerInTraffic->availableResponderForAlert())
-            responder->PlayHorn();
+    HornAlert::Answer(Truck());
     _alertResponseRoutine = {};
 }
 
@@ -206,6 +224,8 @@ void ControlsWindow::Reflect(TypeBuilder<ControlsWindow>& type) {
         .Method("SetSteeringLeftPressed", &ControlsWindow::SetSteeringLeftPressed)
         .Method("SetSteeringRightPressed", &ControlsWindow::SetSteeringRightPressed)
         .Method("SetHorn", &ControlsWindow::SetHorn)
+        .Method("FlashLights", &ControlsWindow::FlashLights)
+        .Method("NextCameraMode", &ControlsWindow::NextCameraMode)
         .Method("SignalLeft", &ControlsWindow::SignalLeft)
         .Method("SignalRight", &ControlsWindow::SignalRight);
 }

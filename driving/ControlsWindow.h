@@ -56,6 +56,8 @@ public:
     void SetSteeringLeftPressed(bool pressed);
     void SetSteeringRightPressed(bool pressed);
     void SetHorn(bool state);
+    void FlashLights(bool state);
+    void NextCameraMode();
     void SetIndicatorUIVisual(Enums::IndicatorState state);
     void SignalLeft();
     void SignalRight();

@@ -12,6 +12,7 @@
 #include "engine/vehicle/BusIds.h"
 #include "engine/vehicle/Vehicle.h"
 #include "engine/vehicle/VehicleToolkit.h"
+#include "foundation/Prefs.h"
 #include "foundation/UIWindowManager.h"
 #include "game/GameManager.h"
 #include "truck/VehicleAudio.h"
@@ -46,8 +47,17 @@ void UIButtons::Enabled() {
         return;
     }
     isSet = true;
+    cameraController = manager->cameraController;
     UpdateInstances();
+    isGamePad = Prefs::Controller() == 3;
     UpdateAxis();
+    if (controller && controller->vehicleAudio) {
+        VehicleAudio::Extras& extras = controller->vehicleAudio->extras;
+        if (extras.windowClose) extras.windowClose->clip = windowClose;
+        if (extras.windowOpen) extras.windowOpen->clip = windowOpen;
+    }
+    const Ref<GameObject> ui = GameObject::Find("UI");
+    guages = ui ? ui->transform()->Find("Guages") : Ref<Transform>();
 }
 
 void UIButtons::UpdateInstances() {

@@ -17,7 +17,10 @@
 #include "engine/vehicle/Vehicle.h"
 #include "engine/vehicle/VehicleToolkit.h"
 #include "foundation/Utils.h"
+#include "truck/Interior.h"
+#include "truck/TrailerAudio.h"
 #include "truck/TrailerController.h"
+#include "truck/VehicleAudio.h"
 #include "truck/VehicleController.h"
 
 namespace Orvex {
@@ -165,24 +168,46 @@ void UIButtons::RedarderOnOff() {
     ApplyRetarder();
 }
 
-// The first operation after the panel is created applies the handbrake silently.
+void UIButtons::PlayAirBrake() {
+    VehicleAudio* audio = controller ? controller->vehicleAudio.Get() : nullptr;
+    AudioSource* air = audio ? audio->extras.brakeAir.Get() : nullptr;
+    if (!air) return;
+    if (!air->clip && !audio->extras.brakeAirClips.empty()) air->clip = audio->extras.brakeAirClips.front();
+    air->Play();
+}
+
+// The first operation after the panel is created applies the handbrake silently; later ones click
+// and hiss (releasing with a coupled trailer and the engine running, the trailer's brake sounds).
 void UIButtons::Handbrake() {
     handbrakePressed = !handbrakePressed;
-    if (isFirstHandBrake)
+    if (isFirstHandBrake) {
         isFirstHandBrake = false;
-    else
+    } else {
         Click();
+        TrailerController* trailer = controller ? controller->trailerController.Get() : nullptr;
+        if (!handbrakePressed && trailer && trailer->trailerAudio && controller->engineWorking == 1)
+            trailer->trailerAudio->PlayParkingBrakeSound();
+        else
+            PlayAirBrake();
+    }
     handbrake.Set(handbrakePressed ? 1 : 0);
     if (const Ref<VehicleInput> input = GetComponent<VehicleInput>())
         input->handbrake = handbrakePressed ? 1.0f : 0.0f;
+    if (controller && controller->interior) {
+        controller->interior->SetDashboardMaterial("ParkIntensity", handbrakePressed ? 2.0f : 0.0f);
+        controller->interior->handbrakePressed = handbrakePressed;
+        controller->interior->handBrakePos = 0.0f;
+    }
 }
 
 void UIButtons::DisconnectTrailer() {
     if (controller && controller->speedInKph() > 10.0f) {
-        Utils::ShowSnackbar(Ref<Behaviour>(this), FindObjectOfType<Canvas>(), StopToDetach);
+        ShowMessage(StopToDetach);
         return;
     }
     Click();
+    if (controller && controller->trailerController) controller->trailerController->UserDisconnect();
+    HideOtherButtons();
 }
 
 void UIButtons::ImageSpriteMovement::Reflect(TypeBuilder<ImageSpriteMovement>& type) {

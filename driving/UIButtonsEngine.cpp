@@ -9,6 +9,11 @@
 #include "engine/vehicle/Vehicle.h"
 #include "engine/vehicle/VehicleToolkit.h"
 #include "game/GameManager.h"
+#include "game/SkyRole.h"
+#include "truck/Interior.h"
+#include "truck/SkyLightsRole.h"
+#include "truck/TrailerAudio.h"
+#include "truck/TrailerController.h"
 #include "truck/VehicleAudio.h"
 #include "truck/VehicleController.h"
 
@@ -17,11 +22,23 @@ namespace Orvex {
 namespace {
 namespace Bus = VehiclePhysics::Bus;
 constexpr const char* StartStopButton = "Right/Other/StartStop";
+
+SkyLightsRole* Sky() {
+    const Ref<GameManager> manager = GameManager::Instance();
+    return manager ? dynamic_cast<SkyLightsRole*>(manager->skyValues.Get()) : nullptr;
+}
 }  // namespace
 
 void UIButtons::StartStop() {
     if (!finishedStarting) return;
-    if (!canStartEngine) return;  // the failed-start sound comes with the engine sounds
+    if (!canStartEngine) {
+        VehicleAudio* audio = controller ? controller->vehicleAudio.Get() : nullptr;
+        if (audio && audio->engine.engineStartStop) {
+            audio->engine.engineStartStop->clip = audio->engine.engineStartBad;
+            audio->engine.engineStartStop->Play();
+        }
+        return;
+    }
     finishedStarting = false;
     if (controller && !controller->unexpectedStop && controller->vehicleToolkit)
         controller->vehicleToolkit->ToggleEngineStartStop();
@@ -29,6 +46,7 @@ void UIButtons::StartStop() {
     engineRunning = !engineRunning;
     StartCoroutine(EngineStarted());
     if (const Ref<GameManager> manager = GameManager::Instance()) manager->Shake();
+    HideOtherButtons();
 }
 
 void UIButtons::StartEngineAnimation() {
@@ -52,18 +70,36 @@ void UIButtons::FinishEngineStep() {
         if (lights) lights->SetFloat("ParkIntensity", 2.0f);
         const int gearNow =
             controller && controller->vehicleToolkit ? controller->vehicleToolkit->engagedGear() : 0;
+        TrailerController* trailer = controller ? controller->trailerController.Get() : nullptr;
         if (gearNow < 0) {
             if (lights) lights->SetFloat("ReverseIntensity", 2.0f);
+            if (trailer && trailer->lightsTrailerMaterial)
+                trailer->lightsTrailerMaterial->SetFloat("ReverseIntensity", 2.0f);
+            if (const Ref<Transform> reverse =
+                    vehicle ? vehicle->transform()->Find("Lights/Reverse") : Ref<Transform>())
+                reverse->gameObject()->SetActive(true);
+            if (SkyLightsRole* sky = Sky()) sky->isReverse = true;
+            if (trailerReverseProjector) trailerReverseProjector->SetActive(true);
             if (controller && controller->vehicleAudio && controller->vehicleAudio->extras.reverse) {
                 controller->vehicleAudio->extras.reverse->SetEnabled(true);
                 controller->vehicleAudio->extras.reverse->Play();
             }
         }
+        if (trailer && trailer->playAirLater) {
+            if (trailer->trailerAudio && trailer->trailerAudio->connectAir)
+                trailer->trailerAudio->connectAir->Play();
+            trailer->playAirLater = false;
+        }
         startAnim = false;
     } else {
         if (lights) lights->SetFloat("ParkIntensity", 0.0f);
+        TurnOffLights();
         if (controller && controller->vehicleAudio && controller->vehicleAudio->extras.reverse)
             controller->vehicleAudio->extras.reverse->SetEnabled(false);
+    }
+    if (controller && controller->interior) {
+        controller->interior->engineStarted = engineRunning;
+        controller->interior->SetDashboardMaterial("EngineIntensity", engineRunning ? 1.0f : 0.0f);
     }
     SetManualButtonUsable(StartStopButton, true);
     finishedStarting = true;

@@ -2,6 +2,7 @@
 
 #include "driving/ControlsWindow.h"
 #include "driving/UIButtons.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
@@ -15,6 +16,8 @@
 #include "game/SkyRole.h"
 #include "truck/Interior.h"
 #include "truck/SkyLightsRole.h"
+#include "truck/TrailerController.h"
+#include "truck/VehicleAudio.h"
 #include "truck/VehicleController.h"
 
 namespace Orvex {
@@ -61,8 +64,8 @@ void UIButtons::SetBrakeLights(bool on) {
         Show(brakeProjector, true);
         if (trailer) Show(trailerBrakeProjector, true);
     } else {
-        if (_lightStatus == 0) Show(brakeProjector, false);
-        if (trailer && _lightStatus == 0) Show(trailerBrakeProjector, false);
+        if (lightStatus == 0) Show(brakeProjector, false);
+        if (trailer && lightStatus == 0) Show(trailerBrakeProjector, false);
     }
     if (!lights) return;
     lights->isBraking = on;
@@ -88,10 +91,23 @@ void UIButtons::SignalClick(Indicator direction) {
     }
     Click();
     if (SkyLightsRole* lights = dynamic_cast<SkyLightsRole*>(Sky().Get())) lights->isIndicating = blinking;
-    if (!blinking) {
-        blinkRoutine.Stop();
-        SetIndicatorDisplay(Indicator::Off);
+    VehicleAudio* audio = controller ? controller->vehicleAudio.Get() : nullptr;
+    if (blinking) {
+        // The routine switches it on again at its next "on" step.
+        if (audio && audio->extras.blinkerOn) audio->extras.blinkerOn->SetEnabled(false);
+        return;
     }
+    blinkRoutine.Stop();
+    if (audio && audio->extras.blinkerOff) audio->extras.blinkerOff->SetEnabled(false);
+    SetIndicatorDisplay(Indicator::Off);
+}
+
+// Each blinker source plays when enabled: one per phase.
+void UIButtons::SetBlinkerSound(bool on) {
+    VehicleAudio* audio = controller ? controller->vehicleAudio.Get() : nullptr;
+    if (!audio) return;
+    if (audio->extras.blinkerOn) audio->extras.blinkerOn->SetEnabled(on);
+    if (audio->extras.blinkerOff) audio->extras.blinkerOff->SetEnabled(!on);
 }
 
 // Every half second while blinking: the on phase lights the state's sides, the off phase none.
@@ -107,6 +123,7 @@ Coroutine UIButtons::Blink() {
                            trailerIndicatorLeftProjector);
         SetIndicatorLights("RightIndicatorIntensity", right, indicatorRightProjector,
                            trailerIndicatorRightProjector);
+        SetBlinkerSound(on);
         on = !on;
         co_await WaitForSeconds(0.5f);
     }
@@ -117,8 +134,15 @@ void UIButtons::SetIndicatorLights(const std::string& intensityPropertyName, boo
     _intensity = state ? 2 : 0;
     if (controller && controller->lightsMaterial)
         controller->lightsMaterial->SetFloat(intensityPropertyName, float(_intensity));
+    if (controller && controller->interior)
+        controller->interior->SetDashboardMaterial(intensityPropertyName, float(_intensity));
     Show(projector, state);
-    if (controller && controller->trailerController) Show(trailerProjector, state);
+    if (controller && controller->trailerController) {
+        Show(trailerProjector, state);
+        if (controller->trailerController->lightsTrailerMaterial)
+            controller->trailerController->lightsTrailerMaterial->SetFloat(intensityPropertyName,
+                                                                           float(_intensity));
+    }
 }
 
 // A turn completes once the wheel turned past a threshold that narrows with speed; the signal goes
@@ -138,10 +162,13 @@ void UIButtons::StepSignalCancelling() {
         signalTurnComplete = true;
 }
 
-// The frame step: the gamepad bindings, then the signals' automatic cancelling on every third frame.
+// The frame step: the gamepad bindings, the signals' automatic cancelling on every third frame,
+// the slide of the extra buttons, then the side windows.
 void UIButtons::Update() {
     if (isSet) StepGamePad();
     if (Time::frameCount() % 3 == 0) StepSignalCancelling();
+    StepOtherButtons(Time::deltaTime());
+    StepWindows(Time::deltaTime());
 }
 
 void UIButtons::ImageSprite::Reflect(TypeBuilder<ImageSprite>& type) {
@@ -157,8 +184,8 @@ void UIButtons::Reflect(TypeBuilder<UIButtons>& type) {
         .Field("gear", &UIButtons::gear)
         .Field("isReverse", &UIButtons::isReverse)
         .Field("isNeutral", &UIButtons::isNeutral)
-        .Field("_lightStatus", &UIButtons::_lightStatus)
-        .Field("flashingLights", &UIButtons::flashingLights)
+        .Property("_lightStatus", &UIButtons::LightStatus, &UIButtons::SetLightStatus)
+        .Field("isInterior", &UIButtons::isInterior)
         .Field("blinking", &UIButtons::blinking)
         .Field("isHornPressing", &UIButtons::isHornPressing)
         .Field("truckHp", &UIButtons::truckHp)
@@ -191,6 +218,46 @@ void UIButtons::Reflect(TypeBuilder<UIButtons>& type) {
         .Method("GearUpGamePad", &UIButtons::GearUpGamePad)
         .Method("GearDownGamePad", &UIButtons::GearDownGamePad)
         .Method("SetBrakeLights", &UIButtons::SetBrakeLights)
+        .Field("diffLock", &UIButtons::diffLock)
+        .Field("intLights", &UIButtons::intLights)
+        .Field("pwrMode", &UIButtons::pwrMode)
+        .Field("wipers", &UIButtons::wipers)
+        .Field("windowOpen", &UIButtons::windowOpen)
+        .Field("windowClose", &UIButtons::windowClose)
+        .Field("isGamePad", &UIButtons::isGamePad)
+        .Field("isSet", &UIButtons::isSet)
+        .Field("sideWindowPosition", &UIButtons::sideWindowPosition)
+        .Field("isOtherButtonsVisible", &UIButtons::isOtherButtonsVisible)
+        .Field("lastOtherButtonsState", &UIButtons::lastOtherButtonsState)
+        .Field("otherButtonsAnimLerp", &UIButtons::otherButtonsAnimLerp)
+        .Field("isTextVisible", &UIButtons::isTextVisible)
+        .Field("isBeaconOn", &UIButtons::isBeaconOn)
+        .Field("interiorLightOn", &UIButtons::interiorLightOn)
+        .Field("wiperSpeed", &UIButtons::wiperSpeed)
+        .Field("isDiffLocked", &UIButtons::isDiffLocked)
+        .Field("isPowerModeOn", &UIButtons::isPowerModeOn)
+        .Field("signalTurnComplete", &UIButtons::signalTurnComplete)
+        .Field("_intensity", &UIButtons::_intensity)
+        .Property("WindowsUpPressed", &UIButtons::WindowsUpPressed, &UIButtons::SetWindowsUpPressed)
+        .Property("WindowsDownPressed", &UIButtons::WindowsDownPressed, &UIButtons::SetWindowsDownPressed)
+        .Method("Headlights", &UIButtons::Headlights)
+        .Method("TurnOffLights", &UIButtons::TurnOffLights)
+        .Method("SetInterior", &UIButtons::SetInterior)
+        .Method("BeaconLights", &UIButtons::BeaconLights)
+        .Method("InteriorLight", &UIButtons::InteriorLight)
+        .Method("Horn", &UIButtons::Horn)
+        .Method("Wipers", &UIButtons::Wipers)
+        .Method("CameraClick", &UIButtons::CameraClick)
+        .Method("ShowHideOtherButtons", &UIButtons::ShowHideOtherButtons)
+        .Method("HideOtherButtons", &UIButtons::HideOtherButtons)
+        .Method("DifferentialLock", &UIButtons::DifferentialLock)
+        .Method("LiftAxle", &UIButtons::LiftAxle)
+        .Method("PowerMode", &UIButtons::PowerMode)
+        .Method("RespawnVehicle", &UIButtons::RespawnVehicle)
+        .Method("ConnectTrailer", &UIButtons::ConnectTrailer)
+        .Method("SetBackAction", &UIButtons::SetBackAction)
+        .Method("ShowMessage", &UIButtons::ShowMessage)
+        .Method("SetButtonsVisibility", &UIButtons::SetButtonsVisibility)
         .Method("SignalClick", [](UIButtons& panel, int direction) {
             if (direction >= 0 && direction <= 3) panel.SignalClick(Indicator(direction));
         });

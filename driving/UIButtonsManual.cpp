@@ -167,6 +167,13 @@ void UIButtons::UpdateAxis() {
     gpStartStopCheck = usable(gpStartStop);
     gpWiperCheck = usable(gpWiper);
     gpParkCheck = usable(gpPark);
+    // The key of each binding, found once: the frame step only reads the key states.
+    gpHeadlightKey = KeyCodeFromName(gpHeadlight);
+    gpCruiseControlKey = KeyCodeFromName(gpCruiseControl);
+    gpRetarderKey = KeyCodeFromName(gpRetarder);
+    gpStartStopKey = KeyCodeFromName(gpStartStop);
+    gpWiperKey = KeyCodeFromName(gpWiper);
+    gpParkKey = KeyCodeFromName(gpPark);
 }
 
 // Each push runs once: a button on the frame it goes down, an axis when it crosses +-0.5 away from
@@ -174,12 +181,19 @@ void UIButtons::UpdateAxis() {
 void UIButtons::StepGamePad() {
     const Ref<VehicleInput> input = GetComponent<VehicleInput>();
     if (input && input->walkMode) return;
-    const auto pressed = [](bool usable, const std::string& binding) {
-        return usable && Input::GetKeyDown(binding);
+    const auto pressed = [](bool usable, const std::optional<KeyCode>& key) {
+        return usable && key && Input::GetKeyDown(*key);
     };
-    if (pressed(gpRetarderCheck, gpRetarder)) RedarderOnOff();
-    if (pressed(gpCruiseControlCheck, gpCruiseControl)) CruiseControl();
-    if (pressed(gpParkCheck, gpPark)) Handbrake();
+    if (pressed(gpHeadlightCheck, gpHeadlightKey)) Headlights();
+    if (pressed(gpWiperCheck, gpWiperKey)) Wipers();
+    if (pressed(gpStartStopCheck, gpStartStopKey)) StartStop();
+    if (pressed(gpRetarderCheck, gpRetarderKey)) RedarderOnOff();
+    if (pressed(gpCruiseControlCheck, gpCruiseControlKey)) CruiseControl();
+    if (pressed(gpParkCheck, gpParkKey)) Handbrake();
+    if (Input::GetJoystickNames().empty()) {  // no controller: both axes read 0
+        gearAxisLatch = indicatorAxisLatch = 0;
+        return;
+    }
     const auto side = [](const std::string& axis, bool inverted) {
         const std::optional<float> raw = Input::TryGetAxisRaw(axis);
         const float value = raw ? (inverted ? -*raw : *raw) : 0.0f;

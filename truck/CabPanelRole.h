@@ -16,11 +16,16 @@ public:
     float truckHp = 0.0f;          // engine power the panel shows
     bool hasRetarder = true;       // cleared for a gearbox without retarder
     std::uint8_t lightStatus = 0;  // light mode: 0 off, 1 low beam, 2 high beam
+    bool isInterior = false;       // the camera is in the cab: the headlights shine stronger
+    bool flashingLights = false;   // a headlight flash is switching the lights
     // A coupled trailer's lamps, shown and hidden with the truck's brake, reverse and indicators.
     Ref<GameObject> trailerBrakeProjector;
     Ref<GameObject> trailerReverseProjector;
     Ref<GameObject> trailerIndicatorLeftProjector;
     Ref<GameObject> trailerIndicatorRightProjector;
+
+    // The click every control of the panel plays (the truck's light switch plays it too).
+    virtual void PlayClick() {}
 };
 
 }  // namespace Orvex

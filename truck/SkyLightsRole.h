@@ -33,8 +33,18 @@ public:
     // Wets the coupled trailer and gives it its rain particles (at coupling in rain); a sky
     // without rain does nothing.
     virtual void SetTrailerRainParticles() {}
+    // Written by the truck's light switch: the headlights are on; their strength for the beam and
+    // whether the camera is in the cab (a sky without lamps does nothing).
+    bool isHeadLightOn = false;
+    virtual void SetHeadlightIntensity(bool /*isLowBeam*/, bool /*isInterior*/) {}
+    // Re-applies the light materials (the cab light's button calls it); a sky without lamps does
+    // nothing.
+    virtual void SetHeadLightValues() {}
     // Written by the cab panel.
+    bool interiorLightOn = false;
+    float interiorLightIntensity = 0.0f;
     bool isBraking = false;      // the brake lights are on
+    bool isReverse = false;      // the reverse lamps are on
     bool isIndicating = false;   // a turn signal or the hazard lights blink
     bool postProcessing = true;  // the night brake glow is dimmer without post-processing
     // Weather.

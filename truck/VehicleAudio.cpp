@@ -23,7 +23,19 @@ void VehicleAudio::SetAirHorn() {
 }
 
 void VehicleAudio::Extras::Reflect(TypeBuilder<Extras>& type) {
-    type.Field("horn", &Extras::horn).Field("hornEnd", &Extras::hornEnd).Field("reverse", &Extras::reverse);
+    type.Field("horn", &Extras::horn)
+        .Field("hornEnd", &Extras::hornEnd)
+        .Field("reverse", &Extras::reverse)
+        .Field("blinkerOn", &Extras::blinkerOn)
+        .Field("blinkerOff", &Extras::blinkerOff)
+        .Field("brakeAir", &Extras::brakeAir)
+        .Field("brakeAirClips", &Extras::brakeAirClips)
+        .Field("windowOpen", &Extras::windowOpen)
+        .Field("windowClose", &Extras::windowClose);
+}
+
+void VehicleAudio::Engine::Reflect(TypeBuilder<Engine>& type) {
+    type.Field("engineStartStop", &Engine::engineStartStop).Field("engineStartBad", &Engine::engineStartBad);
 }
 
 void VehicleAudio::Wheels::Reflect(TypeBuilder<Wheels>& type) {
@@ -34,6 +46,7 @@ void VehicleAudio::Reflect(TypeBuilder<VehicleAudio>& type) {
     type.Base<Behaviour>()
         .Field("extras", &VehicleAudio::extras)
         .Field("wheels", &VehicleAudio::wheels)
+        .Field("engine", &VehicleAudio::engine)
         .Field("hasHornEnd", &VehicleAudio::hasHornEnd)
         .Field("minBumpVolume", &VehicleAudio::minBumpVolume)
         .Field("maxBumpVolume", &VehicleAudio::maxBumpVolume)

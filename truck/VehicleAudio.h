@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/scene/Behaviour.h"
 
 template <class T>
@@ -18,7 +20,20 @@ public:
         Ref<AudioSource> horn;
         Ref<AudioSource> hornEnd;
         Ref<AudioSource> reverse;  // the reverse beeper
+        // Each blinker source plays when enabled: the cab panel enables one per blink phase.
+        Ref<AudioSource> blinkerOn;
+        Ref<AudioSource> blinkerOff;
+        Ref<AudioSource> brakeAir;  // the air brake, given the first of brakeAirClips when it has none
+        std::vector<Ref<AudioClip>> brakeAirClips;
+        Ref<AudioSource> windowOpen;
+        Ref<AudioSource> windowClose;
         static void Reflect(TypeBuilder<Extras>& type);
+    };
+
+    struct Engine {
+        Ref<AudioSource> engineStartStop;
+        Ref<AudioClip> engineStartBad;  // a start refused (no fuel, wrecked)
+        static void Reflect(TypeBuilder<Engine>& type);
     };
 
     struct Wheels {
@@ -28,6 +43,7 @@ public:
 
     Extras extras;
     Wheels wheels;
+    Engine engine;
     bool hasHornEnd = false;
     // Volume range of the wheel-bump sounds; silent at the truck's start until the wheels settle.
     float minBumpVolume = 0.2f;

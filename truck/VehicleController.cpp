@@ -191,6 +191,10 @@ void VehicleController::Reflect(TypeBuilder<VehicleController>& type) {
         .Field("parts2Material", &VehicleController::parts2Material)
         .Field("parts2SkinMaterial", &VehicleController::parts2SkinMaterial)
         .Field("sideWindowsExterior", &VehicleController::sideWindowsExterior)
+        .Field("sideWindows", &VehicleController::sideWindows)
+        .Field("sideWindowsRainHigh", &VehicleController::sideWindowsRainHigh)
+        .Field("sideWindowsRainLow", &VehicleController::sideWindowsRainLow)
+        .Field("wiperSpeed", &VehicleController::wiperSpeed)
         .Field("defaultColor", &VehicleController::defaultColor)
         .Field("disableAutoRespawn", &VehicleController::disableAutoRespawn)
         .Field("trafficDespawnRadiusAtRecover", &VehicleController::trafficDespawnRadiusAtRecover);

@@ -204,6 +204,10 @@ public:
     Ref<Material> parts2Material;
     Ref<Material> parts2SkinMaterial;
     Ref<Transform> sideWindowsExterior;
+    Ref<Transform> sideWindows;
+    Ref<Transform> sideWindowsRainHigh;
+    Ref<Transform> sideWindowsRainLow;
+    int wiperSpeed = 0;  // 0 off to 3
     Color defaultColor = Color::white;
     Color currentColor = Color::white;
 
@@ -248,6 +252,13 @@ public:
     void EnableCollidersRaycast();
 
     void LoadCustomizationPrefs();
+
+    // The light switch: the next mode after the cab panel's (0 off, 1 low beam, 2 high beam), with
+    // the panel's click; a mode written to the panel, the truck's, trailer's and dashboard's lamps
+    // and the sky.
+    void NextLightMode();
+    void SetHeadlightsMode(int mode);
+    void SetWiperSpeed(int speed);
 
     // Puts the truck back on the road (or on a free override point).
     void RecoverVehicle();

@@ -11,6 +11,7 @@
 #include "app/drivelab/LabCamera.h"
 #include "app/drivelab/LabNeighbours.h"
 #include "app/drivelab/LabTrailer.h"
+#include "app/drivelab/PanelSteps.h"
 #include "app/toolkit/JsonLines.h"
 #include "driving/CameraSwitchController.h"
 #include "driving/NewVehicleCameraController.h"
@@ -125,6 +126,7 @@ private:
     Ref<Orvex::ResetVehicleLegacy> keyReset;
     Ref<Orvex::TrailerController> trailer;
     LabCamera camera;
+    PanelSteps panel;
     std::string cameraError;  // why the camera steps cannot run, empty when they can
     std::vector<Ref<Orvex::NoRain>> zones;
     std::ofstream csv;
@@ -452,6 +454,7 @@ void Lab::State() {
                     << ".grounded=" << (v->wheelStates()[w].grounded ? 1 : 0) << "\n";
     }
     out << "metres=" << ToString(float(metres)) << "\n";
+    PanelSteps::Print(out);
 }
 
 Result<void> Lab::RunSteps() {
@@ -590,6 +593,8 @@ Result<void> Lab::StepAt(std::size_t& i) {
                step == "scroll" || step == "lock" || step == "spot" || step == "push-view" ||
                step == "trailer") {
         return CameraStep(step, i);
+    } else if (PanelSteps::Handles(step)) {
+        return panel.Run(step, options.steps, i, [this] { Frame(); });
     } else if (step == "state") {
         State();
     } else {
@@ -632,8 +637,10 @@ Result<void> Lab::CameraStep(const std::string& step, std::size_t& i) {
         const auto rig = Orvex::NewVehicleCameraController::Instance();
         const Ref<Orvex::OrbitArea> area = rig ? rig->touchOrbit.orbitArea : Ref<Orvex::OrbitArea>();
         const Vector2 from(960.0f, 540.0f);
-        if (area) area->SetPressed(true);
+        // The pointer reaches the start before the press: its first move is no drag.
         Input::FeedMousePosition(from);
+        Frame();
+        if (area) area->SetPressed(true);
         Input::FeedMouseButton(0, true);
         Frame();
         Input::FeedMousePosition(from + Vector2(d->x, d->y));

@@ -28,6 +28,8 @@ constexpr const char* Usage =
     "  weather rainy I|clear | couple | uncouple | respawn | until NAME>=V|<=V|=V MAX_S | state\n"
     "  camera | mode NAME | next-camera | orbit-drag DX,DY | scroll N | lock X,Y,Z P,Y,R | spot NAME\n"
     "  push-view [N] | trailer couple|uncouple\n"
+    "  panel OP [ARG] | controls OP [ARG] | click PATH | press PATH | release PATH\n"
+    "  pad AXIS VALUE | pad-button N down|up | tilt X,Y,Z\n"
     "--trailer-kg couples a three-axle trailer of M kg; --room adds a multiplayer room whose sync\n"
     "layer passes (check) or fails (nocheck) the origin-shift check. --window draws each frame in a\n"
     "window (headless without a display); --screenshot writes the last frame.\n"

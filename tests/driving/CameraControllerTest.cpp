@@ -2,6 +2,8 @@
 #include <set>
 
 #include "CameraRigFixture.h"
+#include "driving/ControlsWindow.h"
+#include "driving/UIButtons.h"
 #include "engine/core/Time.h"
 
 namespace Orvex {
@@ -156,7 +158,7 @@ TEST_F(CameraControllerTest, ModesGetTheUnscaledFrameTimeOnlyWhenAskedTo) {
         SCOPED_TRACE(unscaled ? "unscaled" : "scaled");
         TearDown();
         SetUp();
-            const auto spy = std::make_shared<SpyMode>("orbit", calls);
+        const auto spy = std::make_shared<SpyMode>("orbit", calls);
         controller->OverrideMode(Mode::TouchOrbit, spy);
         controller->useUnscaledTime = unscaled;
         Enable();
@@ -249,6 +251,28 @@ TEST_F(CameraControllerTest, TheRoleMembersReachTheControllerAndItsModes) {
     EXPECT_EQ(speeds.MouseOrbitHorizontalSpeed(), 5.0f);
     EXPECT_EQ(speeds.MouseOrbitVerticalSpeed(), 2.5f);
     EXPECT_EQ(NewVehicleCameraController::Instance(), controller);
+}
+
+// The cab panel's camera button (with the rig taken at activation) and the controls window both
+// step to the next allowed mode.
+TEST_F(CameraControllerTest, TheCameraButtonsStepToTheNextMode) {
+    controller->requestedMode = Mode::TouchOrbit;
+    controller->lookAt.allowed = false;
+    Enable();
+    Frames(1);
+    const Ref<GameObject> controls = GameObject::Create("Controller");
+    const Ref<UIButtons> buttons = controls->AddComponent<UIButtons>();
+    const Ref<ControlsWindow> window = controls->AddComponent<ControlsWindow>();
+    buttons->CameraClick();
+    EXPECT_EQ(controller->requestedMode, Mode::TouchOrbit) << "no rig before the activation";
+    buttons->Enabled();
+    EXPECT_EQ(buttons->cameraController, manager->cameraController);
+    buttons->CameraClick();
+    EXPECT_EQ(controller->requestedMode, Mode::SmoothFollow1);
+    window->NextCameraMode();
+    EXPECT_EQ(controller->requestedMode, Mode::SmoothFollow2);
+    Frames(1);
+    EXPECT_EQ(controller->activeMode(), Mode::SmoothFollow2);
 }
 
 }  // namespace

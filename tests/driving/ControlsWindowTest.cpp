@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "game/TrafficRole.h"
 #include "tests/driving/InputFixture.h"
+#include "tests/driving/TrafficFakes.h"
 #include "tests/support/LogRecorder.h"
 
 namespace Orvex {
@@ -17,29 +18,6 @@ namespace {
 
 using Control = Enums::Control;
 using Indicator = Enums::IndicatorState;
-
-class CountingVehicle : public Behaviour, public TrafficVehicleRole {
-public:
-    int warnings = 0, horns = 0;
-    void WarnTrafficVehicleInFront(bool warn) override { warnings += warn ? 1 : 0; }
-    void PlayHorn() override { ++horns; }
-};
-class AheadOfPlayer : public Behaviour, public TrafficPlayerRole {
-public:
-    std::vector<Ref<TrafficVehicleRole>> ahead;
-    Ref<TrafficVehicleRole> responder;
-    void SetSpeedInKph(float) override {}
-    std::vector<Ref<TrafficVehicleRole>> vehiclesInFront() const override { return ahead; }
-    Ref<TrafficVehicleRole> availableResponderForAlert() const override { return responder; }
-};
-class AlwaysAnswers : public Behaviour, public TrafficRole {
-public:
-    void SetEnableNightMode(bool) override {}
-    void SetEnablePause(bool) override {}
-    Ref<TrafficPlayerRole> managingPlayer() const override { return {}; }
-    float alertResponseChance() const override { return 1.1f; }
-    float alertResponseDelay() const override { return 0.5f; }
-};
 
 // The window on "UI/Controller" with the four groups; each group holds the elements named in
 // MakeElement, under the group's object.

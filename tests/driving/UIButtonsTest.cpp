@@ -161,6 +161,18 @@ TEST_F(UIButtonsTest, GamePadBindingsRunOncePerPush) {
     Input::FeedJoystickAxis(6, 0.0f);
     Frames(1);
 
+    // B headlights, X wipers, Y start and stop: one step per press.
+    Input::FeedKey(KeyCode::JoystickButton1, true);
+    Input::FeedKey(KeyCode::JoystickButton2, true);
+    Input::FeedKey(KeyCode::JoystickButton3, true);
+    Frames(2);
+    EXPECT_EQ(buttons->lightStatus, 1);
+    EXPECT_EQ(buttons->wiperSpeed, 1);
+    EXPECT_FALSE(buttons->finishedStarting) << "the engine start began";
+    for (KeyCode key : {KeyCode::JoystickButton1, KeyCode::JoystickButton2, KeyCode::JoystickButton3})
+        Input::FeedKey(key, false);
+    Frames(1);
+
     input->walkMode = true;
     Input::FeedKey(KeyCode::JoystickButton7, true);  // start: handbrake
     Frames(1);
@@ -383,7 +395,7 @@ TEST_F(UIButtonsTest, BrakeLightsByDayAndNight) {
     for (const Case& c : cases) {
         sky->day = c.day;
         sky->postProcessing = c.post;
-        buttons->_lightStatus = c.lights;
+        buttons->lightStatus = std::uint8_t(c.lights);
         sky->brakeLight->SetColor("_Color", Color::white);
         rear->SetActive(!c.on);
         buttons->SetBrakeLights(c.on);

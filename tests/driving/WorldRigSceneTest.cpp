@@ -1,18 +1,27 @@
+#include <fstream>
+#include <string>
+
 #include "app/truckgame/GameTypes.h"
 #include "driving/CameraPositionConfigurater.h"
 #include "driving/CameraSwitchController.h"
+#include "driving/ControlsWindow.h"
 #include "driving/NewVehicleCameraController.h"
 #include "driving/OrbitArea.h"
+#include "driving/UIButtons.h"
 #include "driving/VehicleViewConfig.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Find.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ReflectionContext.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
+#include "engine/vehicle/Vehicle.h"
+#include "foundation/UIWindowManager.h"
 #include "game/GameManager.h"
 #include "tests/game/GameFixtures.h"
 #include "tests/support/LogRecorder.h"
+#include "truck/VehicleController.h"
 
 namespace Orvex {
 namespace {
@@ -64,6 +73,77 @@ TEST_F(WorldRigSceneTest, TheWorldSceneWiresTheRigTheSwitcherAndTheOrbitArea) {
     ASSERT_TRUE(switcher->switcherCam);
     EXPECT_FALSE(switcher->switcherCam->enabled());
     EXPECT_NE(switcher->switcherCam->gameObject()->tag(), "MainCamera");
+    for (const std::string& line : log.errors) ADD_FAILURE() << line;
+}
+
+// The rig waits inactive in the scene data until the spawner hands it the truck; the settings
+// appliers that run before then must not miss the main camera below it.
+TEST_F(WorldRigSceneTest, TheRigWaitsForTheSpawnerAndTheSettingsFindItsCamera) {
+    std::ifstream file(std::string(TRUCKGAME_SOURCE_DIR) + "/assets/scenes/World.json");
+    ASSERT_TRUE(file);
+    const Json scene = Json::parse(file);
+    bool found = false;
+    for (const Json& object : scene.at("objects"))
+        if (object.at("name") == "Camera Rig") {
+            found = true;
+            EXPECT_EQ(object.value("active", true), false) << "inactive in the scene data";
+        }
+    ASSERT_TRUE(found);
+
+    LogRecorder log;
+    SceneManager::LoadScene("World");
+    Frame();
+    Frame();
+    const Ref<NewVehicleCameraController> controller = FindObjectOfType<NewVehicleCameraController>(true);
+    ASSERT_TRUE(controller);
+    EXPECT_TRUE(controller->gameObject()->activeSelf()) << "the spawner activated it";
+    EXPECT_EQ(Camera::main(), controller->camera);
+    GameManager::Instance()->onPlayerSpawn.Invoke();  // the settings apply on a spawn
+    for (const std::string& line : log.warnings)
+        EXPECT_EQ(line.find("main camera"), std::string::npos) << line;
+}
+
+// The cab panel on "UI/Controller" is activated for the spawned truck and switches its lights.
+TEST_F(WorldRigSceneTest, TheCabPanelWorksTheSpawnedTrucksLights) {
+    LogRecorder log;
+    SceneManager::LoadScene("World");
+    Frame();
+    Frame();
+    const Ref<GameObject> controls = GameObject::Find("UI/Controller");
+    ASSERT_TRUE(controls);
+    const Ref<UIButtons> panel = controls->GetComponent<UIButtons>();
+    ASSERT_TRUE(panel);
+    const Ref<GameManager> manager = GameManager::Instance();
+    ASSERT_TRUE(manager->currentPlayer);
+    EXPECT_TRUE(panel->isSet);
+    EXPECT_EQ(panel->controller, RefCast<VehicleController>(manager->currentPlayer));
+    EXPECT_EQ(panel->cameraController, manager->cameraController);
+    const Ref<Transform> headlight = panel->vehicle->transform()->Find("Lights/Headlight");
+    ASSERT_TRUE(headlight);
+    panel->Headlights();
+    EXPECT_EQ(panel->lightStatus, 1);
+    EXPECT_TRUE(headlight->gameObject()->activeSelf());
+    panel->Headlights();
+    panel->Headlights();
+    EXPECT_EQ(panel->lightStatus, 0);
+    EXPECT_FALSE(headlight->gameObject()->activeSelf());
+
+    // The controls window beside it, as the settings and the buttons reach it.
+    const Ref<UIWindowManager> windows = UIWindowManager::Instance();
+    ASSERT_TRUE(windows);
+    const Ref<ControlsWindow> window = RefCast<ControlsWindow>(windows->GetWindow("Controls"));
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->GetControlGroup("Steering"));
+    window->FlashLights(true);
+    EXPECT_EQ(panel->lightStatus, 2);
+    window->FlashLights(false);
+    EXPECT_EQ(panel->lightStatus, 0);
+    window->SetHorn(true);
+    EXPECT_TRUE(panel->isHornPressing);
+    window->SetHorn(false);
+    panel->SignalClick(Enums::IndicatorState::Hazard);  // the window shows the blink
+    Frame();
+    panel->SignalClick(Enums::IndicatorState::Hazard);
     for (const std::string& line : log.errors) ADD_FAILURE() << line;
 }
 
