@@ -276,7 +276,13 @@ class TruckModelTest(unittest.TestCase):
                 for axle in wheels["children"]:
                     for side in axle["children"]:
                         path = "Wheels/%s/%s" % (axle["name"], side["name"])
-                        want = side["components"][0]["fields"]["localPosition"]
+                        # The wheels hang under their carrier and axle objects: add up their offsets.
+                        want = [0.0, 0.0, 0.0]
+                        for node in (wheels, axle, side):
+                            offset = node["components"][0].get("fields", {}).get("localPosition", {})
+                            if isinstance(offset, dict):
+                                offset = [offset.get(k, 0.0) for k in ("x", "y", "z")]
+                            want = [a + b for a, b in zip(want, offset or [0.0, 0.0, 0.0])]
                         self.assertTrue(close(g.world[path][0], want), (path, g.world[path][0], want))
                         # On the ground, or as far above it as the template raises a lift axle.
                         lowest = min(p[1] for p in g.mesh_points(path))
