@@ -13,7 +13,8 @@ intersecting segments. A junction piece gets a junction: a trigger box over the 
 both lanes (the lane along the travel with the higher right of way) and traffic lights of two
 groups, one signal head per lane with its vehicle and pedestrian lamps and a stop box tagged
 "Traffic Obstruction" in its lane. Each sector carries a detail list per level, a lamp and two
-parked traffic cars, one of them crashed. Run again after changing the pieces:
+parked traffic cars, one of them crashed, a graffiti wall tinted from its name, a spinning sign and
+a bobbing one. Run again after changing the pieces:
     scripts/make_world_chunks.py
 """
 import hashlib
@@ -268,18 +269,37 @@ def parked_car(name, position, rotation, crashed, night_lights):
             "vehicleCategory": "Car", "vehicleType": "Truck", "crashed": crashed, "allowNightLights": night_lights}}]}
 
 
+def lamp_colors(name, color):
+    value = {"r": color[0], "g": color[1], "b": color[2], "a": color[3]}
+    return {"name": name, "lightColor": value, "bulbColor": value, "flareColor": value, "beamColor": value,
+            "decalColor": value, "vehicleDecalColor": value}
+
+
 def sector(key):
     root = key
     details = {"Low": [prop("House", "Building", [0, 0, 0])],
                "Medium": [prop("Tree", "Tree", [10, 0, 4])],
                "High": [prop("Fence", "Fence", [-6, 0, 0])]}
+    # The lamp's light shows at night; the first sector of a theme burns orange, the second white.
     lamp = {"name": "Lamp", "components": [transform([5, 0, -8]), {"type": "Orvex.LightTriggerer", "fields": {
-        "pointLight": ref(root + "/Lamp/Light", "Light")}}], "children": [
-        {"name": "Light", "components": [transform([0, 6, 0]), {"type": "Light", "fields": {"type": "Point", "range": 15}}]}]}
+        "selectedColor": "Orange" if key.endswith("_1") else "White",
+        "container": ref(root + "/Lamp/Light"),
+        "pointLight": ref(root + "/Lamp/Light", "Light"),
+        "colors": [lamp_colors("Orange", [1.0, 0.62, 0.25, 1.0]), lamp_colors("White", [0.92, 0.95, 1.0, 1.0])]}}],
+        "children": [{"name": "Light", "components": [
+            transform([0, 6, 0]), {"type": "Light", "fields": {"type": "Point", "range": 15}}]}]}
+    # A tinted wall, a spinning sign and a bobbing one.
+    graffiti = prop("Graffiti#E0402A_80*Wall", "Fence", [-6, 0, 6])
+    graffiti["components"].append({"type": "Orvex.GraffitiColorer"})
+    spinner = prop("Spinning Sign", "SignDirection", [8, 0, 6])
+    spinner["components"].append({"type": "Orvex.Rotator", "fields": {"rotationAxis": "Y", "rotationSpeed": 0.25}})
+    bobber = prop("Bobbing Sign", "SignWarning", [12, 0, 6])
+    bobber["components"].append({"type": "Orvex.Transformer", "fields": {"renderers": [
+        {"renderer": ref(root + "/Bobbing Sign", "MeshRenderer"), "move": True}]}})
     parked = [parked_car("Parked Car", [-2.0, 0.0, -9.5], [0.0, 0.70711, 0.0, 0.70711], False, True),
               parked_car("Crashed Car", [13.0, 0.0, -7.0], [0.0, 0.25882, 0.0, 0.96593], True, False)]
     children = [{"name": "Details" + level, "components": [transform()], "children": objects}
-                for level, objects in details.items()] + [lamp] + parked
+                for level, objects in details.items()] + [lamp, graffiti, spinner, bobber] + parked
     quality = {"dictionaryList": [{"Key": level, "Value": [ref(root + "/Details%s/%s" % (level, o["name"]))
                                                             for o in objects]} for level, objects in details.items()]}
     return {"name": root, "components": [transform(), {"type": "Orvex.SectorController", "fields": {

@@ -4,13 +4,16 @@
 #include "engine/scene/TypeRegistryBuilder.h"
 #include "foundation/Utils.h"
 #include "world/ChunkController.h"
+#include "world/GraffitiColorer.h"
 #include "world/LightTriggerer.h"
+#include "world/Rotator.h"
 #include "world/ScriptData.h"
 #include "world/SectorController.h"
 #include "world/StaticSpawnWorld.h"
 #include "world/TagData.h"
 #include "world/TagDataGroup.h"
 #include "world/TagModule.h"
+#include "world/Transformer.h"
 #include "world/WorldBuilder.h"
 #include "world/WorldManager.h"
 
@@ -91,7 +94,19 @@ void RegisterWorldTypes(TypeRegistry& registry) {
     RegisterAuthoringTypes(registry);
     registry.Register<ChunkController::RoadData>("Orvex.ChunkController.RoadData");
     registry.Register<WorldBuilder>("Orvex.WorldBuilder");
+    if (!registry.FindEnum(typeid(Utils::EngineAxis)))
+        registry.Enum<Utils::EngineAxis>("Orvex.Utils.TransformAxis")
+            .Value("Undefined", Utils::EngineAxis::Undefined)
+            .Value("X", Utils::EngineAxis::X)
+            .Value("Y", Utils::EngineAxis::Y)
+            .Value("Z", Utils::EngineAxis::Z)
+            .Value("W", Utils::EngineAxis::W);
+    registry.Register<LightTriggerer::ColorData>("Orvex.LightTriggerer.ColorData");
     registry.Register<LightTriggerer>("Orvex.LightTriggerer");
+    registry.Register<GraffitiColorer>("Orvex.GraffitiColorer");
+    registry.Register<Rotator>("Orvex.Rotator");
+    registry.Register<Transformer::TransformerData>("Orvex.Transformer.TransformerData");
+    registry.Register<Transformer>("Orvex.Transformer");
     registry.Register<SectorController>("Orvex.SectorController");
     registry.Register<ChunkController>("Orvex.ChunkController");
     registry.Register<StaticSpawnWorld>("Orvex.StaticSpawnWorld");
