@@ -13,8 +13,8 @@ intersecting segments. A junction piece gets a junction: a trigger box over the 
 both lanes (the lane along the travel with the higher right of way) and traffic lights of two
 groups, one signal head per lane with its vehicle and pedestrian lamps and a stop box tagged
 "Traffic Obstruction" in its lane. Each sector carries a detail list per level, a lamp and two
-parked traffic cars, one of them crashed, a graffiti wall tinted from its name, a spinning sign and
-a bobbing one. Run again after changing the pieces:
+parked traffic cars, one of them crashed, a graffiti wall tinted from its name, a spinning sign,
+a bobbing one and a knockable speed sign that glows in headlight beams. Run again after changing the pieces:
     scripts/make_world_chunks.py
 """
 import hashlib
@@ -105,6 +105,7 @@ def spawner(root, name, position, rotation, sector_keys=None):
 
 
 NAVIGATION_MATERIAL = "World/Materials/Navigation"
+SIGN_MATERIAL = "World/Materials/TrafficSign"
 # name, the pieces' lane it runs along, travel direction from the road start (True) or from the end
 LANES = [("TrafficLane*031", "Lane0", True), ("TrafficLane*032", "Lane1", False)]
 TRAFFIC_ROAD = "Orvex.TrafficRoad"
@@ -293,13 +294,19 @@ def sector(key):
     graffiti["components"].append({"type": "Orvex.GraffitiColorer"})
     spinner = prop("Spinning Sign", "SignDirection", [8, 0, 6])
     spinner["components"].append({"type": "Orvex.Rotator", "fields": {"rotationAxis": "Y", "rotationSpeed": 0.25}})
+    # A speed sign by the road that glows in headlight beams and falls when a vehicle hits it.
+    sign = prop("Speed Sign", "SignSpeed", [3, 0, -4])
+    sign["components"][2]["fields"] = {"sharedMaterials": [{"$asset": SIGN_MATERIAL}]}
+    sign["components"] += [
+        {"type": "MeshCollider", "fields": {"isTrigger": True, "sharedMesh": {"$asset": "Models/Props/SignSpeed", "mesh": 0}}},
+        {"type": "Rigidbody"}, {"type": "Orvex.TrafficSign"}]
     bobber = prop("Bobbing Sign", "SignWarning", [12, 0, 6])
     bobber["components"].append({"type": "Orvex.Transformer", "fields": {"renderers": [
         {"renderer": ref(root + "/Bobbing Sign", "MeshRenderer"), "move": True}]}})
     parked = [parked_car("Parked Car", [-2.0, 0.0, -9.5], [0.0, 0.70711, 0.0, 0.70711], False, True),
               parked_car("Crashed Car", [13.0, 0.0, -7.0], [0.0, 0.25882, 0.0, 0.96593], True, False)]
     children = [{"name": "Details" + level, "components": [transform()], "children": objects}
-                for level, objects in details.items()] + [lamp, graffiti, spinner, bobber] + parked
+                for level, objects in details.items()] + [lamp, graffiti, spinner, bobber, sign] + parked
     quality = {"dictionaryList": [{"Key": level, "Value": [ref(root + "/Details%s/%s" % (level, o["name"]))
                                                             for o in objects]} for level, objects in details.items()]}
     return {"name": root, "components": [transform(), {"type": "Orvex.SectorController", "fields": {
@@ -321,6 +328,8 @@ def main():
     material.parent.mkdir(parents=True, exist_ok=True)
     material.write_text(json.dumps({"name": "Navigation", "shader": "Unlit/Color",
                                     "values": {"_Color": [0.2, 0.6, 1, 1]}}, indent=1) + "\n")
+    (RESOURCES / (SIGN_MATERIAL + ".mat")).write_text(json.dumps({"name": "TrafficSign", "shader": "Orvex/TrafficSign",
+                                                                 "values": {"_Color": [0.95, 0.95, 0.9, 1]}}, indent=1) + "\n")
     for path, tree in written.items():
         file = RESOURCES / (path + ".json")
         file.parent.mkdir(parents=True, exist_ok=True)

@@ -13,6 +13,7 @@
 #include "world/TagData.h"
 #include "world/TagDataGroup.h"
 #include "world/TagModule.h"
+#include "world/TrafficSign.h"
 #include "world/Transformer.h"
 #include "world/WorldBuilder.h"
 #include "world/WorldManager.h"
@@ -105,6 +106,7 @@ void RegisterWorldTypes(TypeRegistry& registry) {
     registry.Register<LightTriggerer>("Orvex.LightTriggerer");
     registry.Register<GraffitiColorer>("Orvex.GraffitiColorer");
     registry.Register<Rotator>("Orvex.Rotator");
+    registry.Register<TrafficSign>("Orvex.TrafficSign");
     registry.Register<Transformer::TransformerData>("Orvex.Transformer.TransformerData");
     registry.Register<Transformer>("Orvex.Transformer");
     registry.Register<SectorController>("Orvex.SectorController");
