@@ -4,12 +4,16 @@
 #include "engine/scene/TypeRegistryBuilder.h"
 #include "foundation/Utils.h"
 #include "world/ChunkController.h"
+#include "world/FireworkSpawner.h"
 #include "world/GraffitiColorer.h"
 #include "world/LightTriggerer.h"
+#include "world/MarkerController.h"
+#include "world/ObjectStepper.h"
 #include "world/Rotator.h"
 #include "world/ScriptData.h"
 #include "world/SectorController.h"
 #include "world/StaticSpawnWorld.h"
+#include "world/Stepper.h"
 #include "world/TagData.h"
 #include "world/TagDataGroup.h"
 #include "world/TagModule.h"
@@ -107,6 +111,10 @@ void RegisterWorldTypes(TypeRegistry& registry) {
     registry.Register<GraffitiColorer>("Orvex.GraffitiColorer");
     registry.Register<Rotator>("Orvex.Rotator");
     registry.Register<TrafficSign>("Orvex.TrafficSign");
+    registry.Register<FireworkSpawner>("Orvex.FireworkSpawner");
+    registry.Register<MarkerController>("Orvex.MarkerController");
+    registry.Register<ObjectStepper>("Orvex.ObjectStepper");
+    registry.Register<Stepper>("Orvex.Stepper");
     registry.Register<Transformer::TransformerData>("Orvex.Transformer.TransformerData");
     registry.Register<Transformer>("Orvex.Transformer");
     registry.Register<SectorController>("Orvex.SectorController");

@@ -6,9 +6,15 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "world/FireworkSpawner.h"
 #include "world/GraffitiColorer.h"
 #include "world/LightTriggerer.h"
+#include "world/MarkerController.h"
+#include "world/ObjectStepper.h"
 #include "world/Rotator.h"
+#include "world/Stepper.h"
 #include "world/Transformer.h"
 
 namespace Orvex::WorldTesting {
@@ -278,6 +284,96 @@ TEST_F(StreetLampTest, TruckTriggersShowTheNearAndFarParts) {
         EXPECT_FALSE(lamp->showWhenClose->activeSelf());
         EXPECT_FALSE(lamp->showWhenFar->activeSelf());
     }
+}
+
+// ---- Route markers -----------------------------------------------------------------------------
+
+TEST_F(AnimatedPropsTest, MarkerShowsItsCylinderOnlyFarFromTheCameraAndGrowsWithDistance) {
+    const Ref<GameObject> camera = GameObject::Create("Camera");
+    camera->SetTag("MainCamera");
+    camera->AddComponent<Camera>();
+    struct Case {
+        float metres;
+        bool cylinderShown;
+    };
+    for (const Case c : {Case{20.0f, false}, Case{100.0f, true}}) {
+        const Ref<GameObject> marker = GameObject::Create("Marker");
+        marker->SetActive(false);
+        marker->transform()->SetPosition({0, 0, c.metres});
+        const Ref<GameObject> cylinder = GameObject::Create("Cylinder", marker->transform());
+        cylinder->transform()->SetLocalScale({1, 2, 1});
+        const Ref<GameObject> sprite = GameObject::Create("Sprite", marker->transform());
+        const Ref<MarkerController> controller = marker->AddComponent<MarkerController>();
+        controller->cylinder = cylinder->transform();
+        controller->spriteRenderer = sprite->AddComponent<SpriteRenderer>();
+        marker->SetActive(true);
+        Frames(3);
+        const float d = c.metres * 0.25f;
+        EXPECT_NEAR(controller->distanceBetweenPlayer, d, 1e-3f);
+        EXPECT_EQ(cylinder->activeSelf(), c.cylinderShown) << c.metres << " m";
+        EXPECT_NEAR(cylinder->transform()->localScale().y, 2.0f + d, 1e-3f);
+        EXPECT_NEAR(sprite->transform()->localScale().x, 0.025f * d, 1e-5f);
+        EXPECT_NEAR(sprite->transform()->localPosition().y, d + 1.0f, 1e-3f) << "no sprite: no height";
+    }
+}
+
+// ---- Chaser lights ------------------------------------------------------------------------------
+
+TEST_F(AnimatedPropsTest, StepperLightsNeighbouringStepsOneSecondApartEachForOneSecondInTwo) {
+    const Ref<GameObject> chaser = GameObject::Create("Chaser");
+    chaser->SetActive(false);
+    const Ref<ObjectStepper> stepper = chaser->AddComponent<ObjectStepper>();
+    std::vector<Ref<GameObject>> bulbs;
+    for (int i = 0; i < 2; ++i) {
+        bulbs.push_back(GameObject::Create("Bulb" + std::to_string(i), chaser->transform()));
+        stepper->steps.Set(i, {bulbs.back()});
+    }
+    chaser->SetActive(true);
+    // Sampled mid-way through each second: step 0 lights in the first, step 1 in the second.
+    const bool expected[][2] = {{true, false}, {false, true}, {true, false}, {false, true}};
+    Frames(30);
+    for (const auto& lit : expected) {
+        EXPECT_EQ(bulbs[0]->activeSelf(), lit[0]) << Time::time();
+        EXPECT_EQ(bulbs[1]->activeSelf(), lit[1]) << Time::time();
+        Frames(60);
+    }
+}
+
+TEST_F(AnimatedPropsTest, StepperWithAMissingEntryStaysOff) {
+    const Ref<GameObject> chaser = GameObject::Create("Chaser");
+    chaser->SetActive(false);
+    const Ref<Stepper> stepper = chaser->AddComponent<Stepper>();
+    const Ref<MeshRenderer> first = Prop("Lamp0", true, chaser->transform());
+    const Ref<MeshRenderer> gone = Prop("Lamp1", true, chaser->transform());
+    stepper->steps.Set(0, {first});
+    stepper->steps.Set(1, {gone});
+    GameObject::DestroyImmediate(gone->gameObject());
+    chaser->SetActive(true);
+    Frames(150);
+    EXPECT_EQ(stepper->runningSteps(), 0);
+    EXPECT_FALSE(first->enabled()) << "switched off by the pass that found the missing entry";
+}
+
+// ---- Fireworks ----------------------------------------------------------------------------------
+
+TEST_F(AnimatedPropsTest, FireworksBurstForTheirOnTimeAndRestForTheirOffTime) {
+    const Ref<GameObject> rocket = GameObject::Create("Firework");
+    const Ref<ParticleSystem> particles = rocket->AddComponent<ParticleSystem>();
+    const Ref<FireworkSpawner> spawner = rocket->AddComponent<FireworkSpawner>();
+    spawner->rate = 30.0f;
+    spawner->onTime = 1.0f;
+    spawner->offTime = 0.5f;
+    Frames(30);  // started, half-way through the burst
+    EXPECT_TRUE(spawner->isRunning());
+    EXPECT_EQ(particles->emission.rateOverTime.constant, 30.0f);
+    Frames(45);  // 1.25 s: resting
+    EXPECT_EQ(particles->emission.rateOverTime.constant, 0.0f);
+    Frames(30);  // 1.75 s: the next burst
+    EXPECT_EQ(particles->emission.rateOverTime.constant, 30.0f);
+
+    spawner->rate = 5.0f;
+    spawner->Restart();
+    EXPECT_EQ(particles->emission.rateOverTime.constant, 5.0f) << "new settings start a new burst";
 }
 
 }  // namespace
