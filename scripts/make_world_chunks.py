@@ -14,7 +14,8 @@ both lanes (the lane along the travel with the higher right of way) and traffic 
 groups, one signal head per lane with its vehicle and pedestrian lamps and a stop box tagged
 "Traffic Obstruction" in its lane. Each sector carries a detail list per level, a lamp and two
 parked traffic cars, one of them crashed, a graffiti wall tinted from its name, a spinning sign,
-a bobbing one and a knockable speed sign that glows in headlight beams. Run again after changing the pieces:
+a bobbing one, a knockable speed sign that glows in headlight beams, two chaser arrows and a
+firework. Run again after changing the pieces:
     scripts/make_world_chunks.py
 """
 import hashlib
@@ -300,13 +301,19 @@ def sector(key):
     sign["components"] += [
         {"type": "MeshCollider", "fields": {"isTrigger": True, "sharedMesh": {"$asset": "Models/Props/SignSpeed", "mesh": 0}}},
         {"type": "Rigidbody"}, {"type": "Orvex.TrafficSign"}]
+    # Two warning arrows lit in turn, and a firework that bursts every 25 s.
+    chaser = {"name": "Chaser", "components": [transform([16, 0, 6]), {"type": "Orvex.ObjectStepper", "fields": {
+        "steps": {"dictionaryList": [{"Key": i, "Value": [ref(root + "/Chaser/Arrow%d" % i)]} for i in range(2)]}}}],
+        "children": [prop("Arrow%d" % i, "SignWarning", [1.5 * i, 0, 0]) for i in range(2)]}
+    firework = {"name": "Firework", "components": [transform([20, 0, 10]), {"type": "ParticleSystem"},
+                                                   {"type": "Orvex.FireworkSpawner"}]}
     bobber = prop("Bobbing Sign", "SignWarning", [12, 0, 6])
     bobber["components"].append({"type": "Orvex.Transformer", "fields": {"renderers": [
         {"renderer": ref(root + "/Bobbing Sign", "MeshRenderer"), "move": True}]}})
     parked = [parked_car("Parked Car", [-2.0, 0.0, -9.5], [0.0, 0.70711, 0.0, 0.70711], False, True),
               parked_car("Crashed Car", [13.0, 0.0, -7.0], [0.0, 0.25882, 0.0, 0.96593], True, False)]
     children = [{"name": "Details" + level, "components": [transform()], "children": objects}
-                for level, objects in details.items()] + [lamp, graffiti, spinner, bobber, sign] + parked
+                for level, objects in details.items()] + [lamp, graffiti, spinner, bobber, sign, chaser, firework] + parked
     quality = {"dictionaryList": [{"Key": level, "Value": [ref(root + "/Details%s/%s" % (level, o["name"]))
                                                             for o in objects]} for level, objects in details.items()]}
     return {"name": root, "components": [transform(), {"type": "Orvex.SectorController", "fields": {

@@ -10,6 +10,7 @@
 #include "DriveSteps.h"
 #include "EngineSteps.h"
 #include "GameTypes.h"
+#include "RoadsideSteps.h"
 #include "RunOptions.h"
 #include "StartupCheck.h"
 #include "StepTable.h"
@@ -40,6 +41,7 @@ StepTable Steps() {
     AddEngineSteps(table);
     AddDriveSteps(table);
     AddChainSteps(table);
+    AddRoadsideSteps(table);
     return table;
 }
 
