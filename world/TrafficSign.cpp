@@ -106,9 +106,12 @@ void TrafficSign::OnTriggerExit(Ref<Physics::Collider> other) {
 }
 
 bool TrafficSign::GlowStep(float dt) {
-    if (entered && (!beamObject || !colliderObject || !beamObject->activeInHierarchy())) entered = false;
+    // Each handle is resolved once: this runs for every lit sign at every step.
+    const GameObject* beam = beamObject.Get();
+    const Transform* beamPose = colliderObject.Get();
+    if (entered && (beam == nullptr || beamPose == nullptr || !beam->activeInHierarchy())) entered = false;
     if (entered) {
-        closeness = (colliderObject->position() - transform()->position()).SqrMagnitude();
+        closeness = (beamPose->position() - transform()->position()).SqrMagnitude();
         maxEmission = 2.5f * std::min(std::fabs(2.0f - ReflectionIntensity()), 1.0f);
         const float target = std::clamp(maxEmission * (1.0f - closeness / max), 0.0f, 4.0f);
         emissiveness += (target - emissiveness) * Clamp01(40.0f * dt);
@@ -127,9 +130,11 @@ bool TrafficSign::GlowStep(float dt) {
 }
 
 void TrafficSign::WriteGlow() {
-    mRenderer->GetPropertyBlock(_propBlock);
+    MeshRenderer* renderer = mRenderer.Get();
+    if (renderer == nullptr) return;
+    renderer->GetPropertyBlock(_propBlock);
     _propBlock.SetFloat(matID, emissiveness);
-    mRenderer->SetPropertyBlock(_propBlock);
+    renderer->SetPropertyBlock(_propBlock);
 }
 
 Coroutine TrafficSign::UpdateEmissive() {
