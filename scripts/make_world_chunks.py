@@ -13,7 +13,9 @@ intersecting segments. A junction piece gets a junction: a trigger box over the 
 both lanes (the lane along the travel with the higher right of way) and traffic lights of two
 groups, one signal head per lane with its vehicle and pedestrian lamps and a stop box tagged
 "Traffic Obstruction" in its lane. Each sector carries a detail list per level, a lamp and two
-parked traffic cars, one of them crashed. Run again after changing the pieces:
+parked traffic cars, one of them crashed, a graffiti wall tinted from its name, a spinning sign,
+a bobbing one, a knockable speed sign that glows in headlight beams, two chaser arrows and a
+firework. Run again after changing the pieces:
     scripts/make_world_chunks.py
 """
 import hashlib
@@ -104,6 +106,7 @@ def spawner(root, name, position, rotation, sector_keys=None):
 
 
 NAVIGATION_MATERIAL = "World/Materials/Navigation"
+SIGN_MATERIAL = "World/Materials/TrafficSign"
 # name, the pieces' lane it runs along, travel direction from the road start (True) or from the end
 LANES = [("TrafficLane*031", "Lane0", True), ("TrafficLane*032", "Lane1", False)]
 TRAFFIC_ROAD = "Orvex.TrafficRoad"
@@ -268,18 +271,49 @@ def parked_car(name, position, rotation, crashed, night_lights):
             "vehicleCategory": "Car", "vehicleType": "Truck", "crashed": crashed, "allowNightLights": night_lights}}]}
 
 
+def lamp_colors(name, color):
+    value = {"r": color[0], "g": color[1], "b": color[2], "a": color[3]}
+    return {"name": name, "lightColor": value, "bulbColor": value, "flareColor": value, "beamColor": value,
+            "decalColor": value, "vehicleDecalColor": value}
+
+
 def sector(key):
     root = key
     details = {"Low": [prop("House", "Building", [0, 0, 0])],
                "Medium": [prop("Tree", "Tree", [10, 0, 4])],
                "High": [prop("Fence", "Fence", [-6, 0, 0])]}
+    # The lamp's light shows at night; the first sector of a theme burns orange, the second white.
     lamp = {"name": "Lamp", "components": [transform([5, 0, -8]), {"type": "Orvex.LightTriggerer", "fields": {
-        "pointLight": ref(root + "/Lamp/Light", "Light")}}], "children": [
-        {"name": "Light", "components": [transform([0, 6, 0]), {"type": "Light", "fields": {"type": "Point", "range": 15}}]}]}
+        "selectedColor": "Orange" if key.endswith("_1") else "White",
+        "container": ref(root + "/Lamp/Light"),
+        "pointLight": ref(root + "/Lamp/Light", "Light"),
+        "colors": [lamp_colors("Orange", [1.0, 0.62, 0.25, 1.0]), lamp_colors("White", [0.92, 0.95, 1.0, 1.0])]}}],
+        "children": [{"name": "Light", "components": [
+            transform([0, 6, 0]), {"type": "Light", "fields": {"type": "Point", "range": 15}}]}]}
+    # A tinted wall, a spinning sign and a bobbing one.
+    graffiti = prop("Graffiti#E0402A_80*Wall", "Fence", [-6, 0, 6])
+    graffiti["components"].append({"type": "Orvex.GraffitiColorer"})
+    spinner = prop("Spinning Sign", "SignDirection", [8, 0, 6])
+    spinner["components"].append({"type": "Orvex.Rotator", "fields": {"rotationAxis": "Y", "rotationSpeed": 0.25}})
+    # A speed sign by the road that glows in headlight beams and falls when a vehicle hits it.
+    sign = prop("Speed Sign", "SignSpeed", [3, 0, -4])
+    sign["components"][2]["fields"] = {"sharedMaterials": [{"$asset": SIGN_MATERIAL}]}
+    sign["components"] += [
+        {"type": "MeshCollider", "fields": {"isTrigger": True, "sharedMesh": {"$asset": "Models/Props/SignSpeed", "mesh": 0}}},
+        {"type": "Rigidbody"}, {"type": "Orvex.TrafficSign"}]
+    # Two warning arrows lit in turn, and a firework that bursts every 25 s.
+    chaser = {"name": "Chaser", "components": [transform([16, 0, 6]), {"type": "Orvex.ObjectStepper", "fields": {
+        "steps": {"dictionaryList": [{"Key": i, "Value": [ref(root + "/Chaser/Arrow%d" % i)]} for i in range(2)]}}}],
+        "children": [prop("Arrow%d" % i, "SignWarning", [1.5 * i, 0, 0]) for i in range(2)]}
+    firework = {"name": "Firework", "components": [transform([20, 0, 10]), {"type": "ParticleSystem"},
+                                                   {"type": "Orvex.FireworkSpawner"}]}
+    bobber = prop("Bobbing Sign", "SignWarning", [12, 0, 6])
+    bobber["components"].append({"type": "Orvex.Transformer", "fields": {"renderers": [
+        {"renderer": ref(root + "/Bobbing Sign", "MeshRenderer"), "move": True}]}})
     parked = [parked_car("Parked Car", [-2.0, 0.0, -9.5], [0.0, 0.70711, 0.0, 0.70711], False, True),
               parked_car("Crashed Car", [13.0, 0.0, -7.0], [0.0, 0.25882, 0.0, 0.96593], True, False)]
     children = [{"name": "Details" + level, "components": [transform()], "children": objects}
-                for level, objects in details.items()] + [lamp] + parked
+                for level, objects in details.items()] + [lamp, graffiti, spinner, bobber, sign, chaser, firework] + parked
     quality = {"dictionaryList": [{"Key": level, "Value": [ref(root + "/Details%s/%s" % (level, o["name"]))
                                                             for o in objects]} for level, objects in details.items()]}
     return {"name": root, "components": [transform(), {"type": "Orvex.SectorController", "fields": {
@@ -301,6 +335,8 @@ def main():
     material.parent.mkdir(parents=True, exist_ok=True)
     material.write_text(json.dumps({"name": "Navigation", "shader": "Unlit/Color",
                                     "values": {"_Color": [0.2, 0.6, 1, 1]}}, indent=1) + "\n")
+    (RESOURCES / (SIGN_MATERIAL + ".mat")).write_text(json.dumps({"name": "TrafficSign", "shader": "Orvex/TrafficSign",
+                                                                 "values": {"_Color": [0.95, 0.95, 0.9, 1]}}, indent=1) + "\n")
     for path, tree in written.items():
         file = RESOURCES / (path + ".json")
         file.parent.mkdir(parents=True, exist_ok=True)

@@ -7,18 +7,26 @@
 #include "foundation/Utils.h"
 #include "world/ChunkController.h"
 #include "world/EnvironmentSounds.h"
+#include "world/FireworkSpawner.h"
+#include "world/GraffitiColorer.h"
 #include "world/LightTriggerer.h"
 #include "world/Lightning.h"
 #include "world/LookAtCamera.h"
 #include "world/MapMaterials.h"
+#include "world/MarkerController.h"
+#include "world/ObjectStepper.h"
 #include "world/RainDropParticle.h"
+#include "world/Rotator.h"
 #include "world/ScriptData.h"
 #include "world/SectorController.h"
 #include "world/SkyValues.h"
 #include "world/StaticSpawnWorld.h"
+#include "world/Stepper.h"
 #include "world/TagData.h"
 #include "world/TagDataGroup.h"
 #include "world/TagModule.h"
+#include "world/TrafficSign.h"
+#include "world/Transformer.h"
 #include "world/WorldBuilder.h"
 #include "world/WorldManager.h"
 
@@ -120,7 +128,24 @@ void RegisterWorldTypes(TypeRegistry& registry) {
     RegisterAuthoringTypes(registry);
     registry.Register<ChunkController::RoadData>("Orvex.ChunkController.RoadData");
     registry.Register<WorldBuilder>("Orvex.WorldBuilder");
+    if (!registry.FindEnum(typeid(Utils::EngineAxis)))
+        registry.Enum<Utils::EngineAxis>("Orvex.Utils.TransformAxis")
+            .Value("Undefined", Utils::EngineAxis::Undefined)
+            .Value("X", Utils::EngineAxis::X)
+            .Value("Y", Utils::EngineAxis::Y)
+            .Value("Z", Utils::EngineAxis::Z)
+            .Value("W", Utils::EngineAxis::W);
+    registry.Register<LightTriggerer::ColorData>("Orvex.LightTriggerer.ColorData");
     registry.Register<LightTriggerer>("Orvex.LightTriggerer");
+    registry.Register<GraffitiColorer>("Orvex.GraffitiColorer");
+    registry.Register<Rotator>("Orvex.Rotator");
+    registry.Register<TrafficSign>("Orvex.TrafficSign");
+    registry.Register<FireworkSpawner>("Orvex.FireworkSpawner");
+    registry.Register<MarkerController>("Orvex.MarkerController");
+    registry.Register<ObjectStepper>("Orvex.ObjectStepper");
+    registry.Register<Stepper>("Orvex.Stepper");
+    registry.Register<Transformer::TransformerData>("Orvex.Transformer.TransformerData");
+    registry.Register<Transformer>("Orvex.Transformer");
     registry.Register<SectorController>("Orvex.SectorController");
     registry.Register<ChunkController>("Orvex.ChunkController");
     registry.Register<StaticSpawnWorld>("Orvex.StaticSpawnWorld");

@@ -34,6 +34,8 @@ public:
     virtual void SetEnableSkins(bool on) = 0;
     virtual void UpdateVehicles(int amount) = 0;
     virtual const TagsAndLayers& tagsAndLayers() const = 0;
+    // The tag of the traffic's vehicles, which signs and props they knock over compare with.
+    virtual std::string trafficVehicleTag() const { return "Traffic Vehicle"; }
 };
 
 }  // namespace Orvex

@@ -10,6 +10,7 @@
 #include "DriveSteps.h"
 #include "EngineSteps.h"
 #include "GameTypes.h"
+#include "RoadsideSteps.h"
 #include "RunOptions.h"
 #include "SkySteps.h"
 #include "StartupCheck.h"
@@ -46,6 +47,7 @@ StepTable Steps() {
     AddDriveSteps(table);
     AddChainSteps(table);
     AddSkySteps(table);
+    AddRoadsideSteps(table);
     return table;
 }
 
