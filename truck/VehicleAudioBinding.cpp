@@ -1,4 +1,6 @@
+#include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
@@ -8,6 +10,7 @@
 #include "engine/vehicle/Vehicle.h"
 #include "engine/vehicle/WheelState.h"
 #include "game/GameManager.h"
+#include "game/MixerAsset.h"
 #include "truck/DrivingInputRole.h"
 #include "truck/VehicleAudio.h"
 #include "truck/VehicleController.h"
@@ -103,6 +106,20 @@ void VehicleAudio::Bind() {
     truckInput = FindInstance<DrivingInputRole>();
     if (const Ref<Transform> t = transform()->Find("AudioClipTemplate"))
         audioTemplate = t->GetComponent<AudioSource>();
+    // The game's mixer, and its vehicle groups for whatever the template left unrouted.
+    if (!mixer) {
+        MixerAsset::RegisterLoader();
+        mixer = Resources::Load<AudioMixer>("Audio/GameMixer");
+    }
+    auto group = [this](const std::string& name) {
+        if (!mixer) return Ref<AudioMixerGroup>();
+        const std::vector<Ref<AudioMixerGroup>> found = mixer->FindMatchingGroups("Master/Vehicle/" + name);
+        return found.empty() ? Ref<AudioMixerGroup>() : found.front();
+    };
+    if (!engine.turbo.mixerGroup) engine.turbo.mixerGroup = group("Other");
+    if (!engine.engineBrake.mixerGroup) engine.engineBrake.mixerGroup = group("Other");
+    for (Engine::Sound& sound : engine.sounds)
+        if (!sound.mixerGroup) sound.mixerGroup = group(TypeName(sound.type));
 
     if (engine.turbo.clip) {
         engine.turbo.source =

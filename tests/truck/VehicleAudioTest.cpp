@@ -115,6 +115,8 @@ TEST_F(VehicleAudioTest, BindingClonesTheTemplateSourcesUnderTheirChildren) {
     EXPECT_EQ(high->outputAudioMixerGroup, audio->engine.sounds[0].mixerGroup);
     EXPECT_TRUE(low->loop);
     EXPECT_TRUE(audio->engine.turbo.isActive);
+    EXPECT_EQ(audio->engine.turbo.source->outputAudioMixerGroup->name(), "Master/Vehicle/Other")
+        << "what the template leaves unrouted goes to the vehicle's groups";
     EXPECT_EQ(Source("Engine/Turbo"), audio->engine.turbo.source);
     EXPECT_TRUE(Source("Engine/EngineStartStop"));
     EXPECT_TRUE(Source("Engine/Retarder")->loop);
