@@ -39,6 +39,10 @@ void VehicleInputRoleLink::SetBrake(float value) {
     if (VehicleInput* input = Input()) input->brake = value;
 }
 
+void VehicleInputRoleLink::SetBrakeTime(float seconds) {
+    if (VehicleInput* input = Input()) input->brakeTime = seconds;
+}
+
 void VehicleInputRoleLink::Reflect(TypeBuilder<VehicleInputRoleLink>& type) {
     type.Base<Behaviour>();
 }

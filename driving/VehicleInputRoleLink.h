@@ -25,6 +25,7 @@ public:
     float handbrake() const override;
     bool trailerBrake() const override;
     void SetBrake(float value) override;
+    void SetBrakeTime(float seconds) override;
 
     static void Reflect(TypeBuilder<VehicleInputRoleLink>& type);
 

@@ -15,6 +15,8 @@ public:
     // The trailer brake is held: the truck's parking brake stays applied.
     virtual bool trailerBrake() const = 0;
     virtual void SetBrake(float value) = 0;
+    // The truck audio zeroes the seconds the brake has been held once it has played the release.
+    virtual void SetBrakeTime(float seconds) = 0;
 };
 
 }  // namespace Orvex

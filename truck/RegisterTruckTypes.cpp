@@ -40,7 +40,22 @@ void RegisterTruckTypes(TypeRegistry& registry) {
     registry.Register<ResetVehicleLegacy>("Orvex.ResetVehicleLegacy");
     registry.Register<NoRain>("Orvex.NoRain");
     registry.Register<WheelInfo::SpringSetting>("Orvex.WheelInfo.SpringSetting");
+    registry.Enum<VehicleAudio::Engine::Type>("Orvex.VehicleAudio.Engine.Type")
+        .Value("Load", VehicleAudio::Engine::Type::Load)
+        .Value("Unload", VehicleAudio::Engine::Type::Unload)
+        .Value("Exhaust", VehicleAudio::Engine::Type::Exhaust)
+        .Value("NoFuel", VehicleAudio::Engine::Type::NoFuel);
+    registry.Register<VehicleAudio::Engine::Data>("Orvex.VehicleAudio.Engine.Data");
+    registry.Register<VehicleAudio::Engine::Sound>("Orvex.VehicleAudio.Engine.Sound");
+    registry.Register<VehicleAudio::Engine::Curve>("Orvex.VehicleAudio.Engine.Curve");
+    registry.Register<VehicleAudio::Engine::OtherSound>("Orvex.VehicleAudio.Engine.OtherSound");
+    registry.Register<VehicleAudio::Engine::TurboRelease>("Orvex.VehicleAudio.Engine.TurboRelease");
+    registry.Register<VehicleAudio::Engine>("Orvex.VehicleAudio.Engine");
     registry.Register<VehicleAudio::Extras>("Orvex.VehicleAudio.Extras");
+    registry.Register<VehicleAudio::TireNoise>("Orvex.VehicleAudio.TireNoise");
+    registry.Register<VehicleAudio::Impacts>("Orvex.VehicleAudio.Impacts");
+    registry.Register<VehicleAudio::Drags>("Orvex.VehicleAudio.Drags");
+    registry.Register<VehicleAudio::Wind>("Orvex.VehicleAudio.Wind");
     registry.Register<VehicleAudio::Wheels>("Orvex.VehicleAudio.Wheels");
     registry.Register<VehicleController>("Orvex.VehicleController");
     registry.Register<Interior>("Orvex.Interior");

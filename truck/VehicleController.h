@@ -109,6 +109,7 @@ public:
     int nextGear = 0;
     int currentIndicatorState = 0;
     float windowPosition = 1.0f;
+    bool isInterior = false;  // the camera is in the cab
     GearTypes gearType = GearTypes::SimpleGear;
 
     // Gearing.

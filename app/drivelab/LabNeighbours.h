@@ -30,6 +30,7 @@ public:
     float handbrake() const override { return handbrakeValue; }
     bool trailerBrake() const override { return false; }  // the lab has no trailer-brake control
     void SetBrake(float value) override { brakeValue = value; }
+    void SetBrakeTime(float) override {}  // the lab keeps no brake time
 
 protected:
     void Update() override;

@@ -44,6 +44,8 @@ public:
     float handbrake() const override { return handbrakeValue; }
     bool trailerBrake() const override { return trailerBrakeValue; }
     void SetBrake(float value) override { brakeValue = value; }
+    void SetBrakeTime(float seconds) override { brakeTime = seconds; }
+    float brakeTime = -1.0f;
 
 protected:
     void Update() override {
