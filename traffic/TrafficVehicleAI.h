@@ -238,6 +238,17 @@ public:
     // Something entered or left the front sensor; `detectedAI` is the vehicle its referencer names.
     void Stop(Ref<Physics::Collider> other, Ref<TrafficVehicleAI> detectedAI);
     void Move(Ref<Physics::Collider> other, Ref<TrafficVehicleAI> detectedAI);
+    // Lane changes: to the left or right neighbour lane, back the way a change came, and one
+    // sideways step of a running change or drift.
+    void ForceOvertakeLane();
+    void ForceReturnLane();
+    void ForceContinueLane();
+    void SwitchLanes();
+    float returnTimer = 0.0f;
+    float switchSpeed = 0.0f;
+    static constexpr float START_SWITCH_POSITION = 0.3f;
+    static constexpr float SWITCH_SPEED_MODIFIER = 0.01f;
+
     // Whether `self` lies further ahead of `target` along its forward than `target` of `self`.
     static bool HasVehicleInFront(const Ref<Transform>& self, const Ref<Transform>& target);
 
@@ -260,8 +271,8 @@ public:
     // Applies the manager's player-collision switch to this vehicle's and its trailer's colliders.
     void UpdateExcludeCollision();
 
-    // TrafficVehicleRole: the player's warnings arrive with the sensors.
-    void WarnTrafficVehicleInFront(bool warn) override { (void)warn; }
+    // TrafficVehicleRole: a player truck behind asks the vehicle back to its lane at once.
+    void WarnTrafficVehicleInFront(bool flashOrHorn) override;
 
     static void Reflect(TypeBuilder<TrafficVehicleAI>& type);
 

@@ -141,6 +141,7 @@ void TrafficVehicleAI::DrivingStep(const Ref<TrafficManager>& manager) {
     if (!currentTrafficRoad) return;
     Acceleration();
     UpdateSensors();
+    SwitchLanes();
     RotateWheels();
     CheckEndReached();
     aiState.parked = aiState.braking && SpeedKmh() < 1.0f;
@@ -361,6 +362,7 @@ void TrafficVehicleAI::ResetState(const Ref<TrafficManager>& manager) {
     aiState.detectedVehiclesLeftSide.clear();
     aiState.detectedVehiclesRightSide.clear();
     aiState.overtaking = aiState.returning = false;
+    returnTimer = 0.0f;
     accelerationModifier = maxSpeedModifier = 1.0f;
     aiState.currentSpline = aiState.nextSpline = {};
     previousTrafficRoad = currentTrafficRoad = nextTrafficRoad = {};

@@ -129,8 +129,37 @@ void TrafficVehicleAI::Stop(Ref<Physics::Collider> other, Ref<TrafficVehicleAI> 
                 aiState.detectedObstructions.insert(object);
         }
     } else if (object->CompareTag(tags.trafficVehicleTag)) {
-        if (initialized && detectedAI && detectedAI != self() && detectedAI != trailer)
+        if (initialized && detectedAI && detectedAI != self() && detectedAI != trailer) {
             aiState.detectedObstructions.insert(detectedAI->gameObject());
+            // A trailer in front stands for the vehicle towing it.
+            const Ref<TrafficVehicleAI> ahead = detectedAI->towVehicle ? detectedAI->towVehicle : detectedAI;
+            const TrafficSettings::VehicleOvertakingClass overtaking =
+                manager ? manager->vehicleOvertaking : TrafficSettings::VehicleOvertakingClass();
+            const bool mayOvertake = currentTrafficRoad && currentTrafficRoad->allowOvertake;
+            if (mayOvertake && aiState.emergencyVehicle && !ahead->aiState.overtaking &&
+                !ahead->aiState.returning) {
+                if (!ahead->aiState.detectedVehiclesRightSide.empty()) {
+                    if (ahead->maxSpeedModifier <= overtaking.overtakeSpeedIncrease) {
+                        ahead->accelerationModifier = overtaking.overtakeAccelerationIncrease;
+                        ahead->maxSpeedModifier =
+                            overtaking.overtakeSpeedIncrease * overtaking.overtakeSpeedIncrease;
+                        ahead->UpdateMaxSpeed();
+                    }
+                } else {
+                    ahead->ForceReturnLane();
+                }
+            }
+            if (mayOvertake && !aiState.overtaking && !aiState.returning && overtakeOffset &&
+                aiState.detectedVehiclesLeftSide.empty() && aiState.targetOffset != *overtakeOffset) {
+                if (!ahead->splineController) {
+                    ForceOvertakeLane();
+                } else if (ahead->aiState.currentOffset == aiState.currentOffset &&
+                           aiConfig.maxSpeed - ahead->splineController->speed() * 3.6f >=
+                               aiConfig.maxSpeed * overtaking.overtakeAtSpeedDifference) {
+                    ForceOvertakeLane();
+                }
+            }
+        }
     }
     if (aiState.detectedObstructions.empty()) return;
     aiState.braking = true;

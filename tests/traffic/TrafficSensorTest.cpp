@@ -1,5 +1,5 @@
-#include <unordered_map>
 #include <optional>
+#include <unordered_map>
 
 #include "TrafficFixture.h"
 #include "engine/scene/Instantiate.h"
@@ -226,6 +226,144 @@ TEST_F(TrafficSensorTest, TheFrontSensorStretchesWithSpeedAndStaysFiniteAtATarge
     car->aiState.currentOffset = -1.0f;
     car->UpdateSensors();
     EXPECT_FLOAT_EQ(sensor->localScale().z, 1.0f) << "first half of a lane change";
+}
+
+}  // namespace
+}  // namespace Orvex::TrafficTesting
+
+namespace Orvex::TrafficTesting {
+namespace {
+
+// A car initialized in the middle lane of a three-lane road, driving at `kmh`.
+class TrafficLaneTest : public TrafficSensorTest {
+protected:
+    Ref<TrafficVehicleAI> Driving(const std::string& name, float kmh, float lane = 0.0f) {
+        const Ref<TrafficVehicleAI> car = MakeVehicle(name);
+        car->currentTrafficRoad = road;
+        car->aiState.currentOffset = car->aiState.targetOffset = lane;
+        car->aiConfig.maxSpeed = 100.0f;
+        car->splineController->SetSpline(road->spline);
+        car->splineController->SetSpeed(kmh / 3.6f);
+        car->GetSideLanes();
+        return car;
+    }
+    void SetUp() override {
+        TrafficSensorTest::SetUp();
+        road = MakeRoad("Road", {0, 0, 0}, 500.0f);
+        road->laneOffsets = {-4, 0, 4};
+    }
+    Ref<TrafficRoad> road;
+};
+
+TEST_F(TrafficLaneTest, EachSidewaysStepCoversAShareOfWhatRemainsBySpeed) {
+    struct Case {
+        float kmh, share;
+    };
+    for (const Case c : {Case{0, 0.06f}, Case{15, 0.03f}, Case{100, 0.02f}}) {
+        SCOPED_TRACE(c.kmh);
+        const Ref<TrafficVehicleAI> car = Driving("Car" + std::to_string(int(c.kmh)), c.kmh);
+        car->returnTimer = -100.0f;  // no return in the way
+        car->aiState.returnDelay = 1000.0f;
+        car->ForceOvertakeLane();
+        ASSERT_TRUE(car->aiState.overtaking);
+        car->SwitchLanes();
+        EXPECT_NEAR(car->aiState.currentOffset, -4.0f * c.share, 1e-3f);
+        EXPECT_FLOAT_EQ(car->vehicleContainer->localPosition().x, car->aiState.currentOffset);
+    }
+}
+
+TEST_F(TrafficLaneTest, AChangeEndsWithinFiveCentimetresAndIsCutShortWhereOvertakingIsForbidden) {
+    const Ref<TrafficVehicleAI> car = Driving("Car", 50.0f);
+    car->aiState.returnDelay = 1000.0f;
+    car->ForceOvertakeLane();
+    EXPECT_FLOAT_EQ(car->maxSpeedModifier, 1.2f);
+    int steps = 0;
+    while (car->aiState.overtaking && steps < 1000) {
+        car->SwitchLanes();
+        ++steps;
+    }
+    EXPECT_EQ(car->aiState.currentOffset, -4.0f);
+    EXPECT_EQ(car->maxSpeedModifier, 1.0f);
+    EXPECT_EQ(car->vehicleContainer->localRotation(), Quaternion::identity);
+    EXPECT_EQ(car->returnOffset, 0.0f) << "side lanes recomputed";
+
+    const Ref<TrafficVehicleAI> other = Driving("Other", 50.0f);
+    other->ForceOvertakeLane();
+    for (int i = 0; i < 10; ++i) other->SwitchLanes();
+    road->allowOvertake = false;
+    other->SwitchLanes();
+    EXPECT_FALSE(other->aiState.overtaking);
+    EXPECT_EQ(other->aiState.targetOffset, 0.0f) << "snapped to the nearest lane";
+}
+
+TEST_F(TrafficLaneTest, AJunctionRoadDriftsIntoItsLaneAfterThirtyPercent) {
+    road->isConnection = true;
+    road->to = 4;
+    const Ref<TrafficVehicleAI> car = Driving("Car", 50.0f);
+    car->splineController->SetRelativePosition(0.2f);
+    car->SwitchLanes();
+    EXPECT_EQ(car->aiState.targetOffset, 0.0f);
+    car->splineController->SetRelativePosition(0.31f);
+    car->SwitchLanes();
+    EXPECT_EQ(car->aiState.targetOffset, 4.0f);
+    EXPECT_GT(car->aiState.currentOffset, 0.0f);
+    EXPECT_FALSE(car->aiState.returning);
+}
+
+TEST_F(TrafficLaneTest, OvertakesASlowerVehicleAheadInItsLaneOnly) {
+    struct Case {
+        const char* name;
+        float aheadKmh;
+        bool busyLeft;
+        bool overtakes;
+    };
+    const Case cases[] = {
+        {"89 km/h against a limit of 100", 89.0f, false, true},
+        {"91 km/h", 91.0f, false, false},
+        {"a busy left side", 50.0f, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ref<TrafficVehicleAI> car = Driving(std::string("Car") + c.name, 80.0f);
+        const Ref<TrafficVehicleAI> ahead = Driving(std::string("Ahead") + c.name, c.aheadKmh);
+        if (c.busyLeft) car->aiState.detectedVehiclesLeftSide.insert(truck->gameObject());
+        fronts[car]->OnTriggerEnter(BodyOf(ahead));
+        EXPECT_TRUE(car->aiState.braking);
+        EXPECT_EQ(car->aiState.overtaking, c.overtakes);
+    }
+}
+
+TEST_F(TrafficLaneTest, AnEmergencyVehicleBehindHurriesOrMovesTheVehicleAhead) {
+    for (const bool busyRight : {false, true}) {
+        SCOPED_TRACE(busyRight ? "right side busy" : "right side free");
+        const Ref<TrafficVehicleAI> police = Driving("Police" + std::to_string(busyRight), 80.0f, -4.0f);
+        police->aiState.emergencyVehicle = true;
+        const Ref<TrafficVehicleAI> ahead = Driving("Ahead" + std::to_string(busyRight), 60.0f, -4.0f);
+        ahead->aiState.targetSpeed = 0.0f;
+        if (busyRight) ahead->aiState.detectedVehiclesRightSide.insert(truck->gameObject());
+        fronts[police]->OnTriggerEnter(BodyOf(ahead));
+        EXPECT_EQ(ahead->aiState.returning, !busyRight);
+        EXPECT_FLOAT_EQ(ahead->maxSpeedModifier, busyRight ? 1.44f : 1.0f);
+        EXPECT_FLOAT_EQ(ahead->accelerationModifier, busyRight ? 5.0f : 1.0f);
+        // Hurried once: a second call keeps the modifier (it is above 1.2 now).
+        fronts[police]->OnTriggerEnter(BodyOf(ahead));
+        EXPECT_FLOAT_EQ(ahead->maxSpeedModifier, busyRight ? 1.44f : 1.0f);
+    }
+}
+
+TEST_F(TrafficLaneTest, AWarningClearsTheReturnDelayUnlessAnEmergencyVehicleIsOnlyNudged) {
+    struct Case {
+        bool emergency, flashOrHorn;
+        float delay;
+    };
+    for (const Case c : {Case{false, false, 0}, Case{true, false, 5}, Case{true, true, 0}}) {
+        const Ref<TrafficVehicleAI> car =
+            Driving("Car" + std::to_string(c.emergency) + std::to_string(c.flashOrHorn), 50);
+        car->aiState.emergencyVehicle = c.emergency;
+        car->aiState.returnDelay = 5.0f;
+        car->WarnTrafficVehicleInFront(c.flashOrHorn);
+        EXPECT_EQ(car->aiState.returnDelay, c.delay) << c.emergency << c.flashOrHorn;
+    }
 }
 
 }  // namespace
