@@ -15,6 +15,7 @@ class Rigidbody;
 
 namespace Orvex {
 
+class TrafficSensor;
 class TrafficVehicleAI;
 
 // The traffic's marker on a player truck: registers the truck with the traffic manager and keeps
@@ -25,6 +26,8 @@ public:
     std::unordered_set<Ref<PlayerInTraffic>> detectedPlayers;
     std::unordered_set<Ref<TrafficVehicleAI>> trafficVehiclesInFront;
     Ref<TrafficVehicleAI> availableResponderForAlert;
+    Ref<TrafficSensor> trafficSensor;            // the truck's sensor of nearby traffic
+    std::vector<Ref<TrafficSensor>> lodSensors;  // its level-of-detail sensors
     Ref<Physics::Rigidbody> body;
     Vector3 currentVelocity;
 

@@ -52,14 +52,17 @@ void TrafficVehicleAI::Awake() {
     if (vehicleCollider) vehicleCollider->SetExcludeLayers(excluded);
     if (aiConfig.isTrailer) {
         RaiseColliderBox(manager);
+        SetUpWheels(manager);
         return;
     }
+    InitializeDebugInfo();
+    InitializeSideSensors();
     if (manager)
         aiState.emergencyVehicle =
             (int(aiConfig.category) & manager->trafficConfig.emergencyVehicles) == int(aiConfig.category);
-    aiState.targetSpeed = aiConfig.maxSpeed;
-    if (splineController) splineController->SetSpeed(0.0f);
+    SetUpDriving(manager);
     RaiseColliderBox(manager);
+    SetUpWheels(manager);
 }
 
 void TrafficVehicleAI::RaiseColliderBox(const Ref<TrafficManager>& manager) {
@@ -79,6 +82,7 @@ void TrafficVehicleAI::Start() {
 }
 
 void TrafficVehicleAI::OnEnable() {
+    physicsStepSinceActivation = false;
     if (!aiConfig.isStatic) aiEvents.onEnable.Raise(self());
 }
 
@@ -107,6 +111,7 @@ void TrafficVehicleAI::ResetVehicle() {
     }
     ResetBody(manager);
     if (splineController) splineController->SetEnabled(true);
+    ResetState(manager);
 }
 
 void TrafficVehicleAI::ResetBody(const Ref<TrafficManager>& manager) {

@@ -7,6 +7,7 @@
 #include "engine/core/Color.h"
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Coroutine.h"
 #include "foundation/SerializableDictionary.h"
 #include "game/TrafficVehicleRole.h"
 #include "traffic/TrafficEnums.h"
@@ -21,17 +22,20 @@ class Transform;
 
 namespace Physics {
 class BoxCollider;
+class Collider;
 class ConfigurableJoint;
 class Rigidbody;
 }  // namespace Physics
 
 namespace Splines {
 class Spline;
+class SplineControlPoint;
 class SplineFollower;
 }  // namespace Splines
 
 namespace Orvex {
 
+class PlayerInTraffic;
 class TrafficAudioController;
 class TrafficManager;
 class TrafficRoad;
@@ -157,6 +161,15 @@ public:
     Vector3 originalColliderCenter;
     Vector3 originalColliderSize;
 
+    // The nearest lanes to the left and to the right of the current offset.
+    std::optional<float> overtakeOffset, returnOffset;
+
+    // Recorded at set-up: the vehicle's own top speed (km/h), its acceleration per step and the
+    // front sensor's scale with its random extra length.
+    float resetOriginalMaxSpeed = 0.0f;
+    float originalAccelerationSpeed = 0.0f;
+    Vector3 originalFrontSensorScale;
+
     // Working state.
     std::optional<MaterialPropertyBlock> propertyBlock;
     Ref<TrafficRoad> previousTrafficRoad, currentTrafficRoad, nextTrafficRoad;
@@ -169,8 +182,75 @@ public:
     int lowestLOD = 0;
     bool rotateWheels = false;
     float updateTime = 0.0f;  // seconds towards the next 0.03 s step
+    bool waiting = false;     // still to stand at the end of a road
+    float stopForSeconds = 0.0f;
+    CoroutineHandle checkEndRoutine;
+    float previousSplinePosition = 0.0f;
+    Vector3 previousPositionForVelocity, calculatedVelocity;
+    Vector3 wheelRotationAmount;
+    std::vector<Ref<Splines::SplineControlPoint>> segments;  // working list of the next-road choice
 
-    static constexpr float UPDATE_SPEED = 0.03f;  // seconds of one driving step
+    static constexpr float UPDATE_SPEED = 0.03f;   // seconds of one driving step
+    static constexpr float MINIMUM_SPEED = 0.01f;  // m/s below which wheels stand still
+    static constexpr const char* SPEED_TEXT = " KM/H";
+    static constexpr const char* BRAKING_TEXT = "<color=#f74b00>\nBRAKING</color>";
+    static constexpr const char* CRASHED_TEXT = "<color=#870000>CRASHED</color>";
+    static constexpr const char* DIRECTION_LEFT_TEXT = "\n<<<";
+    static constexpr const char* DIRECTION_RIGHT_TEXT = "\n>>>";
+
+    // Driving. Takes the follower's new spline as the current road; on the first road after an
+    // activation it chooses the lane and appearance.
+    void GetCurrentRoadAndInitialize();
+    // The target speed from the custom speed or the road and the vehicle's limits, times a fresh
+    // random factor and the overtaking modifier.
+    void UpdateMaxSpeed();
+    // One step of speed control: bend and slope limits, braking or accelerating.
+    void Acceleration();
+    // Chooses the road after the current spline, weighted by density, among those this vehicle may
+    // take.
+    void GetNextRoad();
+    // A follower standing still for 1 s at a positive speed counts as at the end of its road.
+    void CheckEndReached();
+    // Moves onto the chosen next spline, or back into the pool when there is none.
+    void OnEndReached(Ref<Splines::SplineFollower> follower);
+    // Steers the steerable wheels towards the front sensor's yaw and spins every wheel.
+    void RotateWheels();
+    // Shows the debug label and the front sensor's visual exactly while the manager's debug is on.
+    void InitializeDebugInfo();
+    // The follower's speed in km/h.
+    float SpeedKmh() const;
+
+    // Sensors. Give-way decisions of the last vehicle sensor met, the player truck in front.
+    bool giveWayForStraightRoad = false;
+    bool giveWayForVehiclesInFront = false;
+    Ref<PlayerInTraffic> alertPlayerDetected;
+    Vector3 targetLookRotation;               // the point the front sensor aims at
+    float lookTargetAbsolutePosition = 0.0f;  // its distance along the spline
+    Vector3 minimumFrontSensorScale{1.0f, 1.0f, 0.5f};
+    std::vector<int>* sortedLaneOffsets = nullptr;  // the current road's lanes, sorted in place
+
+    // Sizes the side sensors from the overtaking's lane check ranges.
+    void InitializeSideSensors();
+    // Aims the front sensor at the lane ahead and stretches it with the speed.
+    void UpdateSensors();
+    // The nearest lanes to the left and right of the current offset on the current road.
+    void GetSideLanes();
+    // Something entered or left the front sensor; `detectedAI` is the vehicle its referencer names.
+    void Stop(Ref<Physics::Collider> other, Ref<TrafficVehicleAI> detectedAI);
+    void Move(Ref<Physics::Collider> other, Ref<TrafficVehicleAI> detectedAI);
+    // Lane changes: to the left or right neighbour lane, back the way a change came, and one
+    // sideways step of a running change or drift.
+    void ForceOvertakeLane();
+    void ForceReturnLane();
+    void ForceContinueLane();
+    void SwitchLanes();
+    float returnTimer = 0.0f;
+    float switchSpeed = 0.0f;
+    static constexpr float START_SWITCH_POSITION = 0.3f;
+    static constexpr float SWITCH_SPEED_MODIFIER = 0.01f;
+
+    // Whether `self` lies further ahead of `target` along its forward than `target` of `self`.
+    static bool HasVehicleInFront(const Ref<Transform>& self, const Ref<Transform>& target);
 
     // Back into the pool: inactive, listed as disabled, its body and follower as for a new start.
     // A vehicle already in the pool's disabled list is left as it is.
@@ -191,8 +271,8 @@ public:
     // Applies the manager's player-collision switch to this vehicle's and its trailer's colliders.
     void UpdateExcludeCollision();
 
-    // TrafficVehicleRole: the player's warnings arrive with the sensors.
-    void WarnTrafficVehicleInFront(bool warn) override { (void)warn; }
+    // TrafficVehicleRole: a player truck behind asks the vehicle back to its lane at once.
+    void WarnTrafficVehicleInFront(bool flashOrHorn) override;
 
     static void Reflect(TypeBuilder<TrafficVehicleAI>& type);
 
@@ -203,8 +283,19 @@ protected:
     void OnDisable() override;
     void OnDestroy() override;
     void Update() override;
+    void FixedUpdate() override;
 
 private:
+    bool physicsStepSinceActivation = false;  // no driving step before the sensors had a physics step
+    bool curveErrorLogged = false;
+    // The bend curve's factor at `angle`; a value not above 0 counts as 1 (one error per vehicle).
+    float SlowDownFactor(float angle);
+    float FrontSensorYaw() const;
+    void DrivingStep(const Ref<TrafficManager>& manager);
+    void UpdateDebugLabel(const Ref<TrafficManager>& manager);
+    void SetUpDriving(const Ref<TrafficManager>& manager);
+    void SetUpWheels(const Ref<TrafficManager>& manager);
+    void ResetState(const Ref<TrafficManager>& manager);
     // Destroyed by MakeStatic(true); the destruction itself waits for the end of the frame.
     bool partsDestroyed = false;
 

@@ -1,5 +1,5 @@
-// Static mode of TrafficVehicleAI and its frame step: parked vehicles and copies moved by someone
-// else keep their follower in step with the traffic's pause and nothing else of the driving.
+// Static mode of TrafficVehicleAI: parked vehicles and copies moved by someone else, their driving
+// parts switched off or destroyed.
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
@@ -52,18 +52,6 @@ void TrafficVehicleAI::MakeUnstatic() {
     if (aiSensors.crashSensor) aiSensors.crashSensor->SetEnabled(true);
     splineController->SetEnabled(true);
     if (vehicleBody) vehicleBody->SetIsKinematic(true);
-}
-
-// Every vehicle's follower runs exactly while the traffic is not paused (a crashed one keeps its
-// own); a static vehicle then has its 0.03 s step for its night lights and engine volume, which
-// come with the vehicle lights and the traffic audio.
-void TrafficVehicleAI::Update() {
-    const Ref<TrafficManager> manager = TrafficManager::Instance();
-    const bool paused = manager && manager->enablePause;
-    if (splineController && !aiState.crashed) splineController->SetEnabled(!paused);
-    if (paused) return;
-    updateTime += Time::deltaTime();
-    if (aiConfig.isStatic && updateTime >= UPDATE_SPEED) updateTime = 0.0f;
 }
 
 }  // namespace Orvex

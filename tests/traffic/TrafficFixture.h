@@ -23,6 +23,7 @@
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RegisterPhysicsTypes.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -40,6 +41,7 @@
 #include "traffic/RegisterTrafficTypes.h"
 #include "traffic/TrafficManager.h"
 #include "traffic/TrafficRoad.h"
+#include "traffic/TrafficSensor.h"
 #include "traffic/TrafficVehicleAI.h"
 #include "traffic/TrafficVehiclesBuilder.h"
 
@@ -123,7 +125,9 @@ inline json Vehicle(const VehicleSpec& spec) {
               {{"type", "Rigidbody"}, {"fields", {{"isKinematic", true}}}},
               {{"type", "BoxCollider"}, {"fields", {{"size", Vec(2, 1.5f, 4)}}}},
               {{"type", "Splines.SplineFollower"}, {"fields", {{"UpdateIn", "FixedUpdate"}}}},
-              {{"type", "Orvex.TrafficVehicleAI"}, {"fields", ai}}}},
+              {{"type", "Orvex.TrafficVehicleAI"}, {"fields", ai}},
+              {{"type", "Orvex.TrafficVehicleAIReferencer"},
+               {"fields", {{"trafficVehicleAI", RefTo(r, "Orvex.TrafficVehicleAI")}}}}}},
             {"children", children}};
 }
 
@@ -208,10 +212,25 @@ protected:
         road->density = density;
         return road;
     }
+    // A player truck's marker with its traffic sensor (the sphere of nearby traffic).
     static Ref<PlayerInTraffic> MakePlayer(Vector3 position, float yawDegrees = 0.0f) {
         const Ref<GameObject> truck = GameObject::Create("Truck");
         truck->transform()->SetPositionAndRotation(position, Quaternion::Euler(0.0f, yawDegrees, 0.0f));
-        return truck->AddComponent<PlayerInTraffic>();
+        const Ref<PlayerInTraffic> marker = truck->AddComponent<PlayerInTraffic>();
+        AddSensor(marker, "Traffic Sensor", TrafficEnums::SensorTypes::TrafficSensor);
+        return marker;
+    }
+    // A sphere trigger sensor of a player truck, set up once its fields are in place.
+    static Ref<TrafficSensor> AddSensor(const Ref<PlayerInTraffic>& marker, const std::string& name,
+                                        TrafficEnums::SensorTypes role) {
+        const Ref<GameObject> object = GameObject::Create(name, marker->transform());
+        object->SetActive(false);
+        object->AddComponent<Physics::SphereCollider>()->SetIsTrigger(true);
+        const Ref<TrafficSensor> sensor = object->AddComponent<TrafficSensor>();
+        sensor->vehicleController = marker;
+        sensor->sensorType = role;
+        object->SetActive(true);
+        return sensor;
     }
     static void Frames(int count) {
         for (int i = 0; i < count; ++i) Engine::Tick(1.0f / 60.0f);
