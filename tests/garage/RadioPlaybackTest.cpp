@@ -8,7 +8,8 @@ TEST_F(RadioTest, PlayIsHeardStopSilencesAndTheVolumeIsAppliedClamped) {
     ASSERT_TRUE(Initialise());
     radio->Play();
     const double pressed = mix.RecordedSeconds();
-    ASSERT_TRUE(RunUntil([&] { return mix.RecordedSeconds() - pressed >= 2.0; }, 2.0));
+    // Two seconds of the mix, however long a loaded machine takes to render them.
+    ASSERT_TRUE(RunUntil([&] { return mix.RecordedSeconds() - pressed >= 2.0; }, 10.0));
     EXPECT_TRUE(radio->playing);
     EXPECT_GT(mix.LastDecibels(0.5), -30.0) << "within 2 s the tone is heard";
     EXPECT_NEAR(mix.LastFrequency(0.5), 440.0, 5.0);
