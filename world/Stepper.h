@@ -3,6 +3,7 @@
 
 #include "engine/scene/Behaviour.h"
 #include "foundation/SerializableDictionary.h"
+#include "world/ChaserSteps.h"
 
 template <class T>
 class TypeBuilder;
@@ -20,7 +21,7 @@ public:
     SerializableDictionary<int, std::vector<Ref<MeshRenderer>>> steps;
 
     // The step routines running, one per step once the stepping has started.
-    int runningSteps() const { return int(stepRoutines.size()); }
+    int runningSteps() const { return chaser.running(); }
 
     static void Reflect(TypeBuilder<Stepper>& type);
 
@@ -29,11 +30,10 @@ protected:
     void OnDisable() override;
 
 private:
-    Coroutine InitializeRoutine();
-    Coroutine StepRoutine(int step);
-    static void Switch(const std::vector<Ref<MeshRenderer>>& items, bool on);
-    CoroutineHandle initializing;
-    std::vector<CoroutineHandle> stepRoutines;
+    struct Switch {
+        static void Set(MeshRenderer& item, bool on);
+    };
+    ChaserSteps<MeshRenderer, Switch> chaser;
 };
 
 }  // namespace Orvex

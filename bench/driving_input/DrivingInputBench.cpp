@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "AllocationCounter.h"
+#include "bench/sync_blocks/AllocationCounter.h"
 #include "driving/UIButtons.h"
 #include "driving/VehicleInput.h"
 #include "engine/core/Mathf.h"
@@ -104,7 +104,7 @@ Controls Build() {
 
 void InputFrame(benchmark::State& state) {
     Controls controls = Build();
-    const std::uint64_t before = DrivingBench::Allocations();
+    const std::uint64_t before = SyncBench::Allocations();
     std::int64_t frames = 0;
     for (auto _ : state) {
         controls.input->Update();
@@ -112,7 +112,7 @@ void InputFrame(benchmark::State& state) {
         ++frames;
     }
     state.counters["allocs"] =
-        benchmark::Counter(double(DrivingBench::Allocations() - before) / double(frames > 0 ? frames : 1));
+        benchmark::Counter(double(SyncBench::Allocations() - before) / double(frames > 0 ? frames : 1));
     benchmark::DoNotOptimize(controls.input->brake);
     Engine::Reset();
 }
