@@ -13,6 +13,7 @@
 #include "app/drivelab/LabTrailer.h"
 #include "app/drivelab/PanelSteps.h"
 #include "app/toolkit/JsonLines.h"
+#include "app/toolkit/WorldScene.h"
 #include "driving/CameraSwitchController.h"
 #include "driving/NewVehicleCameraController.h"
 #include "driving/OrbitArea.h"
@@ -156,19 +157,8 @@ void Lab::StorePrefs() const {
 }
 
 Result<void> Lab::Start() {
-    Engine::Reset();
-    if (options.window) {
-        DesktopBackend::Options backend;
-        backend.sound = false;
-        if (!options.screenshot.empty()) backend.screenshot = std::filesystem::path(options.screenshot);
-        DesktopBackend::Start(backend);
-    }
-    AssetCatalog::Load(Folders::Assets() / "catalog.json");
-    Random::InitState(options.seed);
-    StorePrefs();
-    SceneManager::LoadScene("World");
-    Engine::Tick(FrameSeconds);
-    if (SceneManager::GetActiveScene().name() != "World") return Fail("the scene \"World\" did not load");
+    const WorldSceneStart start{options.window, options.screenshot, options.seed, FrameSeconds};
+    if (const Result<void> loaded = LoadWorldScene(start, [this] { StorePrefs(); }); !loaded) return loaded;
     manager = Orvex::GameManager::Instance();
     if (!manager) return Fail("the scene \"World\" has no game manager");
     if (const Result<void> left = LeaveTheScenesStart(); !left) return left;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/toolkit/NumberOption.h"
+#include "app/toolkit/WorldScene.h"
 #include "engine/assets/AssetCatalog.h"
 #include "engine/core/Invariant.h"
 #include "engine/core/Random.h"
@@ -57,19 +58,9 @@ Result<void> Lab::Run(const LabOptions& options, std::ostream& out) {
 // The scene's own run: the spawner's truck is put in, its marker manages the traffic, the traffic
 // fills its pool and the truck goes to the base. The lab's clock starts there.
 Result<void> Lab::Start() {
-    Engine::Reset();
-    if (options.window) {
-        DesktopBackend::Options backend;
-        backend.sound = false;
-        if (!options.screenshot.empty()) backend.screenshot = std::filesystem::path(options.screenshot);
-        DesktopBackend::Start(backend);
-    }
-    AssetCatalog::Load(Folders::Assets() / "catalog.json");
-    Random::InitState(options.seed);
-    Orvex::Utils::systemRandom() = SystemRandom(options.seed);
-    SceneManager::LoadScene("World");
-    Engine::Tick(options.frameSeconds);
-    if (SceneManager::GetActiveScene().name() != "World") return Fail("the scene \"World\" did not load");
+    const WorldSceneStart start{options.window, options.screenshot, options.seed, options.frameSeconds};
+    const auto seedShared = [this] { Orvex::Utils::systemRandom() = SystemRandom(options.seed); };
+    if (const Result<void> loaded = LoadWorldScene(start, seedShared); !loaded) return loaded;
     manager = Orvex::TrafficManager::Instance();
     if (!manager) return Fail("the scene \"World\" has no traffic manager");
     const auto inBase = [] {
