@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/traffic_step/TrafficBenchFolder.h"
 #include "engine/assets/AssetCatalog.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/AssetTypes.h"
@@ -72,29 +73,6 @@ json Car() {
 // A temporary assets folder with the car, the engine's and the traffic's types.
 class Scene {
 public:
-    Scene() {
-        folder =
-            std::filesystem::temp_directory_path() / ("truckgame-parked-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder / "Resources" / "Traffic");
-        std::filesystem::create_directories(folder / "data");
-        Folders::SetAssets(folder);
-        Folders::SetPersistentData(folder / "data");
-        std::ofstream(folder / "Resources" / "Traffic" / "Car.json") << Car().dump();
-        PlayerPrefs::Reopen();
-        Debug::SetEnabled(false);
-        AssetSystem::Install();
-        TypeRegistry& registry = TypeRegistry::Global();
-        registry.Use(RegisterSceneTypes);
-        registry.Use(RegisterAssetTypes);
-        registry.Use(RegisterRenderTypes);
-        registry.Use(Physics::RegisterPhysicsTypes);
-        registry.Use(Splines::RegisterSplineTypes);
-        registry.Use(RegisterTrafficTypes);
-    }
-    ~Scene() {
-        Engine::Reset();
-        std::filesystem::remove_all(folder);
-    }
     // A fresh engine with the builder listing the car and a manager (its hidden container).
     void Build() {
         Engine::Reset();
@@ -108,7 +86,7 @@ public:
     }
     static Vector3 Spot(int i) { return {float(i % 10) * 6.0f, 0.0f, float(i / 10) * 10.0f}; }
 
-    std::filesystem::path folder;
+    TrafficBenchFolder assets{"truckgame-parked-bench", Car()};
     Ref<TrafficManager> manager;
     Ref<GameObject> sector;
 };

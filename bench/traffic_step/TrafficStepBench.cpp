@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/traffic_step/TrafficBenchFolder.h"
 #include "engine/assets/AssetCatalog.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/AssetTypes.h"
@@ -71,30 +72,6 @@ json Car() {
 // origin facing +Z and four parallel 2 km roads 40 m apart ahead of it.
 class Scene {
 public:
-    Scene() {
-        folder = std::filesystem::temp_directory_path() /
-                 ("truckgame-traffic-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder / "Resources" / "Traffic");
-        std::filesystem::create_directories(folder / "data");
-        Folders::SetAssets(folder);
-        Folders::SetPersistentData(folder / "data");
-        std::ofstream(folder / "Resources" / "Traffic" / "Car.json") << Car().dump();
-        PlayerPrefs::Reopen();
-        Debug::SetEnabled(false);
-        AssetSystem::Install();
-        TypeRegistry& registry = TypeRegistry::Global();
-        registry.Use(RegisterSceneTypes);
-        registry.Use(RegisterAssetTypes);
-        registry.Use(RegisterRenderTypes);
-        registry.Use(Physics::RegisterPhysicsTypes);
-        registry.Use(Splines::RegisterSplineTypes);
-        registry.Use(RegisterTrafficTypes);
-    }
-    ~Scene() {
-        Engine::Reset();
-        std::filesystem::remove_all(folder);
-    }
-
     void Build(int vehicles) {
         Engine::Reset();
         AssetCatalog::LoadFromText(
@@ -139,7 +116,7 @@ public:
         return frames;
     }
 
-    std::filesystem::path folder;
+    TrafficBenchFolder assets{"truckgame-traffic-bench", Car()};
     Ref<TrafficManager> manager;
     std::vector<Ref<Splines::Spline>> roads;
 };
