@@ -9,6 +9,7 @@
 #include "app/drivelab/DriveLab.h"
 #include "app/toolkit/NumberOption.h"
 #include "app/toolkit/StandardOutput.h"
+#include "app/toolkit/ToolLog.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Invariant.h"
 #include "engine/core/Log.h"
@@ -121,10 +122,7 @@ int RunTool(int argc, char** argv) {
     if (options.templatePath.empty()) return usage("no template");
     if (!options.screenshot.empty() && !options.window) return usage("--screenshot needs --window");
     options.steps.assign(argv + i, argv + argc);
-    Debug::AddListener([log](const std::string& text, const std::string&, LogType type) {
-        if (log || type != LogType::Log)
-            std::fprintf(stderr, "%s: %s\n", std::string(LogTypeName(type)).c_str(), text.c_str());
-    });
+    PrintLogToStderr(log);
     AssetSystem::Install();
     RegisterGameTypes();
     const Result<void> run = DriveLab::Run(options, std::cout);

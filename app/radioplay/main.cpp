@@ -7,6 +7,7 @@
 #include "RadioPlay.h"
 #include "StartupCheck.h"
 #include "app/toolkit/StandardOutput.h"
+#include "app/toolkit/ToolLog.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Engine.h"
@@ -59,10 +60,7 @@ int RunTool(int argc, char** argv) {
         std::fprintf(stderr, "radioplay: %s\n%s", error.c_str(), Usage);
         return 2;
     }
-    Debug::AddListener([log](const std::string& text, const std::string&, LogType type) {
-        if (log || type != LogType::Log)
-            std::fprintf(stderr, "%s: %s\n", std::string(LogTypeName(type)).c_str(), text.c_str());
-    });
+    PrintLogToStderr(log);
     const auto problems = StartupCheck::Run(Folders::Assets() / "config" / "settings.json");
     for (const auto& problem : problems) std::fprintf(stderr, "radioplay: %s\n", problem.c_str());
     if (!problems.empty()) return 1;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "app/toolkit/StandardOutput.h"
+#include "app/toolkit/ToolLog.h"
 
 #include "DaytimeStandIn.h"
 #include "GameTypes.h"
@@ -76,10 +77,7 @@ int RunTool(int argc, char** argv) {
         std::fprintf(stderr, "rewardclock: %s\n%s", error.c_str(), Usage);
         return 2;
     }
-    Debug::AddListener([log](const std::string& text, const std::string&, LogType type) {
-        if (log || type != LogType::Log)
-            std::fprintf(stderr, "%s: %s\n", std::string(LogTypeName(type)).c_str(), text.c_str());
-    });
+    PrintLogToStderr(log);
     const auto problems = StartupCheck::Run(Folders::Assets() / "config" / "settings.json");
     for (const auto& problem : problems) std::fprintf(stderr, "rewardclock: %s\n", problem.c_str());
     if (!problems.empty()) return 1;

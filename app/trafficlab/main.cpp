@@ -8,6 +8,7 @@
 #include "GameTypes.h"
 #include "app/toolkit/NumberOption.h"
 #include "app/toolkit/StandardOutput.h"
+#include "app/toolkit/ToolLog.h"
 #include "app/trafficlab/StepSyntax.h"
 #include "app/trafficlab/TrafficLab.h"
 #include "engine/assets/AssetSystem.h"
@@ -76,10 +77,7 @@ int RunTool(int argc, char** argv) {
     if (!steps) return usage(steps.Error());
     if (steps.Value().empty()) return usage("no step");
     options.steps = steps.Value();
-    Debug::AddListener([log](const std::string& text, const std::string&, LogType type) {
-        if (log || type != LogType::Log)
-            std::fprintf(stderr, "%s: %s\n", std::string(LogTypeName(type)).c_str(), text.c_str());
-    });
+    PrintLogToStderr(log);
     // The lab's warnings and errors always show (the scene would switch the log off outside its
     // developer mode); --log adds the plain lines.
     Orvex::GameManager::SetLogSwitchOverridden(true);

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 #include "app/toolkit/StandardOutput.h"
+#include "app/toolkit/ToolLog.h"
 
 #include "GameTypes.h"
 #include "TruckDigest.h"
@@ -81,10 +82,7 @@ int RunTool(int argc, char** argv) {
         std::fputs(Usage, stderr);
         return 2;
     }
-    Debug::AddListener([log](const std::string& text, const std::string&, LogType type) {
-        if (log || type != LogType::Log)
-            std::fprintf(stderr, "%s: %s\n", std::string(LogTypeName(type)).c_str(), text.c_str());
-    });
+    PrintLogToStderr(log);
     AssetSystem::Install();
     RegisterGameTypes();
     const auto digest = TruckDigest::Run(options);
