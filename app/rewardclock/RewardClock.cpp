@@ -263,6 +263,13 @@ bool RewardClock::SpinWith(const std::string& how) {
                       (how == "spin" ? "/Spin Wheel Panel/Spin" : "/Spin Wheel Panel/Advert"))) {
         return false;
     }
+    // An advert's grant reaches the wheel through the services' queue: on a loaded machine a few
+    // moments after the press.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!wheel->isSpinning && how != "spin" && std::chrono::steady_clock::now() < giveUp) {
+        Tick(0.001f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (!wheel->isSpinning) {
         std::fprintf(out, "%s: the wheel did not turn\n", how.c_str());
         return true;
